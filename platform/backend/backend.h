@@ -1,0 +1,73 @@
+// Internal to the platform layer: the narrow interface to the outside
+// world. A backend presents composed frames and delivers input; the window
+// manager (platform/user/) turns its events into window messages.
+//
+// Backends are chosen at start from the table in backend.cpp
+// (`--backend sdl|headless`, or VELMORA_BACKEND). Slots a backend leaves
+// null get working defaults from PlatFillBackendDefaults, so callers never
+// test for null.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct PlatSurface;
+
+enum class BackendEventType {
+    None,
+    MouseDown,   // x, y in screen pixels (left button or a touch)
+    MouseUp,
+    MouseMove,   // buttons: 1 while the left button is held
+    KeyDown,     // vk: the virtual key (VK_*)
+    Text,        // text: UTF-8 of typed characters (WM_CHAR)
+    Resize,      // width, height: new screen size in pixels
+    Close,       // the window's close button
+    Help,        // F1 / the help key
+    Quit,        // the backend is going away (SIGTERM is handled elsewhere)
+};
+
+struct BackendEvent {
+    BackendEventType type = BackendEventType::None;
+    int x = 0, y = 0;
+    int buttons = 0;
+    int vk = 0;
+    int width = 0, height = 0;
+    std::string text;
+};
+
+struct Backend {
+    const char* name;
+    void* impl;  // the backend's own state
+
+    // Shows a composed frame (the whole screen, width x height).
+    void (*present)(Backend* self, const PlatSurface& frame);
+    // Waits up to timeout_ms (-1: forever) for an event; false on timeout.
+    bool (*wait_event)(Backend* self, BackendEvent* ev, int timeout_ms);
+    // The desktop clipboard: text as UTF-8; Rich Text as its bytes.
+    void (*set_clipboard)(Backend* self, const std::string* utf8_text, const std::string* rtf);
+    bool (*get_clipboard_text)(Backend* self, std::string* utf8_text);
+    // Text input (the on-screen keyboard on a phone) on or off.
+    void (*set_text_input)(Backend* self, bool on);
+    void (*set_fullscreen)(Backend* self, bool on);
+    void (*set_title)(Backend* self, const char* utf8_title);
+    // Brings the window to the front.
+    void (*raise)(Backend* self);
+    void (*destroy)(Backend* self);
+};
+
+struct BackendOptions {
+    int width = 480;
+    int height = 640;
+    int scale = 1;                 // integer HiDPI scale of the presented frame
+    const char* script = nullptr;  // headless: the script file to run
+};
+
+struct BackendEntry {
+    const char* name;
+    Backend* (*create)(const BackendOptions& options);  // null when it cannot start
+};
+
+// Null-terminated table of the backends built into the program.
+extern const BackendEntry kBackends[];
+
+// Gives every empty slot a working default (an in-memory clipboard, ...).
+void PlatFillBackendDefaults(Backend* backend);

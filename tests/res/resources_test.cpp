@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "platform/api/resource.h"
+#include "platform/res/restable.h"
+
+namespace {
+
+const unsigned char kBytesA[] = {1, 2, 3};
+const unsigned char kBytesB[] = {9};
+const ResourceEntry kTable[] = {
+    {10, 1001, kBytesA, sizeof kBytesA},
+    {5, 1001, kBytesB, sizeof kBytesB},
+    {0, 0, nullptr, 0},
+};
+
+TEST(Resources, FindsByTypeAndIdAndReadsInPlace) {
+    PlatAddResourceTable(kTable);
+    HMODULE m = GetModuleHandleW(nullptr);
+    HRSRC r = FindResourceW(m, MAKEINTRESOURCEW(1001), RT_RCDATA);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(SizeofResource(m, r), 3u);
+    EXPECT_EQ(LoadResource(m, r), kBytesA);
+    HRSRC d = FindResourceW(m, MAKEINTRESOURCEW(1001), RT_DIALOG);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(LoadResource(m, d), kBytesB);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1002), RT_RCDATA), nullptr);
+    EXPECT_EQ(FindResourceW(m, u"named", RT_RCDATA), nullptr);
+    EXPECT_EQ(SizeofResource(m, nullptr), 0u);
+    EXPECT_EQ(LoadResource(m, nullptr), nullptr);
+    PlatRemoveResourceTable(kTable);
+    EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1001), RT_RCDATA), nullptr);
+}
+
+}  // namespace
