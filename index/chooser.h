@@ -1,0 +1,30 @@
+// The Choose Section dialog: the index, full screen with a scroll bar; a
+// tapped article closes it.
+#pragma once
+#include <cstdint>
+
+#include "platform/api/windows.h"
+#include "shell/appstate.h"
+
+struct IndexView;
+
+// Dialog template of the Choose Section dialog.
+enum : int { kChooseSectionDialog = 118 };
+
+// The one state record of the dialog, cleared at every ChooseSection call.
+struct ChooseSectionState {
+    uint16_t result;            // article to return; starts as the current one
+    HWND dialog;
+    HDC dc;                     // the dialog's drawing context while it is open
+    RECT list;                  // client area less the vertical scroll bar
+    IndexView* view;            // owned; none when it could not be made
+    const FontSettings* font;   // the dialog's fonts are made from it
+};
+extern ChooseSectionState ChooseSectionRecord;
+
+// Runs the dialog modally over `parent`. Returns the tapped article (1..56),
+// `current` when the reader pressed OK, or 0 when cancelled.
+uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current, const FontSettings* font);
+
+// The dialog procedure (exposed for tests).
+BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

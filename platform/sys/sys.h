@@ -1,0 +1,33 @@
+// Internal to the platform layer: pieces of the system services that other
+// platform folders and the tests use.
+#pragma once
+#include <string>
+
+#include "platform/api/wintypes.h"
+
+// --- time (system.cpp) ---
+// Parses YYYY-MM-DD (a real Gregorian date from 1601 on).
+bool PlatParseIsoDate(const char* text, int* year, int* month, int* day);
+// The IANA name of the local zone: TZ, else the /etc/localtime link.
+std::string PlatLocalZoneName();
+// The Windows standard name of an IANA zone, "Coordinated Universal Time"
+// when the zone is not in the table.
+const char* PlatWindowsZoneName(const std::string& iana);
+
+// --- settings store (registry.cpp) ---
+// The settings file in use: VELMORA_REGISTRY, else
+// $XDG_CONFIG_HOME/velmora/registry.reg, else ~/.config/velmora/registry.reg.
+std::string PlatRegistryPath();
+// Forgets what was read so the next call reads the file again (the store
+// also rereads by itself when the path or the file changes).
+void PlatRegistryReset();
+
+// --- clipboard (clipboard.cpp) ---
+// Empties the in-process clipboard and forgets the desktop state; for tests.
+void PlatClipboardReset();
+
+// --- signals (signals.cpp) ---
+// Installs the SIGTERM, SIGHUP and SIGINT handlers (once); each signal posts
+// 0x3FF to the main window from an idle source. Called when the first
+// top-level window is published.
+void PlatInstallExitSignals();

@@ -1,0 +1,116 @@
+// The reading view: one record that owns the article being read, a cache of
+// fonts and the line table the layout computes for the page width and fonts.
+// Layout (SetViewText), painting (PaintPage), the heading banner and the
+// positioning calls all work on it.
+#pragma once
+#include <cstdint>
+
+#include "platform/api/windows.h"
+#include "shell/appstate.h"
+
+// The decompressed article (content/book.h). The view owns the one it holds.
+struct ArticleText;
+
+// Result codes of the view's operations, kept to 16 bits (-4 and -2).
+enum : int32_t {
+    kViewOk = 0,
+    kViewNoView = -1,
+    kViewNoText = 2,           // SetViewText without a text
+    kViewRefused = 0xFFFC,     // text refused: first byte 0 or empty first paragraph
+    kViewNoMemory = 0xFFFE,    // no memory for the line table or a scratch copy
+    kViewBadSize = -5,         // ResizeTextView with a width or height not positive
+};
+
+// Bits of TextView::viewFlags.
+enum : uint16_t {
+    kViewShowBackLink = 0x0001,  // links to kBackLinkTarget are drawn and hit-tested
+};
+
+// The target of the back link (bytes 0xFF 0xFF).
+enum : uint16_t { kBackLinkTarget = 0x3FFF };
+
+// One display line of the article (plus a blank line after it when bit 7 of
+// its style is set).
+struct LineEntry {
+    uint16_t offset;       // text offset of the line's first stored byte
+    uint16_t length;       // stored bytes of the main text (label not counted); 0 for a rule
+    uint16_t x;            // left edge of the main text or rule, page x included
+    uint16_t labelMargin;  // width of the label margin on this line, 0 without a label
+    uint16_t width;        // measured pixel width of the main text (or the rule)
+    uint16_t height;       // tmHeight of the line's font
+    uint16_t linkTarget;   // target of a link line, 0 otherwise
+    uint8_t style;         // the record's style byte; 0 only in the end entry
+};
+
+struct ViewFontEntry {
+    ViewFontEntry* next;
+    HFONT font;   // none after SetViewFont(view, none)
+    uint8_t key;  // style & 0x1F
+};
+
+// One link line drawn by the last PaintPage; the table ends with line == none.
+struct LinkHit {
+    const LineEntry* line;
+    uint16_t y;
+};
+
+struct TextView {
+    LineEntry* lines;          // lineCapacity + 1 entries, ended by style 0
+    HDC dc;                    // not owned; measured and painted through for life
+    ArticleText* text;         // owned, or none
+    int32_t linesPerPage;      // display lines drawn by the last PaintPage
+    FontSettings font;         // copy; fonts are made from FontName and FontSize
+    ViewFontEntry* fonts;      // newest first
+    int32_t x, y, width, height;  // page rectangle
+    uint16_t topLine;
+    uint16_t displayLineCount;
+    uint16_t lineCount;
+    uint16_t lineCapacity;
+    uint16_t largestTopLine;
+    uint16_t hitStart;         // highlighted range [hitStart, hitEnd); both 0 = none
+    uint16_t hitEnd;
+    LinkHit* linkHits;         // owned, room for every link line + end, or none
+    uint16_t viewFlags;
+};
+
+// Heading or subtitle of an article, as the banner shows it.
+struct HeadingInfo {
+    int32_t length;         // bytes of the string; after measuring, those that fit
+    int32_t width;          // measured width of those bytes
+    uint8_t style;          // the record's style byte
+    const uint8_t* string;  // into the text, or none
+};
+
+// --- creation, fonts, layout ---
+TextView* CreateTextView(HDC dc, const RECT* rect, const FontSettings* font, uint16_t capacity);
+int32_t SetViewText(TextView* view, ArticleText* text, int release);
+int32_t SetViewFont(TextView* view, const FontSettings* font);
+void MeasureRun(HDC dc, const uint8_t* bytes, int32_t* width, int32_t* count);
+HFONT SelectViewFont(TextView* view, uint32_t styleWord);
+HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key);
+HFONT CacheViewFont(TextView* view, uint8_t key);
+int32_t GrowLineTable(TextView* view, uint16_t index);
+int32_t UpdateLargestTopLine(TextView* view);
+
+// --- painting ---
+int32_t PaintPage(TextView* view, int clear);
+int32_t PaintHitHighlight(TextView* view);
+void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* run, int32_t length,
+                          int32_t x, int32_t y);
+void DrawRun(HDC dc, const uint8_t* bytes, int32_t count, int32_t x, int32_t y, int32_t width,
+             int32_t height);
+void DrawRunInColours(HDC dc, const uint8_t* bytes, int32_t count, int32_t x, int32_t y,
+                      int32_t width, int32_t height, COLORREF text, COLORREF background);
+void FillWithStockBrush(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int stock);
+
+// --- heading banner ---
+void PaintHeadingBanner(TextView* view);
+void FindHeading(const ArticleText* text, HeadingInfo* heading, HeadingInfo* subtitle);
+void DrawNestedFrames(HDC dc, RECT* rect, COLORREF colour, int count);
+
+// --- positioning and hit testing ---
+int32_t ResizeTextView(TextView* view, int32_t width, int32_t height);
+void DestroyTextView(TextView* view, int release);
+int32_t ScrollToOffset(TextView* view, uint16_t offset);
+uint16_t HitTestLink(TextView* view, int32_t x, int32_t y);
+int32_t ScrollRows(TextView* view, int32_t delta, int32_t repaint, int stopAtEnd);
