@@ -150,6 +150,11 @@ GregorianDate AbsoluteToGregorian(AbsoluteDay day) {
     return GregorianDate{month, dayOfYear, year};
 }
 
+int32_t Weekday(AbsoluteDay day) {
+    int32_t weekday = day % 7;
+    return weekday < 0 ? weekday + 7 : weekday;
+}
+
 AbsoluteDay WeekdayOnOrBefore(int32_t weekday, AbsoluteDay day) {
-    return day - (day - weekday) % 7;
+    return day - Weekday(day - weekday);
 }

@@ -135,7 +135,7 @@ int32_t HebrewYearKind(int32_t year) {
 int BuildYearSchedule(YearSchedule* schedule, int32_t year) {
     int32_t kind = HebrewYearKind(year);
     AbsoluteDay newYear = HebrewToAbsolute(7, 1, year);
-    int32_t weekday = newYear % 7;
+    int32_t weekday = Weekday(newYear);
     schedule->firstSabbath = WeekdayOnOrBefore(6, newYear + 6);
     schedule->nextYear = year + 1;
     schedule->nextFirstSabbath = WeekdayOnOrBefore(6, HebrewToAbsolute(7, 1, year + 1) + 6);
