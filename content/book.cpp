@@ -7,12 +7,6 @@
 #include "content/palmdoc.h"
 #include "shell/appstate.h"
 
-#ifndef MB_OK
-// Until the window layer declares the message box in platform/api/user.h.
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-#define MB_OK 0x00000000u
-#endif
-
 namespace {
 
 // The container header before the payload, and C and D before the stream.

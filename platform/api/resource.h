@@ -12,3 +12,9 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 // The resource's bytes, valid and read-only for the whole run.
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL loaded);
+
+// Copies string `id` of the STRINGTABLE resources into `buffer` (at most
+// bufferMax - 1 units and a 0) and returns its length; 0 when it is
+// missing. With bufferMax 0, stores a pointer to the read-only string
+// (not 0-terminated) in *(LPCWSTR*)buffer and returns its length.
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax);

@@ -59,6 +59,7 @@ struct BackendOptions {
     int height = 640;
     int scale = 1;                 // integer HiDPI scale of the presented frame
     const char* script = nullptr;  // headless: the script file to run
+    const char* screenshot = nullptr;  // headless: PNG written when the script is done
 };
 
 struct BackendEntry {
