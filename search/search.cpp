@@ -3,4 +3,11 @@
 
 int SearchAgain(HWND) { return 0; }
 
-BOOL SearchDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+    // Closes at once (cancelled) so that nothing waits on an empty dialog.
+    if (message == WM_INITDIALOG) {
+        EndDialog(dialog, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
