@@ -2,7 +2,7 @@
 #include "platform/res/restable.h"
 
 // Each generator defines one table; list it here when it lands.
-// extern const ResourceEntry kBookResources[];
+extern const ResourceEntry kBookResources[];
 // extern const ResourceEntry kUiResources[];
 
 void VelmoraRegisterBuiltinResources() {
@@ -10,5 +10,5 @@ void VelmoraRegisterBuiltinResources() {
     if (done) return;
     done = true;
     // PlatAddResourceTable(kUiResources);
-    // PlatAddResourceTable(kBookResources);
+    PlatAddResourceTable(kBookResources);
 }

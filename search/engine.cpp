@@ -7,9 +7,10 @@
 #include "calendar/thisweek.h"
 #include "content/book.h"
 #include "content/records.h"
-#include "search/pending.h"
+#include "index/navigation.h"
 #include "search/search.h"
 #include "shell/appstate.h"
+#include "shell/mainwnd.h"
 #include "shell/settings.h"
 
 namespace {
@@ -119,7 +120,7 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
 // Brings the hit at offset r (its last byte) with length m onto the page.
 int ShowHit(TextView* view, uint16_t r, int32_t m) {
     ScrollToOffset(view, r);
-    RepaintView(nullptr, 0x1FF);
+    RepaintView(nullptr, kPaintAll);
     view->hitStart = static_cast<uint16_t>(r - m + 1);
     view->hitEnd = static_cast<uint16_t>(r + 1);
     PaintPage(view, 1);

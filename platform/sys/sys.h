@@ -25,6 +25,10 @@ void PlatRegistryReset();
 // --- clipboard (clipboard.cpp) ---
 // Empties the in-process clipboard and forgets the desktop state; for tests.
 void PlatClipboardReset();
+// Serves the clipboard through our own X11 selection owner on `display`
+// whatever the backend (null: stop doing so); false when no X server
+// answers. For tests; the program decides by itself.
+bool PlatClipboardUseX11(const char* display);
 
 // --- signals (signals.cpp) ---
 // Installs the SIGTERM, SIGHUP and SIGINT handlers (once); each signal posts
