@@ -1,5 +1,7 @@
 #include "calendar/hebcal.h"
 
+#include "platform/api/windows.h"
+
 const int32_t GregorianMonthLengths[26] = {
     0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31,
     0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31,
@@ -150,6 +152,17 @@ GregorianDate AbsoluteToGregorian(AbsoluteDay day) {
     return GregorianDate{month, dayOfYear, year};
 }
 
+int32_t Weekday(AbsoluteDay day) {
+    int32_t weekday = day % 7;
+    return weekday < 0 ? weekday + 7 : weekday;
+}
+
 AbsoluteDay WeekdayOnOrBefore(int32_t weekday, AbsoluteDay day) {
-    return day - (day - weekday) % 7;
+    return day - Weekday(day - weekday);
+}
+
+GregorianDate LocalToday() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return GregorianDate{now.wMonth, now.wDay, now.wYear};
 }

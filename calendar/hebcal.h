@@ -44,6 +44,10 @@ int32_t GregorianDayOfYear(int32_t month, int32_t day, int32_t year);
 AbsoluteDay GregorianToAbsolute(int32_t month, int32_t day, int32_t year);
 GregorianDate AbsoluteToGregorian(AbsoluteDay day);
 
+// Weekday of a day, 0 Sunday to 6 Saturday; also for the days before day 1
+// (the Hebrew year that contains 1 January of year 1 began before it).
+int32_t Weekday(AbsoluteDay day);
+
 // The last day on or before `day` whose weekday is `weekday` (0 to 6).
 // WeekdayOnOrBefore(6, d + 6) is the Saturday on or after d.
 AbsoluteDay WeekdayOnOrBefore(int32_t weekday, AbsoluteDay day);

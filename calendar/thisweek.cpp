@@ -1,5 +1,9 @@
 #include "calendar/thisweek.h"
 
+#include "platform/api/windows.h"
+#include "shell/appstate.h"
+#include "shell/settings.h"
+
 // The reading schedule of each kind of year, one entry per Sabbath from the
 // first Sabbath on or after 1 Tishri; the rest of each row stays 0.
 const PortionSchedule PortionSchedules[kScheduleRows] = {
@@ -135,7 +139,7 @@ int32_t HebrewYearKind(int32_t year) {
 int BuildYearSchedule(YearSchedule* schedule, int32_t year) {
     int32_t kind = HebrewYearKind(year);
     AbsoluteDay newYear = HebrewToAbsolute(7, 1, year);
-    int32_t weekday = newYear % 7;
+    int32_t weekday = Weekday(newYear);
     schedule->firstSabbath = WeekdayOnOrBefore(6, newYear + 6);
     schedule->nextYear = year + 1;
     schedule->nextFirstSabbath = WeekdayOnOrBefore(6, HebrewToAbsolute(7, 1, year + 1) + 6);
@@ -197,4 +201,57 @@ uint16_t ThisWeekArticleFor(AbsoluteDay today, bool israel) {
     if (BuildYearSchedule(&schedule, hebrew.year) != 0)
         return 1;
     return PortionArticle(SabbathPortion(&schedule, saturday));
+}
+
+uint16_t ThisWeekArticle(AbsoluteDay today) {
+    return ThisWeekArticleFor(today, IsInIsrael());
+}
+
+// True when `text` begins with `prefix` (ASCII letters compared ignoring
+// case).
+static bool StartsWithIgnoringCase(const WCHAR* text, const char* prefix) {
+    for (; *prefix; ++text, ++prefix) {
+        WCHAR a = *text;
+        char b = *prefix;
+        if (a >= u'A' && a <= u'Z')
+            a = WCHAR(a - u'A' + u'a');
+        if (b >= 'A' && b <= 'Z')
+            b = char(b - 'A' + 'a');
+        if (a != WCHAR(b))
+            return false;  // also at the end of a shorter text
+    }
+    return true;
+}
+
+bool IsInIsrael() {
+    TIME_ZONE_INFORMATION zone{};
+    GetTimeZoneInformation(&zone);
+    zone.StandardName[31] = 0;
+    if (StartsWithIgnoringCase(zone.StandardName, "Israel") ||
+        StartsWithIgnoringCase(zone.StandardName, "Jerusalem"))
+        return true;
+    return ReadRegistryNumber(kMakerKey, u"Israel", 0) != 0;
+}
+
+void MakeArticleCurrent(uint16_t article, bool recompute) {
+    if (article != 0) {
+        AppState.Flags |= kFlagExplicitArticle;
+        if (article != AppState.Lesson) {
+            AppState.Lesson = article;
+            AppState.LastPosition = 0;
+        }
+        return;
+    }
+    if ((AppState.Flags & kFlagExplicitArticle) && !recompute)
+        return;
+
+    GregorianDate today = LocalToday();
+    uint16_t week = ThisWeekArticle(GregorianToAbsolute(today.month, today.day, today.year));
+    // A week whose portion has no article opens article 1 at its top, also
+    // when the stored article was none.
+    if (week != AppState.Lesson || ArticleOrFirst(week) != week) {
+        AppState.LastPosition = 0;
+        AppState.Lesson = ArticleOrFirst(week);
+    }
+    AppState.Flags &= ~kFlagExplicitArticle;
 }

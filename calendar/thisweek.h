@@ -83,5 +83,6 @@ bool IsInIsrael();
 // Makes `article` current (0 = this week's). A nonzero article marks the
 // choice as explicit; article 0 keeps an explicit choice unless
 // `recompute`, otherwise selects this week's article and clears the mark.
-// LastPosition is reset whenever the current article changes.
+// LastPosition is reset whenever the current article changes; a week whose
+// portion has no article opens article 1 at its top.
 void MakeArticleCurrent(uint16_t article, bool recompute);

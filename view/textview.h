@@ -5,11 +5,16 @@
 #pragma once
 #include <cstdint>
 
+#include "content/records.h"
 #include "platform/api/windows.h"
 #include "shell/appstate.h"
 
-// The decompressed article (content/book.h). The view owns the one it holds.
-struct ArticleText;
+// A decompressed article: the malloc'd block LoadBookText returns (records
+// followed by zero padding). The view owns the one it holds and releases it
+// with free(). A text handed to SetViewText always becomes the view's: it
+// is kept when laid out, and released when refused (kViewRefused) or when
+// the layout runs out of memory (kViewNoMemory); the caller never frees it.
+typedef uint8_t ArticleText;
 
 // Result codes of the view's operations, kept to 16 bits (-4 and -2).
 enum : int32_t {
@@ -25,9 +30,6 @@ enum : int32_t {
 enum : uint16_t {
     kViewShowBackLink = 0x0001,  // links to kBackLinkTarget are drawn and hit-tested
 };
-
-// The target of the back link (bytes 0xFF 0xFF).
-enum : uint16_t { kBackLinkTarget = 0x3FFF };
 
 // One display line of the article (plus a blank line after it when bit 7 of
 // its style is set).
@@ -58,6 +60,7 @@ struct TextView {
     LineEntry* lines;          // lineCapacity + 1 entries, ended by style 0
     HDC dc;                    // not owned; measured and painted through for life
     ArticleText* text;         // owned, or none
+    uint32_t textLength;       // bytes of text the record walker may read (TextLength)
     int32_t linesPerPage;      // display lines drawn by the last PaintPage
     FontSettings font;         // copy; fonts are made from FontName and FontSize
     ViewFontEntry* fonts;      // newest first
@@ -80,6 +83,10 @@ struct HeadingInfo {
     uint8_t style;          // the record's style byte
     const uint8_t* string;  // into the text, or none
 };
+
+// The text-metrics scratch record that the views measure into (shared with
+// the index view; single thread).
+extern TEXTMETRICW ViewTextMetrics;
 
 // --- creation, fonts, layout ---
 TextView* CreateTextView(HDC dc, const RECT* rect, const FontSettings* font, uint16_t capacity);

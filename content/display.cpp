@@ -1,0 +1,68 @@
+// Display conversion of stored text: letter base, the "{" code, and the
+// reversal for renderers that order right-to-left text by themselves.
+#include "content/display.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/appstate.h"
+
+DisplayBufferRecord DisplayBuffer;
+
+namespace {
+
+WCHAR Partner(WCHAR c) {
+    switch (c) {
+        case u'(': return u')';
+        case u')': return u'(';
+        case u'[': return u']';
+        case u']': return u'[';
+        case u'{': return u'}';
+        case u'}': return u'{';
+        default: return c;
+    }
+}
+
+}  // namespace
+
+void ReverseForDisplay(WCHAR* buffer, int32_t n) {
+    if (!buffer || n <= 0) return;
+    WCHAR* scratch = static_cast<WCHAR*>(malloc(static_cast<size_t>(n) * sizeof(WCHAR)));
+    if (!scratch) return;
+    for (int32_t i = 0; i < n; ++i) scratch[n - 1 - i] = Partner(buffer[i]);
+    memcpy(buffer, scratch, static_cast<size_t>(n) * sizeof(WCHAR));
+    free(scratch);
+}
+
+WCHAR* ConvertForDisplay(const uint8_t* stored, DisplayBufferRecord* record, int32_t n) {
+    if (n < 0) n = 0;
+    const int32_t base = (record && record->letterBase != 0) ? record->letterBase
+                                                             : AppState.font.FontAsciiBase;
+    WCHAR* out;
+    if (record && record->buffer && record->capacity >= n) {
+        out = record->buffer;
+    } else {
+        out = static_cast<WCHAR*>(malloc((static_cast<size_t>(n) + 1) * sizeof(WCHAR)));
+        if (!out) return nullptr;
+        if (record) {
+            free(record->buffer);
+            record->buffer = out;
+            record->capacity = n;
+        }
+    }
+    int32_t count = 0;
+    if (stored) {
+        for (; count < n && stored[count] != 0; ++count) {
+            const uint8_t c = stored[count];
+            if (base != 0x61 && c >= 0x61 && c <= 0x7B)
+                out[count] = static_cast<WCHAR>(base + (c - 0x61));
+            else if (base != 0x61 && c == 0x7E)
+                out[count] = u'{';
+            else
+                out[count] = c;
+        }
+    }
+    out[count] = 0;
+    if (count > 0 && base != 0x61 && (AppState.Flags & kFlagReverse)) ReverseForDisplay(out, count);
+    return out;
+}

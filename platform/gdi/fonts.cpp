@@ -1,0 +1,725 @@
+// Fonts over fontconfig and FreeType: finding a face for a description,
+// its metrics, hinted advances, text measuring, glyph drawing and the
+// family list.
+//
+// Glyph images come from FreeType's cache subsystem (FTC). Measuring is the
+// hot path of line layout, so each face-and-size keeps a table of hinted
+// advances (and glyph indices) that the first use of a character fills;
+// after that a width is one table read per character.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_CACHE_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <tuple>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace gdi {
+
+std::u16string Utf16FromUtf8(const char* s) {
+    std::u16string out;
+    if (!s) return out;
+    const auto* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        char32_t c = *p++;
+        int extra = 0;
+        if (c >= 0xF0) {
+            c &= 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            c &= 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            c &= 0x1F;
+            extra = 1;
+        } else if (c >= 0x80) {
+            c = 0xFFFD;
+        }
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) c = (c << 6) | (*p++ & 0x3F);
+        if (extra > 0) c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::string Utf8FromUtf16(const WCHAR* s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+namespace {
+
+constexpr int kDefaultHeight = 16;
+
+// Light hinting: outlines are fitted vertically only and advances stay the
+// rounded design advances, so a monospaced face measures the same whole
+// number of pixels for every character.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
+
+// One font file face; its address is the FTC face id.
+struct FaceFile {
+    std::string path;
+    int index = 0;
+};
+
+struct Engine {
+    FT_Library library = nullptr;
+    FTC_Manager manager = nullptr;
+    FTC_CMapCache cmaps = nullptr;
+    FTC_ImageCache images = nullptr;
+    FTC_SBitCache sbits = nullptr;
+    std::deque<FaceFile> files;  // stable addresses
+    bool ok = false;
+};
+
+FT_Error RequestFace(FTC_FaceID id, FT_Library library, FT_Pointer, FT_Face* face) {
+    auto* file = static_cast<FaceFile*>(id);
+    FT_Error e = FT_New_Face(library, file->path.c_str(), file->index, face);
+    if (!e) FT_Select_Charmap(*face, FT_ENCODING_UNICODE);
+    return e;
+}
+
+Engine& TheEngine() {
+    static Engine* engine = [] {
+        auto* e = new Engine();
+        if (FT_Init_FreeType(&e->library)) return e;
+        if (FTC_Manager_New(e->library, 0, 0, 8 << 20, RequestFace, nullptr, &e->manager)) return e;
+        if (FTC_CMapCache_New(e->manager, &e->cmaps) || FTC_ImageCache_New(e->manager, &e->images) ||
+            FTC_SBitCache_New(e->manager, &e->sbits))
+            return e;
+        e->ok = true;
+        return e;
+    }();
+    return *engine;
+}
+
+FaceFile* FileFor(const std::string& path, int index) {
+    Engine& e = TheEngine();
+    for (auto& f : e.files)
+        if (f.path == path && f.index == index) return &f;
+    e.files.push_back(FaceFile{path, index});
+    return &e.files.back();
+}
+
+bool CoversHebrew(FcPattern* font) {
+    FcCharSet* cs = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+    return FcCharSetHasChar(cs, 0x05D0) && FcCharSetHasChar(cs, 0x05EA);
+}
+
+// The result of matching a family, weight and slant with fontconfig.
+struct Match {
+    FaceFile* file = nullptr;  // null: no font at all
+    bool syntheticBold = false;
+    bool hebrew = false;
+    std::u16string family;
+};
+
+Match FromPattern(FcPattern* font, bool bold) {
+    Match m;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return m;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    m.file = FileFor(reinterpret_cast<const char*>(file), index);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcBool embolden = FcFalse;
+    FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+    m.syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
+    m.hebrew = CoversHebrew(font);
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+        m.family = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+    return m;
+}
+
+FcPattern* BasePattern(const char* family, bool bold, bool italic, bool hebrew) {
+    FcPattern* p = FcPatternCreate();
+    if (family) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (hebrew) {
+        FcLangSet* langs = FcLangSetCreate();
+        FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("he"));
+        FcPatternAddLangSet(p, FC_LANG, langs);
+        FcLangSetDestroy(langs);
+    }
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    return p;
+}
+
+bool HasFamily(FcPattern* font, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    return false;
+}
+
+// The exact family when it is installed; otherwise the best match that
+// covers Hebrew (for an empty name: the Hebrew-capable sans face).
+Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
+    static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
+    auto key = std::make_tuple(family16, bold, italic);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    Match m;
+    const std::string family = Utf8FromUtf16(family16.data(), family16.size());
+    FcResult result;
+    if (!family.empty()) {
+        FcPattern* p = BasePattern(family.c_str(), bold, italic, false);
+        if (FcPattern* font = FcFontMatch(nullptr, p, &result)) {
+            if (HasFamily(font, family.c_str())) {
+                m = FromPattern(font, bold);
+                m.family = family16;
+            }
+            FcPatternDestroy(font);
+        }
+        FcPatternDestroy(p);
+    }
+    if (!m.file) {
+        FcPattern* p = BasePattern(family.empty() ? "sans-serif" : family.c_str(), bold, italic, true);
+        if (FcFontSet* set = FcFontSort(nullptr, p, FcFalse, nullptr, &result)) {
+            for (int i = 0; i < set->nfont && !m.file; ++i) {
+                if (!CoversHebrew(set->fonts[i])) continue;
+                FcPattern* font = FcFontRenderPrepare(nullptr, p, set->fonts[i]);
+                if (font) {
+                    m = FromPattern(font, bold);
+                    FcPatternDestroy(font);
+                }
+            }
+            if (!m.file && set->nfont > 0) {
+                if (FcPattern* font = FcFontRenderPrepare(nullptr, p, set->fonts[0])) {
+                    m = FromPattern(font, bold);
+                    FcPatternDestroy(font);
+                }
+            }
+            FcFontSetDestroy(set);
+        }
+        FcPatternDestroy(p);
+    }
+    cache[key] = m;
+    return m;
+}
+
+int RoundDiv(int64_t a, int64_t b) {
+    if (b == 0) return 0;
+    return static_cast<int>(a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b));
+}
+
+}  // namespace
+
+// A face at one pixel size with its advance table.
+struct FontFace {
+    FaceFile* file = nullptr;  // null: nothing to draw or measure with
+    FTC_ScalerRec scaler{};
+    bool syntheticBold = false;
+    int boldExtra = 0;      // pixels a synthetic bold glyph grows by
+    FT_Pos boldStrength = 0;  // 26.6 outline strength
+    FaceMetrics metrics{};
+
+    struct Page {
+        int32_t glyph[256];
+        int16_t advance[256];
+        Page() {
+            std::fill(std::begin(glyph), std::end(glyph), -1);
+            std::fill(std::begin(advance), std::end(advance), 0);
+        }
+    };
+    std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x110000 >> 8);
+
+    // Fills the table entry of ch on first use.
+    Page& Entry(char32_t ch) {
+        auto& page = pages[ch >> 8];
+        if (!page) page = std::make_unique<Page>();
+        const int i = ch & 0xFF;
+        if (page->glyph[i] < 0) {
+            Engine& e = TheEngine();
+            FT_UInt g = 0;
+            int advance = 0;
+            if (file && e.ok) {
+                g = FTC_CMapCache_Lookup(e.cmaps, file, -1, ch);
+                FT_Glyph glyph = nullptr;
+                if (!FTC_ImageCache_LookupScaler(e.images, &scaler, kLoadFlags, g, &glyph,
+                                                 nullptr) &&
+                    glyph) {
+                    advance = static_cast<int>((glyph->advance.x + 0x8000) >> 16);
+                    if (advance > 0) advance += boldExtra;
+                }
+            }
+            page->glyph[i] = static_cast<int32_t>(g);
+            page->advance[i] = static_cast<int16_t>(std::clamp(advance, -32000, 32000));
+        }
+        return *page;
+    }
+    int Advance(char32_t ch) {
+        const Page* page = pages[ch >> 8].get();
+        if (page && page->glyph[ch & 0xFF] >= 0) return page->advance[ch & 0xFF];
+        return Entry(ch).advance[ch & 0xFF];
+    }
+    FT_UInt Glyph(char32_t ch) { return static_cast<FT_UInt>(Entry(ch).glyph[ch & 0xFF]); }
+};
+
+namespace {
+
+std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
+    auto face = std::make_shared<FontFace>();
+    FaceMetrics& fm = face->metrics;
+    fm.family = m.family;
+    fm.hebrew = m.hebrew;
+    Engine& e = TheEngine();
+    FT_Face ft = nullptr;
+    if (m.file && e.ok && FTC_Manager_LookupFace(e.manager, m.file, &ft) == 0 && ft &&
+        ft->units_per_EM > 0) {
+        face->file = m.file;
+        const int64_t upem = ft->units_per_EM;
+        int64_t asc = ft->ascender, desc = -ft->descender;
+        if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2))) {
+            if (os2->usWinAscent + os2->usWinDescent > 0) {
+                asc = os2->usWinAscent;
+                desc = os2->usWinDescent;
+            }
+        }
+        if (asc + desc <= 0) {
+            asc = upem * 4 / 5;
+            desc = upem - asc;
+        }
+        int ppem;
+        if (height > 0) {
+            ppem = std::max(1, RoundDiv(int64_t{height} * upem, asc + desc));
+            fm.height = height;
+            fm.ascent = RoundDiv(asc * height, asc + desc);
+            fm.descent = height - fm.ascent;
+        } else {
+            ppem = std::max(1, -height);
+            fm.ascent = static_cast<int>((asc * ppem + upem - 1) / upem);
+            fm.descent = static_cast<int>((desc * ppem + upem - 1) / upem);
+            fm.height = fm.ascent + fm.descent;
+        }
+        ppem = std::min(ppem, 2048);
+        fm.internalLeading = std::max(0, fm.height - ppem);
+        face->scaler = FTC_ScalerRec{m.file, static_cast<FT_UInt>(ppem),
+                                     static_cast<FT_UInt>(ppem), 1, 0, 0};
+        if (m.syntheticBold) {
+            face->syntheticBold = true;
+            face->boldStrength = std::max<FT_Pos>(32, ppem * 64 / 24);
+            face->boldExtra = std::max(1, (ppem + 12) / 24);
+        }
+        fm.underlineThickness =
+            std::max(1, RoundDiv(int64_t{ft->underline_thickness} * ppem, upem));
+        fm.underlinePosition = std::max(1, RoundDiv(-int64_t{ft->underline_position} * ppem, upem));
+        fm.fixedPitch = FT_IS_FIXED_WIDTH(ft);
+        fm.weight = m.syntheticBold ? FW_BOLD : FW_NORMAL;
+        if (FT_Size size = nullptr; FTC_Manager_LookupSize(e.manager, &face->scaler, &size) == 0 &&
+                                    size) {
+            fm.maxCharWidth =
+                static_cast<int>((size->metrics.max_advance + 63) >> 6) + face->boldExtra;
+            if (ft->style_flags & FT_STYLE_FLAG_BOLD) fm.weight = FW_BOLD;
+        }
+        int x = face->Advance(U'x');
+        if (x <= 0) x = face->Advance(U' ');
+        fm.aveCharWidth = std::max(0, x);
+        if (fm.maxCharWidth < fm.aveCharWidth) fm.maxCharWidth = fm.aveCharWidth;
+    } else {
+        fm.height = height > 0 ? height : height < 0 ? -height : kDefaultHeight;
+        fm.ascent = fm.height * 4 / 5;
+        fm.descent = fm.height - fm.ascent;
+        fm.underlineThickness = 1;
+        fm.underlinePosition = 1;
+        fm.weight = FW_NORMAL;
+    }
+    return face;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
+    size_t n = 0;
+    while (n < LF_FACESIZE && d.lfFaceName[n]) ++n;
+    std::u16string family(d.lfFaceName, n);
+    const bool bold = d.lfWeight >= FW_SEMIBOLD;
+    const bool italic = d.lfItalic != 0;
+    const int height = d.lfHeight == 0 ? kDefaultHeight : std::clamp<int>(d.lfHeight, -2048, 2048);
+    Match m = MatchFace(family, bold, italic);
+
+    static std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>> faces;
+    auto key = std::make_tuple(m.file, height, m.syntheticBold, m.family);
+    if (auto it = faces.find(key); it != faces.end()) return it->second;
+    auto face = MakeFace(m, height);
+    faces[key] = face;
+    return face;
+}
+
+const FaceMetrics& MetricsOf(FontFace& face) { return face.metrics; }
+
+int AdvanceOf(FontFace& face, char32_t ch) { return face.Advance(ch); }
+
+int64_t MeasureRun(FontFace& face, const WCHAR* text, int count, int* running) {
+    int64_t total = 0;
+    for (int i = 0; i < count;) {
+        int units;
+        const char32_t c = CodePointAt(text, count, i, &units);
+        total += face.Advance(c);
+        if (running) {
+            for (int k = 0; k < units; ++k) running[i + k] = static_cast<int>(total);
+        }
+        i += units;
+    }
+    return total;
+}
+
+int FitRun(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t* totalOut) {
+    int64_t total = 0;
+    int fit = 0;
+    bool fitting = true;
+    for (int i = 0; i < count;) {
+        int units;
+        const char32_t c = CodePointAt(text, count, i, &units);
+        total += face.Advance(c);
+        i += units;
+        if (fitting) {
+            if (total <= maxExtent)
+                fit = i;
+            else
+                fitting = false;
+        }
+    }
+    if (totalOut) *totalOut = total;
+    return fit;
+}
+
+namespace {
+
+// Coverage bitmap of one glyph; `buffer` rows of `pitch` bytes.
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, rows = 0, pitch = 0;
+    bool mono = false;
+    const unsigned char* buffer = nullptr;
+};
+
+void BlitCoverage(PlatSurface& s, const Box& box, int64_t gx, int64_t gy, const GlyphImage& img,
+                  uint32_t pixel) {
+    Box g{gx, gy, gx + img.width, gy + img.rows};
+    Box b = Intersect(g, box);
+    if (b.Empty() || !img.buffer) return;
+    for (int64_t y = b.y0; y < b.y1; ++y) {
+        const unsigned char* row = img.buffer + (y - gy) * img.pitch;
+        uint32_t* dst = &PixelAt(s, 0, y);
+        for (int64_t x = b.x0; x < b.x1; ++x) {
+            const int64_t col = x - gx;
+            unsigned a;
+            if (img.mono)
+                a = (row[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+            else
+                a = row[col];
+            Blend(dst[x], pixel, a);
+        }
+    }
+}
+
+}  // namespace
+
+void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
+             const WCHAR* text, int count, uint32_t pixel, bool underline, bool strikeOut,
+             const int* dx) {
+    Engine& e = TheEngine();
+    const int64_t startX = x;
+    if (face.file && e.ok && !box.Empty()) {
+        for (int i = 0; i < count;) {
+            int units;
+            const char32_t c = CodePointAt(text, count, i, &units);
+            const FT_UInt g = face.Glyph(c);
+            const int advance = face.Advance(c);
+            // Only glyphs that reach into the box are rendered.
+            const int64_t reach = std::max<int64_t>(advance, face.metrics.height) * 2;
+            if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ') {
+                GlyphImage img;
+                FT_Glyph copy = nullptr;
+                FTC_SBit sbit = nullptr;
+                bool done = false;
+                if (!face.syntheticBold &&
+                    FTC_SBitCache_LookupScaler(e.sbits, &face.scaler, kLoadFlags, g, &sbit,
+                                               nullptr) == 0 &&
+                    sbit && (sbit->buffer || sbit->width == 0) && sbit->width != 255) {
+                    img.left = sbit->left;
+                    img.top = sbit->top;
+                    img.width = sbit->width;
+                    img.rows = sbit->height;
+                    img.pitch = sbit->pitch;
+                    img.mono = sbit->format == FT_PIXEL_MODE_MONO;
+                    img.buffer = sbit->buffer;
+                    done = true;
+                }
+                if (!done) {
+                    FT_Glyph glyph = nullptr;
+                    if (FTC_ImageCache_LookupScaler(e.images, &face.scaler, kLoadFlags, g,
+                                                    &glyph, nullptr) == 0 &&
+                        glyph && FT_Glyph_Copy(glyph, &copy) == 0) {
+                        if (face.syntheticBold && copy->format == FT_GLYPH_FORMAT_OUTLINE) {
+                            auto* og = reinterpret_cast<FT_OutlineGlyph>(copy);
+                            FT_Outline_EmboldenXY(&og->outline, face.boldStrength, face.boldStrength);
+                        }
+                        if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+                            auto* bg = reinterpret_cast<FT_BitmapGlyph>(copy);
+                            img.left = bg->left;
+                            img.top = bg->top;
+                            img.width = static_cast<int>(bg->bitmap.width);
+                            img.rows = static_cast<int>(bg->bitmap.rows);
+                            img.pitch = bg->bitmap.pitch;
+                            img.mono = bg->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+                            img.buffer = bg->bitmap.buffer;
+                            if (img.pitch < 0) img.buffer = nullptr;  // bottom-up: not produced here
+                        }
+                    }
+                }
+                BlitCoverage(s, box, x + img.left, baseline - img.top, img, pixel);
+                if (copy) FT_Done_Glyph(copy);
+            }
+            x += dx ? dx[i] : advance;
+            i += units;
+        }
+    } else {
+        for (int i = 0; i < count; ++i) x += dx ? dx[i] : 0;
+    }
+    if (underline && x > startX) {
+        const int64_t top = baseline + face.metrics.underlinePosition -
+                            face.metrics.underlineThickness / 2;
+        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}), pixel);
+    }
+    if (strikeOut && x > startX) {
+        const int64_t top = baseline - face.metrics.ascent / 3;
+        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}), pixel);
+    }
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+namespace {
+
+FontFace* FaceOfDc(HDC handle, Dc** dcOut = nullptr) {
+    Dc* dc = DcOf(handle);
+    if (dcOut) *dcOut = dc;
+    if (!dc) return nullptr;
+    if (!dc->font) dc->font = StockFont();
+    return dc->font->face.get();
+}
+
+}  // namespace
+
+HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
+    if (!logFont) return nullptr;
+    auto font = std::make_shared<Font>();
+    font->description = *logFont;
+    font->description.lfFaceName[LF_FACESIZE - 1] = 0;
+    font->face = ResolveFace(font->description);
+    return static_cast<HFONT>(Register(font));
+}
+
+BOOL GetTextMetricsW(HDC handle, TEXTMETRICW* tm) {
+    Dc* dc;
+    FontFace* face = FaceOfDc(handle, &dc);
+    if (!face || !tm) return FALSE;
+    const FaceMetrics& m = face->metrics;
+    *tm = TEXTMETRICW{};
+    tm->tmHeight = m.height;
+    tm->tmAscent = m.ascent;
+    tm->tmDescent = m.descent;
+    tm->tmInternalLeading = m.internalLeading;
+    tm->tmAveCharWidth = m.aveCharWidth;
+    tm->tmMaxCharWidth = m.maxCharWidth;
+    tm->tmWeight = dc->font->description.lfWeight >= FW_SEMIBOLD ? FW_BOLD : m.weight;
+    tm->tmDigitizedAspectX = 96;
+    tm->tmDigitizedAspectY = 96;
+    tm->tmFirstChar = 0x20;
+    tm->tmLastChar = 0xFFFC;
+    tm->tmDefaultChar = 0x20;
+    tm->tmBreakChar = 0x20;
+    tm->tmItalic = dc->font->description.lfItalic ? 1 : 0;
+    tm->tmUnderlined = dc->font->description.lfUnderline ? 1 : 0;
+    tm->tmStruckOut = dc->font->description.lfStrikeOut ? 1 : 0;
+    // As Windows does, the low bit set means a variable-pitch font.
+    tm->tmPitchAndFamily = static_cast<BYTE>((m.fixedPitch ? 0 : 1) | 0x06);
+    tm->tmCharSet = m.hebrew ? HEBREW_CHARSET : ANSI_CHARSET;
+    return TRUE;
+}
+
+int GetTextFaceW(HDC handle, int count, LPWSTR faceName) {
+    FontFace* face = FaceOfDc(handle);
+    if (!face) return 0;
+    const std::u16string& name = face->metrics.family;
+    if (!faceName) return static_cast<int>(name.size()) + 1;
+    if (count <= 0) return 0;
+    const int n = std::min<int>(count - 1, static_cast<int>(name.size()));
+    std::copy(name.begin(), name.begin() + n, faceName);
+    faceName[n] = 0;
+    return n;
+}
+
+BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, int* fit,
+                           int* partialWidths, SIZE* size) {
+    FontFace* face = FaceOfDc(handle);
+    if (!face || count < 0 || (!text && count > 0)) return FALSE;
+    int64_t total;
+    if (partialWidths) {
+        total = MeasureRun(*face, text, count, partialWidths);
+        if (fit) {
+            int f = 0;
+            while (f < count && partialWidths[f] <= maxExtent) ++f;
+            // A surrogate pair fits as a whole or not at all.
+            if (f > 0 && f < count && text[f] >= 0xDC00 && text[f] < 0xE000 && text[f - 1] >= 0xD800 &&
+                text[f - 1] < 0xDC00)
+                --f;
+            *fit = f;
+        }
+    } else if (fit) {
+        *fit = FitRun(*face, text, count, maxExtent, &total);
+    } else {
+        total = MeasureRun(*face, text, count, nullptr);
+    }
+    if (size) {
+        size->cx = static_cast<LONG>(std::min<int64_t>(total, 0x7FFFFFFF));
+        size->cy = face->metrics.height;
+    }
+    return TRUE;
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    return GetTextExtentExPointW(dc, text, count, 0, nullptr, nullptr, size);
+}
+
+BOOL GetTextExtentPointW(HDC dc, LPCWSTR text, int count, SIZE* size) {
+    return GetTextExtentExPointW(dc, text, count, 0, nullptr, nullptr, size);
+}
+
+namespace {
+
+struct FamilyInfo {
+    std::u16string name;
+    std::vector<std::u16string> styles;
+    std::vector<int> weights;
+    bool hebrew = false;
+    bool fixed = false;
+};
+
+std::vector<FamilyInfo> ListFamilies() {
+    std::map<std::u16string, FamilyInfo> families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,
+                                       static_cast<char*>(nullptr));
+    if (FcFontSet* set = FcFontList(nullptr, pattern, os)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+            std::u16string name = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+            if (name.empty() || name.size() >= LF_FACESIZE) continue;
+            FamilyInfo& info = families[name];
+            info.name = name;
+            if (CoversHebrew(font)) info.hebrew = true;
+            int spacing = 0;
+            if (FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
+                spacing >= FC_MONO)
+                info.fixed = true;
+            FcChar8* style = nullptr;
+            if (FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
+                info.styles.push_back(Utf16FromUtf8(reinterpret_cast<const char*>(style)));
+            else
+                info.styles.push_back(u"Regular");
+            int weight = FC_WEIGHT_REGULAR;
+            FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+            info.weights.push_back(weight >= FC_WEIGHT_DEMIBOLD ? FW_BOLD : FW_NORMAL);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pattern);
+    std::vector<FamilyInfo> out;
+    for (auto& [name, info] : families) out.push_back(std::move(info));
+    return out;
+}
+
+void CopyName(WCHAR* dst, size_t cap, const std::u16string& s) {
+    const size_t n = std::min(cap - 1, s.size());
+    std::copy(s.begin(), s.begin() + n, dst);
+    dst[n] = 0;
+}
+
+}  // namespace
+
+int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam) {
+    if (!proc) return 0;
+    (void)dc;
+    std::u16string wanted;
+    if (family)
+        for (const WCHAR* p = family; *p; ++p) wanted.push_back(*p);
+    int result = 1;
+    for (const FamilyInfo& info : ListFamilies()) {
+        if (family && info.name != wanted) continue;
+        const size_t faces = family ? info.styles.size() : 1;
+        for (size_t k = 0; k < faces; ++k) {
+            ENUMLOGFONTW elf{};
+            NEWTEXTMETRICW ntm{};
+            elf.elfLogFont.lfHeight = kDefaultHeight;
+            elf.elfLogFont.lfWeight = family ? info.weights[k] : FW_NORMAL;
+            elf.elfLogFont.lfCharSet = info.hebrew ? HEBREW_CHARSET : ANSI_CHARSET;
+            elf.elfLogFont.lfPitchAndFamily =
+                static_cast<BYTE>(info.fixed ? FIXED_PITCH : VARIABLE_PITCH);
+            CopyName(elf.elfLogFont.lfFaceName, LF_FACESIZE, info.name);
+            const std::u16string style = family ? info.styles[k] : u"Regular";
+            CopyName(elf.elfStyle, LF_FACESIZE, style);
+            CopyName(elf.elfFullName, 64, info.name + u" " + style);
+            ntm.tmHeight = kDefaultHeight;
+            ntm.tmWeight = elf.elfLogFont.lfWeight;
+            ntm.tmCharSet = elf.elfLogFont.lfCharSet;
+            ntm.tmPitchAndFamily = static_cast<BYTE>((info.fixed ? 0 : 1) | 0x06);
+            ntm.tmFirstChar = 0x20;
+            ntm.tmLastChar = 0xFFFC;
+            result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm),
+                          TRUETYPE_FONTTYPE, lParam);
+            if (!result) return 0;
+        }
+    }
+    return result;
+}

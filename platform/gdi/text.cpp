@@ -1,0 +1,255 @@
+// Text drawing: ExtTextOutW, TextOutW and DrawTextW. Glyphs go left to
+// right in the order given; the stored text is already in screen order.
+#include <algorithm>
+
+#include "platform/gdi/gdi_internal.h"
+
+using namespace gdi;
+
+namespace {
+
+FontFace& FaceOf(Dc& dc) {
+    if (!dc.font) dc.font = StockFont();
+    return *dc.font->face;
+}
+
+// Fills the text cell with the background colour (OPAQUE mode) and draws
+// the glyphs; `box` is the surface area the call may touch.
+void DrawCell(Dc& dc, const Box& box, int64_t left, int64_t top, const WCHAR* text, int count,
+              int64_t width, const int* dx, int underlineIndex) {
+    FontFace& face = FaceOf(dc);
+    const FaceMetrics& m = MetricsOf(face);
+    PlatSurface& s = *dc.surface;
+    if (dc.bkMode == OPAQUE)
+        FillBox(s, Intersect(box, Box{left, top, left + width, top + m.height}),
+                PlatPixelFromColorref(dc.bkColour));
+    const LOGFONTW& d = dc.font->description;
+    const uint32_t ink = PlatPixelFromColorref(dc.textColour);
+    DrawRun(face, s, box, left, top + m.ascent, text, count, ink, d.lfUnderline != 0,
+            d.lfStrikeOut != 0, dx);
+    if (underlineIndex >= 0 && underlineIndex < count) {
+        const int64_t x = left + MeasureRun(face, text, underlineIndex, nullptr);
+        int units;
+        const char32_t c = CodePointAt(text, count, underlineIndex, &units);
+        const int64_t y = top + m.ascent + m.underlinePosition - m.underlineThickness / 2;
+        FillBox(s, Intersect(box, Box{x, y, x + AdvanceOf(face, c), y + m.underlineThickness}), ink);
+    }
+}
+
+Box ClipBoxOf(const Dc& dc, const RECT* rect) {
+    Box box = WritableBox(dc);
+    if (rect) box = Intersect(box, ToSurface(dc, rect->left, rect->top, rect->right, rect->bottom));
+    return box;
+}
+
+int Length(LPCWSTR text, int count) {
+    if (!text) return 0;
+    if (count >= 0) return count;
+    int n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+}  // namespace
+
+BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
+                 UINT count, const int* dx) {
+    Dc* dc = DcOf(handle);
+    if (!dc || (!text && count > 0) || count > 0x7FFFFFFF) return FALSE;
+    if (!dc->surface) return TRUE;
+    FontFace& face = FaceOf(*dc);
+    const FaceMetrics& m = MetricsOf(face);
+    const int n = static_cast<int>(count);
+
+    if ((options & ETO_OPAQUE) && rect)
+        FillBox(*dc->surface, ClipBoxOf(*dc, rect), PlatPixelFromColorref(dc->bkColour));
+
+    int64_t width = 0;
+    if (dx)
+        for (int i = 0; i < n; ++i) width += dx[i];
+    else
+        width = MeasureRun(face, text, n, nullptr);
+
+    int64_t left = x;
+    if ((dc->textAlign & TA_CENTER) == TA_CENTER)
+        left -= width / 2;
+    else if (dc->textAlign & TA_RIGHT)
+        left -= width;
+    int64_t top = y;
+    if ((dc->textAlign & TA_BASELINE) == TA_BASELINE)
+        top -= m.ascent;
+    else if (dc->textAlign & TA_BOTTOM)
+        top -= m.height;
+
+    const Box box = ClipBoxOf(*dc, (options & ETO_CLIPPED) ? rect : nullptr);
+    DrawCell(*dc, box, left + dc->OffsetX(), top + dc->OffsetY(), text, n, width, dx, -1);
+    return TRUE;
+}
+
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
+    if (count < 0) return FALSE;
+    return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+namespace {
+
+struct Line {
+    std::u16string text;
+    int underline = -1;  // index of the "&" prefixed character, or -1
+    int64_t width = 0;
+};
+
+// Removes "&" prefixes: "&x" marks x, "&&" is one "&".
+Line StripPrefix(const WCHAR* text, int n) {
+    Line line;
+    for (int i = 0; i < n; ++i) {
+        if (text[i] == u'&' && i + 1 < n) {
+            ++i;
+            if (text[i] != u'&' && line.underline < 0)
+                line.underline = static_cast<int>(line.text.size());
+        }
+        line.text.push_back(text[i]);
+    }
+    return line;
+}
+
+void ExpandTabs(Line& line, FontFace& face) {
+    const int step = std::max(1, MetricsOf(face).aveCharWidth * 8);
+    const int space = std::max(1, AdvanceOf(face, U' '));
+    std::u16string out;
+    int64_t x = 0;
+    for (char16_t c : line.text) {
+        if (c == u'\t') {
+            const int64_t next = (x / step + 1) * step;
+            while (x < next) {
+                out.push_back(u' ');
+                x += space;
+            }
+        } else {
+            out.push_back(c);
+            x += AdvanceOf(face, c);
+        }
+    }
+    line.text = std::move(out);
+}
+
+int64_t Width(FontFace& face, const std::u16string& s, size_t from, size_t to) {
+    return MeasureRun(face, s.data() + from, static_cast<int>(to - from), nullptr);
+}
+
+// Breaks a paragraph at spaces so that each line fits maxWidth; a word
+// wider than the line is broken where it stops fitting.
+void WrapInto(std::vector<Line>& out, const Line& para, FontFace& face, int64_t maxWidth) {
+    const std::u16string& s = para.text;
+    size_t start = 0;
+    if (s.empty()) {
+        out.push_back(para);
+        return;
+    }
+    while (start < s.size()) {
+        int64_t total;
+        const int limit = static_cast<int>(std::min<int64_t>(maxWidth, 0x7FFFFFFF));
+        size_t fit = static_cast<size_t>(
+            FitRun(face, s.data() + start, static_cast<int>(s.size() - start), limit, &total));
+        size_t end = start + fit;
+        if (end < s.size()) {
+            size_t brk = end;
+            while (brk > start && s[brk] != u' ') --brk;
+            if (brk > start)
+                end = brk;
+            else if (fit == 0)
+                end = start + 1;
+        }
+        Line line;
+        line.text = s.substr(start, end - start);
+        if (para.underline >= static_cast<int>(start) && para.underline < static_cast<int>(end))
+            line.underline = para.underline - static_cast<int>(start);
+        out.push_back(line);
+        start = end;
+        while (start < s.size() && s[start] == u' ') ++start;
+    }
+}
+
+void Ellipsize(Line& line, FontFace& face, int64_t maxWidth) {
+    if (Width(face, line.text, 0, line.text.size()) <= maxWidth) return;
+    const std::u16string dots = u"...";
+    const int64_t dotsWidth = Width(face, dots, 0, dots.size());
+    size_t n = line.text.size();
+    while (n > 0 && Width(face, line.text, 0, n) + dotsWidth > maxWidth) --n;
+    line.text = line.text.substr(0, n) + dots;
+    if (line.underline >= static_cast<int>(n)) line.underline = -1;
+}
+
+}  // namespace
+
+int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
+    Dc* dc = DcOf(handle);
+    if (!dc || !rect) return 0;
+    const int n = Length(text, count);
+    FontFace& face = FaceOf(*dc);
+    const FaceMetrics& m = MetricsOf(face);
+    const int64_t rectWidth = int64_t{rect->right} - rect->left;
+
+    // Lines: one, or the paragraphs between newlines, wrapped with DT_WORDBREAK.
+    std::vector<Line> lines;
+    auto addParagraph = [&](const WCHAR* p, int len) {
+        Line para;
+        if (format & DT_NOPREFIX)
+            para.text.assign(p, p + len);
+        else
+            para = StripPrefix(p, len);
+        if (format & DT_EXPANDTABS) ExpandTabs(para, face);
+        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+            WrapInto(lines, para, face, std::max<int64_t>(rectWidth, 0));
+        else
+            lines.push_back(para);
+    };
+    if (format & DT_SINGLELINE) {
+        addParagraph(text, n);
+    } else {
+        int start = 0;
+        for (int i = 0; i <= n; ++i) {
+            if (i == n || text[i] == u'\n') {
+                int end = i;
+                if (end > start && text[end - 1] == u'\r') --end;
+                addParagraph(text + start, end - start);
+                start = i + 1;
+            }
+        }
+    }
+    int64_t widest = 0;
+    for (Line& line : lines) {
+        if (format & DT_END_ELLIPSIS) Ellipsize(line, face, std::max<int64_t>(rectWidth, 0));
+        line.width = Width(face, line.text, 0, line.text.size());
+        widest = std::max(widest, line.width);
+    }
+    const int64_t textHeight = int64_t{m.height} * static_cast<int64_t>(lines.size());
+
+    if (format & DT_CALCRECT) {
+        rect->right = static_cast<LONG>(std::min<int64_t>(rect->left + widest, 0x7FFFFFFF));
+        rect->bottom = static_cast<LONG>(std::min<int64_t>(rect->top + textHeight, 0x7FFFFFFF));
+        return static_cast<int>(std::min<int64_t>(textHeight, 0x7FFFFFFF));
+    }
+
+    int64_t top = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = rect->top + (int64_t{rect->bottom} - rect->top - m.height) / 2;
+        else if (format & DT_BOTTOM)
+            top = int64_t{rect->bottom} - m.height;
+    }
+    if (!dc->surface) return static_cast<int>(top - rect->top + textHeight);
+    const Box box = (format & DT_NOCLIP) ? WritableBox(*dc) : ClipBoxOf(*dc, rect);
+    int64_t y = top;
+    for (const Line& line : lines) {
+        int64_t x = rect->left;
+        if (format & DT_CENTER)
+            x = rect->left + (rectWidth - line.width) / 2;
+        else if (format & DT_RIGHT)
+            x = int64_t{rect->right} - line.width;
+        DrawCell(*dc, box, x + dc->OffsetX(), y + dc->OffsetY(), line.text.data(),
+                 static_cast<int>(line.text.size()), line.width, nullptr, line.underline);
+        y += m.height;
+    }
+    return static_cast<int>(std::clamp<int64_t>(y - rect->top, 0, 0x7FFFFFFF));
+}

@@ -1,0 +1,497 @@
+// The reading view's record, its fonts, the measuring of a run and the
+// layout of an article into lines.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "view/textview.h"
+#include "view/view_internal.h"
+
+TEXTMETRICW ViewTextMetrics;
+
+namespace {
+
+constexpr uint32_t kTableStep = 128;
+constexpr uint16_t kMaxCapacity = 0xFFFF;
+
+uint16_t Clamp16(int64_t value) {
+    if (value < 0) return 0;
+    if (value > 0xFFFF) return 0xFFFF;
+    return static_cast<uint16_t>(value);
+}
+
+// Pixels the layout works with: the page width as a 16-bit quantity.
+int32_t LayoutWidth(const TextView* view) {
+    if (view->width < 0) return 0;
+    return view->width > 0x7FFF ? 0x7FFF : view->width;
+}
+
+int32_t ReadTextHeight(TextView* view) {
+    if (!GetTextMetricsW(view->dc, &ViewTextMetrics)) return 0;
+    return ViewTextMetrics.tmHeight;
+}
+
+// The state carried from record to record while an article is laid out.
+struct Layout {
+    TextView* view;
+    const uint8_t* text;
+    int32_t pageWidth;
+    int32_t currentKey;    // font key of the font selected for measuring
+    int32_t textHeight;    // tmHeight of that font
+    uint16_t indent;       // the current indent
+    uint32_t index;        // the next LineEntry
+    uint32_t blankLines;   // blank display lines after paragraphs
+    uint32_t linkLines;
+};
+
+void SelectLayoutFont(Layout* layout, uint32_t style) {
+    SelectViewFont(layout->view, style);
+    layout->currentKey = static_cast<int32_t>(style & kStyleFontKeyMask);
+    layout->textHeight = ReadTextHeight(layout->view);
+}
+
+// Makes sure entry layout->index may be written.
+bool ReserveEntry(Layout* layout) {
+    TextView* view = layout->view;
+    if (layout->index < view->lineCapacity) return true;
+    return GrowLineTable(view, static_cast<uint16_t>(layout->index)) == 0;
+}
+
+// The measured width of `count` bytes that are known to fit.
+int32_t FitWidth(HDC dc, const uint8_t* bytes, int32_t count, int32_t available) {
+    int32_t width = available;
+    int32_t fit = count;
+    MeasureRun(dc, bytes, &width, &fit);
+    return width;
+}
+
+// Lays out one paragraph or link text of n bytes at `offset` in the text.
+// `runStyle` gives the Hebrew, alignment and space-after bits, `lineStyle`
+// is what the entries carry.
+int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
+                  uint8_t lineStyle, unsigned level, uint16_t target) {
+    TextView* view = layout->view;
+    const bool hebrew = IsHebrewStyle(runStyle);
+    int32_t margin = 0;
+    if (level != 0) {
+        layout->indent &= 0xFF3F;
+        GetTextMetricsW(view->dc, &ViewTextMetrics);
+        margin = static_cast<int32_t>((level + 1) * ViewTextMetrics.tmMaxCharWidth / 2);
+        if (margin < 0) margin = 0;
+    }
+
+    // A Hebrew run is stored in screen order; its lines are taken from its
+    // logical start, so the layout works on a copy in reading order.
+    const uint8_t* work = layout->text + offset;
+    uint8_t* copy = nullptr;
+    if (hebrew) {
+        copy = static_cast<uint8_t*>(malloc(n + 1));
+        if (!copy) return kViewNoMemory;
+        for (uint32_t k = 0; k < n; ++k) copy[k] = work[n - 1 - k];
+        copy[n] = 0;
+        work = copy;
+    }
+
+    const int32_t pageWidth = layout->pageWidth;
+    if (layout->indent >= pageWidth) layout->indent = 0;
+
+    int32_t result = kViewOk;
+    uint32_t pos = 0;
+    while (pos < n) {
+        while (pos < n && work[pos] == ' ') ++pos;
+        if (pos >= n) break;
+        if (!ReserveEntry(layout)) {
+            result = kViewNoMemory;
+            break;
+        }
+
+        int32_t available = pageWidth - layout->indent;
+        uint32_t measured = pos;  // where the main text of the line starts
+        if (margin != 0) {
+            // The label: the first word in reading order, and the spaces after it.
+            while (measured < n && work[measured] != ' ') ++measured;
+            while (measured < n && work[measured] == ' ') ++measured;
+            available -= margin;
+            if (available < 0) available = 0;
+        }
+        const uint32_t offered = n - measured;
+
+        ViewUseLetterBase(hebrew);
+        int32_t width = available;
+        int32_t fit = static_cast<int32_t>(offered);
+        MeasureRun(view->dc, work + measured, &width, &fit);
+        uint32_t take = static_cast<uint32_t>(fit);
+        if (take == 0 && offered > 0) {
+            // Not even one character fits: the line still takes one, so that
+            // the layout always advances.
+            take = 1;
+            width = ViewRunExtent(view->dc, work + measured, 1);
+        } else if (take < offered && work[measured + take] != ' ') {
+            // The fit ends inside a word: break after the last space or
+            // hyphen, never at the line's first byte; a longer word is cut.
+            for (uint32_t k = take - 1; k >= 1; --k) {
+                uint8_t c = work[measured + k];
+                if (c == ' ' || c == '-') {
+                    take = c == ' ' ? k : k + 1;
+                    width = FitWidth(view->dc, work + measured, static_cast<int32_t>(take),
+                                     available);
+                    break;
+                }
+            }
+        }
+        ViewUseLetterBase(false);
+
+        LineEntry& e = view->lines[layout->index];
+        e = LineEntry{};
+        if (hebrew)
+            e.offset = Clamp16(int64_t(offset) + n - measured - take);
+        else
+            e.offset = Clamp16(int64_t(offset) + pos);
+        e.length = Clamp16(take);
+        e.width = Clamp16(width);
+        e.linkTarget = target;
+        e.height = Clamp16(layout->textHeight);
+        e.labelMargin = Clamp16(margin);
+        if (target != 0) ++layout->linkLines;
+
+        const int32_t h = layout->indent + margin;
+        int64_t x;
+        switch (runStyle & kStyleAlignMask) {
+        case kStyleAlignRight:
+            x = int64_t(view->x) + pageWidth - h - width;
+            break;
+        case kStyleAlignCentre:
+            x = int64_t(view->x) + (pageWidth - h - width) / 2 + layout->indent;
+            break;
+        default:
+            x = int64_t(view->x) + h;
+            break;
+        }
+        e.x = Clamp16(x);
+        layout->indent = Clamp16(h);
+        margin = 0;
+
+        // The line ends the paragraph when nothing but spaces follows it.
+        uint32_t next = measured + take;
+        uint32_t rest = next;
+        while (rest < n && work[rest] == ' ') ++rest;
+        if (rest >= n) {
+            e.style = lineStyle;
+            if (runStyle & kStyleSpaceAfter) ++layout->blankLines;
+        } else {
+            e.style = lineStyle & 0x7F;
+        }
+        pos = next;
+        ++layout->index;
+    }
+    free(copy);
+    return result;
+}
+
+// Leaves the view empty after a failed layout: nothing is painted, and the
+// text that was handed over is released rather than left to leak.
+int32_t FailLayout(TextView* view, ArticleText* text) {
+    if (view->lines) view->lines[0] = LineEntry{};
+    view->lineCount = 0;
+    view->displayLineCount = 0;
+    view->largestTopLine = 0;
+    free(view->linkHits);
+    view->linkHits = nullptr;
+    free(text);
+    view->text = nullptr;
+    view->textLength = 0;
+    return kViewNoMemory;
+}
+
+}  // namespace
+
+TextView* CreateTextView(HDC dc, const RECT* rect, const FontSettings* font, uint16_t capacity) {
+    if (!dc) return nullptr;
+    TextView* view = static_cast<TextView*>(calloc(1, sizeof(TextView)));
+    if (!view) return nullptr;
+    view->dc = dc;
+    if (font) view->font = *font;
+    if (rect) {
+        view->x = rect->left;
+        view->y = rect->top;
+        view->width = rect->right - rect->left;
+        view->height = rect->bottom - rect->top;
+    }
+    if (capacity > 0) {
+        view->lines = static_cast<LineEntry*>(malloc((size_t(capacity) + 1) * sizeof(LineEntry)));
+        if (view->lines) {
+            view->lines[0] = LineEntry{};
+            view->lineCapacity = capacity;
+        }
+    }
+    return view;
+}
+
+HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key) {
+    LOGFONTW font;
+    memset(&font, 0, sizeof font);
+    memcpy(font.lfFaceName, view->font.FontName, sizeof font.lfFaceName);
+    font.lfFaceName[LF_FACESIZE - 1] = 0;
+    const int64_t size = view->font.FontSize;
+    int64_t height = size;
+    if (key & kStyleLarge)
+        height = size ? size * 5 / 4 : 20;
+    else if (key & kStyleSmall)
+        height = size ? size * 6 / 8 : 14;
+    if (height > INT32_MAX) height = INT32_MAX;
+    if (height < INT32_MIN) height = INT32_MIN;
+    font.lfHeight = static_cast<LONG>(height);
+    font.lfWeight = (key & kStyleBold) ? FW_BOLD : FW_NORMAL;
+    HFONT made = CreateFontIndirectW(&font);
+    entry->font = made;
+    return made;
+}
+
+HFONT CacheViewFont(TextView* view, uint8_t key) {
+    ViewFontEntry* entry = static_cast<ViewFontEntry*>(calloc(1, sizeof(ViewFontEntry)));
+    if (!entry) return nullptr;
+    entry->key = key;
+    entry->next = view->fonts;
+    view->fonts = entry;
+    return CreateViewFont(view, entry, key);
+}
+
+HFONT SelectViewFont(TextView* view, uint32_t styleWord) {
+    const uint8_t key = styleWord & kStyleFontKeyMask;
+    ViewFontEntry* entry = view->fonts;
+    while (entry && entry->key != key) entry = entry->next;
+    HFONT font = entry && entry->font ? entry->font : CacheViewFont(view, key);
+    if (styleWord & 0x100) {
+        COLORREF colour = 0;
+        if ((key & 0x0C) == 0x0C)
+            colour = 0x00FF0000;
+        else if (key & kStyleSmall)
+            colour = 0x00800000;
+        SetTextColor(view->dc, colour);
+    }
+    if (!font) return nullptr;
+    return static_cast<HFONT>(SelectObject(view->dc, font));
+}
+
+int32_t SetViewFont(TextView* view, const FontSettings* font) {
+    if (!view) return kViewNoView;
+    if (!font) {
+        for (ViewFontEntry* e = view->fonts; e; e = e->next) {
+            if (e->font) DeleteObject(e->font);
+            e->font = nullptr;
+        }
+        return 0;
+    }
+    view->font = *font;
+    for (ViewFontEntry* e = view->fonts; e; e = e->next) {
+        if (e->font) DeleteObject(e->font);
+        CreateViewFont(view, e, e->key);
+    }
+    if (SetViewText(view, view->text, 0) != 0) return 1;
+    return PaintPage(view, 1);
+}
+
+void MeasureRun(HDC dc, const uint8_t* bytes, int32_t* width, int32_t* count) {
+    const uint32_t flags = AppState.Flags;
+    AppState.Flags &= ~kFlagReverse;
+    int32_t length = 0;
+    const WCHAR* text = ViewConvert(bytes, *count, &length);
+    AppState.Flags = flags;
+    int fit = 0;
+    SIZE size{0, 0};
+    if (!text || length <= 0 ||
+        !GetTextExtentExPointW(dc, text, length, *width, &fit, nullptr, &size)) {
+        *width = 0;
+        *count = 0;
+        return;
+    }
+    if (fit < 0) fit = 0;
+    if (fit > length) fit = length;
+    // The first call gave the extent of all characters; only a partial fit
+    // needs the second call for the extent of the fitting ones.
+    if (fit != length && !GetTextExtentExPointW(dc, text, fit, 0, nullptr, nullptr, &size))
+        size.cx = 0;
+    *width = fit ? size.cx : 0;
+    *count = fit;
+}
+
+int32_t GrowLineTable(TextView* view, uint16_t index) {
+    uint32_t capacity = view->lineCapacity + kTableStep;
+    if (capacity > kMaxCapacity) capacity = kMaxCapacity;
+    LineEntry* table =
+        capacity > view->lineCapacity
+            ? static_cast<LineEntry*>(malloc((size_t(capacity) + 1) * sizeof(LineEntry)))
+            : nullptr;
+    if (!table) {
+        if (view->lines && index <= view->lineCapacity) view->lines[index] = LineEntry{};
+        return kViewNoMemory;
+    }
+    if (view->lines) memcpy(table, view->lines, size_t(view->lineCapacity) * sizeof(LineEntry));
+    free(view->lines);
+    view->lines = table;
+    view->lineCapacity = static_cast<uint16_t>(capacity);
+    return 0;
+}
+
+int32_t UpdateLargestTopLine(TextView* view) {
+    if (!view->lines || view->displayLineCount == 0 || view->lineCount == 0) return -1;
+    int32_t remaining = static_cast<int16_t>(view->height);
+    int32_t lines = 0;
+    for (int32_t i = view->lineCount - 1; i >= 0; --i) {
+        const LineEntry& e = view->lines[i];
+        if (remaining < e.height) break;
+        remaining -= e.height;
+        ++lines;
+        if (e.style & kStyleSpaceAfter) {
+            remaining -= e.height;
+            ++lines;
+        }
+    }
+    if (remaining < 0) --lines;
+    int32_t largest = view->displayLineCount - lines;
+    if (largest < 0) largest = 0;
+    view->largestTopLine = static_cast<uint16_t>(largest);
+    return largest;
+}
+
+int32_t SetViewText(TextView* view, ArticleText* text, int release) {
+    if (!view) return kViewNoView;
+    view->hitStart = view->hitEnd = 0;
+    view->displayLineCount = 0;
+    view->largestTopLine = 0;
+
+    if (!text) {
+        if (release) {
+            free(view->text);
+            view->text = nullptr;
+            view->textLength = 0;
+        }
+        return kViewNoText;
+    }
+
+    const uint32_t length = text == view->text ? view->textLength : TextLength(text);
+    TextRecord first;
+    if (!ReadRecord(text, length, 0, &first) ||
+        (first.kind == kRecordParagraph && first.textLength == 0)) {
+        if (text != view->text) free(text);
+        return kViewRefused;
+    }
+
+    if (release && view->text != text) {
+        free(view->text);
+        view->text = nullptr;
+        view->textLength = 0;
+    }
+
+    if (!view->lines || view->lineCapacity == 0) {
+        free(view->lines);
+        view->lines = static_cast<LineEntry*>(malloc((kTableStep + 1) * sizeof(LineEntry)));
+        if (!view->lines) {
+            view->lineCapacity = 0;
+            return FailLayout(view, text);
+        }
+        view->lines[0] = LineEntry{};
+        view->lineCapacity = kTableStep;
+    }
+
+    Layout layout{};
+    layout.view = view;
+    layout.text = text;
+    layout.pageWidth = LayoutWidth(view);
+    HFONT previous = SelectViewFont(view, 1);
+    layout.currentKey = 1;
+    layout.textHeight = ReadTextHeight(view);
+
+    int32_t result = kViewOk;
+    uint8_t previousSecond = 0;
+    TextRecord r;
+    for (uint32_t at = 0; result == kViewOk && ReadRecord(text, length, at, &r); at = r.next) {
+        const uint8_t b = r.second;
+        unsigned level = RecordLabelLevel(b);
+        // A labelled paragraph that begins with a space continues the list
+        // item before it: no label, the indent it reached, moved by the
+        // change of the indent bits.
+        if (level != 0 && r.offset + 2u < length && text[r.offset + 2] == ' ' &&
+            layout.index > 0) {
+            const int32_t change = int32_t(RecordIndent(b)) - int32_t(RecordIndent(previousSecond));
+            layout.indent = static_cast<uint16_t>(layout.indent + change);
+            level = 0;
+        } else {
+            layout.indent = b;
+        }
+        previousSecond = b;
+
+        switch (r.kind) {
+        case kRecordParagraph:
+            if (int32_t(r.style & kStyleFontKeyMask) != layout.currentKey)
+                SelectLayoutFont(&layout, r.style);
+            result = LayOutRun(&layout, r.textOffset, r.textLength, r.style, r.style, level, 0);
+            break;
+        case kRecordRule: {
+            if (!ReserveEntry(&layout)) {
+                result = kViewNoMemory;
+                break;
+            }
+            const int32_t pageWidth = layout.pageWidth;
+            int32_t width = b <= 160 ? b : (((b + 0x60) & 0xFF) * pageWidth * 2) / 100;
+            if (width > pageWidth) width = pageWidth;
+            LineEntry& e = view->lines[layout.index];
+            e = LineEntry{};
+            e.offset = r.textOffset;
+            e.width = Clamp16(width);
+            e.height = Clamp16(layout.textHeight);
+            e.style = r.style;
+            int64_t x = view->x;
+            if ((r.style & kStyleAlignMask) == kStyleAlignRight)
+                x += pageWidth - width;
+            else if ((r.style & kStyleAlignMask) == kStyleAlignCentre)
+                x += (pageWidth - width) / 2;
+            e.x = Clamp16(x);
+            ++layout.index;
+            if (r.style & kStyleSpaceAfter) ++layout.blankLines;
+            break;
+        }
+        case kRecordLink: {
+            if (r.target == 0) break;
+            layout.indent = 0;
+            // Link text is set in the small, never bold type of its script.
+            const uint8_t key = (r.style & kStyleHebrew) | kStyleSmall;
+            if (layout.currentKey != key) SelectLayoutFont(&layout, key);
+            const uint8_t runStyle = (r.style & 0xFA) | kStyleSmall;
+            result = LayOutRun(&layout, r.textOffset, r.textLength, runStyle, r.style, 0,
+                               r.target);
+            break;
+        }
+        case kRecordEmpty:
+            break;
+        }
+    }
+
+    if (result != kViewOk) {
+        if (previous) SelectObject(view->dc, previous);
+        return FailLayout(view, text);
+    }
+
+    const uint32_t count = layout.index;
+    view->lines[count] = LineEntry{};
+    view->lineCount = static_cast<uint16_t>(count);
+    uint32_t displayLines = count + layout.blankLines;
+    if (count > 0 && (view->lines[count - 1].style & kStyleSpaceAfter)) {
+        // The article ends without a blank line.
+        view->lines[count - 1].style &= 0x7F;
+        --displayLines;
+    }
+    view->displayLineCount = Clamp16(displayLines);
+    view->text = text;
+    view->textLength = length;
+    UpdateLargestTopLine(view);
+
+    free(view->linkHits);
+    view->linkHits = nullptr;
+    if (layout.linkLines > 0) {
+        view->linkHits = static_cast<LinkHit*>(malloc((layout.linkLines + 1) * sizeof(LinkHit)));
+        if (view->linkHits) view->linkHits[0] = LinkHit{};
+    }
+    if (previous) SelectObject(view->dc, previous);
+    return kViewOk;
+}
