@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
+#include "platform/user/testing.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -184,6 +185,7 @@ void MouseUp(POINT p) {
 }
 
 HWND KeyTarget() {
+    if (HWND menu = TrackingPopup()) return menu;
     Window* f = FocusWindow();
     if (f && TopLevelOf(f) == ActiveWindow()) return f->handle;
     Window* a = ActiveWindow();
@@ -407,6 +409,14 @@ bool RunModalLoop(HWND dialog, const std::function<bool()>& done) {
     return true;
 }
 
+void DetachBackend(Backend* backend) {
+    if (g_backend != backend) return;
+    DestroyAll();
+    ResetQueue();
+    g_backend = nullptr;
+    g_started = false;
+}
+
 // Forgets the queue, the timers and the quit state (tests start afresh).
 void ResetQueue() {
     g_queue.clear();
@@ -420,6 +430,17 @@ void ResetQueue() {
 }  // namespace wm
 
 using namespace wm;
+
+void PlatUserAcceptInputAgain() { g_quitting = false; }
+
+void PlatUserReset() {
+    EndAllDialogs();
+    DestroyAll();
+    ResetQueue();
+    PlatSetMessageBoxHook(nullptr);
+    g_started = false;
+    EnsureStarted();
+}
 
 Backend* PlatCurrentBackend() { return CurrentBackend(); }
 

@@ -477,8 +477,10 @@ BOOL DestroyWindow(HWND h) {
         if (FromHandle(c->handle)) DestroyWindow(c->handle);
     if (g_focus == w) g_focus = nullptr;
     if (g_capture == w) g_capture = nullptr;
+    KillWindowTimers(h);
     if (!w->parent) PlatUnpublishTopLevelWindow(h);
     ReleaseWindowDCs(w);
+    if (w->ownedFont) DeleteObject(w->ownedFont);
     g_windows.erase(reinterpret_cast<uintptr_t>(h));
     if (w->parent) {
         auto& v = w->parent->children;

@@ -54,6 +54,7 @@ struct Window {
     LONG_PTR userData = 0;
     std::vector<LONG_PTR> extra;
     HFONT font = nullptr;
+    HFONT ownedFont = nullptr;  // the dialog font made from the template
     HMENU menu = nullptr;  // a menu the window shows (the bars)
     Placement placement = Placement::Free;
     bool destroying = false;
@@ -137,6 +138,11 @@ void SetBackend(Backend* backend);
 bool RunModalLoop(HWND dialog, const std::function<bool()>& done);
 DWORD Now();
 bool Quitting();
+void SetScreenSize(int width, int height);
+// Destroys every window and lets go of the backend (it is not destroyed).
+void DetachBackend(Backend* backend);
+void ResetQueue();
+void KillWindowTimers(HWND window);
 // The composed screen (last frame built for the backend).
 const PlatSurface& Screen();
 void ComposeAndPresent();
@@ -185,6 +191,11 @@ bool IsMenuHandle(HMENU menu);
 
 // ---- shell (shell.cpp) ----
 void SetTextInput(bool on);
+bool TextInputRequested();
+void EditFocusChanged(bool focused);
+void SetSipButton(bool shown);
+bool SipButtonShown();
+HWND TrackingPopup();  // the drop-down being run, or null
 
 // ---- text ----
 std::u16string Utf16FromUtf8(const std::string& s);

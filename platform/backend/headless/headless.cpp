@@ -78,7 +78,8 @@ void RunStep(Headless* h, const ScriptStep& s) {
         break;
     }
     case K::Key:
-        e.type = BackendEventType::KeyDown;
+        // F1 is the help key, as on the desktop backend.
+        e.type = s.value == VK_F1 ? BackendEventType::Help : BackendEventType::KeyDown;
         e.vk = s.value;
         h->pending.push_back(e);
         break;
@@ -359,6 +360,16 @@ void PlatHeadlessAddStep(const ScriptStep& step) {
         PlatUserAcceptInputAgain();
     }
     h->steps.push_back(step);
+}
+
+void PlatHeadlessAddStepNext(const ScriptStep& step) {
+    Headless* h = Current();
+    if (!h) return;
+    if (h->finished) {
+        h->finished = false;
+        PlatUserAcceptInputAgain();
+    }
+    h->steps.push_front(step);
 }
 
 void PlatHeadlessAddCall(std::function<void()> fn) {

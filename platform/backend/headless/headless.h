@@ -40,6 +40,9 @@ Backend* PlatCreateHeadlessBackend(const BackendOptions& options);
 // window manager accepts input again after an earlier run's Quit.
 bool PlatHeadlessAddScript(const std::string& text, std::string* error);
 void PlatHeadlessAddStep(const ScriptStep& step);
+// Puts a step before every other waiting step (a call step uses it to act
+// on what it found).
+void PlatHeadlessAddStepNext(const ScriptStep& step);
 // Runs fn at idle, in order with the other steps.
 void PlatHeadlessAddCall(std::function<void()> fn);
 // The last frame presented (the whole screen).
