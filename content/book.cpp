@@ -4,13 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "content/palmdoc.h"
 #include "shell/appstate.h"
-
-#ifndef MB_OK
-// Until the window layer declares the message box in platform/api/user.h.
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-#define MB_OK 0x00000000u
-#endif
 
 namespace {
 
@@ -28,58 +23,6 @@ void ReportBufferError() {
     MessageBoxW(nullptr, u"UnCompress() buffer error!", nullptr, MB_OK);
 }
 
-// Decodes the stream into out[0, size). Returns the number of bytes written,
-// or -1 when the stream is malformed. Every read of the stream and every
-// back reference is checked against its bounds.
-long Decode(const BYTE* in, const BYTE* inEnd, BYTE* out, size_t size) {
-    BYTE* const start = out;
-    BYTE* const outEnd = out + size;
-    while (out < outEnd && in < inEnd) {
-        const unsigned b = *in++;
-        if (b >= 0xC0) {
-            // Space pair: a space, then b ^ 0x80 unless the space filled
-            // the block.
-            *out++ = ' ';
-            if (out == outEnd) break;
-            *out++ = static_cast<BYTE>(b ^ 0x80);
-        } else if (b >= 0x80) {
-            if (in == inEnd) return -1;
-            const unsigned v = b << 8 | *in++;
-            const size_t distance = (v >> 3) & 0x7FF;
-            size_t length = (v & 7) + 3;
-            if (distance == 0 || distance > static_cast<size_t>(out - start)) return -1;
-            const size_t room = static_cast<size_t>(outEnd - out);
-            const BYTE* from = out - distance;
-            if (room >= 16 && distance >= 16) {
-                // Whole-word copy; the bytes beyond `length` lie inside the
-                // block and are overwritten by what follows.
-                std::memcpy(out, from, 16);
-                out += length;
-                continue;
-            }
-            if (length > room) length = room;
-            // Byte by byte: an overlapping copy repeats what it just wrote.
-            for (size_t i = 0; i < length; ++i) out[i] = from[i];
-            out += length;
-        } else if (b >= 1 && b <= 8) {
-            size_t n = b;
-            const size_t room = static_cast<size_t>(outEnd - out);
-            if (n > room) n = room;
-            if (n > static_cast<size_t>(inEnd - in)) return -1;
-            if (room >= 8 && inEnd - in >= 8) {
-                std::memcpy(out, in, 8);
-            } else {
-                std::memcpy(out, in, n);
-            }
-            out += n;
-            in += n;  // n < b only when the block is full and decoding ends
-        } else {
-            *out++ = static_cast<BYTE>(b);
-        }
-    }
-    return static_cast<long>(out - start);
-}
-
 }  // namespace
 
 BYTE* UnCompress(const CompressedSource* source, int* code) {
@@ -94,7 +37,7 @@ BYTE* UnCompress(const CompressedSource* source, int* code) {
         return nullptr;
     }
     const BYTE* in = source->stream;
-    long written = in ? Decode(in, in + source->length, block, size) : -1;
+    const long written = in ? PalmDocDecode(in, source->length, block, size, nullptr) : -1;
     if (written != static_cast<long>(size)) {
         std::free(block);
         ReportBufferError();

@@ -1,6 +1,170 @@
 #include "index/chooser.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "index/indexview.h"
+#include "shell/mainwnd.h"
+
 ChooseSectionState ChooseSectionRecord;
 
-uint16_t ChooseSection(HINSTANCE, HWND, uint16_t, const FontSettings*) { return 0; }
-BOOL ChooseSectionProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+namespace {
+
+// FrameDialog: full screen without a menu bar, input panel down, with the
+// Done button unless the program runs full screen.
+constexpr DWORD kChooseSectionFrame = 0x1E;
+constexpr uint16_t kInitialLines = 100;
+
+// The client area less a vertical scroll bar on the right.
+void NoteListRect(HWND dialog) {
+    RECT& list = ChooseSectionRecord.list;
+    GetClientRect(dialog, &list);
+    list.right -= GetSystemMetrics(SM_CXVSCROLL);
+    if (list.right < list.left) list.right = list.left;
+}
+
+void UpdateIndexScrollBar() {
+    const IndexView* view = ChooseSectionRecord.view;
+    SCROLLINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = view ? view->largestTopRow : 0;
+    info.nPos = view ? view->topRow : 0;
+    SetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info, TRUE);
+}
+
+void BuildIndexForDialog() {
+    ChooseSectionState& s = ChooseSectionRecord;
+    IndexText* text = AddBookmarkSection(LoadIndexText());
+    s.view = CreateIndexView(s.dc, &s.list, s.font, kInitialLines);
+    if (!s.view) {
+        // No view: the dialog stays empty and can still be closed.
+        FreeIndexText(text);
+        return;
+    }
+    LayoutIndex(s.view, text, 0);
+    if (s.view->text != text) FreeIndexText(text);
+    RevealArticle(s.view, s.result);
+    UpdateIndexScrollBar();
+}
+
+void OnSize(HWND dialog) {
+    ChooseSectionState& s = ChooseSectionRecord;
+    NoteListRect(dialog);
+    if (!s.view) return;
+    // The layout starts again from the style bytes; what the reader has
+    // shown and unfolded is carried over it.
+    IndexStateEntry* state = SaveIndexState(s.view);
+    ResizeIndexView(s.view, s.list.right - s.list.left, s.list.bottom - s.list.top);
+    RestoreIndexState(s.view, state);
+    free(state);
+    if (s.view->largestTopRow == 0) s.view->topRow = 0;
+    PaintIndex(s.view, 1);
+    UpdateIndexScrollBar();
+}
+
+int32_t ScrollRequestRows(WPARAM wParam) {
+    const IndexView* view = ChooseSectionRecord.view;
+    const int32_t top = view ? view->topRow : 0;
+    const int32_t page = view ? view->rowsPainted : 0;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: return -1;
+    case SB_LINEDOWN: return 1;
+    case SB_BOTTOM: return 1;
+    case SB_PAGEUP: return -page;
+    case SB_PAGEDOWN: return page;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return static_cast<int16_t>(HIWORD(wParam)) - top;
+    case SB_TOP: return -top;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    ChooseSectionState& s = ChooseSectionRecord;
+    switch (message) {
+    case WM_INITDIALOG:
+        s.dialog = dialog;
+        s.dc = GetDC(dialog);
+        NoteListRect(dialog);
+        BuildIndexForDialog();
+        FrameDialog(dialog, kChooseSectionFrame);
+        return FALSE;
+    case WM_ERASEBKGND:
+        FillRect(reinterpret_cast<HDC>(wParam), &s.list, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        InvalidateRect(dialog, &s.list, FALSE);
+        return TRUE;
+    case WM_PAINT:
+        PaintIndex(s.view, 1);
+        return FALSE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
+        return FALSE;
+    case WM_SIZE:
+        OnSize(dialog);
+        return FALSE;
+    case WM_KEYDOWN: {
+        int32_t rows = 0;
+        switch (wParam) {
+        case VK_PRIOR:
+        case VK_UP: rows = -1; break;
+        case VK_NEXT:
+        case VK_DOWN: rows = 1; break;
+        default: return TRUE;
+        }
+        ScrollIndex(s.view, rows, 1, 1);
+        UpdateIndexScrollBar();
+        return FALSE;
+    }
+    case WM_VSCROLL: {
+        const int32_t rows = ScrollRequestRows(wParam);
+        if (rows) ScrollIndex(s.view, rows, 1, 1);
+        DefWindowProcW(dialog, message, wParam, lParam);
+        if (rows) UpdateIndexScrollBar();
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN: {
+        const int32_t r = TapIndex(s.view, LOWORD(lParam), HIWORD(lParam));
+        if (r > 0) {
+            s.result = static_cast<uint16_t>(r);
+            EndDialog(dialog, 1);
+        } else if (r < 0) {
+            UpdateIndexScrollBar();
+        }
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            EndDialog(dialog, 1);
+        } else if (LOWORD(wParam) == IDCANCEL) {
+            s.result = 0;
+            EndDialog(dialog, 2);
+        }
+        return TRUE;
+    case WM_DESTROY:
+        if (s.dc) ReleaseDC(dialog, s.dc);
+        s.dc = nullptr;
+        DestroyIndexView(s.view, 1);
+        s.view = nullptr;
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current, const FontSettings* font) {
+    ChooseSectionState& s = ChooseSectionRecord;
+    memset(&s, 0, sizeof s);
+    s.font = font;
+    s.result = current;
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(kChooseSectionDialog), RT_DIALOG);
+    HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
+    if (!loaded) return 0;
+    DialogBoxIndirectParamW(instance, static_cast<LPCDLGTEMPLATEW>(LockResource(loaded)), parent,
+                            ChooseSectionProc, 0);
+    return s.result;
+}

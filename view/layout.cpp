@@ -106,6 +106,7 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
         }
 
         int32_t available = pageWidth - layout->indent;
+        if (available < 0) available = 0;
         uint32_t measured = pos;  // where the main text of the line starts
         if (margin != 0) {
             // The label: the first word in reading order, and the spaces after it.

@@ -25,6 +25,29 @@ void PlatRegistryReset();
 // --- clipboard (clipboard.cpp) ---
 // Empties the in-process clipboard and forgets the desktop state; for tests.
 void PlatClipboardReset();
+// Serves the clipboard through our own X11 selection owner on `display`
+// whatever the backend (null: stop doing so); false when no X server
+// answers. For tests; the program decides by itself.
+bool PlatClipboardUseX11(const char* display);
+
+// --- single copy (single_copy.cpp) ---
+// What the running copy does for a request of another copy. The defaults
+// are the window manager's GetForegroundWindow, PostMessageW and
+// SetForegroundWindow; tests replace them.
+struct PlatSingleCopyActions {
+    PlatSingleCopyActions();
+    HWND (*foreground)();
+    BOOL (*post)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL (*raise)(HWND window);
+};
+void PlatSetSingleCopyActions(const PlatSingleCopyActions& actions);
+// Answers the requests waiting on the socket (the idle source calls it).
+void PlatServeSingleCopy();
+// The socket the copies of the current settings file meet on ("" when no
+// private folder can be had).
+std::string PlatSingleCopySocketPath();
+// Stops serving, lets the lock go and forgets every proxy; for tests.
+void PlatSingleCopyReset();
 
 // --- signals (signals.cpp) ---
 // Installs the SIGTERM, SIGHUP and SIGINT handlers (once); each signal posts

@@ -1,0 +1,53 @@
+// Moving between articles and keeping the reading view in the main window:
+// creating it, resizing it, painting it, its scroll bar, taps on the page,
+// and the one-step history that the back link of an article offers.
+#pragma once
+#include <cstdint>
+
+#include "platform/api/windows.h"
+
+// Number of articles in the volume; Next and Previous wrap around it.
+enum : uint16_t { kArticleCount = 56 };
+// Paint flags: paint the page; clear the page rectangle first.
+enum : uint32_t { kPaintPage = 0x1, kPaintClear = 0x100, kPaintAll = 0x1FF };
+
+// Opens `article` (0 = this week's) at `topLine`. With `recordHistory`
+// the article left behind becomes the back link's target; without, the
+// history is cleared. 0 = opened; 1 = the text cannot be loaded (the view
+// keeps its article and the current article and Flags are put back).
+int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHistory);
+
+// The current article plus `step`, wrapping 57 to 1 and 0 to 56.
+int StepArticle(HWND window, int step);
+int NextArticle(HWND window);
+int PreviousArticle(HWND window);
+
+// Creates the reading view for the main window with the current article at
+// LastPosition. 0 = created; nonzero = no view, or the article cannot be
+// loaded ("Resource not found").
+int CreateReadingView(HWND window);
+
+// WM_CREATE: stores the main window, builds the bar, creates the view.
+int OnMainWindowCreate(HWND window);
+
+// WM_SIZE: follows the client size (low word width, high word height).
+void ResizeReadingView(HWND window, LPARAM size);
+
+// Has the view paint its page (flags bit 0), clearing it first (bit 8).
+// `dc` may be none; BeginPaint/EndPaint then only validate the window.
+void PaintWindow(HDC dc, HWND window, uint32_t flags);
+
+// PaintWindow through a fresh drawing context of `window` (none = the main
+// window), then UpdateScrollBar.
+void RepaintView(HWND window, uint32_t flags);
+
+// Sets the vertical scroll bar to the view's range and top line when Flags
+// asks for a scroll bar.
+void UpdateScrollBar(HWND window);
+
+// WM_LBUTTONDOWN: follows a link, the back link, or turns the page.
+// 1 = the tap was used, 0 = not.
+int TapPage(HWND window, WPARAM wParam, LPARAM lParam);
+
+// The reading view's rectangle for a client area of width x height.
+RECT ReadingViewRect(int width, int height);

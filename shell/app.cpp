@@ -1,0 +1,198 @@
+#include "shell/app.h"
+
+#include <cstring>
+
+#include "calendar/thisweek.h"
+#include "shell/appstate.h"
+#include "shell/fontdialog.h"
+#include "shell/mainwnd.h"
+#include "shell/settings.h"
+#include "view/textview.h"
+
+const WCHAR kMainWindowName[] = u"Velmora";
+
+namespace {
+
+constexpr int kMenuResource = 102;       // menu 102 and menu-bar record 102
+constexpr int kToolBitmap = 114;         // seven 16 x 16 tool images
+constexpr int kAcceleratorTable = 3;     // the resources hold none
+constexpr int kIconResource = 101;
+constexpr UINT kCommandBarId = 1;
+constexpr DWORD kFullScreenFlags = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON;
+
+// The bar's tooltips: the menu button has none, then one per tool button.
+LPCWSTR const kTooltips[8] = {
+    nullptr,         u"Previous Article", u"This Week",    u"Next Article",
+    u"Choose Font",  u"Search",           u"Search Again", u"Choose Article",
+};
+
+// Tool buttons in bar order; button i shows image i of bitmap 114.
+TBBUTTON MakeButton(int image, int command) {
+    TBBUTTON b = {};
+    b.iBitmap = image;
+    b.idCommand = command;
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = TBSTYLE_BUTTON;
+    b.iString = -1;
+    return b;
+}
+
+bool EqualIgnoringAsciiCase(LPCWSTR a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        WCHAR x = *a;
+        char y = *b;
+        if (x >= u'A' && x <= u'Z') x = static_cast<WCHAR>(x - u'A' + u'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != static_cast<WCHAR>(y)) return false;
+    }
+    return *a == 0 && *b == 0;
+}
+
+}  // namespace
+
+bool IsTodayCommandLine(LPCWSTR commandLine) {
+    if (!commandLine || !commandLine[0]) return false;
+    return EqualIgnoringAsciiCase(commandLine, "/today") || EqualIgnoringAsciiCase(commandLine, "--today");
+}
+
+void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
+    WNDCLASSW wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = MainWindowProc;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    wc.hCursor = nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszMenuName = nullptr;
+    wc.lpszClassName = className;
+    RegisterClassW(&wc);
+}
+
+void CreateMenuBar() {
+    OSVERSIONINFOW version;
+    memset(&version, 0, sizeof version);
+    version.dwOSVersionInfoSize = 276;
+    GetVersionExW(&version);
+    if (version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion >= 21))
+        AppState.MenuBarOnBottom = 1;
+
+    HINSTANCE instance = AppState.instance;
+    HWND bar = nullptr;
+    if (!AppState.MenuBarOnBottom) {
+        bar = CommandBar_Create(instance, AppState.mainWindow, kCommandBarId);
+        AppState.bar = bar;
+        if (!bar) return;
+        AppState.barHeight = CommandBar_Height(bar);
+        CommandBar_InsertMenubar(bar, instance, kMenuResource, 0);
+    } else {
+        SHMENUBARINFO info;
+        memset(&info, 0, sizeof info);
+        info.cbSize = sizeof info;
+        info.hwndParent = AppState.mainWindow;
+        info.dwFlags = SHCMBF_HIDESIPBUTTON;
+        info.nToolBarId = kMenuResource;
+        info.hInstRes = instance;
+        // Without a bar the program has no menu; the page then starts at
+        // the top and reaches the bottom (bar height 0).
+        if (!SHCreateMenuBar(&info) || !info.hwndMB) {
+            AppState.bar = nullptr;
+            AppState.barHeight = 0;
+            return;
+        }
+        bar = info.hwndMB;
+        AppState.bar = bar;
+        RECT r = {};
+        GetWindowRect(bar, &r);
+        AppState.barHeight = r.bottom - r.top;
+        // Leave the width of a vertical scroll bar free at the right end.
+        MoveWindow(bar, r.left, r.top, r.right - r.left - GetSystemMetrics(SM_CXVSCROLL), r.bottom - r.top,
+                   TRUE);
+    }
+
+    SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(kTooltips));
+    CommandBar_AddBitmap(bar, instance, kToolBitmap, 7, 16, 16);
+    const TBBUTTON buttons[7] = {
+        MakeButton(0, kCmdPreviousArticle), MakeButton(1, kCmdThisWeek), MakeButton(2, kCmdNextArticle),
+        MakeButton(3, kCmdFont),            MakeButton(4, kCmdSearch),   MakeButton(5, kCmdSearchAgain),
+        MakeButton(6, kCmdChooseArticle),
+    };
+    SendMessageW(bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
+    if (FullScreen && !AppState.MenuBarOnBottom) CommandBar_Show(bar, FALSE);
+    CommandBar_AddAdornments(bar, CMDBAR_HELP, 0);
+}
+
+HWND InitInstance(int showState) {
+    HWND other = FindWindowW(kMainWindowName, kMainWindowName);
+    if (other) {
+        HWND ancestor = nullptr;
+        HWND foreground = GetForegroundWindow();
+        for (HWND w = foreground; w; w = GetParent(w)) ancestor = w;
+        if (other == foreground) SendMessageW(other, WM_COMMAND, kCmdThisWeek, 0);
+        if (other != ancestor) SetForegroundWindow(other);
+        return nullptr;
+    }
+
+    InitCommonControls();
+    if (TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
+    LoadSettings();
+    MakeArticleCurrent(0, AppState.todayFlag != 0);
+    RegisterMainClass(AppState.instance, kMainWindowName);
+
+    DWORD style = WS_VISIBLE;
+    if (AppState.Flags & kFlagScrollBar) style |= WS_VSCROLL;
+    HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainWindowName, kMainWindowName, style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  AppState.instance, nullptr);
+    if (!window) return nullptr;
+
+    if (FullScreen) {
+        RECT r = {};
+        GetWindowRect(window, &r);
+        SHFullScreen(window, kFullScreenFlags);
+        MoveWindow(window, r.left, 0, r.right, r.bottom, FALSE);
+    }
+    ShowWindow(window, showState);
+    UpdateWindow(window);
+
+    if (AppState.font.FontName[0] == 0) {
+        RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font));
+        if (AppState.view) SetViewFont(AppState.view, &AppState.font);
+    }
+    return window;
+}
+
+int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
+    memset(&AppState, 0, sizeof AppState);
+    AppState.instance = instance;
+    ResetSettingsState();
+
+    IgnoreActivate = ReadRegistryNumber(kMakerKey, u"IgnoreActivate", 0);
+    FullScreen = ReadRegistryNumber(kMakerKey, u"FullScreen", 0);
+    AllowSipInHebrewSearch = ReadRegistryNumber(kMakerKey, u"AllowSipInHebrewSearch", 1);
+
+    bool taskbarWasVisible = false;
+    TaskbarWindow = nullptr;
+    if (FullScreen) {
+        TaskbarWindow = FindWindowW(u"HHTaskBar", u"");
+        taskbarWasVisible = TaskbarWindow && IsWindowVisible(TaskbarWindow);
+    }
+    AppState.MenuBarOnBottom = ReadRegistryNumber(kMakerKey, u"MenuBarOnBottom", 0);
+    AppState.SurroundingGutter = ReadRegistryNumber(kMakerKey, u"SurroundingGutter", 0);
+
+    if (IsTodayCommandLine(commandLine)) AppState.todayFlag = 1;
+
+    if (!InitInstance(showState)) return 0;
+
+    HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kAcceleratorTable));
+    MSG msg = {};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    if (TaskbarWindow && taskbarWasVisible) ShowWindow(TaskbarWindow, SW_SHOW);
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,132 @@
+// The velmora program: the Linux command line around AppMain.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "calendar/calendar_cli.h"
+#include "content/book.h"
+#include "content/records.h"
+#include "platform/api/windows.h"
+#include "platform/backend/start.h"
+#include "platform/res/restable.h"
+#include "shell/app.h"
+#include "shell/print.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: velmora [OPTION]... [/today]\n"
+    "An offline reader for one volume of Hebrew texts.\n"
+    "\n"
+    "  /today, --today        open this week's article instead of the last one read\n"
+    "      --backend NAME     sdl (a desktop window) or headless (no window)\n"
+    "      --script FILE      headless: run the taps, keys and commands in FILE\n"
+    "      --screenshot FILE  headless: save the screen as PNG when the script is done\n"
+    "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
+    "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
+    "      --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "\n"
+    "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n";
+
+const char kVersion[] = "velmora Version 1.84a\n";
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+// Parses a whole decimal number in [low, high]; false for anything else.
+bool ParseNumber(const char* text, long low, long high, long* value) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if (*end != 0 || v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+int Fail(const char* program, const std::string& message) {
+    fprintf(stderr, "%s: %s\n", program, message.c_str());
+    fprintf(stderr, "Try '%s --help' for more information.\n", program);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* program = "velmora";
+    const char* backend = nullptr;
+    BackendOptions options;
+    const char* screenshot = nullptr;
+    bool today = false;
+    long printArticle = 0;
+    const char* calendarYear = nullptr;
+
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        auto value = [&](const char* option) -> const char* {
+            if (i + 1 >= argc) return nullptr;
+            (void)option;
+            return argv[++i];
+        };
+        if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
+            fputs(kUsage, stdout);
+            return 0;
+        } else if (!strcmp(arg, "--version")) {
+            fputs(kVersion, stdout);
+            return 0;
+        } else if (!strcmp(arg, "--backend")) {
+            backend = value(arg);
+            if (!backend) return Fail(program, "option '--backend' needs a name (sdl or headless)");
+            if (strcmp(backend, "sdl") && strcmp(backend, "headless"))
+                return Fail(program, std::string("unknown backend '") + backend + "' (use sdl or headless)");
+        } else if (!strcmp(arg, "--script")) {
+            options.script = value(arg);
+            if (!options.script) return Fail(program, "option '--script' needs a file");
+        } else if (!strcmp(arg, "--screenshot")) {
+            screenshot = value(arg);
+            if (!screenshot) return Fail(program, "option '--screenshot' needs a file");
+        } else if (!strcmp(arg, "--print")) {
+            const char* n = value(arg);
+            if (!ParseNumber(n, 1, 56, &printArticle))
+                return Fail(program, std::string("option '--print' needs an article number from 1 to 56") +
+                                         (n ? std::string(", not '") + n + "'" : std::string()));
+        } else if (!strcmp(arg, "--calendar")) {
+            calendarYear = value(arg);
+            if (!calendarYear) return Fail(program, "option '--calendar' needs a year");
+        } else if (EqualsIgnoringCase(arg, "/today") || !strcmp(arg, "--today")) {
+            today = true;
+        } else {
+            return Fail(program, std::string("unknown argument '") + arg + "'");
+        }
+    }
+
+    if (calendarYear) return RunCalendarCommand(calendarYear, stdout, stderr);
+
+    VelmoraRegisterBuiltinResources();
+    if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
+
+    if ((options.script || screenshot) && backend && !strcmp(backend, "sdl"))
+        return Fail(program, "--script and --screenshot work with --backend headless only");
+    if ((options.script || screenshot) && !backend) backend = "headless";
+    options.screenshot = screenshot;
+
+    std::string error;
+    if (!PlatStartBackend(backend, options, &error)) {
+        fprintf(stderr, "%s: %s\n", program, error.c_str());
+        if (!backend || !strcmp(backend, "sdl"))
+            fprintf(stderr,
+                    "%s: without a display, run for example: %s --backend headless --screenshot page.png\n",
+                    program, program);
+        return 1;
+    }
+    const int code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    const int status = PlatStopBackend();
+    return status ? status : code;
+}

@@ -1,0 +1,283 @@
+#include "shell/mainwnd.h"
+
+#include "clipboard/export.h"
+#include "index/bookmarks.h"
+#include "index/chooser.h"
+#include "index/navigation.h"
+#include "search/search.h"
+#include "shell/about.h"
+#include "shell/appstate.h"
+#include "shell/fontdialog.h"
+#include "shell/settings.h"
+#include "view/textview.h"
+
+namespace {
+
+// Scrolls the reading view by `lines` (clamped, repainted when it moved)
+// and keeps the scroll bar in step.
+void ScrollView(HWND window, int lines) {
+    if (!AppState.view) return;
+    ScrollRows(AppState.view, lines, 1, 1);
+    UpdateScrollBar(window);
+}
+
+// Page step of PgUp and PgDn: Flags bits 20-22 hold 2 or 4 for half a page,
+// anything else for a page less one line.
+int KeyPageStep() {
+    const int lines = AppState.view ? AppState.view->linesPerPage : 0;
+    const uint32_t field = (AppState.Flags & kFlagKeyPageStep) >> 20;
+    return (field == 2 || field == 4) ? lines / 2 : lines - 1;
+}
+
+// WM_KEYDOWN: 0 when the key is one of the program's, 1 when not.
+LRESULT HandleKey(HWND window, WPARAM key) {
+    TextView* view = AppState.view;
+    switch (key) {
+    case VK_RETURN:
+        if (AppState.SearchString[0] != 0) SearchAgain(window);
+        return 0;
+    case VK_PRIOR:
+        ScrollView(window, -KeyPageStep());
+        return 0;
+    case VK_NEXT:
+        ScrollView(window, KeyPageStep());
+        return 0;
+    case VK_END:
+        if (view && view->largestTopLine != 0)
+            ScrollView(window, view->largestTopLine);
+        else
+            ScrollView(window, KeyPageStep());
+        return 0;
+    case VK_HOME:
+        if (view && view->topLine != 0)
+            ScrollView(window, -static_cast<int>(view->topLine));
+        else
+            ScrollView(window, -KeyPageStep());
+        return 0;
+    case VK_LEFT:
+        PreviousArticle(window);
+        return 0;
+    case VK_UP:
+        ScrollView(window, -1);
+        return 0;
+    case VK_RIGHT:
+        NextArticle(window);
+        return 0;
+    case VK_DOWN:
+        ScrollView(window, 1);
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+// WM_VSCROLL: lines to scroll for the request; the page step here is always
+// a page less one line.
+int ScrollBarLines(WPARAM wParam) {
+    TextView* view = AppState.view;
+    if (!view) return 0;
+    const int lines = view->linesPerPage;
+    const int position = static_cast<int16_t>(HIWORD(wParam));
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: return -1;
+    case SB_LINEDOWN: return 1;
+    case SB_PAGEUP: return 1 - lines;
+    case SB_PAGEDOWN: return lines - 1;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return position - view->topLine;
+    case SB_TOP: return -static_cast<int>(view->topLine);
+    case SB_BOTTOM: return 1;
+    default: return 0;
+    }
+}
+
+void OpenFontDialogFromMenu(HWND window) {
+    if (RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font)) == 1 &&
+        AppState.view)
+        SetViewFont(AppState.view, &AppState.font);
+}
+
+}  // namespace
+
+INT_PTR RunDialog(int id, HWND owner, DLGPROC procedure, LPARAM parameter) {
+    HRSRC found = FindResourceW(AppState.instance, MAKEINTRESOURCEW(id), RT_DIALOG);
+    if (!found) return -1;
+    HGLOBAL loaded = LoadResource(AppState.instance, found);
+    if (!loaded) return -1;
+    return DialogBoxIndirectParamW(AppState.instance, static_cast<LPCDLGTEMPLATEW>(loaded), owner,
+                                   procedure, parameter);
+}
+
+HMENU GetGoMenu() {
+    if (!AppState.bar) return nullptr;
+    if (AppState.MenuBarOnBottom)
+        return reinterpret_cast<HMENU>(SendMessageW(AppState.bar, SHCMBM_GETSUBMENU, 0, kCmdGoMenu));
+    return CommandBar_GetMenu(AppState.bar, 0);
+}
+
+int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted) {
+    if (mode == kCheckSet) {
+        CheckMenuItem(menu, item, MF_BYCOMMAND | (wanted ? MF_CHECKED : MF_UNCHECKED));
+        return wanted ? 1 : 0;
+    }
+    MENUITEMINFOW info = {};
+    info.cbSize = 44;
+    info.fMask = MIIM_STATE;
+    GetMenuItemInfoW(menu, item, FALSE, &info);
+    if (info.fState & MFS_CHECKED) {
+        CheckMenuItem(menu, item, MF_BYCOMMAND | MF_UNCHECKED);
+        return 0;
+    }
+    CheckMenuItem(menu, item, MF_BYCOMMAND | MF_CHECKED);
+    return 1;
+}
+
+void UpdateBookmarkCheck(HWND) { SetMenuCheck(GetGoMenu(), kCheckSet, kCmdBookmark, IsBookmarked()); }
+
+void UpdateReverseCheck(HWND, int mode) {
+    const int state = SetMenuCheck(GetGoMenu(), mode, kCmdReverse, (AppState.Flags & kFlagReverse) != 0);
+    if (state)
+        AppState.Flags |= kFlagReverse;
+    else
+        AppState.Flags &= ~kFlagReverse;
+}
+
+void FrameDialog(HWND dialog, DWORD flags) {
+    SHINITDLGINFO info = {};
+    info.dwMask = SHIDIM_FLAGS;
+    info.hDlg = dialog;
+    info.dwFlags = flags | (FullScreen ? 0 : SHIDIF_DONEBUTTON);
+    SHInitDialog(&info);
+    if (FullScreen) {
+        RECT r = {};
+        GetWindowRect(dialog, &r);
+        MoveWindow(dialog, r.left, 0, r.right, r.bottom, FALSE);
+    }
+}
+
+int DispatchCommand(HWND window, WPARAM wParam) {
+    // After the out-of-memory stop the view and lists are gone and the quit
+    // message is on its way: commands of the program do nothing any more.
+    const bool stopping = ExitSequenceDone();
+    switch (LOWORD(wParam)) {
+    case kCmdChooseArticle:
+    case kCmdIndex: {
+        if (stopping) return 0;
+        const uint16_t chosen = ChooseSection(AppState.instance, AppState.mainWindow, AppState.Lesson,
+                                              &AppState.font);
+        if (chosen != 0 && chosen != AppState.Lesson) OpenArticle(window, chosen, 0, 0);
+        return 0;
+    }
+    case kCmdThisWeek:
+        if (!stopping) OpenArticle(window, 0, 0, 0);
+        return 0;
+    case kCmdNextArticle:
+        if (!stopping) NextArticle(window);
+        return 0;
+    case kCmdPreviousArticle:
+        if (!stopping) PreviousArticle(window);
+        return 0;
+    case kCmdSearch:
+        if (!stopping) RunDialog(kSearchDialog, AppState.mainWindow, SearchDialogProc, 0);
+        return 0;
+    case kCmdSearchAgain:
+        if (!stopping) SearchAgain(AppState.mainWindow);
+        return 0;
+    case kCmdReverse:
+        if (stopping) return 0;
+        UpdateReverseCheck(window, kCheckToggle);
+        if (AppState.view) PaintPage(AppState.view, 1);
+        return 0;
+    case kCmdBookmark:
+        if (stopping) return 0;
+        ToggleBookmark(IsBookmarked());
+        UpdateBookmarkCheck(window);
+        return 0;
+    case kCmdCheckForUpdates:
+        if (!stopping) CheckForUpdates(AppState.mainWindow);
+        return 0;
+    case kCmdAbout:
+        if (!stopping) RunDialog(kAboutDialog, window, AboutDialogProc, 0);
+        return 0;
+    case kCmdExit:
+        DestroyWindow(window);
+        return 0;
+    case kCmdFont:
+        if (!stopping) OpenFontDialogFromMenu(window);
+        return 0;
+    case kCmdCopy:
+        if (!stopping && AppState.view) CopyArticle(AppState.view, 0);
+        return 0;
+    case kCmdAppend:
+        if (!stopping && AppState.view) CopyArticle(AppState.view, 1);
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnMainWindowCreate(window);
+        UpdateReverseCheck(window, kCheckSet);
+        UpdateBookmarkCheck(window);
+        return 0;
+    case WM_DESTROY:
+        if (AppState.view && AppState.view->dc) {
+            ReleaseDC(window, AppState.view->dc);
+            AppState.view->dc = nullptr;  // the view is destroyed next; nothing draws through it
+        }
+        if (AppState.bar) {
+            DestroyWindow(AppState.bar);
+            AppState.bar = nullptr;
+        }
+        SaveSettingsAndQuit();
+        return 0;
+    case WM_SIZE:
+        ResizeReadingView(window, lParam);
+        return 0;
+    case WM_ACTIVATE:
+        if (IgnoreActivate) return DefWindowProcW(window, message, wParam, lParam);
+        if (LOWORD(wParam) != 0) SHFullScreen(window, FullScreen ? 0x2A : SHFS_HIDESIPBUTTON);
+        return 0;
+    case WM_PAINT:
+        PaintWindow(reinterpret_cast<HDC>(wParam), window, kPaintAll);
+        return 0;
+    case WM_SETTINGCHANGE: {
+        SHACTIVATEINFO info = {};
+        info.cbSize = sizeof info;
+        SHHandleWMSettingChange(window, wParam, lParam, &info);
+        return 0;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE)) DestroyWindow(window);
+        return 0;
+    }
+    case WM_HELP:
+        DispatchCommand(window, kCmdAbout);
+        return 0;
+    case WM_KEYDOWN:
+        if (ExitSequenceDone()) return 0;
+        return HandleKey(window, wParam);
+    case WM_COMMAND:
+        if (DispatchCommand(window, wParam) == 1) return DefWindowProcW(window, message, wParam, lParam);
+        return 0;
+    case WM_VSCROLL: {
+        const int lines = ScrollBarLines(wParam);
+        if (lines != 0) ScrollRows(AppState.view, lines, 1, 1);
+        DefWindowProcW(window, message, wParam, lParam);
+        if (lines != 0) UpdateScrollBar(window);
+        return 1;
+    }
+    case WM_LBUTTONDOWN:
+        TapPage(window, wParam, lParam);
+        return 0;
+    case kMsgQuitProgram:
+        DestroyWindow(window);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
