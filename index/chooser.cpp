@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "index/indexview.h"
+#include "shell/mainwnd.h"
 
 ChooseSectionState ChooseSectionRecord;
 
@@ -91,6 +92,7 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         s.dc = GetDC(dialog);
         NoteListRect(dialog);
         BuildIndexForDialog();
+        FrameDialog(dialog, kChooseSectionFrame);
         return FALSE;
     case WM_ERASEBKGND:
         FillRect(reinterpret_cast<HDC>(wParam), &s.list, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

@@ -3,12 +3,12 @@
 
 // Each generator defines one table; list it here when it lands.
 extern const ResourceEntry kBookResources[];
-// extern const ResourceEntry kUiResources[];
+extern const ResourceEntry kUiResources[];
 
 void VelmoraRegisterBuiltinResources() {
     static bool done = false;
     if (done) return;
     done = true;
-    // PlatAddResourceTable(kUiResources);
+    PlatAddResourceTable(kUiResources);
     PlatAddResourceTable(kBookResources);
 }

@@ -1,10 +1,93 @@
 // Search over the whole volume and its dialog.
+//
+// The search string (AppState.SearchString) is held in the stored letter
+// code of the articles: Hebrew letters are the bytes 0x61 to 0x7B, every
+// other byte stands for itself, '?' matches any one byte and '*' any run of
+// bytes. Matching works on the stored bytes, one record at a time, scanning
+// from the record's end (or the start point) towards its first text byte and
+// comparing the pattern from its last byte backwards; a match never crosses
+// the end of a record.
 #pragma once
-#include "platform/api/windows.h"
+#include <cstdint>
 
-// Repeats the search for AppState.SearchString from the reading position.
-// 1 = a hit is shown; 0 = the search string is empty or nothing was found.
+#include "platform/api/windows.h"
+#include "view/textview.h"
+
+// Bytes of the search string besides its terminating 0.
+constexpr int kSearchStringMax = 33;
+
+// Dialog template, edit box and keyboard bitmap of the search dialog.
+constexpr int kSearchDialogId = 115;
+constexpr int kSearchEditId = 1013;
+constexpr int kKeyboardBitmapId = 119;
+
+// The keyboard picture: three rows of nine keys and a fourth row whose
+// middle is the space bar, in bitmap pixels.
+constexpr int kKeyboardWidth = 154;
+constexpr int kKeyboardHeight = 95;
+constexpr int kKeyWidth = 17;
+constexpr int kKeyHeight = 25;
+constexpr int kKeyColumns = 9;
+constexpr int kKeyRows = 3;
+constexpr int kSpaceBarLeft = 34;   // first pixel column of the space bar
+constexpr int kSpaceBarRight = 118; // last pixel column of the space bar
+// The picture's top-left corner in dialog units.
+constexpr int kKeyboardLeftDlu = 7;
+constexpr int kKeyboardTopDlu = 71;
+
+// The letter code of each key position 1 to 27 (position k takes byte
+// k - 1); position 0 is the space bar.
+extern const char KeyLetterCodes[28];
+
+// One record of an article text: its style byte and the 0 byte that ends
+// its string. The first text byte is start + 2.
+struct ParagraphSpan {
+    ParagraphSpan* next;
+    const uint8_t* start;
+    const uint8_t* end;
+};
+
+// Replaces SearchString with the typed text: letters of the display font
+// (FontAsciiBase up to 27 further) and the Unicode Hebrew letters become
+// letter codes, a run of spaces becomes one space, anything else keeps its
+// low 8 bits. At most 33 bytes are stored, whatever the text's length; a
+// missing text gives the empty string.
+void ConvertSearchText(const WCHAR* typed);
+
+// Looks for the 0-terminated pattern ending at `position` or below, not
+// before `begin`. Returns the position of the match's last byte and its
+// length in *length (when given), or none.
+const uint8_t* MatchBackward(const uint8_t* begin, const uint8_t* pattern, const uint8_t* position,
+                             int32_t* length);
+
+// Searches the text for SearchString: the record that holds `start` from
+// there back to its first text byte, every later record whole. Returns the
+// offset of the match's last byte (its length in *length), or 0.
+uint16_t FindInText(const ArticleText* text, uint16_t start, int32_t* length);
+
+// Where Search Again begins in the view's article: just before the shown
+// hit while it is on the top line, else the top line's last byte.
+uint16_t SearchStartOffset(const TextView* view);
+
+// Repeats the search for AppState.SearchString from the reading position:
+// the rest of the current article, the following articles (56 wraps to 1)
+// and the current article from its start. A hit becomes current, is
+// scrolled to the top, highlighted and named by the heading banner.
+// 1 = a hit is shown; 0 = the search string is empty or nothing was found
+// ("Not Found!" owned by `owner` in that case).
 int SearchAgain(HWND owner);
 
 // Procedure of the search dialog (dialog 115).
 BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Types the key under the dialog client point (x, y): 0 when the point was
+// on a key, 1 otherwise.
+int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y);
+
+// The key position (0 to 27) under the point (dx, dy) of the keyboard
+// picture, or -1 when the point is on no key.
+int KeyPositionAt(int dx, int dy);
+
+// Puts the letter of key `position` (0 = space, 1 to 27) into the edit box
+// before the caret, replacing the selection, and leaves the caret before it.
+void InsertKeyLetter(HWND dialog, int position);

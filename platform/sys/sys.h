@@ -30,6 +30,25 @@ void PlatClipboardReset();
 // answers. For tests; the program decides by itself.
 bool PlatClipboardUseX11(const char* display);
 
+// --- single copy (single_copy.cpp) ---
+// What the running copy does for a request of another copy. The defaults
+// are the window manager's GetForegroundWindow, PostMessageW and
+// SetForegroundWindow; tests replace them.
+struct PlatSingleCopyActions {
+    PlatSingleCopyActions();
+    HWND (*foreground)();
+    BOOL (*post)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL (*raise)(HWND window);
+};
+void PlatSetSingleCopyActions(const PlatSingleCopyActions& actions);
+// Answers the requests waiting on the socket (the idle source calls it).
+void PlatServeSingleCopy();
+// The socket the copies of the current settings file meet on ("" when no
+// private folder can be had).
+std::string PlatSingleCopySocketPath();
+// Stops serving, lets the lock go and forgets every proxy; for tests.
+void PlatSingleCopyReset();
+
 // --- signals (signals.cpp) ---
 // Installs the SIGTERM, SIGHUP and SIGINT handlers (once); each signal posts
 // 0x3FF to the main window from an idle source. Called when the first

@@ -57,6 +57,7 @@ void GetLocalTime(LPSYSTEMTIME time) {
     struct timeval now {};
     gettimeofday(&now, nullptr);
     struct tm local {};
+    tzset();  // localtime_r alone does not notice a changed TZ
     localtime_r(&now.tv_sec, &local);
     FillSystemTime(local, now.tv_usec, time);
     // A fixed date for tests and demos; an unreadable value is ignored so
@@ -215,6 +216,7 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
     // The bias from the C library's view of the local zone, now.
     time_t now = ::time(nullptr);
     struct tm local {};
+    tzset();
     localtime_r(&now, &local);
     long offset_minutes = local.tm_gmtoff / 60;
     if (local.tm_isdst > 0) {

@@ -170,11 +170,14 @@ protected:
             ::_exit(127);
         }
         ::close(fds[1]);
-        char number[32] = {};
-        ssize_t n = ::read(fds[0], number, sizeof number - 1);
+        // Xvfb may write the number and its newline separately: read the
+        // whole line before closing the pipe, or its second write fails.
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        if (n <= 0) GTEST_SKIP() << "Xvfb did not start";
-        display_ = ":" + std::string(number, std::strcspn(number, "\n"));
+        if (number.empty()) GTEST_SKIP() << "Xvfb did not start";
+        display_ = ":" + number;
         ASSERT_TRUE(PlatClipboardUseX11(display_.c_str()));
     }
     void TearDown() override {

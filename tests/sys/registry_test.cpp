@@ -22,6 +22,7 @@
 #include "platform/api/windows.h"
 #include "platform/sys/registry_file.h"
 #include "platform/sys/sys.h"
+#include "tests/sys/scratch.h"
 
 namespace {
 
@@ -47,11 +48,8 @@ bool Exists(const std::string& path) {
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string base = ::testing::TempDir() + "velmora-reg-XXXXXX";
-        std::vector<char> name(base.begin(), base.end());
-        name.push_back(0);
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir_ = name.data();
+        dir_ = MakeScratchFolder("velmora-reg");
+        ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/config/velmora/registry.reg";
         ::setenv("VELMORA_REGISTRY", path_.c_str(), 1);
         PlatRegistryReset();
@@ -59,8 +57,7 @@ protected:
     void TearDown() override {
         ::unsetenv("VELMORA_REGISTRY");
         PlatRegistryReset();
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        (void)std::system(cmd.c_str());
+        RemoveScratchFolder(dir_);
     }
 
     HKEY CreateProduct() {

@@ -1,0 +1,55 @@
+// SIGTERM, SIGHUP and SIGINT end the program the orderly way: the handler
+// only notes the signal; an idle source of the message loop then posts
+// 0x3FF to the main window, whose exit sequence saves the settings. A
+// second signal before the program has ended takes the default action, so
+// a program stuck somewhere can still be stopped.
+#include <signal.h>
+
+#include "platform/api/user.h"
+#include "platform/sys/sys.h"
+#include "platform/user/hooks.h"
+
+namespace {
+
+constexpr UINT kExitMessage = 0x3FF;
+
+volatile sig_atomic_t g_signals = 0;  // signals received
+volatile sig_atomic_t g_last = 0;     // the last one
+bool g_posted = false;
+
+void OnSignal(int number) {
+    g_last = number;
+    sig_atomic_t seen = g_signals;
+    g_signals = seen + 1;
+    if (seen > 0) {
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+}
+
+void PostExit(void*) {
+    if (g_signals == 0 || g_posted) return;
+    HWND main = PlatFirstTopLevelWindow();
+    if (!main) {
+        // No window to close: end as the signal would have.
+        int number = g_last;
+        signal(number, SIG_DFL);
+        raise(number);
+        return;
+    }
+    g_posted = PostMessageW(main, kExitMessage, 0, 0) != 0;
+}
+
+}  // namespace
+
+void PlatInstallExitSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
+    PlatAddIdleSource(PostExit, nullptr);
+}

@@ -1,0 +1,236 @@
+// The pattern search: conversion of the typed text, backward matching with
+// the wildcards '?' and '*', the search of one article text and the search
+// over the whole volume with the display of its hit.
+#include <cstdlib>
+#include <cstring>
+
+#include "calendar/thisweek.h"
+#include "content/book.h"
+#include "content/records.h"
+#include "index/navigation.h"
+#include "search/search.h"
+#include "shell/appstate.h"
+#include "shell/mainwnd.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr uint8_t kAnyByte = '?';
+constexpr uint8_t kAnyRun = '*';
+constexpr uint8_t kFirstCode = 0x61;
+constexpr int kLetters = 27;
+constexpr WCHAR kUnicodeAlef = 0x05D0;
+
+// MatchBackward on the first n bytes of `pattern` (which need not be
+// 0-terminated). An empty pattern stands for the 0 byte.
+const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n,
+                         const uint8_t* position, int32_t* length) {
+    const uint8_t last = n > 0 ? pattern[n - 1] : 0;
+    const uint8_t* e = position + 1;
+    while (e > begin) {
+        // The pattern's last byte is always compared literally: find its
+        // next occurrence at or below e - 1 and try the rest only there.
+        e = static_cast<const uint8_t*>(memrchr(begin, last, size_t(e - begin)));
+        if (!e) return nullptr;
+        int32_t i = n - 2;
+        const uint8_t* t = e - 1;
+        bool failed = false;
+        while (i >= 0) {
+            if (t < begin) {
+                failed = true;
+                break;
+            }
+            if (*t == pattern[i] || pattern[i] == kAnyByte) {
+                --i;
+                --t;
+            } else if (pattern[i] == kAnyRun) {
+                // The star takes the shortest run: the part before it is
+                // searched backwards from right before the part after it.
+                // When that part is nowhere below, no lower e can match.
+                int32_t m = 0;
+                const uint8_t* q = MatchPart(begin, pattern, i, t, &m);
+                if (!q) return nullptr;
+                if (length) *length = int32_t(e - q) + m;
+                return e;
+            } else {
+                failed = true;
+                break;
+            }
+        }
+        if (!failed) {
+            if (length) *length = int32_t(e - t);
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// The spans of every record of the text, in text order; none for a text
+// without records. The nodes come from AllocateOrQuit; *failed tells a
+// failed allocation from an empty text.
+ParagraphSpan* BuildSpans(const ArticleText* text, uint32_t length, bool* failed) {
+    ParagraphSpan* first = nullptr;
+    ParagraphSpan** tail = &first;
+    *failed = false;
+    TextRecord r;
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
+        auto* node = static_cast<ParagraphSpan*>(AllocateOrQuit(sizeof(ParagraphSpan)));
+        if (!node) {
+            *failed = true;
+            break;
+        }
+        node->next = nullptr;
+        node->start = text + r.offset;
+        // The string of every kind of record (a link's target bytes
+        // included) runs from start + 2 up to its terminating 0.
+        node->end = text + r.textOffset + r.textLength;
+        *tail = node;
+        tail = &node->next;
+    }
+    return first;
+}
+
+void ReleaseSpans(ParagraphSpan* span) {
+    while (span) {
+        ParagraphSpan* next = span->next;
+        free(span);
+        span = next;
+    }
+}
+
+// FindInText on a text whose length is known. *failed is set when the
+// span list could not be built.
+uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start,
+                      int32_t* length, bool* failed) {
+    if (!text) return 0;
+    ParagraphSpan* spans = BuildSpans(text, textLength, failed);
+    const uint8_t* s = text + start;
+    const uint8_t* found = nullptr;
+    for (const ParagraphSpan* span = spans; span && !found; span = span->next) {
+        if (s > span->end) continue;
+        const uint8_t* begin = span->start + 2;
+        const uint8_t* scan = s >= begin ? s : span->end - 1;
+        if (scan < begin) continue;  // a record without text bytes
+        found = MatchBackward(begin, AppState.SearchString, scan, length);
+    }
+    ReleaseSpans(spans);
+    return found ? static_cast<uint16_t>(found - text) : 0;
+}
+
+// Brings the hit at offset r (its last byte) with length m onto the page.
+int ShowHit(TextView* view, uint16_t r, int32_t m) {
+    ScrollToOffset(view, r);
+    RepaintView(nullptr, kPaintAll);
+    view->hitStart = static_cast<uint16_t>(r - m + 1);
+    view->hitEnd = static_cast<uint16_t>(r + 1);
+    PaintPage(view, 1);
+    UpdateBookmarkCheck(AppState.mainWindow);
+    PaintHeadingBanner(view);
+    return 1;
+}
+
+}  // namespace
+
+const char KeyLetterCodes[28] = "abcdefghijlkmonqprsutwvxyz{";
+
+void ConvertSearchText(const WCHAR* typed) {
+    uint8_t* out = AppState.SearchString;
+    int n = 0;
+    const int32_t base = AppState.font.FontAsciiBase;
+    for (const WCHAR* c = typed; c && *c && n < kSearchStringMax; ++c) {
+        const int32_t ch = *c;
+        if (ch >= base && ch < base + kLetters) {
+            out[n++] = static_cast<uint8_t>(ch - base + kFirstCode);
+        } else if (ch >= kUnicodeAlef && ch < kUnicodeAlef + kLetters) {
+            // A Hebrew letter from the desktop keyboard, whatever the
+            // display font's letter base.
+            out[n++] = static_cast<uint8_t>(ch - kUnicodeAlef + kFirstCode);
+        } else if (ch == ' ' && c[1] == ' ') {
+            continue;
+        } else {
+            out[n++] = static_cast<uint8_t>(ch & 0xFF);
+        }
+    }
+    out[n] = 0;
+}
+
+const uint8_t* MatchBackward(const uint8_t* begin, const uint8_t* pattern, const uint8_t* position,
+                             int32_t* length) {
+    if (!begin || !pattern || !position) return nullptr;
+    return MatchPart(begin, pattern, int32_t(strlen(reinterpret_cast<const char*>(pattern))),
+                     position, length);
+}
+
+uint16_t FindInText(const ArticleText* text, uint16_t start, int32_t* length) {
+    bool failed = false;
+    return FindInTextOf(text, TextLength(text), start, length, &failed);
+}
+
+uint16_t SearchStartOffset(const TextView* view) {
+    if (!view || !view->lines) return 0;
+    // The top line's entry: an entry followed by a blank line counts twice.
+    const LineEntry* e = view->lines;
+    int32_t count = view->topLine;
+    while (e->style != 0 && count > 0) {
+        count -= (e->style & kStyleSpaceAfter) ? 2 : 1;
+        ++e;
+    }
+    const uint32_t c = e->offset;
+    const uint32_t d = e->length;
+    const uint16_t lineEnd = static_cast<uint16_t>(c + d - 1);
+    if (view->hitEnd == 0) return lineEnd;
+    if ((view->hitEnd < c || view->hitEnd > c + d) && view->topLine < view->largestTopLine)
+        return lineEnd;
+    if (view->hitStart == c) {
+        const LineEntry& after = e->style != 0 ? e[1] : e[0];
+        return static_cast<uint16_t>(after.offset + after.length);
+    }
+    return static_cast<uint16_t>(view->hitStart - 1);
+}
+
+int SearchAgain(HWND owner) {
+    if (AppState.SearchString[0] == 0) return 0;
+    TextView* view = AppState.view;
+    if (!view) return 0;
+    bool failed = false;
+    int32_t m = 0;
+
+    if (view->text) {
+        const uint16_t r =
+            FindInTextOf(view->text, view->textLength, SearchStartOffset(view), &m, &failed);
+        if (r) return ShowHit(view, r, m);
+        if (failed) return 0;
+    }
+
+    // The following articles in number order, 56 wrapping to 1; a current
+    // article outside the volume lets every article be searched once.
+    const uint16_t current = AppState.Lesson;
+    const bool inVolume = current >= kFirstArticle && current <= kLastArticle;
+    for (int k = 1; k <= kLastArticle; ++k) {
+        const uint16_t n = static_cast<uint16_t>(
+            inVolume ? (current - 1 + k) % kLastArticle + 1 : k);
+        if (n == current) break;
+        ArticleText* text = LoadBookText(n, nullptr);
+        if (!text) continue;
+        const uint16_t r = FindInTextOf(text, TextLength(text), 0, &m, &failed);
+        if (!r) {
+            free(text);
+            if (failed) return 0;
+            continue;
+        }
+        // The view takes the text in every case; one it cannot lay out is
+        // released by it and the search goes on.
+        if (SetViewText(view, text, 1) != kViewOk) continue;
+        MakeArticleCurrent(n, true);
+        return ShowHit(view, r, m);
+    }
+
+    if (view->text) {
+        const uint16_t r = FindInTextOf(view->text, view->textLength, 0, &m, &failed);
+        if (r) return ShowHit(view, r, m);
+        if (failed) return 0;
+    }
+
+    MessageBoxW(owner, u"Not Found!", u"Velmora", MB_OK);
+    return 0;
+}

@@ -1,0 +1,2 @@
+# The resource compiler's tests call its library directly.
+target_link_libraries(${VELMORA_TEST} PRIVATE velmora_rc_lib)

@@ -1,0 +1,192 @@
+// Time, time zone names, the program file, the system version and the exit
+// signals.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/api/windows.h"
+#include "platform/sys/sys.h"
+
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+        tzset();
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+std::u16string StandardName() {
+    TIME_ZONE_INFORMATION info;
+    EXPECT_NE(GetTimeZoneInformation(&info), TIME_ZONE_ID_INVALID);
+    return info.StandardName;
+}
+
+TEST(TimeZoneTest, StandardNamesComeFromTheIanaZone) {
+    struct Case {
+        const char* tz;
+        const char16_t* name;
+    } cases[] = {
+        {"Asia/Jerusalem", u"Israel Standard Time"},
+        {"Asia/Tel_Aviv", u"Israel Standard Time"},
+        {"Israel", u"Israel Standard Time"},
+        {":Asia/Jerusalem", u"Israel Standard Time"},
+        {"/usr/share/zoneinfo/Asia/Jerusalem", u"Israel Standard Time"},
+        {"/usr/share/zoneinfo/posix/Israel", u"Israel Standard Time"},
+        {"America/New_York", u"Eastern Standard Time"},
+        {"Europe/London", u"GMT Standard Time"},
+        {"Asia/Tokyo", u"Tokyo Standard Time"},
+        {"UTC", u"Coordinated Universal Time"},
+        {"Mars/Olympus_Mons", u"Coordinated Universal Time"},
+        {"EST5EDT", u"Coordinated Universal Time"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv tz("TZ", c.tz);
+        EXPECT_EQ(StandardName(), c.name) << c.tz;
+    }
+}
+
+TEST(TimeZoneTest, BiasAndDaylightNameFollowTheZone) {
+    ScopedEnv tz("TZ", "Asia/Tokyo");
+    TIME_ZONE_INFORMATION info;
+    EXPECT_EQ(GetTimeZoneInformation(&info), static_cast<DWORD>(TIME_ZONE_ID_STANDARD));
+    EXPECT_EQ(info.Bias, -540);
+    EXPECT_EQ(std::u16string(info.DaylightName), u"Tokyo Daylight Time");
+    EXPECT_EQ(GetTimeZoneInformation(nullptr), TIME_ZONE_ID_INVALID);
+}
+
+TEST(TimeZoneTest, WithoutTzTheLocaltimeLinkDecides) {
+    ScopedEnv tz("TZ", nullptr);
+    char link[PATH_MAX] = {};
+    ssize_t n = ::readlink("/etc/localtime", link, sizeof link - 1);
+    if (n <= 0) GTEST_SKIP() << "/etc/localtime is not a link here";
+    std::string target(link, n);
+    std::string zone = target.substr(target.find("zoneinfo/") + 9);
+    EXPECT_EQ(PlatLocalZoneName(), zone);
+    std::u16string expected;
+    for (const char* p = PlatWindowsZoneName(zone); *p; ++p) expected += static_cast<char16_t>(*p);
+    EXPECT_EQ(StandardName(), expected);
+}
+
+TEST(LocalTimeTest, TodayOverrideReplacesTheDateOnly) {
+    ScopedEnv today("VELMORA_TODAY", "2026-04-03");
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    EXPECT_EQ(t.wYear, 2026);
+    EXPECT_EQ(t.wMonth, 4);
+    EXPECT_EQ(t.wDay, 3);
+    EXPECT_EQ(t.wDayOfWeek, 5);  // a Friday
+    EXPECT_LT(t.wHour, 24);
+    EXPECT_LT(t.wMilliseconds, 1000);
+
+    ScopedEnv leap("VELMORA_TODAY", "2024-02-29");
+    GetLocalTime(&t);
+    EXPECT_EQ(t.wMonth, 2);
+    EXPECT_EQ(t.wDay, 29);
+    EXPECT_EQ(t.wDayOfWeek, 4);  // a Thursday
+}
+
+TEST(LocalTimeTest, UnreadableTodayValuesLeaveTheClock) {
+    ScopedEnv tz("TZ", "UTC");
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    for (const char* bad : {"2026-02-30", "2025-02-29", "2026-13-01", "2026-4-3", "tomorrow", "", "2026-04-03x",
+                            "0000-01-01"}) {
+        ScopedEnv today("VELMORA_TODAY", bad);
+        SYSTEMTIME t{};
+        GetLocalTime(&t);
+        EXPECT_EQ(t.wYear, utc.tm_year + 1900) << bad;
+        EXPECT_EQ(t.wDayOfWeek, utc.tm_wday) << bad;
+    }
+}
+
+TEST(ModuleFileNameTest, GivesTheProgramPath) {
+    char path[PATH_MAX] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", path, sizeof path - 1), 0);
+    char16_t name[260];
+    DWORD n = GetModuleFileNameW(nullptr, name, 260);
+    std::u16string expected(path, path + std::char_traits<char>::length(path));
+    EXPECT_EQ(n, expected.size());
+    EXPECT_EQ(std::u16string(name), expected);
+
+    char16_t small[5];
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 5), 4u);
+    EXPECT_EQ(std::u16string(small), expected.substr(0, 4));
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 0), 0u);
+}
+
+TEST(VersionTest, ReportsFiveUnlessTold) {
+    struct Case {
+        const char* setting;
+        DWORD major, minor;
+    } cases[] = {
+        {nullptr, 5, 0}, {"4.20", 4, 20}, {"4.21", 4, 21}, {"6", 6, 0}, {"four", 5, 0}, {"4.20.1", 5, 0},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv version("VELMORA_OS_VERSION", c.setting);
+        OSVERSIONINFOW info{};
+        info.dwOSVersionInfoSize = 276;
+        ASSERT_TRUE(GetVersionExW(&info));
+        EXPECT_EQ(info.dwMajorVersion, c.major) << (c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(info.dwMinorVersion, c.minor) << (c.setting ? c.setting : "(unset)");
+    }
+    static_assert(sizeof(OSVERSIONINFOW) == 276);
+    OSVERSIONINFOW wrong{};
+    wrong.dwOSVersionInfoSize = 100;
+    EXPECT_FALSE(GetVersionExW(&wrong));
+}
+
+// The first exit signal only asks the program to end; a second one ends
+// it at once.
+TEST(ExitSignalTest, FirstSignalIsNotedSecondEndsTheProgram) {
+    for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+        int alive[2];
+        ASSERT_EQ(::pipe(alive), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(alive[0]);
+            PlatInstallExitSignals();
+            ::raise(number);
+            // Still here: the signal waits for the message loop.
+            if (::write(alive[1], "a", 1) != 1) ::_exit(2);
+            ::raise(number);
+            ::_exit(3);
+        }
+        ::close(alive[1]);
+        char byte = 0;
+        EXPECT_EQ(::read(alive[0], &byte, 1), 1) << "the first signal " << number << " ended the program";
+        ::close(alive[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << number << " exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), number);
+    }
+}
+
+}  // namespace
