@@ -1,0 +1,225 @@
+// Fonts: finding faces, metrics, fit counts and extents, the family list.
+#include <map>
+#include <vector>
+
+#include "tests/gdi/gdi_fixture.h"
+
+namespace {
+
+TEST(Fonts, MonospacedFaceMeasuresExactArithmetic) {
+    Canvas c(8, 8);
+    // ASCII letters, digits, punctuation, space and the Hebrew letters alike.
+    const std::u16string text = u"Ab 9.,\u05D0\u05D1\u05E9\u05EA(x)";
+    const int n = static_cast<int>(text.size());
+    for (int height : {10, 16, 20, 32}) {
+        SCOPED_TRACE(height);
+        ScopedFont f(c.dc, MakeFont(kMonoFace, height));
+        ASSERT_EQ(FaceOf(c.dc), kMonoFace);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+        EXPECT_EQ(tm.tmHeight, height);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+        const int a = tm.tmAveCharWidth;
+        ASSERT_GT(a, 0);
+        EXPECT_EQ(tm.tmMaxCharWidth, a);
+        EXPECT_EQ(tm.tmCharSet, HEBREW_CHARSET);
+
+        struct Case {
+            int maxExtent, fit;
+        };
+        const Case cases[] = {{0, 0},         {a - 1, 0},         {a, 1},
+                              {3 * a - 1, 2}, {3 * a, 3},         {n * a - 1, n - 1},
+                              {n * a, n},     {n * a + 1000, n},  {-5, 0}};
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.maxExtent);
+            int fit = -1;
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentExPointW(c.dc, text.data(), n, k.maxExtent, &fit, nullptr, &size));
+            EXPECT_EQ(fit, k.fit);
+            EXPECT_EQ(size.cx, n * a);  // always the extent of all characters
+            EXPECT_EQ(size.cy, height);
+        }
+        std::vector<int> partial(n);
+        int fit = 0;
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentExPointW(c.dc, text.data(), n, 5 * a, &fit, partial.data(), &size));
+        EXPECT_EQ(fit, 5);
+        for (int i = 0; i < n; ++i) EXPECT_EQ(partial[i], (i + 1) * a);
+    }
+}
+
+TEST(Fonts, ProportionalFaceFitIsTheLongestPrefixThatFits) {
+    Canvas c(8, 8);
+    ScopedFont f(c.dc, MakeFont(kPropFace, 18));
+    ASSERT_EQ(FaceOf(c.dc), kPropFace);
+    const std::u16string text = u"Wide iiii \u05E9\u05DC\u05D5\u05DD MMM!";
+    const int n = static_cast<int>(text.size());
+    // Extents of every prefix, as the view measures them (count = prefix).
+    std::vector<int> prefix(n + 1, 0);
+    for (int k = 1; k <= n; ++k) {
+        SIZE s{};
+        ASSERT_TRUE(GetTextExtentExPointW(c.dc, text.data(), k, 0, nullptr, nullptr, &s));
+        prefix[k] = s.cx;
+        // Whole-pixel advances add up: no kerning, no fractions.
+        SIZE one{};
+        GetTextExtentPoint32W(c.dc, &text[k - 1], 1, &one);
+        EXPECT_EQ(prefix[k], prefix[k - 1] + one.cx);
+    }
+    SIZE wi{}, ii{};
+    GetTextExtentPoint32W(c.dc, u"W", 1, &wi);
+    GetTextExtentPoint32W(c.dc, u"i", 1, &ii);
+    EXPECT_GT(wi.cx, 2 * ii.cx);  // really proportional
+    for (int k = 0; k <= n; ++k) {
+        for (int delta : {-1, 0}) {
+            const int max = prefix[k] + delta;
+            int expected = 0;
+            while (expected < n && prefix[expected + 1] <= max) ++expected;
+            int fit = -1;
+            SIZE s{};
+            GetTextExtentExPointW(c.dc, text.data(), n, max, &fit, nullptr, &s);
+            EXPECT_EQ(fit, expected) << "max " << max;
+            EXPECT_EQ(s.cx, prefix[n]);
+        }
+    }
+}
+
+TEST(Fonts, FacesResolveByFamilyWithHebrewFallbackAndDefault) {
+    Canvas c(8, 8);
+    {
+        ScopedFont f(c.dc, MakeFont(u"", 0));  // before the user chose a font
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+        EXPECT_EQ(tm.tmHeight, 16);
+        EXPECT_EQ(tm.tmCharSet, HEBREW_CHARSET);
+        EXPECT_FALSE(FaceOf(c.dc).empty());
+        SIZE s{};
+        GetTextExtentPoint32W(c.dc, u"\u05D0", 1, &s);
+        EXPECT_GT(s.cx, 0);
+    }
+    {
+        ScopedFont f(c.dc, MakeFont(u"No Such Family 42", 20));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(c.dc, &tm);
+        EXPECT_EQ(tm.tmCharSet, HEBREW_CHARSET);  // the best match that covers Hebrew
+        EXPECT_NE(FaceOf(c.dc), u"No Such Family 42");
+    }
+    {
+        ScopedFont f(c.dc, MakeFont(kLatinFace, 20));
+        EXPECT_EQ(FaceOf(c.dc), kLatinFace);  // an exact family is taken as it is
+        TEXTMETRICW tm{};
+        GetTextMetricsW(c.dc, &tm);
+        EXPECT_EQ(tm.tmCharSet, ANSI_CHARSET);
+    }
+    {
+        // A negative height is the character (em) height: the cell is taller.
+        ScopedFont f(c.dc, MakeFont(kMonoFace, -20));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(c.dc, &tm);
+        EXPECT_GT(tm.tmHeight, 20);
+    }
+}
+
+TEST(Fonts, BoldUsesTheBoldFaceOrEmboldens) {
+    Canvas c(400, 60, 0xFFFFFF);
+    auto ink = [&](const char16_t* face, int weight, int* width) {
+        c.surface.Resize(400, 60, 0xFFFFFF);
+        PlatUpdateSurfaceDC(c.dc, &c.surface, 0, 0, RECT{0, 0, 400, 60});
+        ScopedFont f(c.dc, MakeFont(face, 30, weight));
+        const std::u16string text = u"\u05D0\u05D1\u05D2 Hello";
+        TextOutW(c.dc, 2, 2, text.data(), static_cast<int>(text.size()));
+        SIZE s{};
+        GetTextExtentPoint32W(c.dc, text.data(), static_cast<int>(text.size()), &s);
+        *width = s.cx;
+        return c.Ink(0, 0, 400, 60, 0xFFFFFF);
+    };
+    for (const char16_t* face : {kMonoFace, kNoBoldFace}) {
+        int regularWidth, boldWidth;
+        const int regular = ink(face, FW_NORMAL, &regularWidth);
+        const int bold = ink(face, FW_BOLD, &boldWidth);
+        EXPECT_GT(bold, regular * 11 / 10) << "bold draws heavier strokes";
+        EXPECT_GE(boldWidth, regularWidth);
+    }
+    ScopedFont f(c.dc, MakeFont(kMonoFace, 20, FW_BOLD));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(c.dc, &tm);
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+}
+
+TEST(Fonts, GetObjectReturnsTheDescription) {
+    LOGFONTW lf{};
+    lf.lfHeight = 17;
+    lf.lfWeight = 800;
+    lf.lfUnderline = 1;
+    lf.lfFaceName[0] = u'X';
+    HFONT font = CreateFontIndirectW(&lf);
+    ASSERT_NE(font, nullptr);
+    LOGFONTW back{};
+    EXPECT_EQ(GetObjectW(font, sizeof back, &back), 92);
+    EXPECT_EQ(back.lfHeight, 17);
+    EXPECT_EQ(back.lfWeight, 800);
+    EXPECT_EQ(back.lfUnderline, 1);
+    EXPECT_EQ(back.lfFaceName[0], u'X');
+    EXPECT_TRUE(DeleteObject(font));
+    // A deleted handle is refused rather than read.
+    EXPECT_EQ(GetObjectW(font, sizeof back, &back), 0);
+    EXPECT_EQ(GetObjectW(nullptr, sizeof back, &back), 0);
+}
+
+struct Family {
+    BYTE charset;
+    int calls;
+};
+
+int CollectFamily(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM p) {
+    auto& families = *reinterpret_cast<std::map<std::u16string, Family>*>(p);
+    Family& f = families[lf->lfFaceName];
+    f.charset = tm->tmCharSet;
+    ++f.calls;
+    EXPECT_EQ(lf->lfCharSet, tm->tmCharSet);
+    return 1;
+}
+
+TEST(Fonts, EnumFontFamiliesListsEachFamilyWithItsCharset) {
+    Canvas c(8, 8);
+    std::map<std::u16string, Family> families;
+    EXPECT_EQ(EnumFontFamiliesW(c.dc, nullptr, CollectFamily, reinterpret_cast<LPARAM>(&families)), 1);
+    ASSERT_TRUE(families.count(kMonoFace));
+    EXPECT_EQ(families[kMonoFace].charset, HEBREW_CHARSET);
+    EXPECT_EQ(families[kMonoFace].calls, 1);  // four faces, one family
+    ASSERT_TRUE(families.count(kSerifFace));
+    EXPECT_EQ(families[kSerifFace].charset, HEBREW_CHARSET);
+    ASSERT_TRUE(families.count(kLatinFace));
+    EXPECT_EQ(families[kLatinFace].charset, ANSI_CHARSET);
+
+    // The callback's 0 stops the enumeration.
+    int calls = 0;
+    auto stop = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+        ++*reinterpret_cast<int*>(p);
+        return 0;
+    };
+    EXPECT_EQ(EnumFontFamiliesW(c.dc, nullptr, stop, reinterpret_cast<LPARAM>(&calls)), 0);
+    EXPECT_EQ(calls, 1);
+
+    // One family: its faces.
+    std::map<std::u16string, Family> faces;
+    EnumFontFamiliesW(c.dc, kMonoFace, CollectFamily, reinterpret_cast<LPARAM>(&faces));
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_GE(faces[kMonoFace].calls, 2);
+}
+
+TEST(Fonts, InvalidArgumentsAreRefused) {
+    Canvas c(8, 8);
+    int fit = 7;
+    SIZE s{1, 1};
+    EXPECT_FALSE(GetTextExtentExPointW(nullptr, u"a", 1, 10, &fit, nullptr, &s));
+    EXPECT_FALSE(GetTextExtentExPointW(c.dc, u"a", -1, 10, &fit, nullptr, &s));
+    EXPECT_FALSE(GetTextExtentExPointW(c.dc, nullptr, 3, 10, &fit, nullptr, &s));
+    EXPECT_TRUE(GetTextExtentExPointW(c.dc, nullptr, 0, 10, &fit, nullptr, &s));
+    EXPECT_EQ(fit, 0);
+    EXPECT_EQ(s.cx, 0);
+    EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
+    TEXTMETRICW tm;
+    EXPECT_FALSE(GetTextMetricsW(reinterpret_cast<HDC>(&tm), &tm));  // not a context
+}
+
+}  // namespace
