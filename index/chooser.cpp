@@ -50,14 +50,14 @@ void BuildIndexForDialog() {
     UpdateIndexScrollBar();
 }
 
-void OnSize(HWND dialog) {
+void OnSize(HWND dialog, LPARAM size) {
     ChooseSectionState& s = ChooseSectionRecord;
     NoteListRect(dialog);
     if (!s.view) return;
     // The layout starts again from the style bytes; what the reader has
     // shown and unfolded is carried over it.
     IndexStateEntry* state = SaveIndexState(s.view);
-    ResizeIndexView(s.view, s.list.right - s.list.left, s.list.bottom - s.list.top);
+    ResizeIndexView(s.view, LOWORD(size), HIWORD(size));
     RestoreIndexState(s.view, state);
     free(state);
     if (s.view->largestTopRow == 0) s.view->topRow = 0;
@@ -105,7 +105,7 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
         return FALSE;
     case WM_SIZE:
-        OnSize(dialog);
+        OnSize(dialog, lParam);
         return FALSE;
     case WM_KEYDOWN: {
         int32_t rows = 0;

@@ -84,6 +84,10 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // on a key, 1 otherwise.
 int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y);
 
+// The key position (0 to 27) under the point (dx, dy) of the keyboard
+// picture, or -1 when the point is on no key.
+int KeyPositionAt(int dx, int dy);
+
 // Puts the letter of key `position` (0 = space, 1 to 27) into the edit box
 // before the caret, replacing the selection, and leaves the caret before it.
 void InsertKeyLetter(HWND dialog, int position);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "content/display.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
@@ -26,9 +27,11 @@ int32_t LayoutWidth(const TextView* view) {
     return view->width > 0x7FFF ? 0x7FFF : view->width;
 }
 
-int32_t ReadTextHeight(TextView* view) {
-    if (!GetTextMetricsW(view->dc, &ViewTextMetrics)) return 0;
-    return ViewTextMetrics.tmHeight;
+// Reads the selected font's metrics into the scratch record.
+bool ReadMetrics(TextView* view) {
+    if (GetTextMetricsW(view->dc, &ViewTextMetrics)) return true;
+    ViewTextMetrics = TEXTMETRICW{};
+    return false;
 }
 
 // The state carried from record to record while an article is laid out.
@@ -42,12 +45,22 @@ struct Layout {
     uint32_t index;        // the next LineEntry
     uint32_t blankLines;   // blank display lines after paragraphs
     uint32_t linkLines;
+    int* widths;           // running widths of the run being laid out
+    uint32_t widthsCapacity;
+    uint8_t* copy;         // a Hebrew run in reading order
+    uint32_t copyCapacity;
+    int32_t scratchTable[256];
 };
+
+void ReadFontMetrics(Layout* layout) {
+    ReadMetrics(layout->view);
+    layout->textHeight = ViewTextMetrics.tmHeight;
+}
 
 void SelectLayoutFont(Layout* layout, uint32_t style) {
     SelectViewFont(layout->view, style);
     layout->currentKey = static_cast<int32_t>(style & kStyleFontKeyMask);
-    layout->textHeight = ReadTextHeight(layout->view);
+    ReadFontMetrics(layout);
 }
 
 // Makes sure entry layout->index may be written.
@@ -57,12 +70,84 @@ bool ReserveEntry(Layout* layout) {
     return GrowLineTable(view, static_cast<uint16_t>(layout->index)) == 0;
 }
 
-// The measured width of `count` bytes that are known to fit.
-int32_t FitWidth(HDC dc, const uint8_t* bytes, int32_t count, int32_t available) {
-    int32_t width = available;
-    int32_t fit = count;
-    MeasureRun(dc, bytes, &width, &fit);
-    return width;
+// The selected font's advance of every stored byte, for a Latin run (bytes
+// as they are) or a Hebrew run (with the letter base), measured on
+// unreversed text. Extents are sums of whole-pixel advances, so a run's
+// running widths follow exactly from this table; it is built once per font
+// and letter base and kept in the font's cache entry.
+const int32_t* AdvanceTable(Layout* layout, bool hebrew) {
+    TextView* view = layout->view;
+    ViewFontEntry* entry = view->fonts;
+    while (entry && entry->key != layout->currentKey) entry = entry->next;
+    const int32_t base = AppState.font.FontAsciiBase;
+    int32_t* table;
+    if (entry && entry->font) {
+        if (!entry->advances) {
+            entry->advances = static_cast<int32_t*>(malloc(512 * sizeof(int32_t)));
+            if (!entry->advances) return nullptr;
+            entry->tables = 0;
+        }
+        table = entry->advances + (hebrew ? 256 : 0);
+        const uint8_t bit = hebrew ? 2 : 1;
+        if ((entry->tables & bit) && (!hebrew || entry->hebrewBase == base)) return table;
+        entry->tables |= bit;
+        if (hebrew) entry->hebrewBase = base;
+    } else {
+        table = layout->scratchTable;  // a font that could not be made: no cache
+    }
+
+    uint8_t bytes[256];
+    for (int c = 1; c < 256; ++c) bytes[c - 1] = uint8_t(c);
+    bytes[255] = 0;
+    const uint32_t flags = AppState.Flags;
+    AppState.Flags &= ~kFlagReverse;
+    ViewUseLetterBase(hebrew);
+    const WCHAR* text = ConvertForDisplay(bytes, &DisplayBuffer, 255);
+    ViewUseLetterBase(false);
+    AppState.Flags = flags;
+    int running[255];
+    SIZE size;
+    if (!text || !GetTextExtentExPointW(view->dc, text, 255, 0, nullptr, running, &size)) {
+        if (entry) entry->tables = 0;
+        return nullptr;
+    }
+    table[0] = 0;
+    for (int c = 1; c < 256; ++c) table[c] = running[c - 1] - (c > 1 ? running[c - 2] : 0);
+    return table;
+}
+
+// Running widths of the run's n bytes into layout->widths.
+bool MeasureWholeRun(Layout* layout, const uint8_t* bytes, uint32_t n, bool hebrew) {
+    const int32_t* advance = AdvanceTable(layout, hebrew);
+    if (!advance) return false;
+    if (layout->widthsCapacity < n) {
+        int* grown = static_cast<int*>(realloc(layout->widths, n * sizeof(int)));
+        if (!grown) return false;
+        layout->widths = grown;
+        layout->widthsCapacity = n;
+    }
+    int64_t sum = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        sum += advance[bytes[k]];
+        layout->widths[k] = int(sum > INT_MAX ? INT_MAX : sum);
+    }
+    return true;
+}
+
+// Width of the characters [from, to) of the run.
+int32_t SliceWidth(const Layout* layout, uint32_t from, uint32_t to) {
+    if (to <= from) return 0;
+    return layout->widths[to - 1] - (from ? layout->widths[from - 1] : 0);
+}
+
+// How many characters from `from` fit into `available` pixels, counted as
+// MeasureRun counts them: the leading ones whose total width does not
+// exceed it.
+uint32_t FitFrom(const Layout* layout, uint32_t from, uint32_t n, int32_t available) {
+    const int64_t limit = int64_t(from ? layout->widths[from - 1] : 0) + available;
+    uint32_t end = from;
+    while (end < n && layout->widths[end] <= limit) ++end;
+    return end - from;
 }
 
 // Lays out one paragraph or link text of n bytes at `offset` in the text.
@@ -75,7 +160,7 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
     int32_t margin = 0;
     if (level != 0) {
         layout->indent &= 0xFF3F;
-        GetTextMetricsW(view->dc, &ViewTextMetrics);
+        ReadMetrics(view);
         margin = static_cast<int32_t>((level + 1) * ViewTextMetrics.tmMaxCharWidth / 2);
         if (margin < 0) margin = 0;
     }
@@ -83,10 +168,14 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
     // A Hebrew run is stored in screen order; its lines are taken from its
     // logical start, so the layout works on a copy in reading order.
     const uint8_t* work = layout->text + offset;
-    uint8_t* copy = nullptr;
     if (hebrew) {
-        copy = static_cast<uint8_t*>(malloc(n + 1));
-        if (!copy) return kViewNoMemory;
+        if (layout->copyCapacity < n + 1) {
+            uint8_t* grown = static_cast<uint8_t*>(realloc(layout->copy, n + 1));
+            if (!grown) return kViewNoMemory;
+            layout->copy = grown;
+            layout->copyCapacity = n + 1;
+        }
+        uint8_t* copy = layout->copy;
         for (uint32_t k = 0; k < n; ++k) copy[k] = work[n - 1 - k];
         copy[n] = 0;
         work = copy;
@@ -94,6 +183,7 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
 
     const int32_t pageWidth = layout->pageWidth;
     if (layout->indent >= pageWidth) layout->indent = 0;
+    if (n > 0 && !MeasureWholeRun(layout, work, n, hebrew)) return kViewNoMemory;
 
     int32_t result = kViewOk;
     uint32_t pos = 0;
@@ -117,30 +207,23 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
         }
         const uint32_t offered = n - measured;
 
-        ViewUseLetterBase(hebrew);
-        int32_t width = available;
-        int32_t fit = static_cast<int32_t>(offered);
-        MeasureRun(view->dc, work + measured, &width, &fit);
-        uint32_t take = static_cast<uint32_t>(fit);
+        uint32_t take = FitFrom(layout, measured, n, available);
         if (take == 0 && offered > 0) {
             // Not even one character fits: the line still takes one, so that
             // the layout always advances.
             take = 1;
-            width = ViewRunExtent(view->dc, work + measured, 1);
         } else if (take < offered && work[measured + take] != ' ') {
             // The fit ends inside a word: break after the last space or
             // hyphen, never at the line's first byte; a longer word is cut.
             for (uint32_t k = take - 1; k >= 1; --k) {
-                uint8_t c = work[measured + k];
+                const uint8_t c = work[measured + k];
                 if (c == ' ' || c == '-') {
                     take = c == ' ' ? k : k + 1;
-                    width = FitWidth(view->dc, work + measured, static_cast<int32_t>(take),
-                                     available);
                     break;
                 }
             }
         }
-        ViewUseLetterBase(false);
+        const int32_t width = SliceWidth(layout, measured, measured + take);
 
         LineEntry& e = view->lines[layout->index];
         e = LineEntry{};
@@ -185,7 +268,6 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
         pos = next;
         ++layout->index;
     }
-    free(copy);
     return result;
 }
 
@@ -245,6 +327,7 @@ HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key) {
     font.lfWeight = (key & kStyleBold) ? FW_BOLD : FW_NORMAL;
     HFONT made = CreateFontIndirectW(&font);
     entry->font = made;
+    entry->tables = 0;
     return made;
 }
 
@@ -280,6 +363,7 @@ int32_t SetViewFont(TextView* view, const FontSettings* font) {
         for (ViewFontEntry* e = view->fonts; e; e = e->next) {
             if (e->font) DeleteObject(e->font);
             e->font = nullptr;
+            e->tables = 0;
         }
         return 0;
     }
@@ -401,7 +485,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     layout.pageWidth = LayoutWidth(view);
     HFONT previous = SelectViewFont(view, 1);
     layout.currentKey = 1;
-    layout.textHeight = ReadTextHeight(view);
+    ReadFontMetrics(&layout);
 
     int32_t result = kViewOk;
     uint8_t previousSecond = 0;
@@ -468,6 +552,8 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
         }
     }
 
+    free(layout.widths);
+    free(layout.copy);
     if (result != kViewOk) {
         if (previous) SelectObject(view->dc, previous);
         return FailLayout(view, text);

@@ -27,6 +27,7 @@ void DestroyTextView(TextView* view, int release) {
     // The view ends here: its font cache entries go with it.
     while (view->fonts) {
         ViewFontEntry* next = view->fonts->next;
+        free(view->fonts->advances);
         free(view->fonts);
         view->fonts = next;
     }

@@ -48,6 +48,13 @@ struct ViewFontEntry {
     ViewFontEntry* next;
     HFONT font;   // none after SetViewFont(view, none)
     uint8_t key;  // style & 0x1F
+    // Advances of every stored byte in this font, measured once for the
+    // layout: [0..255] as Latin, [256..511] as Hebrew with letter base
+    // `hebrewBase`. Owned; valid per half while `tables` has bit 1 (Latin)
+    // or bit 2 (Hebrew).
+    int32_t* advances;
+    int32_t hebrewBase;
+    uint8_t tables;
 };
 
 // One link line drawn by the last PaintPage; the table ends with line == none.

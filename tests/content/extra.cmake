@@ -1,3 +1,5 @@
 # The book compiler's refusals are tested by running it.
 add_dependencies(${VELMORA_TEST} bookc)
 target_compile_definitions(${VELMORA_TEST} PRIVATE BOOKC_PATH="$<TARGET_FILE:bookc>")
+# The compressor itself is tested against a greedy parse.
+target_sources(${VELMORA_TEST} PRIVATE ${CMAKE_SOURCE_DIR}/tools/bookc/compress.cpp)

@@ -99,7 +99,7 @@ protected:
     // heading) of article n.
     void Needle(int n, int para) { needleAt_[n].push_back(para); }
 
-    // Builds the volume (articles listed in `missing` are left out) and
+    // Builds the volume (articles listed in `missing` cannot be loaded) and
     // opens article `current` at display line `top`.
     void Open(uint16_t current, uint16_t top = 0, std::vector<int> missing = {}) {
         for (int n = 1; n <= 56; ++n) {
@@ -122,11 +122,14 @@ protected:
             free(t);
             bool skip = false;
             for (int m : missing) skip |= m == n;
-            if (!skip) containers_[n] = Container(text);
+            containers_[n] = skip ? Bytes{} : Container(text);
         }
+        // An empty resource cannot be loaded (and shadows any built-in one).
+        static const uint8_t kNothing = 0;
         table_.clear();
         for (auto& [n, bytes] : containers_)
-            table_.push_back({10, uint16_t(1000 + n), bytes.data(), uint32_t(bytes.size())});
+            table_.push_back({10, uint16_t(1000 + n), bytes.empty() ? &kNothing : bytes.data(),
+                              uint32_t(bytes.size())});
         table_.push_back({});
         PlatAddResourceTable(table_.data());
 

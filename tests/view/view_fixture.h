@@ -65,7 +65,7 @@ public:
     ArticleText* Take() const {
         const size_t size = bytes_.size() + 3 + kTextPadding;
         auto* block = static_cast<uint8_t*>(calloc(size, 1));
-        memcpy(block, bytes_.data(), bytes_.size());
+        if (!bytes_.empty()) memcpy(block, bytes_.data(), bytes_.size());
         return block;
     }
 

@@ -1,0 +1,2 @@
+#include "platform/backend/backend.h"
+Backend* PlatCreateSdlBackend(const BackendOptions&) { return nullptr; }

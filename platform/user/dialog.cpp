@@ -1,0 +1,698 @@
+// Dialogs: binary templates (DLGTEMPLATE and DLGTEMPLATEEX), dialog units,
+// the dialog window procedure and its keyboard handling, nested modal
+// loops, SHInitDialog's Pocket PC sizing and MessageBoxW.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/user/hooks.h"
+#include "platform/user/wm.h"
+
+namespace wm {
+namespace {
+
+PlatMessageBoxHook g_messageBoxHook = nullptr;
+HFONT g_systemFont = nullptr;
+int g_sysBaseX = 0, g_sysBaseY = 0;
+
+// A reader over template bytes that never reads past the end.
+struct Reader {
+    const BYTE* base;
+    size_t size;
+    size_t pos = 0;
+    bool bad = false;
+    WORD Word() {
+        if (pos + 2 > size) {
+            bad = true;
+            pos = size;
+            return 0;
+        }
+        WORD v = static_cast<WORD>(base[pos] | (base[pos + 1] << 8));
+        pos += 2;
+        return v;
+    }
+    DWORD Dword() {
+        DWORD lo = Word();
+        return lo | (static_cast<DWORD>(Word()) << 16);
+    }
+    void AlignDword() { pos = (pos + 3) & ~static_cast<size_t>(3); }
+    // A string, an ordinal (0xFFFF, id) or nothing (0x0000).
+    void SzOrOrd(std::u16string* text, int* ordinal) {
+        if (ordinal) *ordinal = -1;
+        WORD first = Word();
+        if (first == 0xFFFF) {
+            WORD id = Word();
+            if (ordinal) *ordinal = id;
+            return;
+        }
+        std::u16string s;
+        for (WORD c = first; c != 0 && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
+        if (text) *text = s;
+    }
+};
+
+struct ItemTemplate {
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    DWORD id = 0;
+    std::u16string className;
+    int classOrdinal = -1;
+    std::u16string text;
+    int textOrdinal = -1;
+};
+
+struct DialogTemplate {
+    DWORD style = 0, exStyle = 0;
+    short x = 0, y = 0, cx = 0, cy = 0;
+    std::u16string title;
+    int pointSize = 0;
+    int weight = FW_NORMAL;
+    bool italic = false;
+    std::u16string face;
+    std::vector<ItemTemplate> items;
+};
+
+// Template bytes carry no length of their own; reading stops at a bound
+// large enough for any dialog.
+constexpr size_t kTemplateLimit = 1 << 20;
+
+bool ParseTemplate(const void* bytes, DialogTemplate* t) {
+    Reader r{static_cast<const BYTE*>(bytes), kTemplateLimit};
+    WORD w0 = r.Word(), w1 = r.Word();
+    bool ex = (w0 == 1 && w1 == 0xFFFF);
+    WORD count;
+    if (ex) {
+        r.Dword();  // help id
+        t->exStyle = r.Dword();
+        t->style = r.Dword();
+    } else {
+        t->style = w0 | (static_cast<DWORD>(w1) << 16);
+        t->exStyle = r.Dword();
+    }
+    count = r.Word();
+    t->x = static_cast<short>(r.Word());
+    t->y = static_cast<short>(r.Word());
+    t->cx = static_cast<short>(r.Word());
+    t->cy = static_cast<short>(r.Word());
+    r.SzOrOrd(nullptr, nullptr);  // menu
+    r.SzOrOrd(nullptr, nullptr);  // class
+    r.SzOrOrd(&t->title, nullptr);
+    if (t->style & DS_SETFONT) {
+        t->pointSize = r.Word();
+        if (ex) {
+            t->weight = r.Word();
+            WORD b = r.Word();
+            t->italic = (b & 0xFF) != 0;
+        }
+        r.SzOrOrd(&t->face, nullptr);
+    }
+    if (count > 255) return false;
+    for (WORD i = 0; i < count && !r.bad; ++i) {
+        r.AlignDword();
+        ItemTemplate it;
+        if (ex) {
+            r.Dword();  // help id
+            it.exStyle = r.Dword();
+            it.style = r.Dword();
+        } else {
+            it.style = r.Dword();
+            it.exStyle = r.Dword();
+        }
+        it.x = static_cast<short>(r.Word());
+        it.y = static_cast<short>(r.Word());
+        it.cx = static_cast<short>(r.Word());
+        it.cy = static_cast<short>(r.Word());
+        it.id = ex ? r.Dword() : r.Word();
+        r.SzOrOrd(&it.className, &it.classOrdinal);
+        r.SzOrOrd(&it.text, &it.textOrdinal);
+        WORD extra = r.Word();
+        r.pos += extra;
+        t->items.push_back(std::move(it));
+    }
+    return !r.bad;
+}
+
+HFONT MakeDialogFont(const DialogTemplate& t) {
+    if (!(t.style & DS_SETFONT)) return nullptr;
+    LOGFONTW lf{};
+    lf.lfHeight = -((t.pointSize * 96 + 36) / 72);
+    lf.lfWeight = t.weight ? t.weight : FW_NORMAL;
+    lf.lfItalic = t.italic ? 1 : 0;
+    size_t n = std::min<size_t>(t.face.size(), LF_FACESIZE - 1);
+    std::copy(t.face.begin(), t.face.begin() + static_cast<long>(n), lf.lfFaceName);
+    return CreateFontIndirectW(&lf);
+}
+
+bool IsPushButton(const Window* w) {
+    if (!w || w->cls->name != u"BUTTON") return false;
+    DWORD type = w->style & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW;
+}
+
+Window* DefaultButton(Window* dialog) {
+    for (Window* c : dialog->children)
+        if (c->cls->name == u"BUTTON" && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) return c;
+    return nullptr;
+}
+
+bool CanFocus(const Window* c) {
+    return (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && (c->style & WS_TABSTOP);
+}
+
+Window* FirstTabStop(Window* dialog) {
+    for (Window* c : dialog->children)
+        if (CanFocus(c)) return c;
+    return nullptr;
+}
+
+void FocusControl(Window* dialog, Window* c) {
+    SetFocus(c ? c->handle : dialog->handle);
+    if (c && c->cls->name == u"EDIT" && !(c->style & ES_MULTILINE)) SendMessageW(c->handle, EM_SETSEL, 0, -1);
+}
+
+void Command(Window* dialog, int id, HWND from) {
+    SendMessageW(dialog->handle, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(from));
+}
+
+// Runs a created dialog modally: the owner (or, without one, every window)
+// is disabled until the dialog ends.
+INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
+    Window* owner = TopLevelOf(FromHandle(ownerHandle));
+    std::vector<HWND> disabled;
+    if (owner) {
+        if (!(owner->style & WS_DISABLED)) {
+            EnableWindow(owner->handle, FALSE);
+            disabled.push_back(owner->handle);
+        }
+    } else {
+        for (Window* w : std::vector<Window*>(ZOrder())) {
+            if (w->handle == dialog || (w->style & WS_DISABLED) || w->cls->name == u"HHTaskBar") continue;
+            EnableWindow(w->handle, FALSE);
+            disabled.push_back(w->handle);
+        }
+    }
+    Window* d = FromHandle(dialog);
+    if (d && !d->ended) {
+        ShowWindow(dialog, SW_SHOW);
+        RunModalLoop(dialog, [dialog] {
+            Window* x = FromHandle(dialog);
+            return !x || x->ended;
+        });
+    }
+    d = FromHandle(dialog);
+    INT_PTR result = d && d->ended ? d->endResult : IDCANCEL;
+    for (HWND h : disabled) EnableWindow(h, TRUE);
+    if (d) {
+        if (owner && FromHandle(owner->handle) && ActiveWindow() == d) Activate(owner, WA_ACTIVE);
+        DestroyWindow(dialog);
+    }
+    return result;
+}
+
+}  // namespace
+
+HFONT SystemFont() {
+    if (!g_systemFont) {
+        LOGFONTW lf{};
+        lf.lfHeight = -((8 * 96 + 36) / 72);
+        lf.lfWeight = FW_NORMAL;
+        std::memcpy(lf.lfFaceName, u"System", sizeof(u"System"));
+        g_systemFont = CreateFontIndirectW(&lf);
+    }
+    return g_systemFont;
+}
+
+void BaseUnitsOf(HFONT font, int* baseX, int* baseY) {
+    HDC dc = ScratchDC();
+    HGDIOBJ old = SelectObject(dc, font ? font : SystemFont());
+    SIZE size{0, 0};
+    static const char16_t kLetters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    GetTextExtentPoint32W(dc, kLetters, 52, &size);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    *baseX = std::max(1, static_cast<int>((size.cx / 26 + 1) / 2));
+    *baseY = std::max(1, static_cast<int>(tm.tmHeight));
+}
+
+bool DialogKey(Window* dialog, MSG* msg) {
+    if (msg->message != WM_KEYDOWN) return false;
+    Window* focus = FocusWindow();
+    if (focus && TopLevelOf(focus) != dialog) focus = nullptr;
+    if (focus == dialog) focus = nullptr;
+    switch (msg->wParam) {
+    case VK_RETURN: {
+        if (focus && focus->cls->name == u"EDIT" && (focus->style & ES_MULTILINE) && (focus->style & ES_WANTRETURN))
+            return false;
+        if (focus && IsPushButton(focus)) {
+            Command(dialog, focus->id, focus->handle);
+            return true;
+        }
+        Window* def = DefaultButton(dialog);
+        Command(dialog, def ? def->id : IDOK, def ? def->handle : nullptr);
+        return true;
+    }
+    case VK_ESCAPE:
+        Command(dialog, IDCANCEL, GetDlgItem(dialog->handle, IDCANCEL));
+        return true;
+    case VK_TAB: {
+        std::vector<Window*> stops;
+        for (Window* c : dialog->children)
+            if (CanFocus(c)) stops.push_back(c);
+        if (stops.empty()) return true;
+        auto it = std::find(stops.begin(), stops.end(), focus);
+        Window* next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
+        FocusControl(dialog, next);
+        return true;
+    }
+    }
+    return false;
+}
+
+void EndAllDialogs() {
+    for (Window* w : ZOrder())
+        if (w->isDialog && !w->ended) {
+            w->ended = true;
+            w->endResult = IDCANCEL;
+        }
+}
+
+LRESULT DialogWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(h);
+    if (!w) return 0;
+    if (w->dlgProc) {
+        BOOL handled = w->dlgProc(h, msg, wParam, lParam);
+        if (msg == WM_INITDIALOG) return handled;
+        if (handled) {
+            w = FromHandle(h);
+            return w ? (w->msgResult ? w->msgResult : handled) : handled;
+        }
+        if (!FromHandle(h)) return 0;
+    }
+    return DefDlgProcW(h, msg, wParam, lParam);
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+void PlatSetMessageBoxHook(PlatMessageBoxHook hook) { g_messageBoxHook = hook; }
+
+LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(h);
+    if (!w) return 0;
+    switch (msg) {
+    case WM_ERASEBKGND: {
+        RECT c;
+        GetClientRect(h, &c);
+        FillRect(reinterpret_cast<HDC>(wParam), &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return 1;
+    }
+    case WM_CLOSE:
+        Command(w, IDCANCEL, GetDlgItem(h, IDCANCEL));
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            Window* f = FromHandle(w->lastFocus);
+            if (f && TopLevelOf(f) == w && CanFocus(f)) SetFocus(f->handle);
+            else if (!FocusWindow() || TopLevelOf(FocusWindow()) != w) FocusControl(w, FirstTabStop(w));
+        }
+        return 0;
+    case WM_SETFOCUS: {
+        Window* f = FromHandle(w->lastFocus);
+        if (f && TopLevelOf(f) == w && CanFocus(f)) SetFocus(f->handle);
+        return 0;
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(w->font);
+    }
+    return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND ownerHandle,
+                                DLGPROC proc, LPARAM param) {
+    if (!dialogTemplate) return nullptr;
+    DialogTemplate t;
+    if (!ParseTemplate(dialogTemplate, &t)) return nullptr;
+    EnsureStarted();
+    HFONT font = MakeDialogFont(t);
+    int bx, by;
+    BaseUnitsOf(font ? font : SystemFont(), &bx, &by);
+    Window* owner = TopLevelOf(FromHandle(ownerHandle));
+
+    DWORD style = (t.style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
+    int cw = t.cx * bx / 4, ch = t.cy * by / 8;
+    // The window rectangle adds the caption strip and the frame.
+    int extraH = ((style & WS_CAPTION) == WS_CAPTION) ? kCaptionHeight : 0;
+    int frame = (style & (WS_BORDER | WS_DLGFRAME)) && extraH == 0 ? 2 : 0;
+    if (extraH) frame = 2;  // a caption implies the border
+    int width = cw + frame, height = ch + extraH + frame / 2 + (extraH ? 1 : frame / 2);
+    if (extraH) height = ch + extraH + 1;
+    int x = t.x * bx / 4, y = t.y * by / 8;
+    if (owner) {
+        RECT oc = ScreenRect(owner);
+        RECT c = ClientInWindow(owner);
+        x += oc.left + c.left;
+        y += oc.top + c.top;
+    }
+    DialogInit init{proc};
+    g_dialogInit = &init;
+    HWND h = CreateWindowExW(t.exStyle, u"#32770", t.title.c_str(), style, x, y, width, height,
+                             owner ? owner->handle : nullptr, nullptr, instance, nullptr);
+    g_dialogInit = nullptr;
+    Window* w = FromHandle(h);
+    if (!w) {
+        if (font) DeleteObject(font);
+        return nullptr;
+    }
+    w->baseX = bx;
+    w->baseY = by;
+    w->font = font ? font : SystemFont();
+    w->ownedFont = font;
+    if (t.style & DS_CENTER) {
+        w->placement = Placement::Centered;
+        ApplyPlacement(w);
+    } else {
+        // Keep the dialog on the screen.
+        RECT r = w->rect;
+        int dx = 0, dy = 0;
+        if (r.right > ScreenWidth()) dx = ScreenWidth() - r.right;
+        if (r.bottom > ScreenHeight()) dy = ScreenHeight() - r.bottom;
+        if (r.left + dx < 0) dx = -r.left;
+        if (r.top + dy < TaskbarHeight()) dy = TaskbarHeight() - r.top;
+        if (dx || dy) {
+            OffsetRect(&r, dx, dy);
+            SetWindowRectInternal(w, r, true, false);
+        }
+    }
+    HWND firstStop = nullptr;
+    for (const ItemTemplate& it : t.items) {
+        std::u16string cls = it.className;
+        if (it.classOrdinal >= 0) {
+            switch (it.classOrdinal) {
+            case 0x80: cls = u"BUTTON"; break;
+            case 0x81: cls = u"EDIT"; break;
+            case 0x82: cls = u"STATIC"; break;
+            case 0x83: cls = u"LISTBOX"; break;
+            case 0x84: cls = u"SCROLLBAR"; break;
+            case 0x85: cls = u"COMBOBOX"; break;
+            default: cls.clear();
+            }
+        }
+        LPCWSTR name = it.textOrdinal >= 0 ? MAKEINTRESOURCEW(it.textOrdinal) : it.text.c_str();
+        HWND c = CreateWindowExW(it.exStyle, cls.c_str(), name, it.style | WS_CHILD, it.x * bx / 4,
+                                 it.y * by / 8, it.cx * bx / 4, it.cy * by / 8, h,
+                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<WORD>(it.id))),
+                                 instance, nullptr);
+        if (!FromHandle(h)) return nullptr;
+        if (!c) continue;  // an unknown class: the dialog goes on without the control
+        SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), 0);
+        Window* cw2 = FromHandle(c);
+        if (!firstStop && cw2 && CanFocus(cw2)) firstStop = c;
+    }
+    LRESULT focusDefault = SendMessageW(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), param);
+    w = FromHandle(h);
+    if (!w) return nullptr;
+    if (focusDefault && !w->ended) {
+        Window* f = FromHandle(firstStop);
+        w->lastFocus = firstStop;
+        if (t.style & WS_VISIBLE) FocusControl(w, f);
+    }
+    if ((t.style & WS_VISIBLE) && !w->ended) ShowWindow(h, SW_SHOW);
+    return h;
+}
+
+INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner,
+                                DLGPROC proc, LPARAM param) {
+    if (Quitting()) return IDCANCEL;
+    HWND h = CreateDialogIndirectParamW(instance, dialogTemplate, owner, proc, param);
+    if (!h) return -1;
+    return RunModal(h, owner);
+}
+
+BOOL EndDialog(HWND h, INT_PTR result) {
+    Window* w = FromHandle(h);
+    if (!w || !w->isDialog) return FALSE;
+    w->ended = true;
+    w->endResult = result;
+    return TRUE;
+}
+
+BOOL IsDialogMessageW(HWND dialog, MSG* msg) {
+    Window* d = FromHandle(dialog);
+    Window* target = FromHandle(msg ? msg->hwnd : nullptr);
+    if (!d || !target || TopLevelOf(target) != d) return FALSE;
+    if (DialogKey(d, msg)) return TRUE;
+    TranslateMessage(msg);
+    DispatchMessageW(msg);
+    return TRUE;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    Window* w = FromHandle(dialog);
+    if (!w) return nullptr;
+    for (Window* c : w->children)
+        if (c->id == id) return c->handle;
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND control) {
+    Window* w = FromHandle(control);
+    return w && w->parent ? w->id : 0;
+}
+
+BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text) {
+    HWND c = GetDlgItem(dialog, id);
+    return c ? SetWindowTextW(c, text) : FALSE;
+}
+
+UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int maxCount) {
+    HWND c = GetDlgItem(dialog, id);
+    if (!c) {
+        if (buffer && maxCount > 0) buffer[0] = 0;
+        return 0;
+    }
+    return static_cast<UINT>(GetWindowTextW(c, buffer, maxCount));
+}
+
+LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND c = GetDlgItem(dialog, id);
+    return c ? SendMessageW(c, message, wParam, lParam) : 0;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    HWND c = GetDlgItem(dialog, id);
+    if (!c) return FALSE;
+    SendMessageW(c, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    HWND c = GetDlgItem(dialog, id);
+    return c ? static_cast<UINT>(SendMessageW(c, BM_GETCHECK, 0, 0)) : 0;
+}
+
+BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id)
+        if (HWND c = GetDlgItem(dialog, id)) SendMessageW(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+    return TRUE;
+}
+
+LONG GetDialogBaseUnits() {
+    if (!g_sysBaseX) BaseUnitsOf(SystemFont(), &g_sysBaseX, &g_sysBaseY);
+    return MAKELONG(g_sysBaseX, g_sysBaseY);
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT r) {
+    Window* w = FromHandle(dialog);
+    if (!w || !r) return FALSE;
+    int bx = w->baseX, by = w->baseY;
+    if (!bx) {
+        LONG u = GetDialogBaseUnits();
+        bx = LOWORD(u);
+        by = HIWORD(u);
+    }
+    r->left = r->left * bx / 4;
+    r->right = r->right * bx / 4;
+    r->top = r->top * by / 8;
+    r->bottom = r->bottom * by / 8;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// SHInitDialog: the Pocket PC sizing of a dialog
+
+BOOL SHInitDialog(SHINITDLGINFO* info) {
+    if (!info || !(info->dwMask & SHIDIM_FLAGS)) return FALSE;
+    Window* w = FromHandle(info->hDlg);
+    if (!w) return FALSE;
+    DWORD f = info->dwFlags;
+    if (f & SHIDIF_DONEBUTTON) {
+        w->doneButton = true;
+        w->ncDirty = true;
+    }
+    if (f & SHIDIF_SIPDOWN) SetTextInput(false);
+    if (f & SHIDIF_SIZEDLGFULLSCREEN) {
+        w->placement = Placement::FullScreen;
+        ApplyPlacement(w);
+    } else if (f & SHIDIF_SIZEDLG) {
+        // Below the taskbar and above the menu bar's place.
+        w->placement = Placement::Free;
+        RECT r{0, TaskbarHeight(), ScreenWidth(), ScreenHeight() - kMenuBarHeight};
+        SetWindowRectInternal(w, r, true, true);
+    }
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// MessageBoxW
+
+namespace {
+
+struct MessageBoxState : ControlState {
+    std::u16string text;
+    UINT type = 0;
+    RECT textRect{};
+    RECT iconRect{};
+};
+
+void DrawIcon(HDC dc, const RECT& r, UINT icon) {
+    if (!icon) return;
+    COLORREF colour = icon == MB_ICONHAND ? RGB(200, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(230, 160, 0) : RGB(0, 0, 156);
+    HBRUSH b = CreateSolidBrush(colour);
+    HPEN p = CreatePen(0, 0, colour);
+    HGDIOBJ ob = SelectObject(dc, b);
+    HGDIOBJ op = SelectObject(dc, p);
+    Ellipse(dc, r.left, r.top, r.right, r.bottom);
+    SelectObject(dc, ob);
+    SelectObject(dc, op);
+    DeleteObject(b);
+    DeleteObject(p);
+    const char16_t* mark = icon == MB_ICONHAND ? u"X" : icon == MB_ICONEXCLAMATION ? u"!" : icon == MB_ICONQUESTION ? u"?" : u"i";
+    LOGFONTW lf{};
+    lf.lfHeight = (r.bottom - r.top) * 3 / 4;
+    lf.lfWeight = FW_BOLD;
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ of = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kWhite);
+    RECT t = r;
+    DrawTextW(dc, mark, 1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, of);
+    DeleteObject(f);
+}
+
+BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
+    Window* w = FromHandle(h);
+    auto* st = w ? dynamic_cast<MessageBoxState*>(w->control.get()) : nullptr;
+    if (!st) return FALSE;
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        DrawIcon(dc, st->iconRect, st->type & MB_ICONMASK);
+        HGDIOBJ old = SelectObject(dc, SystemFont());
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kBlack);
+        RECT r = st->textRect;
+        DrawTextW(dc, st->text.c_str(), static_cast<int>(st->text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        EndPaint(h, &ps);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        int id = LOWORD(wParam);
+        UINT kind = st->type & MB_TYPEMASK;
+        bool hasCancel = kind == MB_OKCANCEL || kind == MB_YESNOCANCEL || kind == MB_RETRYCANCEL;
+        if (id == IDCANCEL && !hasCancel) {
+            // Escape on a box without Cancel: OK for MB_OK, nothing otherwise.
+            if (kind == MB_OK) EndDialog(h, IDOK);
+            return TRUE;
+        }
+        if (id == IDOK && kind != MB_OK && kind != MB_OKCANCEL) return TRUE;  // the Enter key without OK
+        EndDialog(h, id);
+        return TRUE;
+    }
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    if (g_messageBoxHook) return g_messageBoxHook(owner, text, caption, type);
+    if (Quitting()) return 0;
+    EnsureStarted();
+    struct Btn {
+        int id;
+        const char16_t* label;
+    };
+    std::vector<Btn> buttons;
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}}; break;
+    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}}; break;
+    case MB_YESNOCANCEL: buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}}; break;
+    case MB_YESNO: buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}}; break;
+    case MB_RETRYCANCEL: buttons = {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}}; break;
+    default: buttons = {{IDOK, u"OK"}}; break;
+    }
+    std::u16string body = text ? text : u"";
+    std::u16string title = caption ? caption : u"Error";
+    UINT icon = type & MB_ICONMASK;
+
+    // Measure the text within most of the screen's width.
+    HDC dc = ScratchDC();
+    HGDIOBJ old = SelectObject(dc, SystemFont());
+    int maxText = ScreenWidth() - 40 - (icon ? 44 : 0);
+    RECT tr{0, 0, std::max(40, maxText), 0};
+    DrawTextW(dc, body.c_str(), static_cast<int>(body.size()), &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    const int margin = 12, buttonW = 64, buttonH = std::max(24, static_cast<int>(tm.tmHeight) + 10), gap = 8;
+    int textW = tr.right - tr.left, textH = std::max(static_cast<int>(tr.bottom - tr.top), static_cast<int>(tm.tmHeight));
+    int iconSize = icon ? 32 : 0;
+    int rowW = static_cast<int>(buttons.size()) * buttonW + (static_cast<int>(buttons.size()) - 1) * gap;
+    int clientW = std::max(margin * 2 + (icon ? iconSize + margin : 0) + textW, margin * 2 + rowW);
+    clientW = std::max(clientW, 160);
+    int bodyH = std::max(textH, iconSize);
+    int clientH = margin + bodyH + margin + buttonH + margin;
+
+    DWORD ex = ((type & MB_TYPEMASK) == MB_OK || (type & MB_TYPEMASK) == MB_OKCANCEL) ? WS_EX_CAPTIONOKBTN : 0;
+    DialogInit init{MessageBoxProc};
+    g_dialogInit = &init;
+    Window* ownerWindow = TopLevelOf(FromHandle(owner));
+    HWND h = CreateWindowExW(ex, u"#32770", title.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER, 0, 0, clientW + 2,
+                             clientH + kCaptionHeight + 1, ownerWindow ? ownerWindow->handle : nullptr, nullptr,
+                             nullptr, nullptr);
+    g_dialogInit = nullptr;
+    Window* w = FromHandle(h);
+    if (!w) return 0;
+    if (!ownerWindow) w->exStyle |= WS_EX_TOPMOST;
+    w->font = SystemFont();
+    GetDialogBaseUnits();
+    w->baseX = g_sysBaseX;
+    w->baseY = g_sysBaseY;
+    auto st = std::make_unique<MessageBoxState>();
+    st->text = body;
+    st->type = type;
+    int tx = margin + (icon ? iconSize + margin : 0);
+    st->iconRect = RECT{margin, margin, margin + iconSize, margin + iconSize};
+    st->textRect = RECT{tx, margin, tx + textW + 1, margin + textH};
+    w->control = std::move(st);
+    w->placement = Placement::Centered;
+    ApplyPlacement(w);
+    int bx = (clientW - rowW) / 2, by = margin + bodyH + margin;
+    size_t def = ((type & MB_DEFMASK) >> 8);
+    if (def >= buttons.size()) def = 0;
+    HWND defButton = nullptr;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND b = CreateWindowExW(0, u"BUTTON", buttons[i].label, bs, bx + static_cast<int>(i) * (buttonW + gap), by,
+                                 buttonW, buttonH, h, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)),
+                                 nullptr, nullptr);
+        SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), 0);
+        if (i == def) defButton = b;
+    }
+    w->lastFocus = defButton;
+    return static_cast<int>(RunModal(h, ownerWindow ? ownerWindow->handle : nullptr));
+}

@@ -1,0 +1,524 @@
+// Menus: MENU resources, items with check marks and states, and the
+// drop-down popup that runs a menu modally (labels with their shortcut
+// column after 0x08 or a tab).
+#include <algorithm>
+#include <set>
+
+#include "platform/user/wm.h"
+
+namespace wm {
+namespace {
+
+struct MenuItem {
+    UINT type = MFT_STRING;  // MFT_STRING or MFT_SEPARATOR
+    UINT state = 0;          // MFS_CHECKED, MFS_GRAYED
+    UINT id = 0;
+    HMENU sub = nullptr;
+    std::u16string text;
+    ULONG_PTR data = 0;
+};
+
+struct Menu {
+    std::vector<MenuItem> items;
+};
+
+std::set<Menu*> g_menus;
+
+Menu* M(HMENU h) {
+    auto* m = reinterpret_cast<Menu*>(h);
+    return g_menus.count(m) ? m : nullptr;
+}
+
+HMENU NewMenu() {
+    auto* m = new Menu;
+    g_menus.insert(m);
+    return reinterpret_cast<HMENU>(m);
+}
+
+// Finds an item by command (in submenus too) or by position.
+MenuItem* FindItem(HMENU h, UINT item, bool byPosition, HMENU* owner = nullptr) {
+    Menu* m = M(h);
+    if (!m) return nullptr;
+    if (byPosition) {
+        if (item >= m->items.size()) return nullptr;
+        if (owner) *owner = h;
+        return &m->items[item];
+    }
+    for (MenuItem& it : m->items) {
+        if (!it.sub && it.type != MFT_SEPARATOR && it.id == item) {
+            if (owner) *owner = h;
+            return &it;
+        }
+        if (it.sub)
+            if (MenuItem* found = FindItem(it.sub, item, false, owner)) return found;
+    }
+    for (MenuItem& it : m->items)
+        if (it.sub && it.id == item) {
+            if (owner) *owner = h;
+            return &it;
+        }
+    return nullptr;
+}
+
+MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
+    MenuItem it;
+    if (flags & MF_SEPARATOR) {
+        it.type = MFT_SEPARATOR;
+    } else {
+        if (text && !IS_INTRESOURCE(text)) it.text = text;
+    }
+    if (flags & MF_POPUP) it.sub = reinterpret_cast<HMENU>(idOrPopup);
+    else it.id = static_cast<UINT>(idOrPopup);
+    if (flags & MF_CHECKED) it.state |= MFS_CHECKED;
+    if (flags & (MF_GRAYED | MF_DISABLED)) it.state |= MFS_GRAYED;
+    return it;
+}
+
+// The standard MENU resource: a header (version 0, offset), then items.
+// A popup item is WORD flags, text; a command item WORD flags, WORD id,
+// text. MF_END marks the last item of a level.
+struct MenuReader {
+    const BYTE* p;
+    size_t size;
+    size_t pos = 0;
+    bool bad = false;
+    WORD Word() {
+        if (pos + 2 > size) {
+            bad = true;
+            pos = size;
+            return 0;
+        }
+        WORD v = static_cast<WORD>(p[pos] | (p[pos + 1] << 8));
+        pos += 2;
+        return v;
+    }
+    std::u16string Text() {
+        std::u16string s;
+        for (WORD c = Word(); c && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
+        return s;
+    }
+};
+
+bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
+    if (depth > 8) return false;
+    for (;;) {
+        WORD flags = r.Word();
+        if (r.bad) return false;
+        MenuItem it;
+        if (flags & MF_POPUP) {
+            it.text = r.Text();
+            it.sub = NewMenu();
+            if (!ReadLevel(r, it.sub, depth + 1)) {
+                DestroyMenu(it.sub);
+                return false;
+            }
+        } else {
+            it.id = r.Word();
+            it.text = r.Text();
+            if ((flags & MF_SEPARATOR) || (it.id == 0 && it.text.empty())) it.type = MFT_SEPARATOR;
+        }
+        if (r.bad) return false;
+        if (flags & MF_CHECKED) it.state |= MFS_CHECKED;
+        if (flags & (MF_GRAYED | MF_DISABLED)) it.state |= MFS_GRAYED;
+        M(menu)->items.push_back(std::move(it));
+        if (flags & MF_END) return true;
+    }
+}
+
+HMENU ParseMenu(const void* bytes, size_t size) {
+    MenuReader r{static_cast<const BYTE*>(bytes), size};
+    WORD version = r.Word();
+    WORD offset = r.Word();
+    if (r.bad || version != 0) return nullptr;
+    r.pos += offset;
+    HMENU menu = NewMenu();
+    if (!ReadLevel(r, menu, 0)) {
+        DestroyMenu(menu);
+        return nullptr;
+    }
+    return menu;
+}
+
+// ---------------------------------------------------------------------------
+// The drop-down popup
+
+constexpr int kRowHeight = 24;
+constexpr int kSeparatorHeight = 7;
+constexpr int kCheckColumn = 20;
+
+struct PopupState : ControlState {
+    HMENU menu = nullptr;
+    int hot = -1;
+    bool done = false;
+    UINT chosen = 0;
+    HFONT font = nullptr;
+};
+
+void SplitLabel(const std::u16string& text, std::u16string* label, std::u16string* shortcut) {
+    size_t k = text.find_first_of(u"\x08\t");
+    *label = text.substr(0, k);
+    *shortcut = k == std::u16string::npos ? std::u16string() : text.substr(k + 1);
+}
+
+int RowTop(Menu* m, int index) {
+    int y = 1;
+    for (int i = 0; i < index; ++i) y += m->items[static_cast<size_t>(i)].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+    return y;
+}
+
+int RowAt(Menu* m, int y) {
+    int top = 1;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        int h = m->items[i].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+        if (y >= top && y < top + h) return static_cast<int>(i);
+        top += h;
+    }
+    return -1;
+}
+
+bool Selectable(const MenuItem& it) { return it.type != MFT_SEPARATOR && !(it.state & MFS_GRAYED) && !it.sub; }
+
+PopupState* PopupOf(Window* w) { return w ? dynamic_cast<PopupState*>(w->control.get()) : nullptr; }
+
+void PaintPopup(Window* w) {
+    PopupState* st = PopupOf(w);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w->handle, &ps);
+    RECT c;
+    GetClientRect(w->handle, &c);
+    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    Menu* m = M(st->menu);
+    HGDIOBJ oldFont = SelectObject(dc, st->font);
+    SetBkMode(dc, TRANSPARENT);
+    for (size_t i = 0; m && i < m->items.size(); ++i) {
+        const MenuItem& it = m->items[i];
+        int top = RowTop(m, static_cast<int>(i));
+        if (it.type == MFT_SEPARATOR) {
+            RECT line{c.left + 4, top + kSeparatorHeight / 2, c.right - 4, top + kSeparatorHeight / 2 + 1};
+            HBRUSH b = CreateSolidBrush(kGray);
+            FillRect(dc, &line, b);
+            DeleteObject(b);
+            continue;
+        }
+        RECT row{c.left, top, c.right, top + kRowHeight};
+        bool hot = static_cast<int>(i) == st->hot && Selectable(it);
+        if (hot) {
+            HBRUSH b = CreateSolidBrush(kBlue);
+            FillRect(dc, &row, b);
+            DeleteObject(b);
+        }
+        COLORREF ink = (it.state & MFS_GRAYED) ? kGray : hot ? kWhite : kBlack;
+        SetTextColor(dc, ink);
+        if (it.state & MFS_CHECKED) {
+            HPEN pen = CreatePen(PS_SOLID, 0, ink);
+            HGDIOBJ op = SelectObject(dc, pen);
+            int x = row.left + 5, y = top + kRowHeight / 2;
+            for (int k = 0; k < 2; ++k) {
+                MoveToEx(dc, x, y + k - 1, nullptr);
+                LineTo(dc, x + 3, y + k + 2);
+                LineTo(dc, x + 10, y + k - 5);
+            }
+            SelectObject(dc, op);
+            DeleteObject(pen);
+        }
+        std::u16string label, shortcut;
+        SplitLabel(it.text, &label, &shortcut);
+        RECT t{row.left + kCheckColumn, row.top, row.right - 8, row.bottom};
+        DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        if (!shortcut.empty())
+            DrawTextW(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &t,
+                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (it.sub) {
+            RECT arrow{row.right - 14, row.top, row.right - 4, row.bottom};
+            DrawTextW(dc, u">", 1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(w->handle, &ps);
+}
+
+void Choose(PopupState* st, int row) {
+    Menu* m = M(st->menu);
+    if (!m || row < 0 || static_cast<size_t>(row) >= m->items.size()) return;
+    const MenuItem& it = m->items[static_cast<size_t>(row)];
+    if (!Selectable(it)) return;
+    st->chosen = it.id;
+    st->done = true;
+}
+
+HWND g_trackingPopup = nullptr;
+
+}  // namespace
+
+bool IsMenuHandle(HMENU menu) { return M(menu) != nullptr; }
+
+HWND TrackingPopup() { return g_trackingPopup; }
+
+LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = FromHandle(h);
+    PopupState* st = PopupOf(w);
+    if (!st) return DefWindowProcW(h, msg, wParam, lParam);
+    Menu* m = M(st->menu);
+    RECT c;
+    GetClientRect(h, &c);
+    POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    switch (msg) {
+    case WM_PAINT:
+        PaintPopup(w);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_MOUSEMOVE: {
+        int row = PtInRect(&c, p) && m ? RowAt(m, p.y) : -1;
+        if (row != st->hot) {
+            st->hot = row;
+            InvalidateWindow(w, nullptr, false, false);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        if (!PtInRect(&c, p)) {
+            st->done = true;  // a tap elsewhere closes the menu
+        } else if (m) {
+            st->hot = RowAt(m, p.y);
+            InvalidateWindow(w, nullptr, false, false);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (PtInRect(&c, p) && m) Choose(st, RowAt(m, p.y));
+        return 0;
+    case WM_KEYDOWN: {
+        if (!m || m->items.empty()) {
+            st->done = true;
+            return 0;
+        }
+        int n = static_cast<int>(m->items.size());
+        if (wParam == VK_ESCAPE || wParam == VK_LEFT) {
+            st->done = true;
+        } else if (wParam == VK_RETURN) {
+            Choose(st, st->hot);
+        } else if (wParam == VK_DOWN || wParam == VK_UP) {
+            int step = wParam == VK_DOWN ? 1 : -1;
+            int row = st->hot;
+            for (int k = 0; k < n; ++k) {
+                row = ((row < 0 ? (step > 0 ? -1 : 0) : row) + step + n) % n;
+                if (Selectable(m->items[static_cast<size_t>(row)])) break;
+            }
+            st->hot = row;
+            InvalidateWindow(w, nullptr, false, false);
+        }
+        return 0;
+    }
+    }
+    return DefWindowProcW(h, msg, wParam, lParam);
+}
+
+UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
+    Menu* m = M(menu);
+    if (!m || m->items.empty() || g_trackingPopup) return 0;
+    if (owner) SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    m = M(menu);
+    if (!m) return 0;
+    auto st = std::make_unique<PopupState>();
+    st->menu = menu;
+    LOGFONTW lf{};
+    lf.lfHeight = 16;
+    st->font = CreateFontIndirectW(&lf);
+    // Width: the widest label plus the widest shortcut column.
+    HDC dc = ScratchDC();
+    HGDIOBJ old = SelectObject(dc, st->font);
+    int labelW = 0, shortW = 0;
+    for (const MenuItem& it : m->items) {
+        std::u16string label, shortcut;
+        SplitLabel(it.text, &label, &shortcut);
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+        labelW = std::max<int>(labelW, r.right);
+        SIZE sz{};
+        if (!shortcut.empty()) GetTextExtentPoint32W(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &sz);
+        shortW = std::max<int>(shortW, sz.cx);
+    }
+    SelectObject(dc, old);
+    int width = kCheckColumn + labelW + (shortW ? 24 + shortW : 0) + 16;
+    int height = RowTop(m, static_cast<int>(m->items.size())) + 1;
+    width = std::min(width, ScreenWidth());
+    height = std::min(height, ScreenHeight());
+    if (alignBottom) y -= height;
+    x = std::clamp(x, 0, std::max(0, ScreenWidth() - width));
+    y = std::clamp(y, 0, std::max(0, ScreenHeight() - height));
+    HWND h = CreateWindowExW(WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, x, y, width, height, nullptr,
+                             nullptr, nullptr, nullptr);
+    Window* w = FromHandle(h);
+    if (!w) {
+        DeleteObject(st->font);
+        return 0;
+    }
+    PopupState* ps = st.get();
+    w->control = std::move(st);
+    ShowWindow(h, SW_SHOWNA);
+    HWND oldCapture = SetCapture(h);
+    g_trackingPopup = h;
+    RunModalLoop(nullptr, [h, ps] { return !FromHandle(h) || ps->done || Quitting(); });
+    g_trackingPopup = nullptr;
+    UINT chosen = 0;
+    if (FromHandle(h)) {
+        chosen = ps->chosen;
+        DeleteObject(ps->font);
+        DestroyWindow(h);
+    }
+    SetCapture(FromHandle(oldCapture) ? oldCapture : nullptr);
+    if (GetCapture() == h) ReleaseCapture();
+    return chosen;
+}
+
+}  // namespace wm
+
+using namespace wm;
+
+HMENU CreateMenu() { return NewMenu(); }
+HMENU CreatePopupMenu() { return NewMenu(); }
+
+BOOL DestroyMenu(HMENU h) {
+    Menu* m = M(h);
+    if (!m) return FALSE;
+    for (MenuItem& it : m->items)
+        if (it.sub) DestroyMenu(it.sub);
+    g_menus.erase(m);
+    delete m;
+    return TRUE;
+}
+
+HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
+    HRSRC res = FindResourceW(instance, name, RT_MENU);
+    if (!res) return nullptr;
+    HGLOBAL data = LoadResource(instance, res);
+    DWORD size = SizeofResource(instance, res);
+    const void* bytes = LockResource(data);
+    if (!bytes || !size) return nullptr;
+    return ParseMenu(bytes, size);
+}
+
+HMENU LoadMenuIndirectW(const void* menuTemplate) {
+    // The template carries no size; a menu is never larger than this.
+    return menuTemplate ? ParseMenu(menuTemplate, 1 << 16) : nullptr;
+}
+
+BOOL AppendMenuW(HMENU h, UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
+    Menu* m = M(h);
+    if (!m) return FALSE;
+    m->items.push_back(MakeItem(flags, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL InsertMenuW(HMENU h, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
+    Menu* m = M(h);
+    if (!m) return FALSE;
+    size_t at = m->items.size();
+    if (flags & MF_BYPOSITION) {
+        at = std::min<size_t>(position, m->items.size());
+    } else {
+        for (size_t i = 0; i < m->items.size(); ++i)
+            if (m->items[i].id == position) at = i;
+    }
+    m->items.insert(m->items.begin() + static_cast<long>(at), MakeItem(flags & ~MF_BYPOSITION, idOrPopup, text));
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU h, UINT position, UINT flags) {
+    HMENU owner = nullptr;
+    MenuItem* it = FindItem(h, position, (flags & MF_BYPOSITION) != 0, &owner);
+    if (!it) return FALSE;
+    Menu* m = M(owner);
+    if (it->sub) DestroyMenu(it->sub);
+    m->items.erase(m->items.begin() + (it - m->items.data()));
+    return TRUE;
+}
+
+HMENU GetSubMenu(HMENU h, int position) {
+    Menu* m = M(h);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return nullptr;
+    return m->items[static_cast<size_t>(position)].sub;
+}
+
+int GetMenuItemCount(HMENU h) {
+    Menu* m = M(h);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU h, int position) {
+    Menu* m = M(h);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return static_cast<UINT>(-1);
+    const MenuItem& it = m->items[static_cast<size_t>(position)];
+    return it.sub ? static_cast<UINT>(-1) : it.id;
+}
+
+DWORD CheckMenuItem(HMENU h, UINT item, UINT flags) {
+    MenuItem* it = FindItem(h, item, (flags & MF_BYPOSITION) != 0);
+    if (!it) return static_cast<DWORD>(-1);
+    DWORD old = (it->state & MFS_CHECKED) ? MF_CHECKED : MF_UNCHECKED;
+    if (flags & MF_CHECKED) it->state |= MFS_CHECKED;
+    else it->state &= ~static_cast<UINT>(MFS_CHECKED);
+    return old;
+}
+
+BOOL EnableMenuItem(HMENU h, UINT item, UINT flags) {
+    MenuItem* it = FindItem(h, item, (flags & MF_BYPOSITION) != 0);
+    if (!it) return -1;
+    BOOL old = (it->state & MFS_GRAYED) ? MF_GRAYED : MF_ENABLED;
+    if (flags & (MF_GRAYED | MF_DISABLED)) it->state |= MFS_GRAYED;
+    else it->state &= ~static_cast<UINT>(MFS_GRAYED);
+    return old;
+}
+
+UINT GetMenuState(HMENU h, UINT item, UINT flags) {
+    MenuItem* it = FindItem(h, item, (flags & MF_BYPOSITION) != 0);
+    if (!it) return static_cast<UINT>(-1);
+    UINT s = it->state & (MFS_CHECKED | MFS_GRAYED);
+    if (it->type == MFT_SEPARATOR) s |= MF_SEPARATOR;
+    if (it->sub) s |= MF_POPUP;
+    return s;
+}
+
+BOOL GetMenuItemInfoW(HMENU h, UINT item, BOOL byPosition, LPMENUITEMINFOW info) {
+    if (!info) return FALSE;
+    MenuItem* it = FindItem(h, item, byPosition != FALSE);
+    if (!it) return FALSE;
+    if (info->fMask & MIIM_STATE) info->fState = it->state;
+    if (info->fMask & MIIM_ID) info->wID = it->id;
+    if (info->fMask & MIIM_SUBMENU) info->hSubMenu = it->sub;
+    if (info->fMask & MIIM_DATA) info->dwItemData = it->data;
+    if (info->fMask & MIIM_TYPE) {
+        info->fType = it->type;
+        if (info->dwTypeData && info->cch > 0) {
+            size_t n = std::min<size_t>(it->text.size(), info->cch - 1);
+            std::copy(it->text.begin(), it->text.begin() + static_cast<long>(n), info->dwTypeData);
+            info->dwTypeData[n] = 0;
+        }
+        info->cch = static_cast<UINT>(it->text.size());
+    }
+    return TRUE;
+}
+
+BOOL SetMenuItemInfoW(HMENU h, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
+    if (!info) return FALSE;
+    MenuItem* it = FindItem(h, item, byPosition != FALSE);
+    if (!it) return FALSE;
+    if (info->fMask & MIIM_STATE) it->state = info->fState & (MFS_CHECKED | MFS_GRAYED);
+    if (info->fMask & MIIM_ID) it->id = info->wID;
+    if (info->fMask & MIIM_SUBMENU) it->sub = info->hSubMenu;
+    if (info->fMask & MIIM_DATA) it->data = info->dwItemData;
+    if (info->fMask & MIIM_TYPE) {
+        it->type = info->fType & MFT_SEPARATOR;
+        if (info->dwTypeData) it->text = info->dwTypeData;
+    }
+    return TRUE;
+}
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*) {
+    UINT chosen = TrackMenu(menu, x, y, (flags & TPM_BOTTOMALIGN) != 0, owner);
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+    if (chosen && owner) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+    return chosen != 0;
+}
+
+BOOL DrawMenuBar(HWND) { return TRUE; }

@@ -1,0 +1,968 @@
+// Window classes, window creation and destruction, geometry, z-order,
+// activation and focus.
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/backend/backend.h"
+#include "platform/sys/remote.h"
+#include "platform/user/hooks.h"
+#include "platform/user/wm.h"
+
+namespace wm {
+namespace {
+
+std::vector<std::shared_ptr<WindowClass>> g_classes;
+std::unordered_map<uintptr_t, Window*> g_windows;
+std::vector<Window*> g_zorder;  // top-level windows, back to front
+std::vector<Window*> g_created;  // top-level windows in creation order
+uintptr_t g_nextHandle = 0x10000;
+Window* g_active = nullptr;
+Window* g_focus = nullptr;
+Window* g_capture = nullptr;
+bool g_builtins = false;
+
+bool SameClassName(const std::u16string& a, LPCWSTR b) {
+    if (!b) return false;
+    if (IS_INTRESOURCE(b)) return false;
+    size_t n = Length16(b);
+    if (n != a.size()) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char16_t x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (y >= 'A' && y <= 'Z') y += 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+void SendActivate(Window* w, UINT state, Window* other) {
+    SendMessageW(w->handle, WM_ACTIVATE, MAKEWPARAM(state, 0),
+                 reinterpret_cast<LPARAM>(other ? other->handle : nullptr));
+}
+
+}  // namespace
+
+DialogInit* g_dialogInit = nullptr;
+
+Window* FromHandle(HWND handle) {
+    auto it = g_windows.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == g_windows.end()) return nullptr;
+    return it->second;
+}
+
+bool IsTopLevel(const Window* w) { return w && !w->parent; }
+
+Window* TopLevelOf(Window* w) {
+    while (w && w->parent) w = w->parent;
+    return w;
+}
+
+bool IsVisibleDeep(const Window* w) {
+    for (; w; w = w->parent)
+        if (!(w->style & WS_VISIBLE)) return false;
+    return true;
+}
+
+const std::vector<Window*>& ZOrder() { return g_zorder; }
+
+static bool IsTopmost(const Window* w) { return (w->exStyle & WS_EX_TOPMOST) != 0; }
+
+void BringToTop(Window* w) {
+    w = TopLevelOf(w);
+    if (!w) return;
+    // The window goes above every non-topmost window, then the windows it
+    // owns go above it, so a dialog never falls behind its owner.
+    std::vector<Window*> order;
+    std::vector<Window*> moved;
+    auto collect = [&](auto&& self, Window* x) -> void {
+        moved.push_back(x);
+        for (Window* o : g_zorder)
+            if (o->owner == x && std::find(moved.begin(), moved.end(), o) == moved.end()) self(self, o);
+    };
+    collect(collect, w);
+    for (Window* o : g_zorder)
+        if (std::find(moved.begin(), moved.end(), o) == moved.end() && !IsTopmost(o)) order.push_back(o);
+    for (Window* o : moved)
+        if (!IsTopmost(o)) order.push_back(o);
+    for (Window* o : g_zorder)
+        if (std::find(moved.begin(), moved.end(), o) == moved.end() && IsTopmost(o)) order.push_back(o);
+    for (Window* o : moved)
+        if (IsTopmost(o)) order.push_back(o);
+    g_zorder = order;
+}
+
+Window* ActiveWindow() { return g_active; }
+Window* FocusWindow() { return g_focus; }
+
+void Activate(Window* w, UINT how) {
+    w = TopLevelOf(w);
+    if (w == g_active) {
+        if (w) BringToTop(w);
+        return;
+    }
+    Window* old = g_active;
+    g_active = w;
+    if (w) BringToTop(w);
+    if (old && FromHandle(old->handle)) SendActivate(old, WA_INACTIVE, w);
+    if (w && g_active == w) SendActivate(w, how, old);
+    TaskbarTitleChanged();
+}
+
+RECT ClientInWindow(const Window* w) {
+    RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    if (w->style & (WS_BORDER | WS_DLGFRAME)) {
+        if (!(IsTopLevel(w) && (w->style & WS_CAPTION) == WS_CAPTION)) InflateRect(&r, -1, -1);
+    }
+    r.top += CaptionHeight(w);
+    if (w->style & WS_VSCROLL) r.right -= kScrollWidth;
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+RECT WindowInSurface(const Window* w) {
+    RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    for (const Window* p = w; p->parent; p = p->parent) {
+        RECT pc = ClientInWindow(p->parent);
+        OffsetRect(&r, p->rect.left + pc.left, p->rect.top + pc.top);
+    }
+    return r;
+}
+
+RECT ClientInSurface(const Window* w) {
+    RECT wr = WindowInSurface(w);
+    RECT c = ClientInWindow(w);
+    OffsetRect(&c, wr.left, wr.top);
+    return c;
+}
+
+RECT ScreenRect(const Window* w) {
+    const Window* top = w;
+    while (top->parent) top = top->parent;
+    RECT r = WindowInSurface(w);
+    OffsetRect(&r, top->rect.left, top->rect.top);
+    return r;
+}
+
+int CaptionHeight(const Window* w) {
+    if (IsTopLevel(w) && (w->style & WS_CAPTION) == WS_CAPTION) return kCaptionHeight;
+    return 0;
+}
+
+bool HasCaptionOk(const Window* w) {
+    return CaptionHeight(w) > 0 && ((w->exStyle & WS_EX_CAPTIONOKBTN) || w->doneButton);
+}
+
+RECT CaptionOkRect(const Window* w) {
+    int width = w->rect.right - w->rect.left;
+    return RECT{width - 36, 3, width - 4, kCaptionHeight - 4};
+}
+
+RECT VScrollRect(const Window* w) {
+    if (!(w->style & WS_VSCROLL)) return RECT{0, 0, 0, 0};
+    RECT c = ClientInWindow(w);
+    return RECT{c.right, c.top, c.right + kScrollWidth, c.bottom};
+}
+
+int ScreenWidth() {
+    EnsureStarted();
+    return Screen().width;
+}
+int ScreenHeight() {
+    EnsureStarted();
+    return Screen().height;
+}
+
+int TaskbarHeight() {
+    Window* t = Taskbar();
+    return t && (t->style & WS_VISIBLE) ? kTaskbarHeight : 0;
+}
+
+RECT WorkArea() { return RECT{0, TaskbarHeight(), ScreenWidth(), ScreenHeight()}; }
+
+void ApplyPlacement(Window* w) {
+    RECT r = w->rect;
+    int width = r.right - r.left, height = r.bottom - r.top;
+    switch (w->placement) {
+    case Placement::Free:
+        return;
+    case Placement::WorkArea:
+        r = WorkArea();
+        break;
+    case Placement::FullScreen:
+        r = RECT{0, TaskbarHeight(), ScreenWidth(), ScreenHeight()};
+        break;
+    case Placement::Centered: {
+        RECT a = WorkArea();
+        int x = a.left + ((a.right - a.left) - width) / 2;
+        int y = a.top + ((a.bottom - a.top) - height) / 2;
+        if (x < 0) x = 0;
+        if (y < a.top) y = a.top;
+        r = RECT{x, y, x + width, y + height};
+        break;
+    }
+    case Placement::BottomBar:
+        r = RECT{0, ScreenHeight() - height, ScreenWidth() - (w->rect.right - w->rect.left < ScreenWidth() ? ScreenWidth() - width : 0), ScreenHeight()};
+        r.right = r.left + width;
+        break;
+    }
+    SetWindowRectInternal(w, r, true, true);
+}
+
+void ScreenResized(int width, int height) {
+    (void)width;
+    (void)height;
+    std::vector<Window*> tops = g_zorder;
+    for (Window* w : tops) {
+        if (!FromHandle(w->handle)) continue;
+        if (w->placement == Placement::BottomBar) {
+            RECT r = w->rect;
+            int h = r.bottom - r.top;
+            int narrow = ScreenWidth() - (r.right - r.left);
+            (void)narrow;
+            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, r.right - r.left, ScreenHeight()}, true, true);
+            continue;
+        }
+        ApplyPlacement(w);
+        InvalidateWindow(w, nullptr, true, true);
+    }
+}
+
+// Moves / sizes a window; sends WM_WINDOWPOSCHANGED, WM_MOVE and WM_SIZE
+// when something changed.
+void SetWindowRectInternal(Window* w, const RECT& r, bool repaint, bool sendSize) {
+    RECT old = w->rect;
+    RECT oldClient = ClientInWindow(w);
+    w->rect = r;
+    if (w->rect.right < w->rect.left) w->rect.right = w->rect.left;
+    if (w->rect.bottom < w->rect.top) w->rect.bottom = w->rect.top;
+    bool moved = old.left != w->rect.left || old.top != w->rect.top;
+    bool sized = (old.right - old.left) != (w->rect.right - w->rect.left) ||
+                 (old.bottom - old.top) != (w->rect.bottom - w->rect.top);
+    if (!moved && !sized) return;
+    if (IsTopLevel(w)) EnsureSurface(w);
+    UpdateWindowDCs(w);
+    w->ncDirty = true;
+    if (repaint || sized) {
+        InvalidateWindow(w, nullptr, true, true);
+        if (!IsTopLevel(w)) {
+            // The place the child left shows its parent again.
+            RECT pr = old;
+            InvalidateWindow(w->parent, &pr, true, true);
+        }
+    }
+    (void)oldClient;
+    if (!sendSize) return;
+    WINDOWPOS pos{w->handle, nullptr, w->rect.left, w->rect.top, w->rect.right - w->rect.left,
+                  w->rect.bottom - w->rect.top, 0};
+    if (!moved) pos.flags |= SWP_NOMOVE;
+    if (!sized) pos.flags |= SWP_NOSIZE;
+    HWND h = w->handle;
+    SendMessageW(h, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    if (!FromHandle(h)) return;
+    RECT c = ClientInWindow(w);
+    if (moved) SendMessageW(h, WM_MOVE, 0, MAKELPARAM(w->rect.left + c.left, w->rect.top + c.top));
+    if (sized && FromHandle(h))
+        SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
+}
+
+Window* ChildAt(Window* top, POINT screen, bool forInput) {
+    Window* w = top;
+    for (;;) {
+        RECT c = ClientInWindow(w);
+        RECT sr = ScreenRect(w);
+        POINT pc{screen.x - sr.left - c.left, screen.y - sr.top - c.top};
+        Window* hit = nullptr;
+        for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+            Window* ch = *it;
+            if (!(ch->style & WS_VISIBLE)) continue;
+            if (forInput && IsTransparentForInput(ch)) continue;
+            if (PtInRect(&ch->rect, pc)) {
+                hit = ch;
+                break;
+            }
+        }
+        if (!hit) return w;
+        // A point on the parent's non-client part stays with the parent.
+        if (!PtInRect(&c, POINT{screen.x - sr.left, screen.y - sr.top})) return w;
+        w = hit;
+    }
+}
+
+void RegisterBuiltinClasses() {
+    if (g_builtins) return;
+    g_builtins = true;
+    struct B {
+        const char16_t* name;
+        WNDPROC proc;
+    };
+    static const B kBuiltins[] = {
+        {u"STATIC", StaticProc},         {u"BUTTON", ButtonProc},
+        {u"EDIT", EditProc},             {u"LISTBOX", ListBoxProc},
+        {u"#32770", DialogWndProc},      {u"menu_worker", MenuBarProc},
+        {u"CommandBar", CommandBarProc}, {u"#32768", PopupMenuProc},
+        {u"HHTaskBar", TaskbarProc},     {u"tooltips_class32", TooltipProc},
+    };
+    for (const B& b : kBuiltins) {
+        auto c = std::make_shared<WindowClass>();
+        c->name = b.name;
+        c->proc = b.proc;
+        c->background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        g_classes.push_back(c);
+    }
+}
+
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
+    RegisterBuiltinClasses();
+    if (!name) return nullptr;
+    if (IS_INTRESOURCE(name)) {
+        // The predefined atoms of dialog templates: 0x80 button ... 0x83 list box.
+        switch (reinterpret_cast<uintptr_t>(name)) {
+        case 0x80: return FindClass(u"BUTTON");
+        case 0x81: return FindClass(u"EDIT");
+        case 0x82: return FindClass(u"STATIC");
+        case 0x83: return FindClass(u"LISTBOX");
+        default: return nullptr;
+        }
+    }
+    for (auto it = g_classes.rbegin(); it != g_classes.rend(); ++it)
+        if (SameClassName((*it)->name, name)) return *it;
+    return nullptr;
+}
+
+void DestroyAll() {
+    std::vector<Window*> tops = g_created;
+    for (Window* w : tops)
+        if (FromHandle(w->handle)) DestroyWindow(w->handle);
+}
+
+std::vector<Window*>& CreatedTopLevels() { return g_created; }
+
+}  // namespace wm
+
+using namespace wm;
+
+// ---------------------------------------------------------------------------
+// Classes
+
+ATOM RegisterClassW(const WNDCLASSW* wc) {
+    if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !wc->lpfnWndProc)
+        return 0;
+    RegisterBuiltinClasses();
+    for (auto& c : g_classes)
+        if (SameClassName(c->name, wc->lpszClassName) && c->instance == wc->hInstance && c->instance)
+            return 0;
+    auto c = std::make_shared<WindowClass>();
+    c->name = wc->lpszClassName;
+    c->proc = wc->lpfnWndProc;
+    c->style = wc->style;
+    c->background = wc->hbrBackground;
+    c->icon = wc->hIcon;
+    c->instance = wc->hInstance;
+    c->wndExtra = wc->cbWndExtra > 0 ? wc->cbWndExtra : 0;
+    g_classes.push_back(c);
+    return static_cast<ATOM>(0xC000 + g_classes.size());
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+    for (auto it = g_classes.begin(); it != g_classes.end(); ++it)
+        if (SameClassName((*it)->name, className)) {
+            g_classes.erase(it);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// Creation and destruction
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                     int y, int width, int height, HWND parentHandle, HMENU menuOrId,
+                     HINSTANCE instance, LPVOID param) {
+    EnsureStarted();
+    auto cls = FindClass(className);
+    if (!cls) return nullptr;
+    Window* parent = FromHandle(parentHandle);
+    if ((style & WS_CHILD) && !parent) return nullptr;
+
+    auto* w = new Window;
+    w->handle = reinterpret_cast<HWND>(g_nextHandle);
+    g_nextHandle += 0x10;
+    w->cls = cls;
+    w->proc = cls->proc;
+    w->style = style;
+    w->exStyle = exStyle;
+    w->instance = instance;
+    if (g_dialogInit && cls->name == u"#32770") {
+        w->isDialog = true;
+        w->dlgProc = g_dialogInit->proc;
+        g_dialogInit = nullptr;
+    }
+    w->extra.assign(static_cast<size_t>((cls->wndExtra + 7) / 8), 0);
+    if (windowName && !IS_INTRESOURCE(windowName)) w->text = windowName;
+    if (style & WS_CHILD) {
+        w->parent = parent;
+        w->id = static_cast<int>(reinterpret_cast<intptr_t>(menuOrId));
+    } else {
+        w->owner = parent ? TopLevelOf(parent) : nullptr;
+        w->menu = menuOrId;
+    }
+    if (x == CW_USEDEFAULT || width == CW_USEDEFAULT) {
+        if (!w->parent) {
+            w->placement = Placement::WorkArea;
+            w->rect = WorkArea();
+        } else {
+            w->rect = RECT{0, 0, 0, 0};
+        }
+    } else {
+        w->rect = RECT{x, y, x + width, y + height};
+    }
+    g_windows[reinterpret_cast<uintptr_t>(w->handle)] = w;
+    if (w->parent) {
+        w->parent->children.push_back(w);
+    } else {
+        g_zorder.push_back(w);
+        g_created.push_back(w);
+        BringToTop(w);
+        EnsureSurface(w);
+    }
+    HWND h = w->handle;
+
+    CREATESTRUCTW cs{param, instance, menuOrId, parentHandle,
+                     static_cast<int>(w->rect.bottom - w->rect.top), static_cast<int>(w->rect.right - w->rect.left),
+                     static_cast<int>(w->rect.top), static_cast<int>(w->rect.left), static_cast<LONG>(style),
+                     windowName, className, exStyle};
+    if (!w->isDialog) {
+        LRESULT r = SendMessageW(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
+        if (r == -1 || !FromHandle(h)) {
+            if (FromHandle(h)) DestroyWindow(h);
+            return nullptr;
+        }
+        RECT c = ClientInWindow(w);
+        SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right - c.left, c.bottom - c.top));
+        if (!FromHandle(h)) return nullptr;
+    }
+    if (!w->parent) {
+        if (w->cls->name != u"HHTaskBar" && w->cls->name != u"#32768" &&
+            w->cls->name != u"tooltips_class32")
+            PlatPublishTopLevelWindow(h, w->cls->name.c_str(), w->text.c_str());
+        if ((style & WS_VISIBLE) && !w->isDialog && !(exStyle & WS_EX_TOPMOST) &&
+            w->cls->name != u"menu_worker")
+            Activate(w, WA_ACTIVE);
+    }
+    InvalidateWindow(w, nullptr, true, true);
+    return h;
+}
+
+BOOL DestroyWindow(HWND h) {
+    if (PlatIsRemoteWindow(h)) return FALSE;
+    Window* w = FromHandle(h);
+    if (!w || w->destroying) return FALSE;
+    w->destroying = true;
+    bool wasActive = (g_active == w);
+    // Windows this one owns go first.
+    std::vector<Window*> owned;
+    for (Window* o : g_zorder)
+        if (o->owner == w) owned.push_back(o);
+    for (Window* o : owned)
+        if (FromHandle(o->handle)) DestroyWindow(o->handle);
+    if (IsVisibleDeep(w) && w->parent) {
+        RECT r = w->rect;
+        InvalidateWindow(w->parent, &r, true, true);
+    }
+    SendMessageW(h, WM_DESTROY, 0, 0);
+    std::vector<Window*> kids = w->children;
+    for (Window* c : kids)
+        if (FromHandle(c->handle)) DestroyWindow(c->handle);
+    if (g_focus == w) g_focus = nullptr;
+    if (g_capture == w) g_capture = nullptr;
+    KillWindowTimers(h);
+    if (!w->parent) PlatUnpublishTopLevelWindow(h);
+    ReleaseWindowDCs(w);
+    if (w->ownedFont) DeleteObject(w->ownedFont);
+    g_windows.erase(reinterpret_cast<uintptr_t>(h));
+    if (w->parent) {
+        auto& v = w->parent->children;
+        v.erase(std::remove(v.begin(), v.end(), w), v.end());
+    } else {
+        g_zorder.erase(std::remove(g_zorder.begin(), g_zorder.end(), w), g_zorder.end());
+        g_created.erase(std::remove(g_created.begin(), g_created.end(), w), g_created.end());
+        for (Window* o : g_zorder)
+            if (o->owner == w) o->owner = nullptr;
+    }
+    if (g_active == w) {
+        g_active = nullptr;
+        if (wasActive) {
+            // The owner takes over, else the topmost visible, enabled window.
+            Window* next = w->owner && FromHandle(w->owner->handle) ? w->owner : nullptr;
+            if (!next)
+                for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it)
+                    if (((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED) &&
+                        !((*it)->exStyle & WS_EX_TOPMOST) && (*it)->cls->name != u"menu_worker") {
+                        next = *it;
+                        break;
+                    }
+            if (next) Activate(next, WA_ACTIVE);
+        }
+    }
+    delete w;
+    TaskbarTitleChanged();
+    return TRUE;
+}
+
+BOOL IsWindow(HWND h) { return FromHandle(h) != nullptr || PlatIsRemoteWindow(h); }
+
+BOOL ShowWindow(HWND h, int cmd) {
+    Window* w = FromHandle(h);
+    if (!w) return FALSE;
+    bool was = (w->style & WS_VISIBLE) != 0;
+    bool show = cmd != SW_HIDE;
+    if (show) w->style |= WS_VISIBLE;
+    else w->style &= ~WS_VISIBLE;
+    if (was != show) {
+        SendMessageW(h, WM_SHOWWINDOW, show, 0);
+        if (!FromHandle(h)) return was;
+        if (w->parent) {
+            RECT r = w->rect;
+            InvalidateWindow(w->parent, &r, true, true);
+        }
+        if (show) InvalidateWindow(w, nullptr, true, true);
+        if (w == Taskbar()) {
+            // Windows placed by the work area follow the taskbar.
+            for (Window* o : std::vector<Window*>(g_zorder))
+                if (o != w && FromHandle(o->handle) &&
+                    (o->placement == Placement::WorkArea || o->placement == Placement::FullScreen ||
+                     o->placement == Placement::Centered))
+                    ApplyPlacement(o);
+        }
+    }
+    if (!w->parent) {
+        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(w->exStyle & WS_EX_TOPMOST) &&
+            w->cls->name != u"menu_worker" && w->cls->name != u"HHTaskBar")
+            Activate(w, WA_ACTIVE);
+        if (!show && g_active == w) {
+            Window* next = w->owner;
+            if (!next)
+                for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it)
+                    if (*it != w && ((*it)->style & WS_VISIBLE) && !((*it)->exStyle & WS_EX_TOPMOST) &&
+                        (*it)->cls->name != u"menu_worker" && (*it)->cls->name != u"HHTaskBar") {
+                        next = *it;
+                        break;
+                    }
+            g_active = nullptr;
+            if (next) Activate(next, WA_ACTIVE);
+        }
+    } else if (!show && g_focus && (g_focus == w)) {
+        g_focus = nullptr;
+    }
+    return was;
+}
+
+BOOL UpdateWindow(HWND h) {
+    Window* w = FromHandle(h);
+    if (!w) return FALSE;
+    // Paints the window (and its children) now instead of at the next idle.
+    for (int guard = 0; guard < 64; ++guard) {
+        Window* p = FindWindowToPaint();
+        if (!p) break;
+        Window* t = p;
+        while (t && t != w) t = t->parent;
+        if (!t) break;
+        SendMessageW(p->handle, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL IsWindowVisible(HWND h) {
+    Window* w = FromHandle(h);
+    return w && IsVisibleDeep(w);
+}
+
+BOOL EnableWindow(HWND h, BOOL enable) {
+    Window* w = FromHandle(h);
+    if (!w) return FALSE;
+    bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (enable) w->style &= ~WS_DISABLED;
+    else w->style |= WS_DISABLED;
+    if (wasDisabled != !enable) {
+        if (!enable && g_focus && (g_focus == w)) g_focus = nullptr;
+        SendMessageW(h, WM_ENABLE, enable, 0);
+        InvalidateWindow(w, nullptr, true, false);
+    }
+    return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND h) {
+    Window* w = FromHandle(h);
+    return w && !(w->style & WS_DISABLED);
+}
+
+HWND GetParent(HWND h) {
+    Window* w = FromHandle(h);
+    if (!w) return nullptr;
+    if (w->parent) return w->parent->handle;
+    if (w->owner) return w->owner->handle;
+    return nullptr;
+}
+
+HWND GetWindow(HWND h, UINT rel) {
+    Window* w = FromHandle(h);
+    if (!w) return nullptr;
+    switch (rel) {
+    case GW_OWNER:
+        return w->owner ? w->owner->handle : nullptr;
+    case GW_CHILD:
+        return w->children.empty() ? nullptr : w->children.front()->handle;
+    case GW_HWNDNEXT:
+    case GW_HWNDPREV: {
+        const std::vector<Window*>& v = w->parent ? w->parent->children : g_zorder;
+        auto it = std::find(v.begin(), v.end(), w);
+        if (it == v.end()) return nullptr;
+        if (rel == GW_HWNDNEXT) return (it + 1) == v.end() ? nullptr : (*(it + 1))->handle;
+        return it == v.begin() ? nullptr : (*(it - 1))->handle;
+    }
+    case GW_HWNDFIRST: {
+        const std::vector<Window*>& v = w->parent ? w->parent->children : g_zorder;
+        return v.empty() ? nullptr : v.front()->handle;
+    }
+    case GW_HWNDLAST: {
+        const std::vector<Window*>& v = w->parent ? w->parent->children : g_zorder;
+        return v.empty() ? nullptr : v.back()->handle;
+    }
+    }
+    return nullptr;
+}
+
+HWND GetDesktopWindow() { return nullptr; }
+
+HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+    EnsureStarted();
+    for (Window* w : g_created) {
+        if (w->destroying) continue;
+        if (className && !SameClassName(w->cls->name, className)) continue;
+        if (windowName && w->text != std::u16string(windowName)) continue;
+        return w->handle;
+    }
+    return PlatRemoteFindWindow(className, windowName);
+}
+
+HWND GetForegroundWindow() { return g_active ? g_active->handle : nullptr; }
+
+BOOL SetForegroundWindow(HWND h) {
+    if (PlatIsRemoteWindow(h)) return PlatRemoteSetForeground(h);
+    Window* w = TopLevelOf(FromHandle(h));
+    if (!w) return FALSE;
+    // A window under a modal dialog hands the front to the dialog.
+    Window* target = w;
+    for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it) {
+        Window* o = *it;
+        for (Window* up = o->owner; up; up = up->owner)
+            if (up == w && (o->style & WS_VISIBLE) && o->isDialog) {
+                target = o;
+                break;
+            }
+        if (target != w) break;
+    }
+    Activate(target, WA_ACTIVE);
+    if (Backend* b = CurrentBackend()) b->raise(b);
+    return TRUE;
+}
+
+HWND GetActiveWindow() { return g_active ? g_active->handle : nullptr; }
+
+HWND SetActiveWindow(HWND h) {
+    HWND old = GetActiveWindow();
+    Window* w = FromHandle(h);
+    if (w) Activate(w, WA_ACTIVE);
+    return old;
+}
+
+HWND GetFocus() { return g_focus ? g_focus->handle : nullptr; }
+
+HWND SetFocus(HWND h) {
+    HWND old = GetFocus();
+    Window* w = FromHandle(h);
+    if (h && !w) return nullptr;
+    if (w == g_focus) return old;
+    if (w) {
+        Window* top = TopLevelOf(w);
+        if (top != g_active) Activate(top, WA_ACTIVE);
+        if (top->isDialog && w != top) top->lastFocus = w->handle;
+    }
+    Window* prev = g_focus;
+    g_focus = w;
+    if (prev && FromHandle(prev->handle))
+        SendMessageW(prev->handle, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
+    if (w && g_focus == w) SendMessageW(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    return old;
+}
+
+HWND GetCapture() { return g_capture ? g_capture->handle : nullptr; }
+
+HWND SetCapture(HWND h) {
+    HWND old = GetCapture();
+    g_capture = FromHandle(h);
+    return old;
+}
+
+BOOL ReleaseCapture() {
+    g_capture = nullptr;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Window longs and text
+
+LONG_PTR GetWindowLongPtrW(HWND h, int index) {
+    Window* w = FromHandle(h);
+    if (!w) return 0;
+    if (w->isDialog) {
+        if (index == DWL_MSGRESULT) return w->msgResult;
+        if (index == DWL_DLGPROC) return reinterpret_cast<LONG_PTR>(w->dlgProc);
+        if (index == DWL_USER) return w->dlgUser;
+    }
+    switch (index) {
+    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(GetParent(h));
+    case GWL_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
+    case GWL_USERDATA: return w->userData;
+    }
+    if (index >= 0 && static_cast<size_t>(index / 8) < w->extra.size() && index % 8 == 0)
+        return w->extra[static_cast<size_t>(index / 8)];
+    return 0;
+}
+
+LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value) {
+    Window* w = FromHandle(h);
+    if (!w) return 0;
+    LONG_PTR old = GetWindowLongPtrW(h, index);
+    if (w->isDialog) {
+        if (index == DWL_MSGRESULT) { w->msgResult = value; return old; }
+        if (index == DWL_DLGPROC) { w->dlgProc = reinterpret_cast<DLGPROC>(value); return old; }
+        if (index == DWL_USER) { w->dlgUser = value; return old; }
+    }
+    switch (index) {
+    case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
+    case GWL_ID: w->id = static_cast<int>(value); return old;
+    case GWL_STYLE:
+        w->style = static_cast<DWORD>(value);
+        w->ncDirty = true;
+        InvalidateWindow(w, nullptr, true, false);
+        return old;
+    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); w->ncDirty = true; return old;
+    case GWL_USERDATA: w->userData = value; return old;
+    }
+    if (index >= 0 && static_cast<size_t>(index / 8) < w->extra.size() && index % 8 == 0)
+        w->extra[static_cast<size_t>(index / 8)] = value;
+    return old;
+}
+
+LONG GetWindowLongW(HWND h, int index) { return static_cast<LONG>(GetWindowLongPtrW(h, index)); }
+LONG SetWindowLongW(HWND h, int index, LONG value) {
+    return static_cast<LONG>(SetWindowLongPtrW(h, index, value));
+}
+
+BOOL SetWindowTextW(HWND h, LPCWSTR text) {
+    if (!FromHandle(h)) return FALSE;
+    return static_cast<BOOL>(SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+int GetWindowTextW(HWND h, LPWSTR buffer, int maxCount) {
+    if (!buffer || maxCount <= 0) return 0;
+    buffer[0] = 0;
+    if (!FromHandle(h)) return 0;
+    return static_cast<int>(SendMessageW(h, WM_GETTEXT, static_cast<WPARAM>(maxCount),
+                                         reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthW(HWND h) {
+    if (!FromHandle(h)) return 0;
+    return static_cast<int>(SendMessageW(h, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// ---------------------------------------------------------------------------
+// Geometry
+
+BOOL GetClientRect(HWND h, LPRECT r) {
+    Window* w = FromHandle(h);
+    if (!w || !r) return FALSE;
+    RECT c = ClientInWindow(w);
+    *r = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND h, LPRECT r) {
+    Window* w = FromHandle(h);
+    if (!w || !r) return FALSE;
+    *r = ScreenRect(w);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
+    Window* w = FromHandle(h);
+    if (!w) return FALSE;
+    if (w->placement != Placement::BottomBar) w->placement = Placement::Free;
+    SetWindowRectInternal(w, RECT{x, y, x + width, y + height}, repaint, true);
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    Window* w = FromHandle(h);
+    if (!w) return FALSE;
+    RECT r = w->rect;
+    if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + cx;
+        r.bottom = r.top + cy;
+    }
+    if (!(flags & (SWP_NOMOVE | SWP_NOSIZE)) || !(flags & SWP_NOMOVE))
+        if (w->placement != Placement::BottomBar) w->placement = Placement::Free;
+    SetWindowRectInternal(w, r, !(flags & SWP_NOREDRAW), true);
+    if (!FromHandle(h)) return TRUE;
+    if (!(flags & SWP_NOZORDER) && !w->parent) {
+        if (after == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+        if (after == HWND_NOTOPMOST) w->exStyle &= ~WS_EX_TOPMOST;
+        if (!(flags & SWP_NOACTIVATE)) BringToTop(w);
+    }
+    if (flags & SWP_SHOWWINDOW) ShowWindow(h, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(h, SW_HIDE);
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND h, POINT* p) {
+    Window* w = FromHandle(h);
+    if (!w || !p) return FALSE;
+    RECT s = ScreenRect(w);
+    RECT c = ClientInWindow(w);
+    p->x += s.left + c.left;
+    p->y += s.top + c.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND h, POINT* p) {
+    Window* w = FromHandle(h);
+    if (!w || !p) return FALSE;
+    RECT s = ScreenRect(w);
+    RECT c = ClientInWindow(w);
+    p->x -= s.left + c.left;
+    p->y -= s.top + c.top;
+    return TRUE;
+}
+
+HWND WindowFromPoint(POINT p) {
+    for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it) {
+        Window* w = *it;
+        if (!(w->style & WS_VISIBLE)) continue;
+        if (PtInRect(&w->rect, p)) return ChildAt(w, p, false)->handle;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Hooks for the other services
+
+HWND PlatFirstTopLevelWindow() {
+    for (Window* w : g_created) {
+        if (w->destroying) continue;
+        const std::u16string& n = w->cls->name;
+        if (n == u"HHTaskBar" || n == u"#32768" || n == u"tooltips_class32" || n == u"menu_worker" ||
+            n == u"#32770")
+            continue;
+        return w->handle;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Rectangles
+
+BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {
+    if (!r) return FALSE;
+    *r = RECT{l, t, rt, b};
+    return TRUE;
+}
+BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL CopyRect(LPRECT d, const RECT* s) {
+    if (!d || !s) return FALSE;
+    *d = *s;
+    return TRUE;
+}
+BOOL InflateRect(LPRECT r, int dx, int dy) {
+    if (!r) return FALSE;
+    r->left -= dx;
+    r->right += dx;
+    r->top -= dy;
+    r->bottom += dy;
+    return TRUE;
+}
+BOOL OffsetRect(LPRECT r, int dx, int dy) {
+    if (!r) return FALSE;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+    return TRUE;
+}
+BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
+    if (!d || !a || !b) return FALSE;
+    RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+           std::min(a->bottom, b->bottom)};
+    if (IsRectEmpty(&r)) {
+        *d = RECT{0, 0, 0, 0};
+        return FALSE;
+    }
+    *d = r;
+    return TRUE;
+}
+BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
+    if (!d || !a || !b) return FALSE;
+    if (IsRectEmpty(a)) {
+        *d = IsRectEmpty(b) ? RECT{0, 0, 0, 0} : *b;
+        return !IsRectEmpty(d);
+    }
+    if (IsRectEmpty(b)) {
+        *d = *a;
+        return TRUE;
+    }
+    *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right),
+              std::max(a->bottom, b->bottom)};
+    return TRUE;
+}
+BOOL PtInRect(const RECT* r, POINT p) {
+    return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+BOOL EqualRect(const RECT* a, const RECT* b) {
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
+           a->bottom == b->bottom;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN: return ScreenWidth();
+    case SM_CYSCREEN: return ScreenHeight();
+    case SM_CXVSCROLL:
+    case SM_CXHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CYHSCROLL: return kScrollWidth;
+    case SM_CYCAPTION: return kCaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return 1;
+    case SM_CYVTHUMB:
+    case SM_CXHTHUMB: return kScrollWidth;
+    case SM_CXICON:
+    case SM_CYICON: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CYMENU: return kMenuBarHeight;
+    case SM_CXEDGE:
+    case SM_CYEDGE: return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,223 @@
+// Internal to platform/user/: the window manager's records shared by its
+// files (windows, queue, painting, dialogs, controls, menus, bars).
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/api/windows.h"
+#include "platform/gdi/surface.h"
+
+struct Backend;
+
+namespace wm {
+
+// Per-control state (edit text, list items, ...). Each control file derives
+// its own record; the window owns it.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
+
+struct WindowClass {
+    std::u16string name;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    HBRUSH background = nullptr;
+    HICON icon = nullptr;
+    HINSTANCE instance = nullptr;
+    int wndExtra = 0;
+};
+
+// Non-client parts a top-level window can show (Pocket PC look).
+enum class Placement {
+    Free,        // where the program put it
+    WorkArea,    // CW_USEDEFAULT: below the taskbar to the bottom of the screen
+    FullScreen,  // a dialog sized by SHInitDialog to the whole screen
+    Centered,    // DS_CENTER dialogs and message boxes
+    BottomBar,   // the menu bar along the bottom of the screen
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC proc = nullptr;
+    Window* parent = nullptr;  // WS_CHILD windows
+    Window* owner = nullptr;   // top-level windows owned by another one
+    std::vector<Window*> children;  // back to front
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    HINSTANCE instance = nullptr;
+    RECT rect{};  // top-level: screen pixels; child: parent's client pixels
+    std::u16string text;
+    LONG_PTR userData = 0;
+    std::vector<LONG_PTR> extra;
+    HFONT font = nullptr;
+    HFONT ownedFont = nullptr;  // the dialog font made from the template
+    HMENU menu = nullptr;  // a menu the window shows (the bars)
+    Placement placement = Placement::Free;
+    bool destroying = false;
+
+    // Dialogs
+    bool isDialog = false;
+    DLGPROC dlgProc = nullptr;
+    LONG_PTR msgResult = 0;
+    LONG_PTR dlgUser = 0;
+    bool ended = false;
+    INT_PTR endResult = 0;
+    bool doneButton = false;  // SHInitDialog's Done ("ok") in the caption
+    HWND lastFocus = nullptr;
+    int baseX = 0, baseY = 0;  // dialog base units
+
+    // Painting
+    RECT update{};  // client pixels; empty when valid
+    bool erase = false;
+    bool ncDirty = true;
+    bool redraw = true;  // WM_SETREDRAW
+    std::vector<HDC> dcs;  // contexts handed out by GetDC / BeginPaint
+
+    // The window scroll bar (WS_VSCROLL)
+    SCROLLINFO vscroll{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
+    bool thumbTracking = false;
+    int trackPos = 0;
+
+    std::unique_ptr<PlatSurface> surface;  // top-level windows only
+    std::unique_ptr<ControlState> control;
+};
+
+// ---- windows (window.cpp) ----
+Window* FromHandle(HWND handle);  // null for unknown, destroyed and remote handles
+Window* TopLevelOf(Window* w);
+bool IsTopLevel(const Window* w);
+bool IsVisibleDeep(const Window* w);  // the window and all its parents are visible
+// Top-level windows back to front.
+const std::vector<Window*>& ZOrder();
+void BringToTop(Window* w);
+Window* ActiveWindow();
+void Activate(Window* w, UINT how);
+Window* FocusWindow();
+// Client rectangle in the window's own pixels relative to its window rect.
+RECT ClientInWindow(const Window* w);
+// Client rectangle of w in its top-level surface's pixels.
+RECT ClientInSurface(const Window* w);
+// Window rectangle of w in its top-level surface's pixels.
+RECT WindowInSurface(const Window* w);
+// Screen rectangle of the whole window.
+RECT ScreenRect(const Window* w);
+int CaptionHeight(const Window* w);
+bool HasCaptionOk(const Window* w);
+RECT CaptionOkRect(const Window* w);  // in window pixels
+RECT VScrollRect(const Window* w);    // in window pixels; empty without WS_VSCROLL
+void SetWindowRectInternal(Window* w, const RECT& r, bool repaint, bool sendSize);
+Window* ChildAt(Window* top, POINT screen, bool forInput);
+void DestroyAll();
+int ScreenWidth();
+int ScreenHeight();
+int TaskbarHeight();  // 0 while the taskbar is hidden
+RECT WorkArea();
+void ApplyPlacement(Window* w);
+void ScreenResized(int width, int height);
+// Registers the built-in classes once.
+void RegisterBuiltinClasses();
+std::shared_ptr<WindowClass> FindClass(LPCWSTR name);
+
+// The next "#32770" window created becomes a dialog with this procedure.
+struct DialogInit {
+    DLGPROC proc;
+};
+extern DialogInit* g_dialogInit;
+
+// ---- queue (queue.cpp) ----
+void EnsureStarted();
+Backend* CurrentBackend();
+void SetBackend(Backend* backend);
+// Runs a nested message loop until `done` says stop or WM_QUIT arrives
+// (then WM_QUIT is posted again and false is returned). Keys for `dialog`
+// go through its dialog keyboard handling first.
+bool RunModalLoop(HWND dialog, const std::function<bool()>& done);
+DWORD Now();
+bool Quitting();
+void SetScreenSize(int width, int height);
+// Destroys every window and lets go of the backend (it is not destroyed).
+void DetachBackend(Backend* backend);
+void ResetQueue();
+void KillWindowTimers(HWND window);
+// The composed screen (last frame built for the backend).
+const PlatSurface& Screen();
+void ComposeAndPresent();
+
+// ---- painting (paint.cpp) ----
+void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
+void DrawNonClient(Window* w);
+void ReleaseWindowDCs(Window* w);
+void UpdateWindowDCs(Window* w);  // the window or an ancestor moved or was resized
+Window* FindWindowToPaint();
+HDC ScratchDC();  // a context for measuring text
+void EnsureSurface(Window* top);
+
+// ---- scroll bar (scrollbar.cpp) ----
+bool ScrollBarMouseDown(Window* w, POINT inWindow);
+void ScrollBarMouseMove(Window* w, POINT inWindow);
+void ScrollBarMouseUp(Window* w, POINT inWindow);
+void DrawScrollBar(Window* w, HDC windowDC);
+
+// ---- dialogs (dialog.cpp) ----
+LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void EndAllDialogs();
+HFONT SystemFont();
+void BaseUnitsOf(HFONT font, int* baseX, int* baseY);
+bool DialogKey(Window* dialog, MSG* msg);
+
+// ---- controls (controls.cpp, edit.cpp, listbox.cpp) ----
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+bool IsTransparentForInput(const Window* w);
+
+// ---- menus and bars (menu.cpp, bars.cpp) ----
+LRESULT MenuBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CommandBarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT PopupMenuProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TaskbarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TooltipProc(HWND, UINT, WPARAM, LPARAM);
+Window* Taskbar();
+void TaskbarTitleChanged();
+// Runs `menu` as a drop-down at the screen point; returns the chosen
+// command or 0.
+UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
+bool IsMenuHandle(HMENU menu);
+
+// ---- shell (shell.cpp) ----
+void SetTextInput(bool on);
+bool TextInputRequested();
+void EditFocusChanged(bool focused);
+void SetSipButton(bool shown);
+bool SipButtonShown();
+HWND TrackingPopup();  // the drop-down being run, or null
+
+// ---- text ----
+std::u16string Utf16FromUtf8(const std::string& s);
+std::string Utf8FromUtf16(const std::u16string& s);
+size_t Length16(LPCWSTR s);
+std::u16string ToLower16(const std::u16string& s);
+
+// Colours of the Pocket PC look.
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 156);       // taskbar, selection
+constexpr COLORREF kLightGray = RGB(212, 208, 200);
+constexpr COLORREF kGray = RGB(128, 128, 128);
+constexpr COLORREF kCaptionLine = RGB(0, 0, 156);
+
+// Sizes in pixels.
+constexpr int kCaptionHeight = 26;
+constexpr int kTaskbarHeight = 26;
+constexpr int kMenuBarHeight = 26;
+constexpr int kScrollWidth = 16;
+
+// Internal messages.
+constexpr UINT kMsgMouseLeave = 0x02A3;  // the pointer left the window
+
+}  // namespace wm
