@@ -116,6 +116,8 @@ int AppTest::Run(const char16_t* commandLine) {
     running_ = true;
     int code = AppMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
     running_ = false;
+    if (afterExit) afterExit();
+    afterExit = nullptr;
     EXPECT_GE(stepsRun_, queued) << "the program ended before every step ran";
     EXPECT_EQ(PlatStopBackend(), 0);
     PlatHeadlessReset();

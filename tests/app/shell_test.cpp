@@ -73,6 +73,21 @@ TEST_F(ShellTest, FullScreenOnAnOldSystemHidesTheCommandBar) {
     EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(ShellTest, FullScreenHidesTheTaskbarForTheRunOnly) {
+    StoreFaceName();
+    StoreNumber(u"FullScreen", 1, u"software\\Quillane");
+    HWND taskbar = nullptr;
+    Step([&] {
+        taskbar = TaskbarWindow;
+        ASSERT_NE(taskbar, nullptr) << "no taskbar window";
+        EXPECT_FALSE(IsWindowVisible(taskbar));
+    });
+    bool shownAgain = false;
+    afterExit = [&] { shownAgain = taskbar && IsWindowVisible(taskbar); };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(shownAgain);
+}
+
 TEST_F(ShellTest, FlagsDecideTheScrollBar) {
     struct Case {
         uint32_t flags;
