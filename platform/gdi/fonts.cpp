@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -140,6 +141,17 @@ FaceFile* FileFor(const std::string& path, int index) {
     return &e.files.back();
 }
 
+// fontconfig's configuration lives for the whole run and is released at
+// exit (the caches here keep file names, never fontconfig objects).
+void UseFontconfig() {
+    static const bool ready = [] {
+        FcInit();
+        std::atexit(FcFini);
+        return true;
+    }();
+    (void)ready;
+}
+
 bool CoversHebrew(FcPattern* font) {
     FcCharSet* cs = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
@@ -203,6 +215,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     auto key = std::make_tuple(family16, bold, italic);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
+    UseFontconfig();
     Match m;
     const std::string family = Utf8FromUtf16(family16.data(), family16.size());
     FcResult result;
@@ -787,6 +800,7 @@ struct FamilyInfo {
 };
 
 std::vector<FamilyInfo> ListFamilies() {
+    UseFontconfig();
     std::map<std::u16string, FamilyInfo> families;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,
