@@ -102,6 +102,15 @@ void CloseSearchDialog(HWND dialog, INT_PTR code) {
     SHFullScreen(AppState.mainWindow, SHFS_HIDESIPBUTTON);
 }
 
+// The main window is enabled again before the dialog goes, and a repaint
+// that this asks for is done at once, so that the heading banner drawn over
+// the page by the search is drawn again after it and stays in view.
+void KeepBannerShown() {
+    EnableWindow(AppState.mainWindow, TRUE);
+    UpdateWindow(AppState.mainWindow);
+    if (AppState.view) PaintHeadingBanner(AppState.view);
+}
+
 BOOL OnInitDialog(HWND dialog) {
     DialogState = SearchDialogState{};
     // The stored string as the edit box shows it. It is shown unreversed
@@ -139,9 +148,12 @@ BOOL OnCommand(HWND dialog, WORD command) {
             WCHAR typed[kSearchStringMax + 1] = {};
             GetWindowTextW(GetDlgItem(dialog, kSearchEditId), typed, kSearchStringMax + 1);
             ConvertSearchText(typed);
-            if (AppState.SearchString[0] == 0 || SearchAgain(dialog))
+            if (AppState.SearchString[0] == 0) {
                 CloseSearchDialog(dialog, IDOK);
-            else
+            } else if (SearchAgain(dialog)) {
+                CloseSearchDialog(dialog, IDOK);
+                KeepBannerShown();
+            } else
                 SendDlgItemMessageW(dialog, kSearchEditId, EM_SETSEL, 0, -1);
             return TRUE;
         }

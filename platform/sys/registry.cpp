@@ -12,6 +12,7 @@
 #include "platform/api/registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -324,8 +325,10 @@ std::string PlatRegistryPath() {
         config = xdg;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
         config = std::string(home) + "/.config";
+    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+        config = std::string(user->pw_dir) + "/.config";
     } else {
-        config = "/tmp";
+        config = ".config";
     }
     return config + "/velmora/registry.reg";
 }

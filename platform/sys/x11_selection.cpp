@@ -1,7 +1,8 @@
 // Our own owner of the X11 CLIPBOARD selection (see x11_selection.h).
 // Every X call happens on the selection thread, on a connection of its own;
 // the program's thread only swaps data under the mutex and waits for short
-// answers.
+// answers. (libX11 1.8 and later initialise their thread support by
+// themselves, so this connection and SDL's may be used from two threads.)
 #include "platform/sys/x11_selection.h"
 
 #include <X11/Xatom.h>

@@ -341,12 +341,15 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
 
     DWORD style = (t.style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP;
     int cw = t.cx * bx / 4, ch = t.cy * by / 8;
-    // The window rectangle adds the caption strip and the frame.
-    int extraH = ((style & WS_CAPTION) == WS_CAPTION) ? kCaptionHeight : 0;
-    int frame = (style & (WS_BORDER | WS_DLGFRAME)) && extraH == 0 ? 2 : 0;
-    if (extraH) frame = 2;  // a caption implies the border
-    int width = cw + frame, height = ch + extraH + frame / 2 + (extraH ? 1 : frame / 2);
-    if (extraH) height = ch + extraH + 1;
+    // The window rectangle adds the caption strip and the one-pixel frame.
+    int width = cw, height = ch;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        width += 2;
+        height += kCaptionHeight + 1;
+    } else if (style & (WS_BORDER | WS_DLGFRAME)) {
+        width += 2;
+        height += 2;
+    }
     int x = t.x * bx / 4, y = t.y * by / 8;
     if (owner) {
         RECT oc = ScreenRect(owner);

@@ -159,7 +159,7 @@ void DrawNonClient(Window* w) {
     w->ncDirty = false;
     if (!IsVisibleDeep(w)) return;
     RECT wr{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    bool frame = (w->style & (WS_BORDER | WS_DLGFRAME)) != 0;
+    bool frame = (w->style & (WS_BORDER | WS_DLGFRAME)) != 0 || CaptionHeight(w) > 0;
     if (!frame && !CaptionHeight(w) && !(w->style & WS_VSCROLL)) return;
     HDC dc = MakeDC(w, false, RECT{}, true);
     if (!dc) return;
@@ -169,7 +169,7 @@ void DrawNonClient(Window* w) {
         DeleteObject(b);
     }
     if (int ch = CaptionHeight(w)) {
-        RECT cap{frame ? 1 : 0, frame ? 1 : 0, wr.right - (frame ? 1 : 0), ch};
+        RECT cap{1, 1, wr.right - 1, ch};
         FillRect(dc, &cap, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         HBRUSH line = CreateSolidBrush(kCaptionLine);
         RECT under{cap.left, ch - 2, cap.right, ch};

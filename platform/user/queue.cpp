@@ -78,12 +78,6 @@ LPARAM PointParam(POINT p) {
     return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)), static_cast<WORD>(static_cast<SHORT>(p.y)));
 }
 
-bool IsShellWindow(const Window* w) {
-    const std::u16string& n = w->cls->name;
-    return n == u"menu_worker" || n == u"HHTaskBar" || n == u"#32768" || n == u"tooltips_class32" ||
-           n == u"CommandBar";
-}
-
 void UpdateHover(Window* w) {
     HWND h = w ? w->handle : nullptr;
     if (h == g_hover) return;
@@ -312,10 +306,9 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
         BackendEvent ev;
         int timeout = wait ? WaitTimeout() : 0;
         if (g_backend->wait_event(g_backend, &ev, timeout)) {
+            // One event at a time: its messages are handled before the
+            // backend is asked again.
             HandleEvent(ev);
-            // Take whatever else is already there without waiting.
-            BackendEvent more;
-            while (g_queue.size() < 64 && g_backend->wait_event(g_backend, &more, 0)) HandleEvent(more);
         } else if (!wait) {
             return -1;
         }

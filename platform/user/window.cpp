@@ -111,14 +111,21 @@ void Activate(Window* w, UINT how) {
 
 RECT ClientInWindow(const Window* w) {
     RECT r{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
-    if (w->style & (WS_BORDER | WS_DLGFRAME)) {
-        if (!(IsTopLevel(w) && (w->style & WS_CAPTION) == WS_CAPTION)) InflateRect(&r, -1, -1);
+    if (CaptionHeight(w)) {
+        // The caption strip on top, a one-pixel frame on the other sides.
+        r = RECT{1, CaptionHeight(w), r.right - 1, r.bottom - 1};
+    } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
+        InflateRect(&r, -1, -1);
     }
-    r.top += CaptionHeight(w);
     if (w->style & WS_VSCROLL) r.right -= kScrollWidth;
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
+}
+
+bool IsShellWindow(const Window* w) {
+    const std::u16string& n = w->cls->name;
+    return n == u"menu_worker" || n == u"HHTaskBar" || n == u"#32768" || n == u"tooltips_class32";
 }
 
 RECT WindowInSurface(const Window* w) {
@@ -447,9 +454,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (w->cls->name != u"HHTaskBar" && w->cls->name != u"#32768" &&
             w->cls->name != u"tooltips_class32")
             PlatPublishTopLevelWindow(h, w->cls->name.c_str(), w->text.c_str());
-        if ((style & WS_VISIBLE) && !w->isDialog && !(exStyle & WS_EX_TOPMOST) &&
-            w->cls->name != u"menu_worker")
-            Activate(w, WA_ACTIVE);
+        if ((style & WS_VISIBLE) && !w->isDialog && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
     }
     InvalidateWindow(w, nullptr, true, true);
     return h;
@@ -498,8 +503,7 @@ BOOL DestroyWindow(HWND h) {
             Window* next = w->owner && FromHandle(w->owner->handle) ? w->owner : nullptr;
             if (!next)
                 for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it)
-                    if (((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED) &&
-                        !((*it)->exStyle & WS_EX_TOPMOST) && (*it)->cls->name != u"menu_worker") {
+                    if (((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED) && !IsShellWindow(*it)) {
                         next = *it;
                         break;
                     }
@@ -538,15 +542,12 @@ BOOL ShowWindow(HWND h, int cmd) {
         }
     }
     if (!w->parent) {
-        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(w->exStyle & WS_EX_TOPMOST) &&
-            w->cls->name != u"menu_worker" && w->cls->name != u"HHTaskBar")
-            Activate(w, WA_ACTIVE);
+        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
         if (!show && g_active == w) {
             Window* next = w->owner;
             if (!next)
                 for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it)
-                    if (*it != w && ((*it)->style & WS_VISIBLE) && !((*it)->exStyle & WS_EX_TOPMOST) &&
-                        (*it)->cls->name != u"menu_worker" && (*it)->cls->name != u"HHTaskBar") {
+                    if (*it != w && ((*it)->style & WS_VISIBLE) && !IsShellWindow(*it)) {
                         next = *it;
                         break;
                     }

@@ -106,6 +106,8 @@ RECT WindowInSurface(const Window* w);
 // Screen rectangle of the whole window.
 RECT ScreenRect(const Window* w);
 int CaptionHeight(const Window* w);
+// The taskbar, the menu bar, drop-down menus and tooltips: never activated.
+bool IsShellWindow(const Window* w);
 bool HasCaptionOk(const Window* w);
 RECT CaptionOkRect(const Window* w);  // in window pixels
 RECT VScrollRect(const Window* w);    // in window pixels; empty without WS_VSCROLL

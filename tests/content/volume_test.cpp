@@ -146,7 +146,7 @@ TEST_F(Volume, ExodusStartsWithShemotInScreenOrder) {
         at = r.next;
         if (r.style == 0xB1) {
             found = true;
-            EXPECT_EQ(RecordLabelLevel(r.second), 1u);
+            EXPECT_EQ(RecordLabelLevel(r.second), 3u) << "a margin that holds two letters";
             EXPECT_EQ(Str(a.text, r), ":" + Screen(U"א ואלה שמות בני ישראל הבאים מצרימה את יעקב איש וביתו באו"));
         }
     }

@@ -282,6 +282,35 @@ TEST_F(RegistryTest, DeletingValuesAndKeys) {
     EXPECT_EQ(ReadFile(path_).find("Velmora"), std::string::npos);
 }
 
+TEST(RegistryPathTest, OverrideThenXdgThenHome) {
+    struct Case {
+        const char *registry, *xdg, *home, *expected;
+    } cases[] = {
+        {"/x/settings.reg", "/cfg", "/home/ada", "/x/settings.reg"},
+        {nullptr, "/cfg", "/home/ada", "/cfg/velmora/registry.reg"},
+        {"", "/cfg", "/home/ada", "/cfg/velmora/registry.reg"},
+        {nullptr, nullptr, "/home/ada", "/home/ada/.config/velmora/registry.reg"},
+        {nullptr, "relative/dir", "/home/ada", "/home/ada/.config/velmora/registry.reg"},
+    };
+    auto set = [](const char* name, const char* value) {
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    };
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    for (const Case& c : cases) {
+        set("VELMORA_REGISTRY", c.registry);
+        set("XDG_CONFIG_HOME", c.xdg);
+        set("HOME", c.home);
+        EXPECT_EQ(PlatRegistryPath(), c.expected);
+    }
+    ::unsetenv("VELMORA_REGISTRY");
+    set("HOME", home.empty() ? nullptr : home.c_str());
+    set("XDG_CONFIG_HOME", xdg.empty() ? nullptr : xdg.c_str());
+}
+
 // ------------------------------------------------------------ damaged files
 
 struct DamageCase {

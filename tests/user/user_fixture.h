@@ -10,6 +10,7 @@
 
 #include "platform/api/windows.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/user/hooks.h"
 #include "platform/user/testing.h"
 
 class UserTest : public ::testing::Test {

@@ -181,6 +181,7 @@ def main():
     db = sqlite3.connect(sys.argv[1])
     os.makedirs(OUT, exist_ok=True)
     titles = {1: "שער", 2: "איך לקרוא", 3: "תוכן העניינים"}
+    ranges = {}  # article: its chapter:verse range, for the contents
     number = 4
 
     verses, section_ends = read_book(db, EXODUS)
@@ -195,6 +196,7 @@ def main():
             write("%03d.txt" % number,
                   article_lines(title, subtitle, run, verses, section_ends, True))
             titles[number] = title
+            ranges[number] = "%s - %s" % (ref(run[0]), ref(run[-1]))
             number += 1
 
     for book, name, chapters in SCROLLS:
@@ -206,6 +208,7 @@ def main():
             write("%03d.txt" % number,
                   article_lines(title, subtitle, keys, verses, section_ends, False))
             titles[number] = title
+            ranges[number] = "%s - %s" % (ref(keys[0]), ref(keys[-1]))
             number += 1
     assert number == 57, number
 
@@ -213,7 +216,7 @@ def main():
     for n in range(4, 57):
         if n in (35, 45, 49):
             contents.append("rule 172")
-        contents.append("link %d | %s" % (n, titles[n]))
+        contents.append("link %d | %s, %s" % (n, titles[n], ranges[n]))
     write("003.txt", "\n".join(contents) + "\n")
 
     index = [HEADER]

@@ -1,0 +1,2 @@
+# One test starts the real program as a second copy.
+add_dependencies(${VELMORA_TEST} velmora)

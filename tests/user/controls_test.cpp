@@ -1,0 +1,261 @@
+// Controls with the messages the dialogs send: a test dialog driven by the
+// script (type into the edit box, pick a list entry, check a radio button,
+// press ok), the edit box's limit, selection and replacement, list-box
+// sorting and prefix selection, radio groups and owner drawing.
+#include "tests/user/user_fixture.h"
+
+namespace {
+
+enum { kEdit = 1013, kList = 1001, kRadioA = 1004, kRadioB = 1005, kOwner = 1025, kLabel = 1002 };
+
+struct Picked {
+    std::u16string edit;
+    std::u16string listText;
+    int listSel = -2;
+    UINT radioA = 9, radioB = 9;
+    std::vector<int> listNotes;
+    int drawItems = 0;
+    DRAWITEMSTRUCT lastDraw{};
+};
+Picked g_picked;
+
+BOOL TestDialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_INITDIALOG: {
+        HWND list = GetDlgItem(h, kList);
+        const char16_t* names[] = {u"delta", u"Alpha", u"charlie", u"Bravo"};
+        for (const char16_t* n : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+        SendMessageW(GetDlgItem(h, kEdit), EM_LIMITTEXT, 33, 0);
+        SendMessageW(GetDlgItem(h, kRadioA), BM_SETCHECK, BST_CHECKED, 0);
+        return TRUE;
+    }
+    case WM_DRAWITEM: {
+        ++g_picked.drawItems;
+        g_picked.lastDraw = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        FillRect(g_picked.lastDraw.hDC, &g_picked.lastDraw.rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == kList) g_picked.listNotes.push_back(HIWORD(wp));
+        if (LOWORD(wp) == IDOK) {
+            WCHAR buf[64] = {};
+            GetDlgItemTextW(h, kEdit, buf, 64);
+            g_picked.edit = buf;
+            HWND list = GetDlgItem(h, kList);
+            g_picked.listSel = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+            if (g_picked.listSel >= 0) {
+                SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(g_picked.listSel), reinterpret_cast<LPARAM>(buf));
+                g_picked.listText = buf;
+            }
+            g_picked.radioA = IsDlgButtonChecked(h, kRadioA);
+            g_picked.radioB = IsDlgButtonChecked(h, kRadioB);
+            EndDialog(h, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(h, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}
+
+TemplateBuilder TestDialog() {
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, WS_EX_CAPTIONOKBTN, 0, 0, 150, 150, u"Test");
+    t.Item(0x82, SS_CENTER, 7, 2, 136, 8, 0xFFFF, u"Search");
+    t.Item(0x81, ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 12, 136, 14, kEdit, u"");
+    t.Item(0x83, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 7, 30, 80, 60, kList, u"");
+    t.Item(0x80, BS_AUTORADIOBUTTON | WS_GROUP, 95, 30, 50, 10, kRadioA, u"224");
+    t.Item(0x80, BS_AUTORADIOBUTTON, 95, 44, 50, 10, kRadioB, u"5D0");
+    t.Item(0x80, BS_OWNERDRAW | WS_TABSTOP, 7, 100, 100, 10, kOwner, u"link");
+    return t;
+}
+
+class ControlsTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        g_picked = Picked{};
+    }
+};
+
+HWND Item(int id) { return GetDlgItem(GetForegroundWindow(), id); }
+
+TEST_F(ControlsTest, ScriptDrivesTheTestDialog) {
+    TemplateBuilder t = TestDialog();
+    TapWindow([] { return Item(kEdit); });
+    Script("type hello \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n");  // Hebrew from the text input
+    // The list is sorted: Alpha, Bravo, charlie, delta; the second row.
+    PlatHeadlessAddCall([] {
+        int ih = static_cast<int>(SendMessageW(Item(kList), LB_GETITEMHEIGHT, 0, 0));
+        RECT r;
+        GetWindowRect(Item(kList), &r);
+        ScriptStep s;
+        s.kind = ScriptStep::Kind::Tap;
+        s.x = r.left + 8;
+        s.y = r.top + 1 + ih + ih / 2;
+        PlatHeadlessAddStepNext(s);
+    });
+    TapWindow([] { return Item(kRadioB); });
+    Call([] {
+        // The caption's "ok".
+        RECT r;
+        GetWindowRect(GetForegroundWindow(), &r);
+        ScriptStep s;
+        s.kind = ScriptStep::Kind::Tap;
+        s.x = r.right - 20;
+        s.y = r.top + 12;
+        PlatHeadlessAddStepNext(s);
+    });
+    ASSERT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, TestDialogProc, 0), IDOK);
+    EXPECT_EQ(g_picked.edit, u"hello \u05E9\u05DC\u05D5\u05DD");
+    EXPECT_EQ(g_picked.listSel, 1);
+    EXPECT_EQ(g_picked.listText, u"Bravo");
+    EXPECT_EQ(g_picked.radioA, static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(g_picked.radioB, static_cast<UINT>(BST_CHECKED));
+    ASSERT_GE(g_picked.listNotes.size(), 2u);
+    EXPECT_EQ(g_picked.listNotes[0], LBN_SETFOCUS);
+    EXPECT_EQ(g_picked.listNotes[1], LBN_SELCHANGE);
+    EXPECT_GE(g_picked.drawItems, 1);
+    EXPECT_EQ(g_picked.lastDraw.CtlType, static_cast<UINT>(ODT_BUTTON));
+    EXPECT_EQ(g_picked.lastDraw.CtlID, static_cast<UINT>(kOwner));
+}
+
+// The rest works on a dialog that is created but not run.
+class OpenDialogTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        dlg_ = CreateDialogIndirectParamW(nullptr, t_.Get(), nullptr, TestDialogProc, 0);
+        ASSERT_NE(dlg_, nullptr);
+        edit_ = GetDlgItem(dlg_, kEdit);
+        list_ = GetDlgItem(dlg_, kList);
+    }
+    std::u16string EditText() {
+        WCHAR buf[128] = {};
+        GetWindowTextW(edit_, buf, 128);
+        return buf;
+    }
+    void Type(const std::u16string& s) {
+        for (char16_t c : s) SendMessageW(edit_, WM_CHAR, c, 1);
+    }
+    std::pair<DWORD, DWORD> Sel() {
+        DWORD a = 0, b = 0;
+        SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+        return {a, b};
+    }
+    TemplateBuilder t_ = TestDialog();
+    HWND dlg_ = nullptr, edit_ = nullptr, list_ = nullptr;
+};
+
+TEST_F(OpenDialogTest, EditHoldsAtMostItsLimit) {
+    Type(std::u16string(40, u'x'));
+    EXPECT_EQ(EditText().size(), 33u);
+    SendMessageW(edit_, EM_SETSEL, 0, -1);
+    Type(u"ab");  // typing replaces a whole selection
+    EXPECT_EQ(EditText(), u"ab");
+    SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::u16string(50, u'y').c_str()));
+    EXPECT_EQ(EditText().size(), 33u);  // a replacement is cut to the limit
+}
+
+TEST_F(OpenDialogTest, ReplaceAndSelectBuildTheTextLeftwards) {
+    // As the on-screen keyboard does: insert, then put the caret before it.
+    for (char16_t c : std::u16string(u"abc")) {
+        const char16_t one[2] = {c, 0};
+        SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one));
+        auto [s, e] = Sel();
+        EXPECT_EQ(s, e);
+        SendMessageW(edit_, EM_SETSEL, s - 1, s - 1);
+    }
+    EXPECT_EQ(EditText(), u"cba");
+    EXPECT_EQ(Sel(), std::make_pair(DWORD{0}, DWORD{0}));
+}
+
+TEST_F(OpenDialogTest, SelectionMessagesAndEditingKeys) {
+    SetWindowTextW(edit_, u"hello");
+    EXPECT_EQ(Sel(), std::make_pair(DWORD{0}, DWORD{0}));
+    const struct {
+        WPARAM start;
+        LPARAM end;
+        DWORD wantStart, wantEnd;
+    } cases[] = {
+        {0, -1, 0, 5}, {1, 3, 1, 3}, {3, 1, 1, 3}, {2, 99, 2, 5}, {static_cast<WPARAM>(-1), 0, 5, 5},
+    };
+    for (const auto& c : cases) {
+        SendMessageW(edit_, EM_SETSEL, 0, 5);  // caret at the end
+        SendMessageW(edit_, EM_SETSEL, c.start, c.end);
+        EXPECT_EQ(Sel(), std::make_pair(c.wantStart, c.wantEnd)) << c.start << "," << c.end;
+    }
+    SendMessageW(edit_, EM_SETSEL, 5, 5);
+    SendMessageW(edit_, WM_CHAR, VK_BACK, 1);
+    SendMessageW(edit_, WM_KEYDOWN, VK_HOME, 1);
+    SendMessageW(edit_, WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(EditText(), u"ell");
+    SendMessageW(edit_, WM_CHAR, VK_RETURN, 1);  // a single line takes no line break
+    EXPECT_EQ(EditText(), u"ell");
+}
+
+TEST_F(OpenDialogTest, ListSortsIgnoringCaseAndSelectsByPrefix) {
+    WCHAR buf[32];
+    std::vector<std::u16string> order;
+    int n = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        SendMessageW(list_, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buf));
+        order.push_back(buf);
+    }
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"Alpha", u"Bravo", u"charlie", u"delta"}));
+    const struct {
+        const char16_t* prefix;
+        int want;
+    } cases[] = {{u"CH", 2}, {u"b", 1}, {u"delta", 3}, {u"Alphabet", LB_ERR}, {u"z", LB_ERR}};
+    for (const auto& c : cases) {
+        SendMessageW(list_, LB_SETCURSEL, 0, 0);
+        LRESULT r = SendMessageW(list_, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.prefix));
+        EXPECT_EQ(r, c.want);
+        // Not found: the selection stays where it was.
+        EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), c.want == LB_ERR ? 0 : c.want);
+    }
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    EXPECT_EQ(SendMessageW(list_, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SendMessageW(list_, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf)), LB_ERR);
+}
+
+TEST_F(OpenDialogTest, UnsortedListKeepsTheOrderOfAdding) {
+    HWND sizes = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 40, 60, dlg_,
+                                 reinterpret_cast<HMENU>(1006), nullptr, nullptr);
+    for (const char16_t* s : {u"8", u"10", u"11", u"12"}) SendMessageW(sizes, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    WCHAR buf[8];
+    SendMessageW(sizes, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
+    EXPECT_EQ(std::u16string(buf), u"8");
+    EXPECT_EQ(SendMessageW(sizes, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"1")), 1);
+}
+
+TEST_F(OpenDialogTest, RadioButtonsOfOneGroupExcludeEachOther) {
+    EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadioA), static_cast<UINT>(BST_CHECKED));
+    SendMessageW(GetDlgItem(dlg_, kRadioB), BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadioA), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(dlg_, kRadioB), static_cast<UINT>(BST_CHECKED));
+    // BM_SETCHECK on a push button changes nothing.
+    CheckDlgButton(dlg_, kOwner, BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dlg_, kOwner), static_cast<UINT>(BST_UNCHECKED));
+}
+
+TEST_F(OpenDialogTest, TextOfControlsByIdAndFonts) {
+    EXPECT_TRUE(SetDlgItemTextW(dlg_, kEdit, u"abc"));
+    WCHAR buf[4] = {};
+    EXPECT_EQ(GetDlgItemTextW(dlg_, kEdit, buf, 3), 2u);  // cut to the buffer
+    EXPECT_EQ(std::u16string(buf), u"ab");
+    EXPECT_EQ(GetDlgItemTextW(dlg_, 4242, buf, 4), 0u);
+    EXPECT_EQ(buf[0], 0);
+    LOGFONTW lf{};
+    lf.lfHeight = 20;
+    HFONT f = CreateFontIndirectW(&lf);
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit_, WM_GETFONT, 0, 0)), f);
+    DestroyWindow(dlg_);
+    DeleteObject(f);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Menus and bars: a MENU resource with its check marks and states, the
+// Pocket PC menu bar from its record with the drop-down and its commands,
+// and the command bar with tool buttons, tooltips on hover and the help
+// button.
+#include "platform/res/restable.h"
+#include "tests/user/user_fixture.h"
+
+namespace {
+
+constexpr WORD kMenuId = 102;
+constexpr WORD kGoButton = 40001;
+
+// Little-endian words as the resource compiler writes them.
+struct Words {
+    std::vector<unsigned char> bytes;
+    Words& W(unsigned v) {
+        bytes.push_back(static_cast<unsigned char>(v & 0xFF));
+        bytes.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+        return *this;
+    }
+    Words& S(const std::u16string& s) {
+        for (char16_t c : s) W(c);
+        return W(0);
+    }
+};
+
+// MENU 102: POPUP "&Go" { "&About"(40004), separator, "Re&verse"(122),
+// "&Next Article\bF3"(109) }.
+Words MenuResource() {
+    Words m;
+    m.W(0).W(0);
+    m.W(MF_POPUP | MF_END).S(u"&Go");
+    m.W(0).W(40004).S(u"&About");
+    m.W(0).W(0).S(u"");
+    m.W(MF_CHECKED).W(122).S(u"Re&verse");
+    m.W(MF_END).W(109).S(u"&Next Article\x08" u"F3");
+    return m;
+}
+
+// RCDATA 102: the menu-bar record with one drop-down button.
+Words BarRecord() {
+    Words r;
+    r.W(kMenuId).W(1);
+    r.W(static_cast<WORD>(I_IMAGENONE)).W(kGoButton).W(TBSTATE_ENABLED).W(TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE).W(302).W(0).W(0);
+    return r;
+}
+
+// String block 19 holds the strings 288 to 303; 302 is "Go".
+Words StringBlock() {
+    Words s;
+    for (int i = 288; i < 304; ++i) {
+        if (i == 302) s.W(2).W(u'G').W(u'o');
+        else s.W(0);
+    }
+    return s;
+}
+
+Words g_menu = MenuResource(), g_bar = BarRecord(), g_strings = StringBlock();
+ResourceEntry g_table[] = {
+    {4, kMenuId, g_menu.bytes.data(), static_cast<uint32_t>(g_menu.bytes.size())},
+    {10, kMenuId, g_bar.bytes.data(), static_cast<uint32_t>(g_bar.bytes.size())},
+    {6, 19, g_strings.bytes.data(), static_cast<uint32_t>(g_strings.bytes.size())},
+    {0, 0, nullptr, 0},
+};
+
+std::vector<std::pair<UINT, WPARAM>> g_received;
+LRESULT MainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND || msg == WM_HELP) g_received.emplace_back(msg, wp);
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+class MenusTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        PlatAddResourceTable(g_table);
+        g_received.clear();
+        UnregisterClassW(u"MenuMain", nullptr);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = MainProc;
+        wc.lpszClassName = u"MenuMain";
+        RegisterClassW(&wc);
+        main_ = CreateWindowExW(WS_EX_WINDOWEDGE, u"MenuMain", u"Velmora", WS_VISIBLE | WS_VSCROLL, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override {
+        UserTest::TearDown();
+        PlatRemoveResourceTable(g_table);
+    }
+    // Taps the point `find` gives, in screen pixels, at its turn.
+    static void TapAt(std::function<POINT()> find) {
+        PlatHeadlessAddCall([find] {
+            POINT p = find();
+            ScriptStep s;
+            s.kind = ScriptStep::Kind::Tap;
+            s.x = p.x;
+            s.y = p.y;
+            PlatHeadlessAddStepNext(s);
+        });
+    }
+    HWND main_ = nullptr;
+};
+
+TEST_F(MenusTest, CheckMarksFollowCheckMenuItemAndReadBackByState) {
+    HMENU menu = LoadMenuW(nullptr, MAKEINTRESOURCEW(kMenuId));
+    ASSERT_NE(menu, nullptr);
+    HMENU go = GetSubMenu(menu, 0);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(GetMenuItemCount(go), 4);
+    auto state = [&](HMENU m, UINT id) {
+        MENUITEMINFOW info{};
+        info.cbSize = 44;
+        info.fMask = MIIM_STATE;
+        EXPECT_TRUE(GetMenuItemInfoW(m, id, FALSE, &info));
+        return info.fState & MFS_CHECKED;
+    };
+    EXPECT_EQ(state(go, 122), static_cast<UINT>(MFS_CHECKED));  // CHECKED in the resource
+    EXPECT_EQ(CheckMenuItem(go, 122, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
+    EXPECT_EQ(state(go, 122), 0u);
+    // By command through the whole menu, as with the command bar's menu.
+    EXPECT_EQ(CheckMenuItem(menu, 109, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_EQ(state(menu, 109), static_cast<UINT>(MFS_CHECKED));
+    EXPECT_EQ(state(go, 109), static_cast<UINT>(MFS_CHECKED));
+    EXPECT_EQ(CheckMenuItem(go, 4242, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+    MENUITEMINFOW info{};
+    info.fMask = MIIM_STATE;
+    EXPECT_FALSE(GetMenuItemInfoW(go, 4242, FALSE, &info));
+    EXPECT_EQ(GetMenuItemID(go, 1), 0u);  // the separator
+    DestroyMenu(menu);
+}
+
+TEST_F(MenusTest, MenuBarDropsDownItsPopupAndSendsTheCommand) {
+    SHMENUBARINFO mb{};
+    mb.cbSize = 32;
+    mb.hwndParent = main_;
+    mb.dwFlags = SHCMBF_HIDESIPBUTTON;
+    mb.nToolBarId = kMenuId;
+    ASSERT_TRUE(SHCreateMenuBar(&mb));
+    HWND bar = mb.hwndMB;
+    ASSERT_NE(bar, nullptr);
+    RECT br;
+    GetWindowRect(bar, &br);
+    EXPECT_EQ(br.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_GT(br.bottom - br.top, 0);
+    MoveWindow(bar, br.left, br.top, br.right - br.left - GetSystemMetrics(SM_CXVSCROLL), br.bottom - br.top, TRUE);
+    HMENU go = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kGoButton));
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(CheckMenuItem(go, 122, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_CHECKED));
+    // Tap "Go", then the last item of the popup that opened above the bar.
+    TapAt([bar] {
+        RECT r;
+        GetWindowRect(bar, &r);
+        return POINT{r.left + 12, (r.top + r.bottom) / 2};
+    });
+    RECT popup{};
+    TapAt([&popup] {
+        HWND p = FindWindowW(u"#32768", nullptr);
+        EXPECT_NE(p, nullptr);
+        GetWindowRect(p, &popup);
+        return POINT{popup.left + 30, popup.bottom - 10};
+    });
+    RunLoop();
+    EXPECT_LE(popup.bottom, br.top);  // dropped upwards from the bottom bar
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].first, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(LOWORD(g_received[0].second), 109);
+}
+
+TEST_F(MenusTest, TappingOutsideTheDropDownClosesItWithoutACommand) {
+    SHMENUBARINFO mb{};
+    mb.cbSize = 32;
+    mb.hwndParent = main_;
+    mb.nToolBarId = kMenuId;
+    ASSERT_TRUE(SHCreateMenuBar(&mb));
+    HWND bar = mb.hwndMB;
+    TapAt([bar] {
+        RECT r;
+        GetWindowRect(bar, &r);
+        return POINT{r.left + 12, (r.top + r.bottom) / 2};
+    });
+    Script("tap 400 100\n");
+    bool closed = false;
+    Call([&] { closed = FindWindowW(u"#32768", nullptr) == nullptr; });
+    RunLoop();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(g_received.empty());
+}
+
+TEST_F(MenusTest, CommandBarButtonsTooltipsAndHelp) {
+    HWND bar = CommandBar_Create(nullptr, main_, 1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GT(CommandBar_Height(bar), 0);
+    ASSERT_TRUE(CommandBar_InsertMenubar(bar, nullptr, kMenuId, 0));
+    HMENU menu = CommandBar_GetMenu(bar, 0);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(CheckMenuItem(menu, 122, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
+    LPCWSTR tips[] = {nullptr, u"Previous Article", u"This Week"};
+    SendMessageW(bar, TB_SETTOOLTIPS, 3, reinterpret_cast<LPARAM>(tips));
+    TBBUTTON buttons[2] = {};
+    buttons[0].iBitmap = 0;
+    buttons[0].idCommand = 110;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[1].iBitmap = 1;
+    buttons[1].idCommand = 108;
+    buttons[1].fsState = TBSTATE_ENABLED;
+    SendMessageW(bar, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+    EXPECT_TRUE(CommandBar_AddAdornments(bar, CMDBAR_HELP, 0));
+    RECT r;
+    GetWindowRect(bar, &r);
+    int y = (r.top + r.bottom) / 2;
+    // The menu button "Go" comes first, then the tool buttons. Find the
+    // second tool button by moving along the bar until its tooltip shows.
+    std::u16string tip;
+    int toolX = -1;
+    for (int x = r.left + 2; x < r.left + 200 && toolX < 0; x += 4) {
+        Script("move " + std::to_string(x) + " " + std::to_string(y) + "\n");
+        Call([&tip, &toolX, x, y] {
+            HWND t = FindWindowW(u"tooltips_class32", nullptr);
+            if (t && IsWindowVisible(t) && toolX < 0) {
+                WCHAR buf[64] = {};
+                GetWindowTextW(t, buf, 64);
+                if (std::u16string(buf) == u"This Week") {
+                    tip = buf;
+                    toolX = x;
+                    ScriptStep s;
+                    s.kind = ScriptStep::Kind::Tap;
+                    s.x = x;
+                    s.y = y;
+                    PlatHeadlessAddStepNext(s);
+                }
+            }
+        });
+    }
+    Script("tap " + std::to_string(r.right - 6) + " " + std::to_string(y) + "\n");  // the help button
+    RunLoop();
+    EXPECT_EQ(tip, u"This Week");
+    ASSERT_EQ(g_received.size(), 2u);
+    EXPECT_EQ(g_received[0].first, static_cast<UINT>(WM_COMMAND));
+    EXPECT_EQ(LOWORD(g_received[0].second), 108);
+    EXPECT_EQ(g_received[1].first, static_cast<UINT>(WM_HELP));
+}
+
+TEST_F(MenusTest, MissingBarRecordFails) {
+    SHMENUBARINFO mb{};
+    mb.cbSize = 32;
+    mb.hwndParent = main_;
+    mb.nToolBarId = 999;
+    EXPECT_FALSE(SHCreateMenuBar(&mb));
+    EXPECT_EQ(mb.hwndMB, nullptr);
+    EXPECT_EQ(LoadMenuW(nullptr, MAKEINTRESOURCEW(999)), nullptr);
+}
+
+}  // namespace
