@@ -1,13 +1,20 @@
 // Cold start of the reader to its first painted page in the headless
-// backend, beside starting a trivial program (/bin/true), in one run. The
-// reader runs with an empty script: it starts, lays out and paints the
-// current article, and closes when the script is done.
+// backend, beside starting a trivial program (/bin/true), in one run.
+//
+// The reader runs a script whose only step saves a screenshot into a FIFO.
+// Steps run once the program is idle with everything painted, so the first
+// byte arriving through the FIFO marks the first painted page. The reader
+// is then stopped with SIGKILL: its exit (which writes the settings) is not
+// part of starting, and the settings file stays the same for every round.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -17,52 +24,83 @@ extern char** environ;
 
 namespace {
 
-std::string WorkDir() {
-    static std::string dir = [] {
+using Clock = std::chrono::steady_clock;
+
+struct Workspace {
+    std::string dir, fifo, script;
+};
+
+const Workspace& Work() {
+    static Workspace w = [] {
+        Workspace s;
         char pattern[] = "/tmp/velmora-bench-XXXXXX";
-        std::string d = mkdtemp(pattern) ? pattern : "/tmp";
-        mkdir((d + "/runtime").c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", (d + "/runtime").c_str(), 1);
-        setenv("VELMORA_REGISTRY", (d + "/registry.reg").c_str(), 1);
+        s.dir = mkdtemp(pattern) ? pattern : "/tmp";
+        mkdir((s.dir + "/runtime").c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (s.dir + "/runtime").c_str(), 1);
+        setenv("VELMORA_REGISTRY", (s.dir + "/registry.reg").c_str(), 1);
         // A stored face name: no first-run font dialog.
-        std::ofstream(d + "/registry.reg") << "Windows Registry Editor Version 5.00\n\n"
-                                              "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
-                                              "\"FontName\"=\"DejaVu Sans\"\n";
-        std::ofstream(d + "/empty.script") << "";
-        return d;
+        std::ofstream(s.dir + "/registry.reg") << "Windows Registry Editor Version 5.00\n\n"
+                                                  "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
+                                                  "\"FontName\"=\"DejaVu Sans\"\n";
+        s.fifo = s.dir + "/first-page";
+        mkfifo(s.fifo.c_str(), 0600);
+        s.script = s.dir + "/first-page.script";
+        std::ofstream(s.script) << "screenshot " << s.fifo << "\n";
+        return s;
     }();
-    return dir;
+    return w;
 }
 
-void RunToEnd(benchmark::State& state, const std::vector<std::string>& args) {
+pid_t Start(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+void BM_StartTrivialProgram(benchmark::State& state) {
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start the program");
-            return;
-        }
+        const auto begin = Clock::now();
+        pid_t pid = Start({"/bin/true"});
         int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program failed");
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+            state.SkipWithError("cannot run /bin/true");
             return;
         }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
     }
 }
 
-void BM_StartTrivialProgram(benchmark::State& state) { RunToEnd(state, {"/bin/true"}); }
-
 void BM_StartReaderToFirstPage(benchmark::State& state) {
-    const std::string dir = WorkDir();
-    RunToEnd(state, {std::string(VELMORA_BINARY_DIR) + "/velmora", "--backend", "headless", "--script",
-                     dir + "/empty.script"});
+    const Workspace& w = Work();
+    const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        pid_t pid = Start({program, "--backend", "headless", "--script", w.script});
+        if (pid <= 0) {
+            state.SkipWithError("cannot start the reader");
+            return;
+        }
+        int fd = open(w.fifo.c_str(), O_RDONLY);
+        char byte = 0;
+        const bool painted = fd >= 0 && read(fd, &byte, 1) == 1;
+        const auto end = Clock::now();
+        if (fd >= 0) close(fd);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!painted) {
+            state.SkipWithError("the reader painted no page");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    }
 }
 
-BENCHMARK(BM_StartTrivialProgram)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartReaderToFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartTrivialProgram)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartReaderToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

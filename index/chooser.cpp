@@ -98,9 +98,15 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         FillRect(reinterpret_cast<HDC>(wParam), &s.list, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         InvalidateRect(dialog, &s.list, FALSE);
         return TRUE;
-    case WM_PAINT:
+    case WM_PAINT: {
+        // The list is erased (WM_ERASEBKGND) before the rows are drawn, so
+        // the paint never depends on a second request after the erase.
+        PAINTSTRUCT paint;
+        BeginPaint(dialog, &paint);
         PaintIndex(s.view, 1);
-        return FALSE;
+        EndPaint(dialog, &paint);
+        return TRUE;
+    }
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
         return FALSE;

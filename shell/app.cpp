@@ -193,6 +193,10 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
             DispatchMessageW(&msg);
         }
     }
+    // After the out-of-memory stop the main window is still there: take it
+    // down now (its exit sequence has run and does not run again) rather
+    // than leave it to the end of the process.
+    if (AppState.mainWindow && IsWindow(AppState.mainWindow)) DestroyWindow(AppState.mainWindow);
     if (TaskbarWindow && taskbarWasVisible) ShowWindow(TaskbarWindow, SW_SHOW);
     return static_cast<int>(msg.wParam);
 }

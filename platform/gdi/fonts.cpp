@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -140,6 +141,17 @@ FaceFile* FileFor(const std::string& path, int index) {
     return &e.files.back();
 }
 
+// fontconfig's configuration lives for the whole run and is released at
+// exit (the caches here keep file names, never fontconfig objects).
+void UseFontconfig() {
+    static const bool ready = [] {
+        FcInit();
+        std::atexit(FcFini);
+        return true;
+    }();
+    (void)ready;
+}
+
 bool CoversHebrew(FcPattern* font) {
     FcCharSet* cs = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
@@ -203,6 +215,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     auto key = std::make_tuple(family16, bold, italic);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
+    UseFontconfig();
     Match m;
     const std::string family = Utf8FromUtf16(family16.data(), family16.size());
     FcResult result;
@@ -258,6 +271,16 @@ struct FontFace {
     FT_Pos boldStrength = 0;  // 26.6 outline strength
     FaceMetrics metrics{};
 
+    // Hinted advances of the Basic Multilingual Plane: one read per
+    // character on the measuring path. -1 until first use; surrogate code
+    // units hold -2 for good, so that one sign test sends both cases to the
+    // slow path.
+    std::vector<int16_t> advances = [] {
+        std::vector<int16_t> a(0x10000, -1);
+        std::fill(a.begin() + 0xD800, a.begin() + 0xE000, static_cast<int16_t>(-2));
+        return a;
+    }();
+    // Glyph indices (and advances beyond the BMP), in pages filled on first use.
     struct Page {
         int32_t glyph[256];
         int16_t advance[256];
@@ -268,7 +291,7 @@ struct FontFace {
     };
     std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x110000 >> 8);
 
-    // Fills the table entry of ch on first use.
+    // Looks ch up through the caches and fills its table entries.
     Page& Entry(char32_t ch) {
         auto& page = pages[ch >> 8];
         if (!page) page = std::make_unique<Page>();
@@ -288,16 +311,73 @@ struct FontFace {
                 }
             }
             page->glyph[i] = static_cast<int32_t>(g);
-            page->advance[i] = static_cast<int16_t>(std::clamp(advance, -32000, 32000));
+            page->advance[i] = static_cast<int16_t>(std::clamp(advance, 0, 32000));
+            if (ch < 0xD800 || (ch >= 0xE000 && ch < 0x10000)) advances[ch] = page->advance[i];
         }
         return *page;
     }
+    int Fill(char32_t ch) { return Entry(ch).advance[ch & 0xFF]; }
     int Advance(char32_t ch) {
-        const Page* page = pages[ch >> 8].get();
-        if (page && page->glyph[ch & 0xFF] >= 0) return page->advance[ch & 0xFF];
-        return Entry(ch).advance[ch & 0xFF];
+        if (ch < 0x10000) {
+            const int a = advances[ch];
+            if (a >= 0) return a;
+        }
+        return Fill(ch);
     }
     FT_UInt Glyph(char32_t ch) { return static_cast<FT_UInt>(Entry(ch).glyph[ch & 0xFF]); }
+
+    // The last long run measured (see FromRunCache).
+    struct RunCache {
+        uintptr_t origin = 0;
+        std::vector<char16_t> chars;
+        std::vector<int64_t> running;
+    } runCache;
+
+    // Advance of the character at text[i]; moves i past it.
+    int AdvanceAt(const WCHAR* text, int count, int& i) {
+        const char16_t u = text[i];
+        const int a = advances[u];
+        if (a >= 0) {
+            ++i;
+            return a;
+        }
+        int units;
+        const char32_t c = CodePointAt(text, count, i, &units);
+        i += units;
+        return Fill(c);
+    }
+
+    // Advances of four characters from text[i] when all four are known
+    // plain characters, else -1.
+    int Four(const WCHAR* text, int i) const {
+        const int16_t* adv = advances.data();
+        const int x = adv[text[i]], y = adv[text[i + 1]], z = adv[text[i + 2]], w = adv[text[i + 3]];
+        return (x | y | z | w) < 0 ? -1 : x + y + z + w;
+    }
+
+    // Sum of the advances of text[i, count).
+    int64_t SumFrom(const WCHAR* text, int count, int i) {
+        int64_t total = 0;
+        while (i + 16 <= count) {
+            const int a = Four(text, i), b = Four(text, i + 4), c = Four(text, i + 8),
+                      d = Four(text, i + 12);
+            if ((a | b | c | d) < 0) break;
+            total += (a + b) + (c + d);
+            i += 16;
+        }
+        while (i < count) {
+            if (i + 4 <= count) {
+                const int s = Four(text, i);
+                if (s >= 0) {
+                    total += s;
+                    i += 4;
+                    continue;
+                }
+            }
+            total += AdvanceAt(text, count, i);
+        }
+        return total;
+    }
 };
 
 namespace {
@@ -394,38 +474,114 @@ const FaceMetrics& MetricsOf(FontFace& face) { return face.metrics; }
 
 int AdvanceOf(FontFace& face, char32_t ch) { return face.Advance(ch); }
 
-int64_t MeasureRun(FontFace& face, const WCHAR* text, int count, int* running) {
+namespace {
+
+int FitDirect(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t* totalOut) {
+    int64_t total = 0;
+    int i = 0;
+    // Four characters at a time while they fit, then one by one; once one
+    // does not fit, the rest is only summed.
+    while (i < count) {
+        if (i + 4 <= count) {
+            const int s = face.Four(text, i);
+            if (s >= 0 && total + s <= maxExtent) {
+                total += s;
+                i += 4;
+                continue;
+            }
+        }
+        const int from = i;
+        total += face.AdvanceAt(text, count, i);
+        if (total > maxExtent) {
+            total += face.SumFrom(text, count, i);
+            if (totalOut) *totalOut = total;
+            return from;
+        }
+    }
+    if (totalOut) *totalOut = total;
+    return count;
+}
+
+bool IsHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
+bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+
+// Line layout measures the rest of a paragraph once per line: the same
+// characters again and again, each time from a later start. The face keeps
+// the running widths of the last long run it measured with a copy of its
+// characters; a later run that lies inside it and whose characters still
+// compare equal is answered from the running widths.
+constexpr int kRunCacheMin = 16;
+constexpr int kRunCacheMax = 1 << 20;
+
+struct CachedRange {
+    const int64_t* running;  // running[k]: width of units [0, k] of the range's run
+    int64_t base;            // width of the run before the range
+};
+
+bool FromRunCache(FontFace& face, const WCHAR* text, int count, CachedRange* hit) {
+    FontFace::RunCache& c = face.runCache;
+    if (count < kRunCacheMin || c.chars.empty()) return false;
+    const uintptr_t from = reinterpret_cast<uintptr_t>(text), origin = c.origin;
+    const uintptr_t end = origin + c.chars.size() * sizeof(WCHAR);
+    if (from < origin || (from - origin) % sizeof(WCHAR) != 0 ||
+        from + static_cast<uintptr_t>(count) * sizeof(WCHAR) > end)
+        return false;
+    const size_t off = (from - origin) / sizeof(WCHAR);
+    const size_t last = off + static_cast<size_t>(count) - 1;
+    // A surrogate pair cut by the range's ends was counted as one character.
+    if (off > 0 && IsHigh(c.chars[off - 1]) && IsLow(c.chars[off])) return false;
+    if (last + 1 < c.chars.size() && IsHigh(c.chars[last]) && IsLow(c.chars[last + 1])) return false;
+    if (std::memcmp(text, c.chars.data() + off, static_cast<size_t>(count) * sizeof(WCHAR)) != 0)
+        return false;
+    hit->running = c.running.data() + off;
+    hit->base = off > 0 ? c.running[off - 1] : 0;
+    return true;
+}
+
+void StoreRun(FontFace& face, const WCHAR* text, int count) {
+    FontFace::RunCache& c = face.runCache;
+    c.chars.assign(text, text + count);
+    c.running.resize(static_cast<size_t>(count));
     int64_t total = 0;
     for (int i = 0; i < count;) {
-        int units;
-        const char32_t c = CodePointAt(text, count, i, &units);
-        total += face.Advance(c);
-        if (running) {
-            for (int k = 0; k < units; ++k) running[i + k] = static_cast<int>(total);
-        }
-        i += units;
+        const int from = i;
+        total += face.AdvanceAt(text, count, i);
+        for (int k = from; k < i; ++k) c.running[k] = total;
+    }
+    c.origin = reinterpret_cast<uintptr_t>(text);
+}
+
+bool Cached(FontFace& face, const WCHAR* text, int count, CachedRange* hit) {
+    if (count < kRunCacheMin || count > kRunCacheMax) return false;
+    if (FromRunCache(face, text, count, hit)) return true;
+    StoreRun(face, text, count);
+    return FromRunCache(face, text, count, hit);
+}
+
+}  // namespace
+
+int64_t MeasureRun(FontFace& face, const WCHAR* text, int count, int* running) {
+    if (!running) {
+        CachedRange hit;
+        if (Cached(face, text, count, &hit)) return hit.running[count - 1] - hit.base;
+        return face.SumFrom(text, count, 0);
+    }
+    int64_t total = 0;
+    for (int i = 0; i < count;) {
+        const int from = i;
+        total += face.AdvanceAt(text, count, i);
+        for (int k = from; k < i; ++k) running[k] = static_cast<int>(total);
     }
     return total;
 }
 
 int FitRun(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t* totalOut) {
-    int64_t total = 0;
-    int fit = 0;
-    bool fitting = true;
-    for (int i = 0; i < count;) {
-        int units;
-        const char32_t c = CodePointAt(text, count, i, &units);
-        total += face.Advance(c);
-        i += units;
-        if (fitting) {
-            if (total <= maxExtent)
-                fit = i;
-            else
-                fitting = false;
-        }
-    }
-    if (totalOut) *totalOut = total;
-    return fit;
+    CachedRange hit;
+    if (!Cached(face, text, count, &hit)) return FitDirect(face, text, count, maxExtent, totalOut);
+    if (totalOut) *totalOut = hit.running[count - 1] - hit.base;
+    // Running widths never decrease: the fit is where they pass the limit.
+    const int64_t limit = hit.base + maxExtent;
+    return static_cast<int>(std::upper_bound(hit.running, hit.running + count, limit) - hit.running);
 }
 
 namespace {
@@ -644,6 +800,7 @@ struct FamilyInfo {
 };
 
 std::vector<FamilyInfo> ListFamilies() {
+    UseFontconfig();
     std::map<std::u16string, FamilyInfo> families;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,

@@ -42,9 +42,12 @@ std::shared_ptr<Object> Lookup(const void* handle) {
 bool Unregister(const void* handle) { return Table().erase(handle) > 0; }
 
 Dc* DcOf(HDC dc) {
-    auto o = Lookup(dc);
-    if (!o || o->kind != Kind::Dc) return nullptr;
-    return static_cast<Dc*>(o.get());  // the table keeps it alive
+    // Every measuring call comes here: no reference counting on the way.
+    if (!dc) return nullptr;
+    auto& t = Table();
+    auto it = t.find(dc);
+    if (it == t.end() || it->second->kind != Kind::Dc) return nullptr;
+    return static_cast<Dc*>(it->second.get());  // the table keeps it alive
 }
 
 std::shared_ptr<Pen> StockPen(int which) {

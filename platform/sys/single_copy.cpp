@@ -74,7 +74,9 @@ struct RemoteWindow {
 struct SingleCopy {
     bool primary = false;  // we hold the lock
     int lock_fd = -1;
+    std::string lock_path;
     int listen_fd = -1;
+    std::string socket_path;  // where listen_fd is bound
     HWND published = nullptr;
     std::u16string published_class, published_title;
     std::unordered_set<RemoteWindow*> proxies;
@@ -130,12 +132,20 @@ void ReportOnce(const char* what) {
 
 // Tries the lock once; true when this process is (now) the running copy.
 bool TakeLock(SingleCopy& s) {
-    if (s.primary) return true;
     std::string lock_path, socket_path;
     if (!Names(&lock_path, &socket_path)) {
         ReportOnce("no private runtime folder for the single-copy socket");
         return false;
     }
+    // Another settings file (tests run the program many times in one
+    // process) is another set of copies: the lock of the old one goes.
+    if (s.lock_fd >= 0 && s.lock_path != lock_path) {
+        ::close(s.lock_fd);
+        s.lock_fd = -1;
+        s.primary = false;
+    }
+    s.lock_path = lock_path;
+    if (s.primary) return true;
     if (s.lock_fd < 0) {
         s.lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (s.lock_fd < 0) {
@@ -288,14 +298,14 @@ void Listen(SingleCopy& s) {
         return;
     }
     s.listen_fd = fd;
+    s.socket_path = socket_path;
 }
 
 void StopListening(SingleCopy& s) {
     if (s.listen_fd < 0) return;
     ::close(s.listen_fd);
     s.listen_fd = -1;
-    std::string lock_path, socket_path;
-    if (Names(&lock_path, &socket_path)) ::unlink(socket_path.c_str());
+    ::unlink(s.socket_path.c_str());
 }
 
 void ServeIdle(void*) { PlatServeSingleCopy(); }
@@ -367,6 +377,14 @@ bool AskAbout(HWND window, uint32_t op, uint32_t message = 0, WPARAM wParam = 0)
 }  // namespace
 
 bool PlatRemoteIsForeground(HWND window) { return AskAbout(window, kIsForeground); }
+
+HWND PlatRemoteForegroundWindow() {
+    for (RemoteWindow* proxy : State().proxies) {
+        HWND window = reinterpret_cast<HWND>(proxy);
+        if (PlatRemoteIsForeground(window)) return window;
+    }
+    return nullptr;
+}
 
 LRESULT PlatRemoteSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
     AskAbout(window, kPost, message, wParam);

@@ -13,12 +13,15 @@
 #include "platform/sys/sys.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/hooks.h"
-#include "platform/user/testing.h"
 #include "index/chooser.h"
 #include "shell/app.h"
 #include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "shell/settings.h"
+
+// The out-of-memory test asks for a block no allocator can give; under
+// AddressSanitizer malloc must then return none, as the C library's does.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace apptest {
 
@@ -66,8 +69,6 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
     PlatSetMessageBoxHook(nullptr);
-    PlatHeadlessReset();
-    PlatUserReset();
     current = nullptr;
     ResetProgramWideRecords();
     UnregisterClassW(kMainWindowName, GetModuleHandleW(nullptr));
@@ -115,10 +116,11 @@ int AppTest::Run(const char16_t* commandLine) {
     running_ = true;
     int code = AppMain(GetModuleHandleW(nullptr), nullptr, commandLine, SW_SHOW);
     running_ = false;
+    if (afterExit) afterExit();
+    afterExit = nullptr;
     EXPECT_GE(stepsRun_, queued) << "the program ended before every step ran";
     EXPECT_EQ(PlatStopBackend(), 0);
     PlatHeadlessReset();
-    PlatUserReset();
     // The next run starts from a freshly loaded program.
     FullScreen = 0;
     IgnoreActivate = 0;

@@ -58,6 +58,9 @@ protected:
     HWND MainWindow();
     COLORREF ScreenPixel(int x, int y);
 
+    // Runs after AppMain has returned, while the backend still runs.
+    std::function<void()> afterExit;
+
     std::vector<ShownMessage> messages;  // every MessageBoxW of the run
     int messageAnswer = IDOK;            // what the "user" answers
 

@@ -73,6 +73,21 @@ TEST_F(ShellTest, FullScreenOnAnOldSystemHidesTheCommandBar) {
     EXPECT_EQ(Run(), 0);
 }
 
+TEST_F(ShellTest, FullScreenHidesTheTaskbarForTheRunOnly) {
+    StoreFaceName();
+    StoreNumber(u"FullScreen", 1, u"software\\Quillane");
+    HWND taskbar = nullptr;
+    Step([&] {
+        taskbar = TaskbarWindow;
+        ASSERT_NE(taskbar, nullptr) << "no taskbar window";
+        EXPECT_FALSE(IsWindowVisible(taskbar));
+    });
+    bool shownAgain = false;
+    afterExit = [&] { shownAgain = taskbar && IsWindowVisible(taskbar); };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(shownAgain);
+}
+
 TEST_F(ShellTest, FlagsDecideTheScrollBar) {
     struct Case {
         uint32_t flags;
@@ -209,6 +224,10 @@ TEST_F(ShellTest, ASecondProgramFindsTheRunningOneAndEndsAtOnce) {
         SetForegroundWindow(MainWindow());
         char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--backend"),
                         const_cast<char*>("headless"), nullptr};
+        // The second program's own leak check is not what this test is
+        // about (a sanitizer build would fail it for the platform's proxy
+        // handle); its exit code is.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
     });
     // Keep the loop turning (the running copy answers from it) until the

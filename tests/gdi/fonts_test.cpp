@@ -83,6 +83,62 @@ TEST(Fonts, ProportionalFaceFitIsTheLongestPrefixThatFits) {
     }
 }
 
+// Width of text[from, from + n) added up from single characters (a
+// surrogate pair is one character unless the range cuts it).
+int Reference(HDC dc, const std::u16string& text, int from, int n) {
+    int total = 0;
+    for (int i = from; i < from + n;) {
+        const bool pair = i + 1 < from + n && text[i] >= 0xD800 && text[i] < 0xDC00 &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+        SIZE s{};
+        GetTextExtentPoint32W(dc, &text[i], pair ? 2 : 1, &s);
+        total += s.cx;
+        i += pair ? 2 : 1;
+    }
+    return total;
+}
+
+TEST(Fonts, RepeatedMeasuresOfOneBufferFollowItsContent) {
+    // Layout measures the rest of a paragraph line after line in one shared
+    // buffer that is rewritten between paragraphs; every answer must match
+    // the characters as they are at the time of the call.
+    Canvas c(8, 8);
+    ScopedFont f(c.dc, MakeFont(kPropFace, 18));
+    std::u16string text;
+    for (int i = 0; i < 40; ++i) text += (i % 3) ? u"\u05E9i " : u"W\U0001D400 ";
+    const int n = static_cast<int>(text.size());
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int from = 0; from < n; from += 7) {
+            for (int len : {n - from, (n - from) / 2, 17}) {
+                if (len <= 0 || from + len > n) continue;
+                const int width = Reference(c.dc, text, from, len);
+                SIZE s{};
+                GetTextExtentExPointW(c.dc, text.data() + from, len, 0, nullptr, nullptr, &s);
+                ASSERT_EQ(s.cx, width) << from << "+" << len;
+                for (int max : {0, 50, width / 2, width - 1, width}) {
+                    // The longest prefix that fits and does not cut a pair.
+                    int expected = 0;
+                    for (int k = 1; k <= len; ++k) {
+                        const char16_t next = k < len ? text[from + k] : 0, prev = text[from + k - 1];
+                        const bool cuts = next >= 0xDC00 && next < 0xE000 && prev >= 0xD800 && prev < 0xDC00;
+                        if (!cuts && Reference(c.dc, text, from, k) <= max) expected = k;
+                    }
+                    int fit = -1;
+                    GetTextExtentExPointW(c.dc, text.data() + from, len, max, &fit, nullptr, &s);
+                    ASSERT_EQ(fit, expected) << from << "+" << len << " max " << max;
+                }
+            }
+        }
+    };
+    check("first");
+    // Rewrite the buffer in place, as the next conversion does.
+    for (int i = 5; i < n; i += 11) text[i] = text[i] == u'W' ? u'i' : u'W';
+    check("rewritten");
+    text[n / 2] = 0xD835;  // a lone high surrogate in the middle
+    check("lone surrogate");
+}
+
 TEST(Fonts, FacesResolveByFamilyWithHebrewFallbackAndDefault) {
     Canvas c(8, 8);
     {

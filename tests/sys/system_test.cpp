@@ -189,4 +189,40 @@ TEST(ExitSignalTest, FirstSignalIsNotedSecondEndsTheProgram) {
     }
 }
 
+// With a main window, SIGTERM reaches its window procedure as 0x3FF
+// through the message loop (where the exit sequence saves the settings).
+bool g_exit_message = false;
+
+LRESULT ExitProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 0x3FF) {
+        g_exit_message = true;
+        PostQuitMessage(0);
+    }
+    if (message == WM_TIMER) PostQuitMessage(1);  // the signal never came
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(ExitSignalTest, SignalPostsTheExitMessageToTheMainWindow) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ExitProbe;
+        wc.lpszClassName = u"Velmora";
+        RegisterClassW(&wc);
+        HWND main = CreateWindowExW(0, u"Velmora", u"Velmora", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                    nullptr, nullptr);
+        if (!main) ::_exit(2);
+        SetTimer(main, 1, 5000, nullptr);
+        ::kill(::getpid(), SIGTERM);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        ::_exit(g_exit_message ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no exit message came, 2: no window";
+}
+
 }  // namespace

@@ -1,2 +1,266 @@
+// The SDL2 backend: a resizable desktop window showing the composed screen
+// at an integer scale, mouse and touch (SDL turns touches into mouse
+// events), keys as virtual keys, text input as UTF-8, the window's close
+// button, F1 as help, the desktop clipboard and full screen. The only file
+// of the program that includes SDL.
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/api/windows.h"
 #include "platform/backend/backend.h"
-Backend* PlatCreateSdlBackend(const BackendOptions&) { return nullptr; }
+#include "platform/gdi/surface.h"
+
+namespace {
+
+struct Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureW = 0, textureH = 0;
+    int frameW = 480, frameH = 640;
+    int scale = 1;
+    bool iconSet = false;
+    PlatSurface last;
+};
+
+Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
+
+int VirtualKey(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<int>(k - SDLK_F1);
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<int>(k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + static_cast<int>(k - SDLK_0);
+    return 0;
+}
+
+// The window icon from the program's icon resource 101 (a 32-bit DIB,
+// rows bottom-up, blue, green, red, alpha).
+void SetIcon(Sdl* s) {
+    s->iconSet = true;
+    HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_ICON);
+    if (!res) return;
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, res)));
+    DWORD size = SizeofResource(nullptr, res);
+    if (!bytes || size < 40) return;
+    auto i32 = [&](size_t at) {
+        return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                    (static_cast<uint32_t>(bytes[at + 3]) << 24));
+    };
+    int headerSize = i32(0), w = i32(4), h = i32(8);
+    int bits = bytes[14] | (bytes[15] << 8);
+    if (bits != 32 || w <= 0 || h <= 0 || w > 256 || h > 256) return;
+    if (static_cast<size_t>(headerSize) + static_cast<size_t>(w) * h * 4 > size) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = bytes + headerSize + static_cast<size_t>(h - 1 - y) * w * 4;
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = row + x * 4;
+            dst[x] = (static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
+        }
+    }
+    SDL_SetWindowIcon(s->window, icon);
+    SDL_FreeSurface(icon);
+}
+
+void Draw(Sdl* s) {
+    const PlatSurface& f = s->last;
+    if (f.width <= 0 || f.height <= 0) return;
+    if (!s->texture || s->textureW != f.width || s->textureH != f.height) {
+        if (s->texture) SDL_DestroyTexture(s->texture);
+        s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+        s->textureW = f.width;
+        s->textureH = f.height;
+        if (!s->texture) return;
+    }
+    SDL_UpdateTexture(s->texture, nullptr, f.pixels.data(), f.width * 4);
+    SDL_SetRenderDrawColor(s->renderer, 255, 255, 255, 255);
+    SDL_RenderClear(s->renderer);
+    SDL_Rect dst{0, 0, f.width * s->scale, f.height * s->scale};
+    SDL_RenderCopy(s->renderer, s->texture, nullptr, &dst);
+    SDL_RenderPresent(s->renderer);
+}
+
+void Present(Backend* b, const PlatSurface& frame) {
+    Sdl* s = Self(b);
+    if (!s->iconSet) SetIcon(s);
+    s->last = frame;
+    Draw(s);
+}
+
+int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
+
+// One SDL event as a backend event; false for events of no interest.
+bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
+    switch (e.type) {
+    case SDL_QUIT:
+        ev->type = BackendEventType::Close;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            ev->type = BackendEventType::Close;
+            return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = e.window.data1 / s->scale, h = e.window.data2 / s->scale;
+            if (w < 16 || h < 16 || (w == s->frameW && h == s->frameH)) return false;
+            s->frameW = w;
+            s->frameH = h;
+            ev->type = BackendEventType::Resize;
+            ev->width = w;
+            ev->height = h;
+            return true;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+            Draw(s);
+            return false;
+        }
+        return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT) return false;
+        ev->type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEventType::MouseDown : BackendEventType::MouseUp;
+        ev->x = ToFrame(e.button.x, s->scale);
+        ev->y = ToFrame(e.button.y, s->scale);
+        ev->buttons = e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+        return true;
+    case SDL_MOUSEMOTION:
+        ev->type = BackendEventType::MouseMove;
+        ev->x = ToFrame(e.motion.x, s->scale);
+        ev->y = ToFrame(e.motion.y, s->scale);
+        ev->buttons = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
+        return true;
+    case SDL_KEYDOWN: {
+        if (e.key.keysym.sym == SDLK_F1) {
+            ev->type = BackendEventType::Help;
+            return true;
+        }
+        int vk = VirtualKey(e.key.keysym.sym);
+        if (!vk) return false;
+        ev->type = BackendEventType::KeyDown;
+        ev->vk = vk;
+        return true;
+    }
+    case SDL_TEXTINPUT:
+        ev->type = BackendEventType::Text;
+        ev->text = e.text.text;
+        return !ev->text.empty();
+    }
+    return false;
+}
+
+bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
+    Sdl* s = Self(b);
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        SDL_Event e;
+        int got;
+        if (timeout < 0) {
+            got = SDL_WaitEvent(&e);
+        } else {
+            int left = timeout - static_cast<int>(SDL_GetTicks() - start);
+            if (left < 0) left = 0;
+            got = left == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, left);
+        }
+        if (!got) return false;
+        *ev = BackendEvent{};
+        if (Convert(s, e, ev)) return true;
+        if (timeout >= 0 && static_cast<int>(SDL_GetTicks() - start) >= timeout) return false;
+    }
+}
+
+void SetClipboard(Backend*, const std::string* text, const std::string*) {
+    // The desktop gets the plain text; SDL has no way to offer Rich Text.
+    SDL_SetClipboardText(text ? text->c_str() : "");
+}
+
+bool GetClipboardText(Backend*, std::string* text) {
+    if (!SDL_HasClipboardText()) return false;
+    char* t = SDL_GetClipboardText();
+    if (!t) return false;
+    if (text) *text = t;
+    SDL_free(t);
+    return true;
+}
+
+void SetTextInput(Backend*, bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SetFullscreen(Backend* b, bool on) {
+    SDL_SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SetTitle(Backend* b, const char* title) { SDL_SetWindowTitle(Self(b)->window, title ? title : ""); }
+
+void Raise(Backend* b) { SDL_RaiseWindow(Self(b)->window); }
+
+void Destroy(Backend* b) {
+    Sdl* s = Self(b);
+    if (s->texture) SDL_DestroyTexture(s->texture);
+    if (s->renderer) SDL_DestroyRenderer(s->renderer);
+    if (s->window) SDL_DestroyWindow(s->window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    delete s;
+    delete b;
+}
+
+}  // namespace
+
+Backend* PlatCreateSdlBackend(const BackendOptions& options) {
+    // SIGTERM and SIGINT are the program's own (they save the reading
+    // position); SDL must not turn them into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    auto* s = new Sdl;
+    s->scale = options.scale > 0 ? options.scale : 1;
+    s->frameW = options.width;
+    s->frameH = options.height;
+    s->window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s->frameW * s->scale,
+                                 s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
+    if (s->window) {
+        s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
+        if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!s->window || !s->renderer) {
+        if (s->window) SDL_DestroyWindow(s->window);
+        delete s;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_StopTextInput();  // on while an edit box has the focus or the input panel is up
+    auto* b = new Backend{};
+    b->name = "sdl";
+    b->impl = s;
+    b->present = Present;
+    b->wait_event = WaitEvent;
+    b->set_clipboard = SetClipboard;
+    b->get_clipboard_text = GetClipboardText;
+    b->set_text_input = SetTextInput;
+    b->set_fullscreen = SetFullscreen;
+    b->set_title = SetTitle;
+    b->raise = Raise;
+    b->destroy = Destroy;
+    return b;
+}
