@@ -65,20 +65,42 @@ const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n
     return nullptr;
 }
 
-// The spans of every record of the text, in text order; none for a text
-// without records. The nodes come from AllocateOrQuit; *failed tells a
-// failed allocation from an empty text.
-ParagraphSpan* BuildSpans(const ArticleText* text, uint32_t length, bool* failed) {
+// Span nodes are taken from blocks of this many, so that a text of a few
+// hundred records costs a few allocations rather than one per record.
+constexpr int kSpansPerBlock = 256;
+
+// A block of span nodes; the blocks of one list are chained through `next`.
+struct SpanBlock {
+    SpanBlock* next;
+    ParagraphSpan nodes[kSpansPerBlock];
+};
+
+// The spans of every record of the text, in text order, in blocks that
+// come from AllocateOrQuit (chained from *blocks). *failed tells a failed
+// allocation from a text without records.
+ParagraphSpan* BuildSpans(const ArticleText* text, uint32_t length, SpanBlock** blocks,
+                          bool* failed) {
     ParagraphSpan* first = nullptr;
     ParagraphSpan** tail = &first;
+    *blocks = nullptr;
     *failed = false;
+    SpanBlock* block = nullptr;
+    int used = kSpansPerBlock;
     TextRecord r;
     for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
-        auto* node = static_cast<ParagraphSpan*>(AllocateOrQuit(sizeof(ParagraphSpan)));
-        if (!node) {
-            *failed = true;
-            break;
+        if (used == kSpansPerBlock) {
+            auto* fresh = static_cast<SpanBlock*>(AllocateOrQuit(sizeof(SpanBlock)));
+            if (!fresh) {
+                *failed = true;
+                break;
+            }
+            fresh->next = nullptr;
+            if (block) block->next = fresh;
+            else *blocks = fresh;
+            block = fresh;
+            used = 0;
         }
+        ParagraphSpan* node = &block->nodes[used++];
         node->next = nullptr;
         node->start = text + r.offset;
         // The string of every kind of record (a link's target bytes
@@ -90,11 +112,11 @@ ParagraphSpan* BuildSpans(const ArticleText* text, uint32_t length, bool* failed
     return first;
 }
 
-void ReleaseSpans(ParagraphSpan* span) {
-    while (span) {
-        ParagraphSpan* next = span->next;
-        free(span);
-        span = next;
+void ReleaseSpans(SpanBlock* block) {
+    while (block) {
+        SpanBlock* next = block->next;
+        free(block);
+        block = next;
     }
 }
 
@@ -103,7 +125,8 @@ void ReleaseSpans(ParagraphSpan* span) {
 uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start,
                       int32_t* length, bool* failed) {
     if (!text) return 0;
-    ParagraphSpan* spans = BuildSpans(text, textLength, failed);
+    SpanBlock* blocks = nullptr;
+    ParagraphSpan* spans = BuildSpans(text, textLength, &blocks, failed);
     const uint8_t* s = text + start;
     const uint8_t* found = nullptr;
     for (const ParagraphSpan* span = spans; span && !found; span = span->next) {
@@ -113,7 +136,7 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
         if (scan < begin) continue;  // a record without text bytes
         found = MatchBackward(begin, AppState.SearchString, scan, length);
     }
-    ReleaseSpans(spans);
+    ReleaseSpans(blocks);
     return found ? static_cast<uint16_t>(found - text) : 0;
 }
 
@@ -156,9 +179,9 @@ void ConvertSearchText(const WCHAR* typed) {
 
 const uint8_t* MatchBackward(const uint8_t* begin, const uint8_t* pattern, const uint8_t* position,
                              int32_t* length) {
-    if (!begin || !pattern || !position) return nullptr;
-    return MatchPart(begin, pattern, int32_t(strlen(reinterpret_cast<const char*>(pattern))),
-                     position, length);
+    if (!begin || !pattern || !position || position < begin) return nullptr;
+    const int32_t n = int32_t(strlen(reinterpret_cast<const char*>(pattern)));
+    return MatchPart(begin, pattern, n, position, length);
 }
 
 uint16_t FindInText(const ArticleText* text, uint16_t start, int32_t* length) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -140,6 +141,17 @@ FaceFile* FileFor(const std::string& path, int index) {
     return &e.files.back();
 }
 
+// fontconfig's configuration lives for the whole run and is released at
+// exit (the caches here keep file names, never fontconfig objects).
+void UseFontconfig() {
+    static const bool ready = [] {
+        FcInit();
+        std::atexit(FcFini);
+        return true;
+    }();
+    (void)ready;
+}
+
 bool CoversHebrew(FcPattern* font) {
     FcCharSet* cs = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
@@ -203,6 +215,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     auto key = std::make_tuple(family16, bold, italic);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
+    UseFontconfig();
     Match m;
     const std::string family = Utf8FromUtf16(family16.data(), family16.size());
     FcResult result;
@@ -452,6 +465,12 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
     static std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>> faces;
     auto key = std::make_tuple(m.file, height, m.syntheticBold, m.family);
     if (auto it = faces.find(key); it != faces.end()) return it->second;
+    // Faces stay after their last font is deleted (a view deletes and
+    // makes the same fonts again), but no more than a few dozen unused ones.
+    if (faces.size() >= 48) {
+        for (auto it = faces.begin(); it != faces.end();)
+            it = it->second.use_count() == 1 ? faces.erase(it) : std::next(it);
+    }
     auto face = MakeFace(m, height);
     faces[key] = face;
     return face;
@@ -787,6 +806,7 @@ struct FamilyInfo {
 };
 
 std::vector<FamilyInfo> ListFamilies() {
+    UseFontconfig();
     std::map<std::u16string, FamilyInfo> families;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,

@@ -9,6 +9,7 @@
 #include "index/chooser.h"
 #include "index/indexview.h"
 #include "view/textview.h"
+#include "platform/res/restable.h"
 #include "shell/appstate.h"
 
 namespace {
@@ -194,6 +195,33 @@ TEST_F(IndexApp, RemoveWithCancelThenWithoutAQuestion) {
     });
     Run();
     EXPECT_EQ(StoredBytes(u"Bookmarks"), (std::vector<uint8_t>{0, 0}));
+}
+
+TEST_F(IndexApp, WithoutTheIndexResourceOnlyTheBookmarkHeadingIsLeft) {
+    // An index resource too short to hold its container shadows the real one.
+    static const unsigned char broken[] = {0, 0};
+    static const ResourceEntry table[] = {{10, 32767, broken, sizeof broken}, {0, 0, nullptr, 0}};
+    PlatAddResourceTable(table);
+    StartAt(5);
+    StoreBytes(u"Bookmarks", {5, 0, 0, 0});
+    Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
+    Step([] {
+        const IndexView* view = ChooseSectionRecord.view;
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->lineCount, 1);
+        EXPECT_EQ(view->lines[0].code, kBookmarkHeadingCode);
+        TapDialog(view->lines[0].x + 1, view->y + view->lines[0].height * 3);  // below the rows
+    });
+    Step([] {
+        ASSERT_NE(ChooseSectionRecord.view, nullptr);  // still open
+        PostMessageW(ChooseSectionRecord.dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Step([] {
+        EXPECT_EQ(ChooseSectionRecord.view, nullptr);
+        EXPECT_EQ(AppState.Lesson, 5);
+    });
+    Run();
+    PlatRemoveResourceTable(table);
 }
 
 }  // namespace
