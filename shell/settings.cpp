@@ -125,7 +125,7 @@ int WriteSettingBlob(LPCWSTR valueName, const void* bytes, DWORD size) {
 
 WCHAR* ReadSettingText(LPCWSTR valueName) {
     DWORD size = 0;
-    // Two zero bytes after the data: the text ends there even when the
+    // Two zero units after the data: the text ends there even when the
     // stored data has no terminator or an odd size.
     BYTE* block = ReadSettingValue(valueName, 2 * sizeof(WCHAR), &size);
     return reinterpret_cast<WCHAR*>(block);
@@ -201,6 +201,7 @@ void SaveSettingsAndQuit() {
         if (bitmap) DeleteObject(bitmap);
         bitmap = nullptr;
     }
+    AppState.SearchString[sizeof AppState.SearchString - 1] = 0;  // at most 33 bytes go out
     if (AppState.SearchString[0] != 0) WriteSettingByteString(u"SearchString", AppState.SearchString);
     if (AppState.font.FontName[0] != 0) WriteSettingText(u"FontName", AppState.font.FontName);
     if (AppState.font.FontSize != 0)
@@ -231,7 +232,8 @@ void SaveSettingsAndQuit() {
 }
 
 void* AllocateOrQuit(size_t size) {
-    void* block = malloc(size);
+    // malloc(0) may give none without any lack of memory.
+    void* block = malloc(size ? size : 1);
     if (block) return block;
     if (!exitSequenceDone) {
         MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error", MB_ICONHAND | MB_OK);

@@ -465,6 +465,12 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
     static std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>> faces;
     auto key = std::make_tuple(m.file, height, m.syntheticBold, m.family);
     if (auto it = faces.find(key); it != faces.end()) return it->second;
+    // Faces stay after their last font is deleted (a view deletes and
+    // makes the same fonts again), but no more than a few dozen unused ones.
+    if (faces.size() >= 48) {
+        for (auto it = faces.begin(); it != faces.end();)
+            it = it->second.use_count() == 1 ? faces.erase(it) : std::next(it);
+    }
     auto face = MakeFace(m, height);
     faces[key] = face;
     return face;

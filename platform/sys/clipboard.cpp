@@ -188,7 +188,8 @@ void PushToDesktop(Clipboard& c) {
     } else if (Backend* backend = PlatCurrentBackend()) {
         backend->set_clipboard(backend, text ? &*text : nullptr, rtf ? &*rtf : nullptr);
     }
-    c.pushed_text = text;
+    // An empty text and no text look the same from the desktop side.
+    c.pushed_text = text && !text->empty() ? text : std::nullopt;
     c.pushed = true;
 }
 
@@ -208,6 +209,7 @@ void PullFromDesktop(Clipboard& c) {
     if (X11Selection* selection = DesktopSelection(c)) {
         if (c.pushed && !selection->Lost()) return;
         now = selection->FetchText();
+        if (now && now->empty()) now.reset();
     } else {
         Backend* backend = PlatCurrentBackend();
         if (!backend) return;
@@ -298,6 +300,12 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 void PlatClipboardReset() {
     Clipboard& c = TheClipboard();
     DropAll(c);
+    // The desktop side starts empty too, so one test never sees the last one's text.
+    if (c.x11) {
+        c.x11->Offer(std::nullopt, std::nullopt);
+    } else if (Backend* backend = PlatCurrentBackend()) {
+        backend->set_clipboard(backend, nullptr, nullptr);
+    }
     c.open = false;
     c.owner = nullptr;
     c.changed = false;

@@ -23,7 +23,8 @@ std::string PlatRegistryPath();
 void PlatRegistryReset();
 
 // --- clipboard (clipboard.cpp) ---
-// Empties the in-process clipboard and forgets the desktop state; for tests.
+// Empties the in-process clipboard and the desktop's (the backend's) one;
+// for tests.
 void PlatClipboardReset();
 // Serves the clipboard through our own X11 selection owner on `display`
 // whatever the backend (null: stop doing so); false when no X server

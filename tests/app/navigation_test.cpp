@@ -379,3 +379,31 @@ TEST_F(NavigationTest, TheReadingPositionIsKeptFromOneRunToTheNext) {
 
 }  // namespace
 }  // namespace apptest
+
+namespace apptest {
+namespace {
+
+TEST_F(NavigationTest, TheViewFollowsTheWindowSizeButNeverShrinksToNothing) {
+    StoreFaceName();
+    StoreNumber(u"SurroundingGutter", 4, u"software\\Quillane");
+    Step([&] {
+        TextView* v = AppState.view;
+        const int g = 4, m = AppState.barHeight;
+        const int x = v->x, y = v->y;
+        SendMessageW(MainWindow(), WM_SIZE, 0, MAKELPARAM(300, 400));
+        EXPECT_EQ(v->width, 300 - 2 * g);
+        EXPECT_EQ(v->height, 400 - 2 * g - m);
+        EXPECT_EQ(v->x, x);  // the corner stays where it was made
+        EXPECT_EQ(v->y, y);
+        // No room left after the gutters and the bar: the view keeps its size.
+        SendMessageW(MainWindow(), WM_SIZE, 0, MAKELPARAM(300, m + 2 * g));
+        EXPECT_EQ(v->height, 400 - 2 * g - m);
+        // A window narrower than both gutters gets no gutter at all.
+        SendMessageW(MainWindow(), WM_SIZE, 0, MAKELPARAM(6, 400));
+        EXPECT_EQ(v->width, 6);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -144,6 +145,35 @@ TEST_F(ShellTest, BookmarkCheckFollowsTheCurrentArticle) {
     });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(StoredBytes(u"Bookmarks"), (std::vector<uint8_t>{7, 0, 8, 0, 0, 0}));
+}
+
+TEST_F(ShellTest, TheIndexCancelledOrLeftOnTheCurrentArticleOpensNothing) {
+    StoreFaceName();
+    struct Case {
+        int command;  // the index's command: menu item or tool button
+        int answer;   // how the reader leaves the dialog
+    } cases[] = {{kCmdIndex, IDCANCEL}, {kCmdChooseArticle, IDOK}};
+    for (const Case& c : cases) {
+        bool dialogSeen = false;
+        Step([&] {
+            ASSERT_EQ(OpenArticle(MainWindow(), 12, 0, 0), 0);
+            AppState.view->topLine = std::min<uint16_t>(3, AppState.view->largestTopLine);
+            AppState.PreviousLesson = 9;
+            Command(c.command);
+        });
+        Step([&] {  // runs inside the dialog's loop
+            HWND dialog = GetActiveWindow();
+            dialogSeen = dialog && dialog != MainWindow();
+            if (dialogSeen) PostMessageW(dialog, WM_COMMAND, c.answer, 0);
+        });
+        Step([&] {
+            EXPECT_TRUE(dialogSeen) << "no index dialog";
+            EXPECT_EQ(AppState.Lesson, 12);
+            EXPECT_EQ(AppState.view->topLine, std::min<uint16_t>(3, AppState.view->largestTopLine));
+            EXPECT_EQ(AppState.PreviousLesson, 9);
+        });
+        EXPECT_EQ(Run(), 0);
+    }
 }
 
 TEST_F(ShellTest, ThisWeekAlwaysRecomputes) {

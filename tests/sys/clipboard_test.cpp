@@ -76,6 +76,12 @@ TEST_F(ClipboardTest, FormatsRoundTripInProcess) {
     EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
     ASSERT_TRUE(CloseClipboard());
 
+    // An empty text is still our text, not a change made elsewhere.
+    std::u16string empty;
+    Put(&empty, &rich);
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_TRUE(IsClipboardFormatAvailable(rtf));
+
     // Emptying drops every format.
     Put(nullptr, &rich);
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_UNICODETEXT));

@@ -1,0 +1,283 @@
+// The search in the running program: the search dialog over the volume,
+// typed on its keyboard picture or the desktop keyboard, the hit shown with
+// the heading banner, "Not Found!", and Search Again after a restart.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "content/book.h"
+#include "platform/backend/headless/headless.h"
+#include "search/search.h"
+#include "shell/appstate.h"
+#include "view/textview.h"
+
+namespace {
+
+using apptest::AppTest;
+
+constexpr int kCmdSearch = 116;
+constexpr int kCmdSearchAgain = 117;
+constexpr uint32_t kExplicitFlags = 0xD1140044;  // the default with "chosen explicitly"
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+// Key positions of the letters mem, shin and he: typed in this order they
+// give the word "mshh" (Moses), which the first articles hold.
+constexpr int kMem = 14, kShin = 26, kHe = 5;
+// The word as the search string stores it: he, shin, mem.
+const std::string kStoredWord = "ezo";
+
+class SearchApp : public AppTest {
+protected:
+    void StartAt(uint16_t article) {
+        StoreFaceName();
+        StoreNumber(u"Lesson", article);
+        StoreNumber(u"Flags", kExplicitFlags);
+    }
+
+    // The search dialog once Search has opened it.
+    HWND Dialog() {
+        HWND active = GetActiveWindow();
+        return active != AppState.mainWindow ? active : nullptr;
+    }
+
+    // Taps at points of the keyboard picture, through the backend as a
+    // user's taps arrive. Runs before any step still waiting.
+    void TapPicture(HWND dialog, const std::vector<POINT>& points) {
+        const LONG units = GetDialogBaseUnits();
+        const int left = 7 * LOWORD(units) / 4, top = 71 * HIWORD(units) / 8;
+        for (auto it = points.rbegin(); it != points.rend(); ++it) {
+            POINT p{left + it->x, top + it->y};
+            ClientToScreen(dialog, &p);
+            ScriptStep tap;
+            tap.kind = ScriptStep::Kind::Tap;
+            tap.x = p.x;
+            tap.y = p.y;
+            PlatHeadlessAddStepNext(tap);
+        }
+    }
+    // The middle of the key at a position (1 to 27).
+    static POINT KeyCentre(int position) {
+        const int row = (position - 1) / 9;
+        const int column = 9 * (row + 1) - position;
+        return POINT{column * 17 + 8, row * 25 + 12};
+    }
+    void TapKeys(HWND dialog, const std::vector<int>& positions) {
+        std::vector<POINT> points;
+        for (int k : positions) points.push_back(KeyCentre(k));
+        TapPicture(dialog, points);
+    }
+    void TypeOnDesktop(const std::string& utf8) {
+        ScriptStep type;
+        type.kind = ScriptStep::Kind::Type;
+        type.text = utf8;
+        PlatHeadlessAddStepNext(type);
+    }
+
+    static std::u16string EditText(HWND dialog) {
+        WCHAR text[64] = {};
+        GetDlgItemTextW(dialog, kSearchEditId, text, 64);
+        return text;
+    }
+    static std::string Stored() { return reinterpret_cast<const char*>(AppState.SearchString); }
+
+    // Yellow pixels of the main window's client area in rows [top, bottom).
+    int YellowIn(int top, int bottom) {
+        RECT client;
+        GetClientRect(AppState.mainWindow, &client);
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < client.right; x += 2) n += ScreenPixel(x, y) == kYellow;
+        return n;
+    }
+
+    // The first article after `from` that holds the search string.
+    static uint16_t FirstArticleWithTheString(uint16_t from) {
+        for (uint16_t n = from + 1; n <= 56; ++n) {
+            ArticleText* text = LoadBookText(n, nullptr);
+            int32_t length = 0;
+            const bool found = text && FindInText(text, 0, &length) != 0;
+            free(text);
+            if (found) return n;
+        }
+        return 0;
+    }
+
+    // The hit the view shows is the word.
+    void ExpectWordShown() {
+        TextView* view = AppState.view;
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->hitEnd - view->hitStart, int(kStoredWord.size()));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->text) + view->hitStart, kStoredWord.size()),
+                  kStoredWord);
+    }
+};
+
+TEST_F(SearchApp, TappedWordIsFoundHighlightedAndNamedByTheBanner) {
+    StartAt(1);
+    HWND dialog = nullptr;
+    Step([&] { Command(kCmdSearch); });
+    Step([&] {
+        dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        TapKeys(dialog, {kMem, kShin, kHe});
+    });
+    Step([&] {
+        // Each letter went in before the one typed before it.
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, 0x5E9, 0x5DE}));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Step([&] {
+        EXPECT_FALSE(IsWindow(dialog));
+        EXPECT_EQ(Stored(), kStoredWord);
+        ExpectWordShown();
+        EXPECT_EQ(AppState.Lesson, FirstArticleWithTheString(1));  // the first one does not hold it
+        EXPECT_NE(AppState.Lesson, 1);
+        EXPECT_EQ(AppState.Flags & kFlagExplicitArticle, kFlagExplicitArticle);
+        RECT client;
+        GetClientRect(AppState.mainWindow, &client);
+        const TextView* view = AppState.view;
+        // The hit on the top line, the banner over the page's bottom.
+        EXPECT_GT(YellowIn(view->y, view->y + 24), 10);
+        EXPECT_GT(YellowIn(view->y + view->height - 50, view->y + view->height), 200);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(SearchApp, KeysOneTwoThreeStoreTheirCodesInReverse) {
+    StartAt(1);
+    HWND dialog = nullptr;
+    Step([&] { Command(kCmdSearch); });
+    Step([&] {
+        dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        SetDlgItemTextW(dialog, kSearchEditId, u"");
+        TapKeys(dialog, {1, 2, 3});
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D2, 0x5D1, 0x5D0}));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Step([&] {
+        EXPECT_EQ(Stored(), "cba");
+        if (IsWindow(dialog)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(SearchApp, NotFoundKeepsTheDialogOpenWithItsTextSelected) {
+    StartAt(1);
+    HWND dialog = nullptr;
+    Step([&] { Command(kCmdSearch); });
+    Step([&] {
+        dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        SetDlgItemTextW(dialog, kSearchEditId, u"");
+        TapKeys(dialog, {27, 27, 27, 27});  // four tav in a row: nowhere in the volume
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog), std::u16string(4, char16_t(0x5EA)));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Step([&] {
+        EXPECT_EQ(Stored(), "{{{{");
+        ASSERT_TRUE(IsWindow(dialog));
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, u"Not Found!");
+        EXPECT_EQ(messages[0].caption, u"Velmora");
+        EXPECT_EQ(messages[0].type, UINT(MB_OK));
+        DWORD start = 9, end = 9;
+        SendDlgItemMessageW(dialog, kSearchEditId, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 4u);
+        EXPECT_EQ(AppState.Lesson, 1);
+        EXPECT_EQ(AppState.view->hitEnd, 0);
+        // Typing now replaces the selected text.
+        TapKeys(dialog, {kHe});
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog), std::u16string(1, char16_t(0x5D4)));
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Step([&] {
+        EXPECT_FALSE(IsWindow(dialog));
+        EXPECT_EQ(Stored(), "{{{{");  // Cancel leaves the string OK stored
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
+    StartAt(1);
+    StoreBytes(u"SearchString", {'a', 'b', 0});
+    HWND dialog = nullptr;
+    Step([&] { Command(kCmdSearch); });
+    Step([&] {
+        dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        // The stored string is shown in the display font's letters.
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D0, 0x5D1}));
+        SetDlgItemTextW(dialog, kSearchEditId, u"");
+        // Left of the space bar, the space bar, the last pixel column.
+        TapPicture(dialog, {{20, 80}, {60, 80}, {153, 30}, {130, 90}});
+    });
+    Step([&] {
+        // One space, and the key 9 (tet) from the last column of row 1.
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D8, u' '}));
+        std::vector<int> many(40, 1);
+        TapKeys(dialog, many);
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog).size(), size_t(kSearchStringMax));
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Step([&] { EXPECT_EQ(Stored(), "ab"); });  // Cancel keeps the string
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
+    StartAt(1);
+    HWND dialog = nullptr;
+    Step([&] { Command(kCmdSearch); });
+    Step([&] {
+        dialog = Dialog();
+        ASSERT_NE(dialog, nullptr);
+        SetDlgItemTextW(dialog, kSearchEditId, u"");
+        // Typed in reading order on a Hebrew desktop layout.
+        TypeOnDesktop("\xD7\x9E\xD7\xA9\xD7\x94");
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, 0x5E9, 0x5DE}));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Step([&] { ExpectWordShown(); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(StoredBytes(u"SearchString"), (std::vector<uint8_t>{'e', 'z', 'o', 0}));
+
+    // The next start: Enter repeats the search at once.
+    StoreNumber(u"Lesson", 1);
+    StoreNumber(u"LastPosition", 0);
+    Step([&] {
+        EXPECT_EQ(Stored(), kStoredWord);
+        EXPECT_EQ(AppState.view->hitEnd, 0);
+        Key(VK_RETURN);
+    });
+    uint32_t afterEnter = 0, afterAgain = 0;  // article and offset of each hit
+    Step([&] {
+        ExpectWordShown();
+        EXPECT_EQ(AppState.Lesson, FirstArticleWithTheString(1));
+        afterEnter = uint32_t(AppState.Lesson) << 16 | AppState.view->hitStart;
+        Command(kCmdSearchAgain);  // and Search Again goes on after it
+    });
+    Step([&] {
+        ExpectWordShown();
+        afterAgain = uint32_t(AppState.Lesson) << 16 | AppState.view->hitStart;
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(afterEnter, 0u);
+    EXPECT_NE(afterAgain, afterEnter);
+}
+
+}  // namespace
