@@ -106,6 +106,15 @@ TEST_F(IndexApp, TapAHeadingThenAnArticleOpensIt) {
         info.fMask = SIF_RANGE | SIF_POS;
         ASSERT_TRUE(GetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info));
         EXPECT_EQ(info.nMax, view->largestTopRow);
+        // A new size lays the list out again and keeps the group unfolded.
+        PostMessageW(ChooseSectionRecord.dialog, WM_SIZE, 0, MAKELPARAM(300, 500));
+    });
+    Step([&unfolded] {
+        const IndexView* view = ChooseSectionRecord.view;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->width, 300);
+        const int article = LineOf(view, 0x4000 + 40);
+        unfolded = unfolded && (view->lines[article].flags & kIndexShown) != 0;
         PostMessageW(ChooseSectionRecord.dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1000), 0);
     });
     Step([] {
