@@ -33,9 +33,13 @@ long PalmDocDecode(const uint8_t* in, size_t inLength, uint8_t* out, size_t outS
         const size_t n = other ? static_cast<size_t>(__builtin_ctzll(other) >> 3) : 8;
         std::memcpy(out, &w, 8);
         out += n;
-        in += n;
-        if (n == 8) continue;
-        const unsigned b = *in++;
+        if (n == 8) {
+            in += 8;
+            continue;
+        }
+        // The token that ended the run is already in w.
+        const unsigned b = static_cast<unsigned>(w >> (8 * n)) & 0xFF;
+        in += n + 1;
         if (b >= 0xC0) {
             out[0] = ' ';
             out[1] = static_cast<uint8_t>(b ^ 0x80);

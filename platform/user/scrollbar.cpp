@@ -70,7 +70,7 @@ void Arrow(HDC dc, const RECT& r, bool up, bool enabled) {
 void DrawScrollBar(Window* w, HDC dc) {
     RECT sb = VScrollRect(w);
     if (IsRectEmpty(&sb)) return;
-    HBRUSH track = CreateSolidBrush(RGB(236, 236, 236));
+    HBRUSH track = CreateSolidBrush(RGB(222, 222, 222));
     FillRect(dc, &sb, track);
     DeleteObject(track);
     bool enabled = Scrollable(w);

@@ -32,7 +32,15 @@ BOOL TestDialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM: {
         ++g_picked.drawItems;
         g_picked.lastDraw = *reinterpret_cast<DRAWITEMSTRUCT*>(lp);
-        FillRect(g_picked.lastDraw.hDC, &g_picked.lastDraw.rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        // A link look, as the About box draws its address.
+        HDC dc = g_picked.lastDraw.hDC;
+        RECT r = g_picked.lastDraw.rcItem;
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetTextColor(dc, RGB(0, 0, 255));
+        SetBkMode(dc, TRANSPARENT);
+        WCHAR text[32] = {};
+        GetWindowTextW(g_picked.lastDraw.hwndItem, text, 32);
+        DrawTextW(dc, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         return TRUE;
     }
     case WM_COMMAND:
@@ -68,7 +76,7 @@ TemplateBuilder TestDialog() {
     t.Item(0x83, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 7, 30, 80, 60, kList, u"");
     t.Item(0x80, BS_AUTORADIOBUTTON | WS_GROUP, 95, 30, 50, 10, kRadioA, u"224");
     t.Item(0x80, BS_AUTORADIOBUTTON, 95, 44, 50, 10, kRadioB, u"5D0");
-    t.Item(0x80, BS_OWNERDRAW | WS_TABSTOP, 7, 100, 100, 10, kOwner, u"link");
+    t.Item(0x80, BS_OWNERDRAW | WS_TABSTOP, 7, 100, 100, 10, kOwner, u"http://www.example.com");
     return t;
 }
 
@@ -256,6 +264,61 @@ TEST_F(OpenDialogTest, TextOfControlsByIdAndFonts) {
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit_, WM_GETFONT, 0, 0)), f);
     DestroyWindow(dlg_);
     DeleteObject(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu for the picture below: "&Go" with labels, shortcut texts after
+// 0x08, a separator and a check mark.
+HMENU PictureMenu() {
+    HMENU go = CreatePopupMenu();
+    AppendMenuW(go, MF_STRING, 40006, u"F&ont\x08" u"Ctrl+F");
+    AppendMenuW(go, MF_STRING | MF_CHECKED, 122, u"Re&verse");
+    AppendMenuW(go, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(go, MF_STRING, 108, u"&This Week\x08" u"Ctrl+Home");
+    AppendMenuW(go, MF_STRING, 117, u"Search A&gain\x08" u"F3");
+    return go;
+}
+
+HMENU g_pictureMenu = nullptr;
+
+BOOL PictureProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND && LOWORD(wp) == 900) {
+        RECT r;
+        GetWindowRect(h, &r);
+        TrackPopupMenuEx(g_pictureMenu, 0, r.left + 40, r.bottom - 60, h, nullptr);
+        return TRUE;
+    }
+    return TestDialogProc(h, msg, wp, lp);
+}
+
+// The test dialog filled in, with a drop-down menu open over it, saved as
+// a picture of the Pocket PC look (docs/dialog.png is a copy of it).
+TEST_F(ControlsTest, PictureOfTheTestDialogAndADropDown) {
+    g_pictureMenu = PictureMenu();
+    TemplateBuilder t = TestDialog();
+    TapWindow([] { return Item(kEdit); });
+    Script("type \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n");
+    TapWindow([] { return Item(kRadioB); });
+    Call([] { SendMessageW(Item(kList), LB_SETCURSEL, 2, 0); });
+    Script("command 900\n");
+    std::string path = std::string(VELMORA_BINARY_DIR) + "/test-home/dialog.png";
+    bool popupShown = false;
+    RECT dialogRect{};
+    Call([&] {
+        popupShown = FindWindowW(u"#32768", nullptr) != nullptr;
+        GetWindowRect(GetForegroundWindow(), &dialogRect);
+    });
+    Script("screenshot " + path + "\nkey ESC\nkey ESC\n");
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, PictureProc, 0), IDCANCEL);
+    DestroyMenu(g_pictureMenu);
+    EXPECT_TRUE(popupShown);
+    EXPECT_EQ(PlatHeadlessStatus(), 0);
+    // The caption strip: white with the blue rule under it.
+    EXPECT_EQ(ScreenPixel(dialogRect.left + 3, dialogRect.top + GetSystemMetrics(SM_CYCAPTION) - 1),
+              0x0000009Cu);
 }
 
 }  // namespace

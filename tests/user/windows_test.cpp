@@ -211,3 +211,30 @@ TEST_F(WindowsTest, DrawingOutsidePaintStaysUnderADialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, ClientDrawingLeavesTheScrollBarAlone) {
+    HWND main = MakeMain(WS_VISIBLE | WS_VSCROLL);
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_POS, 0, 10, 0, 0, 0};
+    SetScrollInfo(main, SB_VERT, &si, TRUE);
+    HDC dc = GetDC(main);
+    uint32_t bar = 0, page = 0;
+    Call([&] {
+        RECT all{-100, -100, 1000, 1000};
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &all, red);
+        DeleteObject(red);
+    });
+    Call([&] {
+        bar = ScreenPixel(478, 300);
+        page = ScreenPixel(400, 300);
+    });
+    RunLoop();
+    ReleaseDC(main, dc);
+    EXPECT_EQ(page, 0x00FF0000u);
+    EXPECT_NE(bar, 0x00FF0000u);
+    EXPECT_NE(bar, 0x00FFFFFFu);  // the bar's track is drawn
+}
+
+}  // namespace
