@@ -36,6 +36,10 @@ FontSettings Font(uint8_t choice) {
 
 }  // namespace
 
+// Fontconfig keeps a few hundred bytes of its configuration for the life of
+// the process; the leak checker leaves that library's blocks alone.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Screen screen;
     if (size < 4 || size > 0xFFFF) return 0;

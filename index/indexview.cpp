@@ -12,6 +12,8 @@ namespace {
 
 // Offsets are 16-bit: nothing beyond this byte of an index text is laid out.
 constexpr uint32_t kMaxIndexBytes = 0xFFFF;
+// Line positions are 16-bit: the list is never wider or taller than this.
+constexpr int32_t kMaxExtent = 0x7FFF;
 // The line table never grows past what a 16-bit count can hold.
 constexpr uint32_t kMaxIndexLines = 0xFF00;
 constexpr uint32_t kLineGrowth = 128;
@@ -95,6 +97,10 @@ int32_t FontHeight(HDC dc) {
     memset(&tm, 0, sizeof tm);
     if (!GetTextMetricsW(dc, &tm)) return 0;
     return tm.tmHeight;
+}
+
+int32_t ClampExtent(int64_t extent) {
+    return extent < 0 ? 0 : extent > kMaxExtent ? kMaxExtent : static_cast<int32_t>(extent);
 }
 
 bool IsShown(const IndexLine& line) { return (line.flags & kIndexShown) != 0; }
@@ -236,8 +242,8 @@ IndexView* CreateIndexView(HDC dc, const RECT* rect, const FontSettings* font, u
     if (rect) {
         view->x = rect->left;
         view->y = rect->top;
-        view->width = rect->right > rect->left ? rect->right - rect->left : 0;
-        view->height = rect->bottom > rect->top ? rect->bottom - rect->top : 0;
+        view->width = ClampExtent(int64_t{rect->right} - rect->left);
+        view->height = ClampExtent(int64_t{rect->bottom} - rect->top);
     }
     if (capacity > kMaxIndexLines) capacity = kMaxIndexLines;
     view->lines = static_cast<IndexLine*>(AllocateOrQuit((capacity + 1u) * sizeof(IndexLine)));
@@ -600,8 +606,8 @@ int32_t ScrollIndex(IndexView* view, int32_t rows, int repaint, int clamp) {
 
 int32_t ResizeIndexView(IndexView* view, int32_t width, int32_t height) {
     if (!view) return kIndexNoView;
-    view->width = width > 0 ? width : 0;
-    view->height = height > 0 ? height : 0;
+    view->width = ClampExtent(width);
+    view->height = ClampExtent(height);
     return LayoutIndex(view, view->text, 0);
 }
 

@@ -20,12 +20,6 @@ int PageStep(TextView* view, uint32_t field) {
     return step < 0 ? -step : step;
 }
 
-// A stored or remembered top line may lie past the end of the article as
-// it is laid out now (another font, another width); show the last page.
-uint16_t ClampTopLine(TextView* view, uint16_t topLine) {
-    return topLine > view->largestTopLine ? view->largestTopLine : topLine;
-}
-
 void SetBackLinkShown(TextView* view, bool shown) {
     if (shown)
         view->viewFlags |= kViewShowBackLink;
@@ -67,7 +61,7 @@ int CreateReadingView(HWND window) {
     }
     SetBackLinkShown(view, AppState.PreviousLesson != 0);
     SetViewText(view, text, 0);
-    view->topLine = ClampTopLine(view, AppState.LastPosition);
+    view->topLine = AppState.LastPosition;
     UpdateScrollBar(window);
     return 0;
 }
@@ -87,7 +81,6 @@ void ResizeReadingView(HWND window, LPARAM size) {
     if (width == view->width && height == view->height) return;
     if (width <= 0 || height <= 0) return;
     ResizeTextView(view, width, height);
-    view->topLine = ClampTopLine(view, view->topLine);
     UpdateScrollBar(window);
 }
 
@@ -107,7 +100,7 @@ int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHisto
         return 1;
     }
     SetViewText(view, text, 1);
-    view->topLine = ClampTopLine(view, topLine);
+    view->topLine = topLine;
     RepaintView(window, kPaintAll);
     UpdateBookmarkCheck(window);
     return 0;

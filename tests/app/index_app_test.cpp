@@ -2,6 +2,7 @@
 // dialog over the volume's own index, and bookmarks kept across a restart.
 #include "app_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +107,15 @@ TEST_F(IndexApp, TapAHeadingThenAnArticleOpensIt) {
         info.fMask = SIF_RANGE | SIF_POS;
         ASSERT_TRUE(GetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info));
         EXPECT_EQ(info.nMax, view->largestTopRow);
+        // A new size lays the list out again and keeps the group unfolded.
+        PostMessageW(ChooseSectionRecord.dialog, WM_SIZE, 0, MAKELPARAM(300, 500));
+    });
+    Step([&unfolded] {
+        const IndexView* view = ChooseSectionRecord.view;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->width, 300);
+        const int article = LineOf(view, 0x4000 + 40);
+        unfolded = unfolded && (view->lines[article].flags & kIndexShown) != 0;
         PostMessageW(ChooseSectionRecord.dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1000), 0);
     });
     Step([] {
@@ -125,6 +135,36 @@ TEST_F(IndexApp, TapAHeadingThenAnArticleOpensIt) {
     Run();
     EXPECT_TRUE(unfolded);
     EXPECT_EQ(StoredNumber(u"Lesson"), 40u);
+}
+
+TEST_F(IndexApp, PageKeysMoveOneRowAndTheScrollBarFollows) {
+    StartAt(5);
+    Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
+    Step([] {
+        HWND dialog = ChooseSectionRecord.dialog;
+        PostMessageW(dialog, WM_KEYDOWN, VK_NEXT, 0);
+        PostMessageW(dialog, WM_KEYDOWN, VK_NEXT, 0);
+        PostMessageW(dialog, WM_KEYDOWN, VK_UP, 0);
+    });
+    Step([] {
+        const IndexView* view = ChooseSectionRecord.view;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->topRow, 1);
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_POS;
+        ASSERT_TRUE(GetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info));
+        EXPECT_EQ(info.nPos, 1);
+        // The page areas of the scroll bar move by the rows painted.
+        PostMessageW(ChooseSectionRecord.dialog, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+    });
+    Step([] {
+        const IndexView* view = ChooseSectionRecord.view;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->topRow, std::min<int>(1 + view->rowsPainted, view->largestTopRow));
+        PostMessageW(ChooseSectionRecord.dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Run();
 }
 
 TEST_F(IndexApp, CancelAndOkKeepTheArticle) {

@@ -111,19 +111,18 @@ TEST(Records, ArbitraryBytesStayInsideTheBlock) {
     const uint8_t alphabet[] = {0, 0xC7, 0xB1, 0xD7, 0xA0, 0xFF, 0x80, 'a', ' '};
     for (int round = 0; round < 3000; ++round) {
         const size_t size = 1 + random() % 12;
-        Bytes* block = new Bytes(size + kTextPadding, 0);
-        for (size_t i = 0; i < size; ++i) (*block)[i] = alphabet[random() % sizeof alphabet];
-        const uint32_t length = TextLength(block->data());
-        ASSERT_LE(length, block->size());
+        Bytes block(size + kTextPadding, 0);
+        for (size_t i = 0; i < size; ++i) block[i] = alphabet[random() % sizeof alphabet];
+        const uint32_t length = TextLength(block.data());
+        ASSERT_LE(length, block.size());
         TextRecord r;
         uint32_t steps = 0;
-        for (uint32_t at = 0; ReadRecord(block->data(), length, at, &r); at = r.next) {
+        for (uint32_t at = 0; ReadRecord(block.data(), length, at, &r); at = r.next) {
             ASSERT_GT(r.next, at);
             ASSERT_LE(r.textOffset + r.textLength, length);
             ++steps;
         }
         EXPECT_LE(steps, length);
-        delete block;
     }
 }
 

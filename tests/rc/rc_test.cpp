@@ -250,6 +250,9 @@ TEST(RcErrors, StopWithFileAndLine) {
         {"#define F(x) x\n", "t.rc:1: function-like macros are not supported"},
         {"STRINGTABLE BEGIN 1 \"\\q\" END\n", "t.rc:1: unknown escape \\q"},
         {"1 RCDATA BEGIN 1 2 END\n", "t.rc:1: expected ',' or END"},
+        {"1 DIALOG 0, 0, 10, 10\nCAPTION \"x\"\n", "t.rc:2: expected BEGIN but the file ended"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN END\n", "t.rc:1: unknown or unsupported resource type 'DIALOGEX'"},
+        {"1 MENU\nBEGIN\n  MENUITEM \"a\", 5, BOGUS\nEND\n", "t.rc:3: unknown keyword 'BOGUS' in MENU"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

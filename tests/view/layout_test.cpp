@@ -234,6 +234,16 @@ TEST_F(Layout, TableGrowsPastItsCapacity) {
     EXPECT_EQ(view_->lineCount, 129);
 }
 
+TEST_F(Layout, TableStopsGrowingAtSixteenBits) {
+    MakeView(0, 0, 300, 600, 0xFFFF);
+    ASSERT_EQ(view_->lineCapacity, 0xFFFF);
+    view_->lines[0xFFFF].style = 0x01;
+    // No room left: the entry being written becomes the end entry.
+    EXPECT_EQ(GrowLineTable(view_, 0xFFFF), kViewNoMemory);
+    EXPECT_EQ(view_->lineCapacity, 0xFFFF);
+    EXPECT_EQ(view_->lines[0xFFFF].style, 0);
+}
+
 TEST_F(Layout, LinesAlwaysAdvance) {
     // A page narrower than one character still takes one character a line.
     MakeView(0, 0, 1, 600);

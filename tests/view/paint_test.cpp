@@ -105,6 +105,29 @@ TEST_F(Paint, HighlightSpansTwoLines) {
     EXPECT_EQ(Count(0, 0, kSurfaceWidth, kSurfaceHeight, kYellow), 0);
 }
 
+// In Reverse mode a Hebrew line is drawn mirrored, and so is its highlight:
+// the first stored bytes of the hit appear at the line's right end.
+TEST_F(Paint, ReversedLineHighlightsWhereTheBytesAppear) {
+    MakeView(0, 0, 300, 400);
+    const int adv = Advance(0x10), h = Height(0x10);
+    ASSERT_EQ(Lay(TextBuilder().Para(0x10, 0, "abcdefgh")), kViewOk);
+    view_->hitStart = 2;  // the first two stored bytes
+    view_->hitEnd = 4;
+    struct Case {
+        uint32_t flags;
+        int yellowFrom, yellowTo;
+    };
+    const Case cases[] = {{0, 0, 2 * adv}, {kFlagReverse, 6 * adv, 8 * adv}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        AppState.Flags = c.flags;
+        Clear();
+        ASSERT_EQ(PaintPage(view_, 1), 0);
+        EXPECT_GT(Count(c.yellowFrom, 0, c.yellowTo, h, kYellow), adv * h);
+        EXPECT_EQ(Count(0, 0, 300, h, kYellow), Count(c.yellowFrom, 0, c.yellowTo, h, kYellow));
+    }
+}
+
 TEST_F(Paint, HebrewLabelIsDrawnAtTheMarginsRightEdge) {
     MakeView(0, 0, 100, 400);
     const int adv = Advance(0x10), h = Height(0x10);

@@ -1063,6 +1063,7 @@ private:
         while (true) {
             Token t = src_.Peek();
             if (IsWord(t, "BEGIN") || IsPunct(t, "{")) break;
+            if (t.kind == Tok::End) Fail(t.where, "expected BEGIN but the file ended");
             src_.Next();
             if (IsWord(t, "STYLE")) {
                 style = Style(0);

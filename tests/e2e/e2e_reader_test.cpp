@@ -1,0 +1,224 @@
+// The real program with its desktop window under Xvfb: start, tap to turn
+// a page, press Right, close, and start again at the same place. Skipped
+// when Xvfb or xdotool is not installed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool OnPath(const char* tool) {
+    std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return system(command.c_str()) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Output of a shell command (the tools' arguments are ours, not outside
+// input).
+std::string Capture(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// Waits for a child to end; false (after killing it) when it does not.
+bool WaitFor(pid_t pid, int* status, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+    return false;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The value line of `name` in the settings file ("\"Lesson\"=dword:0000000c").
+std::string ValueLine(const std::string& file, const std::string& name) {
+    std::istringstream in(file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("\"" + name + "\"=", 0) == 0) return line;
+    return "";
+}
+
+class ReaderOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        char pattern[] = "/tmp/velmora-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        mkdir((dir_ + "/runtime").c_str(), 0700);
+        mkdir((dir_ + "/config").c_str(), 0700);
+        setenv("VELMORA_REGISTRY", (dir_ + "/registry.reg").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (dir_ + "/runtime").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+        unsetenv("VELMORA_BACKEND");
+        // A stored face name keeps the first-run font dialog shut.
+        std::ofstream(dir_ + "/registry.reg")
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
+               "\"FontName\"=\"DejaVu Sans\"\n";
+        chmod((dir_ + "/registry.reg").c_str(), 0600);
+
+        // Xvfb picks a free display itself and writes its number to fd 3.
+        int pipe_fds[2];
+        ASSERT_EQ(pipe(pipe_fds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);  // first: it may be fd 3
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
+        const char* xvfb_args[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "600x800x24", "-nolisten", "tcp",
+                                   nullptr};
+        const int spawned = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb_args), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe_fds[1]);
+        ASSERT_EQ(spawned, 0);
+        std::string number;
+        char c;
+        while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(pipe_fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display_ = ":" + number;
+        setenv("DISPLAY", display_.c_str(), 1);
+        program_ = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    }
+
+    void TearDown() override {
+        if (program_pid_ > 0) {
+            kill(program_pid_, SIGKILL);
+            waitpid(program_pid_, nullptr, 0);
+        }
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            int status;
+            WaitFor(xvfb_, &status, 5s);
+        }
+        if (!dir_.empty()) {
+            std::string command = "rm -rf '" + dir_ + "'";
+            if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+        }
+    }
+
+    // Starts the program and waits for its window; the window id, or ""
+    // when the program ended first or no window came within 20 seconds.
+    std::string Start(pid_t* pid) {
+        *pid = program_pid_ = Spawn({program_, "--backend", "sdl"});
+        if (*pid <= 0) return "";
+        for (int i = 0; i < 200; ++i) {
+            int status;
+            if (waitpid(*pid, &status, WNOHANG) == *pid) {
+                *pid = program_pid_ = -1;
+                return "";
+            }
+            std::string id = Capture("xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1");
+            if (!id.empty()) return id;
+            std::this_thread::sleep_for(100ms);
+        }
+        return "";
+    }
+
+    // Ends the program as a logout does; the exit sequence saves the place.
+    void Close(pid_t pid) {
+        kill(pid, SIGTERM);
+        int status = -1;
+        const bool ended = WaitFor(pid, &status, 10s);
+        program_pid_ = -1;
+        ASSERT_TRUE(ended) << "the program did not end";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    std::string Screenshot(const std::string& window, const std::string& name) {
+        const std::string path = dir_ + "/" + name + ".png";
+        Capture("import -window " + window + " '" + path + "' 2>/dev/null");
+        return ReadFile(path);
+    }
+
+    std::string dir_, display_, program_;
+    pid_t xvfb_ = -1;
+    pid_t program_pid_ = -1;
+};
+
+TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
+    pid_t pid = 0;
+    std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora (the program " << (pid < 0 ? "ended" : "hangs") << ")";
+    std::this_thread::sleep_for(500ms);
+    const std::string settings0 = ReadFile(dir_ + "/registry.reg");
+
+    // A tap in the lower half of the page turns it forward.
+    Capture("xdotool mousemove --window " + window + " 200 500 click 1");
+    std::this_thread::sleep_for(300ms);
+    // Real (XTEST) key events go to the focused window; there is no window
+    // manager to give it the focus.
+    Capture("xdotool windowfocus --sync " + window + " key Right");
+    std::this_thread::sleep_for(300ms);
+    Capture("xdotool mousemove --window " + window + " 200 500 click 1");
+    std::this_thread::sleep_for(500ms);
+    const std::string before = Screenshot(window, "before");
+    Close(pid);
+
+    const std::string settings1 = ReadFile(dir_ + "/registry.reg");
+    const std::string lesson = ValueLine(settings1, "Lesson");
+    const std::string position = ValueLine(settings1, "LastPosition");
+    ASSERT_FALSE(lesson.empty()) << settings1;
+    ASSERT_FALSE(position.empty()) << settings1;
+    EXPECT_NE(position, "\"LastPosition\"=dword:00000000") << "the tap did not turn the page";
+    // Right chose an article explicitly: bit 2 of Flags.
+    const std::string flags = ValueLine(settings1, "Flags");
+    ASSERT_GT(flags.size(), 8u);
+    EXPECT_NE(std::stoul(flags.substr(flags.size() - 8), nullptr, 16) & 0x4, 0u) << flags;
+
+    window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(500ms);
+    const std::string after = Screenshot(window, "after");
+    Close(pid);
+    const std::string settings2 = ReadFile(dir_ + "/registry.reg");
+    EXPECT_EQ(ValueLine(settings2, "Lesson"), lesson) << settings1 << "\n" << settings2;
+    EXPECT_EQ(ValueLine(settings2, "LastPosition"), position);
+    if (!before.empty() && !after.empty()) {
+        EXPECT_TRUE(before == after) << "the page looks different";
+    }
+}
+
+}  // namespace

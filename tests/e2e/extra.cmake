@@ -1,0 +1,2 @@
+# The end-to-end run starts the real program.
+add_dependencies(${VELMORA_TEST} velmora)
