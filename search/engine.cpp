@@ -124,7 +124,7 @@ void ReleaseSpans(SpanBlock* block) {
 // span list could not be built.
 uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start,
                       int32_t* length, bool* failed) {
-    if (!text) return 0;
+    if (!text || AppState.SearchString[0] == 0) return 0;  // no search
     SpanBlock* blocks = nullptr;
     ParagraphSpan* spans = BuildSpans(text, textLength, &blocks, failed);
     const uint8_t* s = text + start;
@@ -132,7 +132,10 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
     for (const ParagraphSpan* span = spans; span && !found; span = span->next) {
         if (s > span->end) continue;
         const uint8_t* begin = span->start + 2;
-        const uint8_t* scan = s >= begin ? s : span->end - 1;
+        // From s, or from the last text byte when s lies before the first
+        // one; the byte at the end itself (the string's 0, or the third
+        // byte of an empty record) is never part of a match.
+        const uint8_t* scan = s >= begin && s < span->end ? s : span->end - 1;
         if (scan < begin) continue;  // a record without text bytes
         found = MatchBackward(begin, AppState.SearchString, scan, length);
     }

@@ -137,7 +137,7 @@ typedef int (*FONTENUMPROCW)(const LOGFONTW* logFont, const TEXTMETRICW* metrics
 
 HFONT CreateFontIndirectW(const LOGFONTW* logFont);
 // Lists the installed families (family null), or the faces of one family,
-// in fontconfig's order. tmCharSet is HEBREW_CHARSET (177) for a family
+// sorted by name. tmCharSet is HEBREW_CHARSET (177) for a family
 // that covers the Hebrew letters, else ANSI_CHARSET. Returns the last value
 // the callback returned (1 when there was nothing to list).
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam);

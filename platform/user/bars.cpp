@@ -5,6 +5,8 @@
 // the top of the screen.
 #include <algorithm>
 
+#include "platform/backend/backend.h"
+#include "platform/user/hooks.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -442,6 +444,14 @@ Window* Taskbar() {
 
 void TaskbarTitleChanged() {
     if (Window* t = Taskbar()) InvalidateWindow(t, nullptr, true, false);
+    // The desktop window carries the main window's title.
+    static std::string shown;
+    Window* main = FromHandle(PlatFirstTopLevelWindow());
+    if (!main) return;
+    std::string title = Utf8FromUtf16(main->text);
+    if (title == shown) return;
+    shown = title;
+    if (Backend* b = CurrentBackend()) b->set_title(b, title.c_str());
 }
 
 LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <deque>
 #include <thread>
 
@@ -36,7 +37,21 @@ struct IdleSource {
 std::vector<IdleSource> g_idle;
 
 Backend* g_backend = nullptr;
+Backend* g_ownBackend = nullptr;  // the headless one made when none was chosen
 bool g_started = false;
+bool g_exitHook = false;
+
+// At exit the windows go (their procedures see WM_DESTROY) and the default
+// backend is released, so nothing is left behind.
+void CleanUpAtExit() {
+    DestroyAll();
+    ResetQueue();
+    if (g_ownBackend) {
+        if (g_backend == g_ownBackend) g_backend = nullptr;
+        g_ownBackend->destroy(g_ownBackend);
+        g_ownBackend = nullptr;
+    }
+}
 PlatSurface g_screen;
 std::vector<uint32_t> g_lastFrame;
 int g_lastWidth = -1, g_lastHeight = -1;
@@ -333,6 +348,11 @@ Backend* CurrentBackend() {
 
 void SetBackend(Backend* backend) {
     if (!backend) return;
+    if (g_ownBackend && g_ownBackend != backend) {
+        if (g_backend == g_ownBackend) g_backend = nullptr;
+        g_ownBackend->destroy(g_ownBackend);
+        g_ownBackend = nullptr;
+    }
     PlatFillBackendDefaults(backend);
     g_backend = backend;
     g_quitting = false;
@@ -347,9 +367,14 @@ void EnsureStarted() {
             if (std::strcmp(e->name, "headless") == 0) {
                 BackendOptions options;
                 g_backend = e->create(options);
+                g_ownBackend = g_backend;
                 break;
             }
         if (g_backend) PlatFillBackendDefaults(g_backend);
+    }
+    if (!g_exitHook) {
+        g_exitHook = true;
+        std::atexit(CleanUpAtExit);
     }
     RegisterBuiltinClasses();
     if (g_screen.width == 0) g_screen.Resize(480, 640);

@@ -3,6 +3,7 @@
 // the heading banner, "Not Found!", and Search Again after a restart.
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,24 @@ protected:
     HWND Dialog() {
         HWND active = GetActiveWindow();
         return active != AppState.mainWindow ? active : nullptr;
+    }
+
+    // Opens the search dialog with Search, keeps its window in *dialog and
+    // then runs `then` on it (in the same step).
+    void OpenSearch(HWND* dialog, std::function<void(HWND)> then) {
+        Step([this] { Command(kCmdSearch); });
+        Step([this, dialog, then] {
+            *dialog = Dialog();
+            ASSERT_NE(*dialog, nullptr);
+            then(*dialog);
+        });
+    }
+    // Opens it and types on the picture's keys into an emptied box.
+    void OpenSearchAndTap(HWND* dialog, std::vector<int> keys) {
+        OpenSearch(dialog, [this, keys](HWND d) {
+            SetDlgItemTextW(d, kSearchEditId, u"");
+            TapKeys(d, keys);
+        });
     }
 
     // Taps at points of the keyboard picture, through the backend as a
@@ -117,12 +136,7 @@ protected:
 TEST_F(SearchApp, TappedWordIsFoundHighlightedAndNamedByTheBanner) {
     StartAt(1);
     HWND dialog = nullptr;
-    Step([&] { Command(kCmdSearch); });
-    Step([&] {
-        dialog = Dialog();
-        ASSERT_NE(dialog, nullptr);
-        TapKeys(dialog, {kMem, kShin, kHe});
-    });
+    OpenSearchAndTap(&dialog, {kMem, kShin, kHe});
     Step([&] {
         // Each letter went in before the one typed before it.
         EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, 0x5E9, 0x5DE}));
@@ -149,13 +163,7 @@ TEST_F(SearchApp, TappedWordIsFoundHighlightedAndNamedByTheBanner) {
 TEST_F(SearchApp, KeysOneTwoThreeStoreTheirCodesInReverse) {
     StartAt(1);
     HWND dialog = nullptr;
-    Step([&] { Command(kCmdSearch); });
-    Step([&] {
-        dialog = Dialog();
-        ASSERT_NE(dialog, nullptr);
-        SetDlgItemTextW(dialog, kSearchEditId, u"");
-        TapKeys(dialog, {1, 2, 3});
-    });
+    OpenSearchAndTap(&dialog, {1, 2, 3});
     Step([&] {
         EXPECT_EQ(EditText(dialog), (std::u16string{0x5D2, 0x5D1, 0x5D0}));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -170,13 +178,7 @@ TEST_F(SearchApp, KeysOneTwoThreeStoreTheirCodesInReverse) {
 TEST_F(SearchApp, NotFoundKeepsTheDialogOpenWithItsTextSelected) {
     StartAt(1);
     HWND dialog = nullptr;
-    Step([&] { Command(kCmdSearch); });
-    Step([&] {
-        dialog = Dialog();
-        ASSERT_NE(dialog, nullptr);
-        SetDlgItemTextW(dialog, kSearchEditId, u"");
-        TapKeys(dialog, {27, 27, 27, 27});  // four tav in a row: nowhere in the volume
-    });
+    OpenSearchAndTap(&dialog, {27, 27, 27, 27});  // four tav in a row: nowhere in the volume
     Step([&] {
         EXPECT_EQ(EditText(dialog), std::u16string(4, char16_t(0x5EA)));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -213,15 +215,12 @@ TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
     StartAt(1);
     StoreBytes(u"SearchString", {'a', 'b', 0});
     HWND dialog = nullptr;
-    Step([&] { Command(kCmdSearch); });
-    Step([&] {
-        dialog = Dialog();
-        ASSERT_NE(dialog, nullptr);
+    OpenSearch(&dialog, [this](HWND d) {
         // The stored string is shown in the display font's letters.
-        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D0, 0x5D1}));
-        SetDlgItemTextW(dialog, kSearchEditId, u"");
+        EXPECT_EQ(EditText(d), (std::u16string{0x5D0, 0x5D1}));
+        SetDlgItemTextW(d, kSearchEditId, u"");
         // Left of the space bar, the space bar, the last pixel column.
-        TapPicture(dialog, {{20, 80}, {60, 80}, {153, 30}, {130, 90}});
+        TapPicture(d, {{20, 80}, {60, 80}, {153, 30}, {130, 90}});
     });
     Step([&] {
         // One space, and the key 9 (tet) from the last column of row 1.
@@ -240,11 +239,8 @@ TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
 TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
     StartAt(1);
     HWND dialog = nullptr;
-    Step([&] { Command(kCmdSearch); });
-    Step([&] {
-        dialog = Dialog();
-        ASSERT_NE(dialog, nullptr);
-        SetDlgItemTextW(dialog, kSearchEditId, u"");
+    OpenSearch(&dialog, [this](HWND d) {
+        SetDlgItemTextW(d, kSearchEditId, u"");
         // Typed in reading order on a Hebrew desktop layout.
         TypeOnDesktop("\xD7\x9E\xD7\xA9\xD7\x94");
     });

@@ -153,6 +153,9 @@ TEST_F(FindInTextTest, StartOffsetSelectsWhatIsSearched) {
     EXPECT_EQ(Find(b, "two", uint16_t(p2 + 1)), p2 + 2 + 6);
     // Past the end of the text: nothing.
     EXPECT_EQ(Find(b, "abc", 0xFFFF), 0);
+    // An empty search string finds nothing, not even the 0 byte that ends
+    // the record holding the start.
+    EXPECT_EQ(Find(b, "", uint16_t(p2 + 2 + 7)), 0);
 }
 
 TEST_F(FindInTextTest, LinkTargetAndTextAndSpecialRecords) {
@@ -167,6 +170,13 @@ TEST_F(FindInTextTest, LinkTargetAndTextAndSpecialRecords) {
     EXPECT_EQ(Find(b, "tail"), link + 6 + 2 + 3);
     // A rule's width byte is not text.
     EXPECT_EQ(Find(b, "("), 0);
+
+    // An empty record is three bytes whatever its third byte holds; that
+    // byte is not text, even when the search starts on it.
+    TextBuilder odd;
+    odd.Para(0x07, 0, "x");
+    EXPECT_EQ(Find(odd, "x"), 0);
+    EXPECT_EQ(Find(odd, "x", 2), 0);
 }
 
 TEST_F(FindInTextTest, HebrewParagraphIsMatchedInStoredOrder) {

@@ -322,3 +322,84 @@ TEST_F(ControlsTest, PictureOfTheTestDialogAndADropDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns of the screen inside `r` that hold dark pixels.
+std::vector<int> InkColumns(const RECT& r) {
+    const PlatSurface& s = PlatHeadlessScreen();
+    std::vector<int> cols;
+    for (int x = r.left; x < r.right; ++x)
+        for (int y = r.top; y < r.bottom; ++y) {
+            uint32_t p = s.pixels[static_cast<size_t>(y) * s.width + x];
+            if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) {
+                cols.push_back(x);
+                break;
+            }
+        }
+    return cols;
+}
+
+RECT Inner(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    InflateRect(&r, -3, -3);
+    return r;
+}
+
+TEST_F(OpenDialogTest, RightAlignedTextAndHorizontalScrolling) {
+    ShowWindow(dlg_, SW_SHOW);
+    HWND left = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 7,
+                                120, 200, 24, dlg_, reinterpret_cast<HMENU>(2000), nullptr, nullptr);
+    std::vector<int> right, leftInk, endInk, startInk;
+    SetWindowTextW(edit_, u"W");
+    SetWindowTextW(left, (u"W" + std::u16string(200, u' ') + u"W").c_str());
+    SendMessageW(left, EM_SETSEL, 202, 202);  // the caret at the end: the end is shown
+    Call([&] {
+        right = InkColumns(Inner(edit_));
+        endInk = InkColumns(Inner(left));
+        SendMessageW(left, EM_SETSEL, 0, 0);  // back to the start
+    });
+    Call([&] { startInk = InkColumns(Inner(left)); });
+    Script("key ESC\n");
+    RunLoop();
+    ASSERT_FALSE(right.empty());
+    RECT box;
+    GetWindowRect(edit_, &box);
+    EXPECT_GT(right.front(), (box.left + box.right) / 2) << "right-aligned text sits at the right";
+    ASSERT_FALSE(endInk.empty());
+    ASSERT_FALSE(startInk.empty());
+    RECT lb;
+    GetWindowRect(left, &lb);
+    EXPECT_GT(endInk.front(), (lb.left + lb.right) / 2) << "scrolled to the last W";
+    EXPECT_LT(startInk.back(), (lb.left + lb.right) / 2) << "scrolled back to the first W";
+}
+
+TEST_F(OpenDialogTest, ListScrollsByItsScrollBarAndKeepsTheSelectionInView) {
+    ShowWindow(dlg_, SW_SHOW);
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < 30; ++i) {
+        std::u16string s = u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    }
+    EXPECT_EQ(SendMessageW(list_, LB_GETTOPINDEX, 0, 0), 0);
+    RECT r;
+    GetWindowRect(list_, &r);
+    // The down arrow at the bottom of the list's own scroll bar, twice.
+    std::string tap = "tap " + std::to_string(r.right - 8) + " " + std::to_string(r.bottom - 6) + "\n";
+    Script(tap + tap);
+    int top = -1;
+    Call([&] {
+        top = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0));
+        SendMessageW(list_, LB_SETCURSEL, 29, 0);
+    });
+    int after = -1;
+    Call([&] { after = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0)); });
+    Script("key ESC\n");
+    RunLoop();
+    EXPECT_EQ(top, 2);
+    EXPECT_GT(after, 2);
+    EXPECT_LE(after, 29);
+}
+
+}  // namespace
