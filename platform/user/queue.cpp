@@ -341,6 +341,8 @@ bool Quitting() { return g_quitting; }
 
 const PlatSurface& Screen() { return g_screen; }
 
+Backend* BackendIfAny() { return g_backend; }
+
 Backend* CurrentBackend() {
     EnsureStarted();
     return g_backend;

@@ -21,6 +21,7 @@ Window* g_active = nullptr;
 Window* g_focus = nullptr;
 Window* g_capture = nullptr;
 bool g_builtins = false;
+std::vector<HWND> g_proxies;  // windows of a running copy that FindWindowW gave out
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
     if (!b) return false;
@@ -476,6 +477,14 @@ BOOL DestroyWindow(HWND h) {
         RECT r = w->rect;
         InvalidateWindow(w->parent, &r, true, true);
     }
+    // The focus leaves a window that goes away, with the usual notice.
+    for (Window* f = g_focus; f; f = f->parent)
+        if (f == w) {
+            HWND lost = g_focus->handle;
+            g_focus = nullptr;
+            SendMessageW(lost, WM_KILLFOCUS, 0, 0);
+            break;
+        }
     SendMessageW(h, WM_DESTROY, 0, 0);
     std::vector<Window*> kids = w->children;
     for (Window* c : kids)
@@ -645,10 +654,18 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         if (windowName && w->text != std::u16string(windowName)) continue;
         return w->handle;
     }
-    return PlatRemoteFindWindow(className, windowName);
+    HWND remote = PlatRemoteFindWindow(className, windowName);
+    if (remote && std::find(g_proxies.begin(), g_proxies.end(), remote) == g_proxies.end()) g_proxies.push_back(remote);
+    return remote;
 }
 
-HWND GetForegroundWindow() { return g_active ? g_active->handle : nullptr; }
+HWND GetForegroundWindow() {
+    if (g_active) return g_active->handle;
+    // Nothing of this process is in front: a running copy's window may be.
+    for (HWND p : g_proxies)
+        if (PlatIsRemoteWindow(p) && PlatRemoteIsForeground(p)) return p;
+    return nullptr;
+}
 
 BOOL SetForegroundWindow(HWND h) {
     if (PlatIsRemoteWindow(h)) return PlatRemoteSetForeground(h);
