@@ -128,7 +128,17 @@ void Load(Store& store, const std::string& path) {
     if (!store.stamp.exists) return;
     std::string text;
     bool cut = false;
-    if (!ReadWholeFile(path, &text, &cut)) return;
+    if (!ReadWholeFile(path, &text, &cut)) {
+        // A file that exists but cannot be read is kept aside too before the
+        // next write replaces it: its values are not known to be lost.
+        RegParseResult unread;
+        unread.first_bad_line = 1;
+        unread.bad_lines = 1;
+        unread.first_problem = std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        store.damaged = true;
+        Report(store, unread);
+        return;
+    }
     RegParseResult parsed = RegParse(text, &store.tree);
     if (cut) {
         if (parsed.bad_lines == 0) {
