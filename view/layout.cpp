@@ -1,5 +1,6 @@
 // The reading view's record, its fonts, the measuring of a run and the
 // layout of an article into lines.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -112,7 +113,11 @@ const int32_t* AdvanceTable(Layout* layout, bool hebrew) {
         return nullptr;
     }
     table[0] = 0;
-    for (int c = 1; c < 256; ++c) table[c] = running[c - 1] - (c > 1 ? running[c - 2] : 0);
+    // Advances are never negative, so running widths never fall.
+    for (int c = 1; c < 256; ++c) {
+        const int advance = running[c - 1] - (c > 1 ? running[c - 2] : 0);
+        table[c] = advance < 0 ? 0 : advance;
+    }
     return table;
 }
 
@@ -145,9 +150,9 @@ int32_t SliceWidth(const Layout* layout, uint32_t from, uint32_t to) {
 // exceed it.
 uint32_t FitFrom(const Layout* layout, uint32_t from, uint32_t n, int32_t available) {
     const int64_t limit = int64_t(from ? layout->widths[from - 1] : 0) + available;
-    uint32_t end = from;
-    while (end < n && layout->widths[end] <= limit) ++end;
-    return end - from;
+    const int clamped = limit > INT_MAX ? INT_MAX : int(limit);
+    const int* end = std::upper_bound(layout->widths + from, layout->widths + n, clamped);
+    return uint32_t(end - (layout->widths + from));
 }
 
 // Lays out one paragraph or link text of n bytes at `offset` in the text.

@@ -128,7 +128,17 @@ void Load(Store& store, const std::string& path) {
     if (!store.stamp.exists) return;
     std::string text;
     bool cut = false;
-    if (!ReadWholeFile(path, &text, &cut)) return;
+    if (!ReadWholeFile(path, &text, &cut)) {
+        // A file that exists but cannot be read is kept aside too before the
+        // next write replaces it: its values are not known to be lost.
+        RegParseResult unread;
+        unread.first_bad_line = 1;
+        unread.bad_lines = 1;
+        unread.first_problem = std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        store.damaged = true;
+        Report(store, unread);
+        return;
+    }
     RegParseResult parsed = RegParse(text, &store.tree);
     if (cut) {
         if (parsed.bad_lines == 0) {
@@ -174,7 +184,7 @@ bool WriteAll(int fd, const std::string& data) {
 // Keeps the damaged file beside the new one: a second name for the same
 // file (or a copy where links are not possible), put in place by rename so
 // an older registry.reg.bad is replaced whole.
-void KeepDamagedCopy(const std::string& path, const std::string& folder, int dirfd) {
+void KeepDamagedCopy(const std::string& path, int dirfd) {
     std::string bad = path + ".bad";
     std::string staging = bad + ".tmp." + std::to_string(::getpid());
     ::unlink(staging.c_str());
@@ -192,13 +202,12 @@ void KeepDamagedCopy(const std::string& path, const std::string& folder, int dir
         }
     }
     if (::rename(staging.c_str(), bad.c_str()) != 0) ::unlink(staging.c_str());
-    (void)folder;
     ::fsync(dirfd);
 }
 
 // Temporary files of writers that were killed mid-write. They can only be
 // stale: every writer holds the folder lock while its temporary file exists.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& base, int dirfd) {
+void RemoveStaleTemporaries(const std::string& base, int dirfd) {
     DIR* dir = ::fdopendir(::dup(dirfd));
     if (!dir) return;
     std::string prefix = base + ".tmp.";
@@ -207,15 +216,14 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base, 
             ::unlinkat(dirfd, entry->d_name, 0);
     }
     ::closedir(dir);
-    (void)folder;
 }
 
 // Writes the whole tree to the file, atomically and durably.
-bool SaveLocked(Store& store, int dirfd, const std::string& folder) {
+bool SaveLocked(Store& store, int dirfd) {
     const std::string& path = store.path;
     std::string base = path.substr(path.find_last_of('/') + 1);
-    RemoveStaleTemporaries(folder, base, dirfd);
-    if (store.damaged && store.stamp.exists) KeepDamagedCopy(path, folder, dirfd);
+    RemoveStaleTemporaries(base, dirfd);
+    if (store.damaged && store.stamp.exists) KeepDamagedCopy(path, dirfd);
 
     std::string text = RegSerialize(store.tree);
     std::string temp = path + ".tmp." + std::to_string(::getpid());
@@ -250,7 +258,7 @@ LONG Modify(Change change) {
     RegTree before = store.tree;
     bool save = false;
     LONG result = change(store.tree, &save);
-    if (result == ERROR_SUCCESS && save && !SaveLocked(store, dirfd, folder)) {
+    if (result == ERROR_SUCCESS && save && !SaveLocked(store, dirfd)) {
         result = ERROR_WRITE_FAULT;
     }
     if (result != ERROR_SUCCESS) store.tree = std::move(before);

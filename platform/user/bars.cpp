@@ -451,7 +451,7 @@ void TaskbarTitleChanged() {
     std::string title = Utf8FromUtf16(main->text);
     if (title == shown) return;
     shown = title;
-    if (Backend* b = CurrentBackend()) b->set_title(b, title.c_str());
+    if (Backend* b = BackendIfAny()) b->set_title(b, title.c_str());
 }
 
 LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -22,7 +22,7 @@ bool g_editFocused = false;
 std::vector<pid_t> g_children;
 
 void ApplyTextInput() {
-    Backend* b = CurrentBackend();
+    Backend* b = BackendIfAny();
     if (b) b->set_text_input(b, g_sipRequested || g_editFocused);
 }
 

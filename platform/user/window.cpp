@@ -21,6 +21,7 @@ Window* g_active = nullptr;
 Window* g_focus = nullptr;
 Window* g_capture = nullptr;
 bool g_builtins = false;
+std::vector<HWND> g_proxies;  // windows of a running copy that FindWindowW gave out
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
     if (!b) return false;
@@ -218,17 +219,20 @@ void ApplyPlacement(Window* w) {
 }
 
 void ScreenResized(int width, int height) {
-    (void)width;
     (void)height;
+    // The taskbar spans the old width; bars keep their distance to the
+    // right edge (the menu bar leaves the scroll bar's width free).
+    Window* taskbar = Taskbar();
+    int oldWidth = taskbar ? static_cast<int>(taskbar->rect.right - taskbar->rect.left) : width;
+    if (taskbar) SetWindowRectInternal(taskbar, RECT{0, 0, width, kTaskbarHeight}, true, true);
     std::vector<Window*> tops = g_zorder;
     for (Window* w : tops) {
-        if (!FromHandle(w->handle)) continue;
+        if (!FromHandle(w->handle) || w == taskbar) continue;
         if (w->placement == Placement::BottomBar) {
             RECT r = w->rect;
             int h = r.bottom - r.top;
-            int narrow = ScreenWidth() - (r.right - r.left);
-            (void)narrow;
-            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, r.right - r.left, ScreenHeight()}, true, true);
+            int barWidth = std::max(0, static_cast<int>(r.right - r.left) + width - oldWidth);
+            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, barWidth, ScreenHeight()}, true, true);
             continue;
         }
         ApplyPlacement(w);
@@ -476,6 +480,14 @@ BOOL DestroyWindow(HWND h) {
         RECT r = w->rect;
         InvalidateWindow(w->parent, &r, true, true);
     }
+    // The focus leaves a window that goes away, with the usual notice.
+    for (Window* f = g_focus; f; f = f->parent)
+        if (f == w) {
+            HWND lost = g_focus->handle;
+            g_focus = nullptr;
+            SendMessageW(lost, WM_KILLFOCUS, 0, 0);
+            break;
+        }
     SendMessageW(h, WM_DESTROY, 0, 0);
     std::vector<Window*> kids = w->children;
     for (Window* c : kids)
@@ -645,10 +657,18 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         if (windowName && w->text != std::u16string(windowName)) continue;
         return w->handle;
     }
-    return PlatRemoteFindWindow(className, windowName);
+    HWND remote = PlatRemoteFindWindow(className, windowName);
+    if (remote && std::find(g_proxies.begin(), g_proxies.end(), remote) == g_proxies.end()) g_proxies.push_back(remote);
+    return remote;
 }
 
-HWND GetForegroundWindow() { return g_active ? g_active->handle : nullptr; }
+HWND GetForegroundWindow() {
+    if (g_active) return g_active->handle;
+    // Nothing of this process is in front: a running copy's window may be.
+    for (HWND p : g_proxies)
+        if (PlatIsRemoteWindow(p) && PlatRemoteIsForeground(p)) return p;
+    return nullptr;
+}
 
 BOOL SetForegroundWindow(HWND h) {
     if (PlatIsRemoteWindow(h)) return PlatRemoteSetForeground(h);

@@ -133,6 +133,7 @@ extern DialogInit* g_dialogInit;
 // ---- queue (queue.cpp) ----
 void EnsureStarted();
 Backend* CurrentBackend();
+Backend* BackendIfAny();  // the backend in use, without starting one
 void SetBackend(Backend* backend);
 // Runs a nested message loop until `done` says stop or WM_QUIT arrives
 // (then WM_QUIT is posted again and false is returned). Keys for `dialog`

@@ -59,7 +59,6 @@ void AppTest::SetUp() {
     ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     PlatRegistryReset();
-    PlatClipboardReset();
     unsetenv("VELMORA_OS_VERSION");
     ResetProgramWideRecords();
     VelmoraRegisterBuiltinResources();
@@ -109,6 +108,7 @@ int AppTest::Run(const char16_t* commandLine) {
         ADD_FAILURE() << "headless backend: " << error;
         return -1;
     }
+    PlatClipboardReset();
     const size_t queued = steps_.size();
     stepsRun_ = 0;
     for (auto& step : steps_) PlatHeadlessAddCall([this, step] { RunStep(step); });

@@ -296,6 +296,17 @@ TEST_F(ShellTest, EveryWayOfClosingRunsTheExitSequence) {
         {"close", [] { PostMessageW(AppState.mainWindow, WM_CLOSE, 0, 0); }},
         {"0x3FF", [] { PostMessageW(AppState.mainWindow, kMsgQuitProgram, 0, 0); }},
         {"SIGTERM", [] { raise(SIGTERM); }},
+        {"shell hides the window", [] {
+             // A position change that only keeps activation does nothing...
+             WINDOWPOS keep = {};
+             keep.flags = SWP_NOACTIVATE;
+             SendMessageW(AppState.mainWindow, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&keep));
+             EXPECT_TRUE(IsWindow(AppState.mainWindow));
+             // ...one with a high flag bit as well ends the program.
+             WINDOWPOS end = {};
+             end.flags = 0x00010000u | SWP_NOACTIVATE;
+             SendMessageW(AppState.mainWindow, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&end));
+         }},
     };
     for (const Case& c : cases) {
         if (std::string(c.how) == "SIGTERM") {

@@ -399,6 +399,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, ::testing::ValuesIn(DamageCases
                              return name;
                          });
 
+// A file that cannot be read is not silently replaced: it is kept aside.
+TEST_F(RegistryTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
+    std::string folder = dir_ + "/config/velmora";
+    ::mkdir((dir_ + "/config").c_str(), 0755);
+    ::mkdir(folder.c_str(), 0700);
+    std::string text = std::string(kHead) + "\"Lesson\"=dword:00000007\n";
+    WriteFile(path_, text);
+    ::chmod(path_.c_str(), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Root reads every file: drop to another user to make this one unreadable.
+        if (::getuid() == 0) {
+            if (::chown(dir_.c_str(), 65534, 65534) || ::chown((dir_ + "/config").c_str(), 65534, 65534) ||
+                ::chown(folder.c_str(), 65534, 65534) || ::chown(path_.c_str(), 65534, 65534) ||
+                ::setgid(65534) || ::setuid(65534))
+                ::_exit(2);
+        }
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kProduct, 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND) ::_exit(3);
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+            ::_exit(4);
+        DWORD one = 1;
+        if (RegSetValueExW(key, u"Flags", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4)) ::_exit(5);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadFile(path_ + ".bad"), text);
+    EXPECT_NE(ReadFile(path_).find("\"Flags\"=dword:00000001"), std::string::npos);
+}
+
 TEST(RegistryFileTest, ReadsWindowsExportsAndDeletions) {
     // A UTF-16 export with CR LF lines, a deleted value and a deleted key.
     std::u16string wide =
