@@ -1,4 +1,356 @@
-// Stand-in until the clipboard export lands: nothing is copied yet.
+// Copy and Append to ClipBoard: the article as UTF-16 lines, then either
+// plain text or a Rich Text document on the clipboard.
 #include "clipboard/export.h"
 
-void CopyArticle(TextView*, int) {}
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "content/display.h"
+#include "content/records.h"
+#include "shell/appstate.h"
+#include "shell/settings.h"
+#include "view/textview.h"
+
+const char kRtfHeader[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset177\\cpg1255 David;}}"
+    "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;}"
+    "\\rtldoc\\pard\\rtlpar\\qr\\lang1033\\f0\\fs20\\uc0\r\n";
+const char kRtfSeparator[] = "\\qc\\cf2\\fs72\\b*  *  *  *  *\\b0\\par\\par\\qr\\fs20\\cf0\r\n";
+const char kRtfTrailer[] = "}\r\n";
+
+namespace {
+
+constexpr size_t kHeaderLength = sizeof kRtfHeader - 1;
+constexpr size_t kSeparatorLength = sizeof kRtfSeparator - 1;
+constexpr size_t kTrailerLength = sizeof kRtfTrailer - 1;
+static_assert(kHeaderLength == 180 && kSeparatorLength == 52 && kTrailerLength == 3);
+
+const char kParagraphMark[] = "\\par\\par\r\n";
+constexpr size_t kParagraphMarkLength = sizeof kParagraphMark - 1;
+
+// Length of the hyphen run that stands for a rule or a link with second
+// byte b: b itself up to 160, beyond that twice the percentage over 160.
+unsigned RuleLength(uint8_t b) { return b <= 160 ? b : 2u * (b - 160u); }
+
+// ------------------------------------------------------------ wide text
+
+// Writes units into the wide text buffer, keeping room for the final 0.
+struct WideWriter {
+    WCHAR* out;
+    size_t used;
+    size_t capacity;  // whole units of the buffer
+
+    bool Fits(size_t units) const { return used + units + 1 <= capacity; }
+    void Repeat(WCHAR c, size_t count) {
+        for (size_t i = 0; i < count; ++i) out[used++] = c;
+    }
+};
+
+// ------------------------------------------------------------ Rich Text
+
+// Precomposed Hebrew presentation forms and their full canonical
+// decompositions: Rich Text readers and fonts handle the base letter with
+// its points far better than the presentation forms. Ends with a 0 key.
+struct Decomposition {
+    char16_t key;
+    char16_t values[3];
+};
+
+const Decomposition HebrewDecompositions[] = {
+    {0xFB2A, {0x05E9, 0x05C1, 0}},      {0xFB2B, {0x05E9, 0x05C2, 0}},
+    {0xFB2C, {0x05E9, 0x05BC, 0x05C1}}, {0xFB2D, {0x05E9, 0x05BC, 0x05C2}},
+    {0xFB30, {0x05D0, 0x05BC, 0}},      {0xFB31, {0x05D1, 0x05BC, 0}},
+    {0xFB32, {0x05D2, 0x05BC, 0}},      {0xFB33, {0x05D3, 0x05BC, 0}},
+    {0xFB34, {0x05D4, 0x05BC, 0}},      {0xFB35, {0x05D5, 0x05BC, 0}},
+    {0xFB36, {0x05D6, 0x05BC, 0}},      {0xFB38, {0x05D8, 0x05BC, 0}},
+    {0xFB39, {0x05D9, 0x05BC, 0}},      {0xFB3A, {0x05DA, 0x05BC, 0}},
+    {0xFB3B, {0x05DB, 0x05BC, 0}},      {0xFB3C, {0x05DC, 0x05BC, 0}},
+    {0xFB3E, {0x05DE, 0x05BC, 0}},      {0xFB40, {0x05E0, 0x05BC, 0}},
+    {0xFB41, {0x05E1, 0x05BC, 0}},      {0xFB43, {0x05E3, 0x05BC, 0}},
+    {0xFB44, {0x05E4, 0x05BC, 0}},      {0xFB46, {0x05E6, 0x05BC, 0}},
+    {0xFB47, {0x05E7, 0x05BC, 0}},      {0xFB48, {0x05E8, 0x05BC, 0}},
+    {0xFB49, {0x05E9, 0x05BC, 0}},      {0xFB4A, {0x05EA, 0x05BC, 0}},
+    {0xFB4B, {0x05D5, 0x05B9, 0}},      {0, {0, 0, 0}},
+};
+
+const Decomposition* FindDecomposition(char16_t c) {
+    if (c < 0x5EB) return nullptr;
+    for (const Decomposition* d = HebrewDecompositions; d->key; ++d)
+        if (d->key == c) return d;
+    return nullptr;
+}
+
+bool IsTrailingWhiteSpace(char c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+bool IsLineBreak(char16_t c) { return c == 0x0D || c == 0x0A; }
+bool IsReserved(char16_t c) { return c == '\\' || c == '{' || c == '}'; }
+bool IsPrintable(char16_t c) { return c > 0x20 && c < 0x7F; }
+bool IsAsciiAlnum(char16_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Bytes of "\u%u" for the unit c.
+size_t EscapeBound(char16_t c) { return c < 1000 ? 5 : c < 10000 ? 6 : 7; }
+
+// The Rich Text walk, measuring (out == none: an upper bound) or writing.
+//
+// A \u escape is a control word: the one space that may follow it is its
+// delimiter and not text, so a run of spaces right after an escape gets
+// one space more, and a letter or digit right after it gets a delimiting
+// space (it would otherwise be read as part of the number or the word).
+// Elsewhere spaces are text as they are. The characters that Rich Text
+// reserves are written as the control symbols \\, \{ and \}.
+size_t RtfWalk(const WCHAR* text, char* out) {
+    size_t n = out ? 0 : 13;  // measuring: room for the final paragraph mark
+    bool afterEscape = false;
+    auto put = [&](const char* bytes, size_t count) {
+        if (out) memcpy(out + n, bytes, count);
+        n += count;
+    };
+    auto escape = [&](char16_t c, size_t bound) {
+        if (out) {
+            char number[16];
+            const int length = snprintf(number, sizeof number, "\\u%u", static_cast<unsigned>(c));
+            put(number, static_cast<size_t>(length));
+        } else {
+            n += bound;
+        }
+        afterEscape = true;
+    };
+    for (const WCHAR* p = text; *p;) {
+        const char16_t c = *p;
+        if (c == 0x20) {
+            size_t k = 0;
+            while (p[k] == 0x20) ++k;
+            if (out) memset(out + n, ' ', afterEscape ? k + 1 : k);
+            n += (afterEscape || !out) ? k + 1 : k;
+            p += k;
+            afterEscape = false;
+            continue;
+        }
+        if (IsLineBreak(c)) {
+            if (out) put(kParagraphMark, kParagraphMarkLength);
+            else n += 12;
+            while (IsLineBreak(*p)) ++p;
+            afterEscape = false;
+            continue;
+        }
+        if (afterEscape && IsAsciiAlnum(c)) put(" ", 1);
+        afterEscape = false;
+        if (IsReserved(c)) {
+            const char symbol[2] = {'\\', static_cast<char>(c)};
+            put(symbol, 2);
+        } else if (IsPrintable(c)) {
+            const char byte = static_cast<char>(c);
+            put(&byte, 1);
+        } else if (const Decomposition* d = FindDecomposition(c)) {
+            for (int i = 0; i < 3 && d->values[i]; ++i) escape(d->values[i], 6);
+        } else {
+            escape(c, EscapeBound(c));
+        }
+        ++p;
+    }
+    if (out) {
+        put(kParagraphMark, kParagraphMarkLength);
+        out[n] = 0;
+    }
+    return n;
+}
+
+UINT RichTextFormat() { return RegisterClipboardFormatW(u"Rich Text Format"); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- export
+
+size_t WideTextUnits(const uint8_t* text) {
+    const uint32_t length = TextLength(text);
+    size_t bytes = 0, records = 0, spaceAfter = 0, rules = 0, indent = 0;
+    TextRecord r;
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
+        bytes = r.next;
+        ++records;
+        if (r.style & kStyleSpaceAfter) ++spaceAfter;
+        if (IsSpecialStyle(r.style))
+            rules += RuleLength(r.second);
+        else
+            indent += RecordIndent(r.second);
+    }
+    return bytes + bytes / 2 + 2 * (records + spaceAfter) + rules + indent + 1;
+}
+
+int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
+    WideWriter w{buffer, 0, sizeBytes / 2};
+    const uint32_t length = TextLength(text);
+    const int32_t savedBase = DisplayBuffer.letterBase;
+    int result = kWideTextOk;
+    TextRecord r;
+    for (uint32_t at = 0; result == kWideTextOk && ReadRecord(text, length, at, &r); at = r.next) {
+        const unsigned breaks = (r.style & kStyleSpaceAfter) ? 2 : 1;
+        if (IsSpecialStyle(r.style)) {
+            // Rules and links alike: a run of hyphens, nothing of a link's
+            // target or text.
+            const unsigned run = RuleLength(r.second);
+            if (!w.Fits(run)) {
+                result = kWideTextTooSmall;
+                break;
+            }
+            w.Repeat(u'-', run);
+        } else {
+            const bool hebrew = (r.style & kStyleHebrew) != 0;
+            const unsigned spaces = RecordIndent(r.second);
+            DisplayBuffer.letterBase = hebrew ? AppState.font.FontAsciiBase : 0x61;
+            const WCHAR* converted = r.textLength ? ConvertForDisplay(text + r.textOffset, &DisplayBuffer, r.textLength) : u"";
+            if (!converted) {
+                result = kWideTextNoMemory;
+                break;
+            }
+            size_t units = 0;
+            while (converted[units]) ++units;
+            if (!w.Fits(spaces + units)) {
+                result = kWideTextTooSmall;
+                break;
+            }
+            if (!hebrew) w.Repeat(u' ', spaces);
+            memcpy(w.out + w.used, converted, units * sizeof(WCHAR));
+            w.used += units;
+            if (hebrew) w.Repeat(u' ', spaces);
+        }
+        if (!w.Fits(2 * breaks)) {
+            result = kWideTextTooSmall;
+            break;
+        }
+        for (unsigned i = 0; i < breaks; ++i) {
+            w.out[w.used++] = 0x0D;
+            w.out[w.used++] = 0x0A;
+        }
+    }
+    DisplayBuffer.letterBase = savedBase;
+    if (result == kWideTextOk && !w.Fits(0)) result = kWideTextTooSmall;
+    if (result == kWideTextTooSmall) {
+        MessageBoxW(AppState.mainWindow, u"(obuf > (start + size))", nullptr, MB_OK);
+        return result;
+    }
+    if (result == kWideTextOk) w.out[w.used] = 0;
+    return result;
+}
+
+void CopyArticle(TextView* view, int append) {
+    const uint32_t savedFlags = AppState.Flags;
+    if (!view || !view->text) return;
+    const size_t units = WideTextUnits(view->text);
+    auto* wide = static_cast<WCHAR*>(AllocateOrQuit(units * sizeof(WCHAR)));
+    if (!wide) return;
+    // A Rich Text reader lays right-to-left text out by itself: it gets
+    // the Hebrew paragraphs in reading order, the opposite of the screen
+    // setting.
+    if (AppState.font.FontAsciiBase > 256) AppState.Flags ^= kFlagReverse;
+    const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR));
+    AppState.Flags = savedFlags;
+    if (result == kWideTextOk) PutTextOnClipboard(wide, append);
+    free(wide);
+}
+
+void* ReadClipboardCopy(UINT format, size_t* length) {
+    *length = 0;
+    if (!OpenClipboard(nullptr)) return nullptr;
+    HANDLE data = GetClipboardData(format);
+    if (!data) {
+        CloseClipboard();
+        return nullptr;
+    }
+    // Never read beyond the block, whatever its content.
+    const size_t limit = LocalSize(data);
+    size_t bytes = 0;
+    if (format == CF_UNICODETEXT) {
+        const auto* units = static_cast<const WCHAR*>(data);
+        size_t n = 0;
+        while (n < limit / 2 && units[n]) ++n;
+        bytes = 2 * n;
+    } else {
+        const auto* p = static_cast<const char*>(data);
+        while (bytes < limit && p[bytes]) ++bytes;
+    }
+    void* copy = AllocateOrQuit(bytes + 1);
+    if (copy) memcpy(copy, data, bytes);
+    CloseClipboard();
+    if (!copy) return nullptr;
+    *length = bytes;
+    return copy;
+}
+
+void PutTextOnClipboard(const WCHAR* text, int append) {
+    if (AppState.font.FontAsciiBase > 256) {
+        PutRtfOnClipboard(text, append);
+        return;
+    }
+    size_t existingLength = 0;
+    void* existing = append ? ReadClipboardCopy(CF_UNICODETEXT, &existingLength) : nullptr;
+    size_t units = 0;
+    while (text[units]) ++units;
+    const size_t newBytes = 2 * (units + 1);
+    auto* block = static_cast<uint8_t*>(LocalAlloc(LMEM_MOVEABLE, existingLength + newBytes));
+    if (block) {
+        if (existingLength) memcpy(block, existing, existingLength);
+        memcpy(block + existingLength, text, newBytes);
+    }
+    free(existing);
+    if (!OpenClipboard(nullptr)) {
+        if (block) LocalFree(block);
+        return;
+    }
+    EmptyClipboard();
+    if (block && !SetClipboardData(CF_UNICODETEXT, block)) LocalFree(block);
+    CloseClipboard();
+}
+
+void PutRtfOnClipboard(const WCHAR* text, int append) {
+    const UINT format = RichTextFormat();
+    size_t existingLength = 0;
+    auto* existing = static_cast<char*>(append ? ReadClipboardCopy(format, &existingLength) : nullptr);
+    if (!OpenClipboard(nullptr)) {
+        free(existing);
+        return;
+    }
+    EmptyClipboard();
+
+    const size_t bound = WideTextToRtf(text, nullptr);
+    auto* body = static_cast<char*>(AllocateOrQuit(bound + 1));
+    if (!body) {
+        free(existing);
+        CloseClipboard();
+        return;
+    }
+    const size_t bodyLength = WideTextToRtf(text, body);
+
+    // The earlier document loses its closing brace (after any trailing
+    // white space) and the new article follows a line of stars. With no
+    // earlier document left, this one starts with the header.
+    size_t keep = existingLength;
+    while (keep > 0 && IsTrailingWhiteSpace(existing[keep - 1])) --keep;
+    if (keep > 0 && existing[keep - 1] == '}') --keep;
+    const bool continues = keep > 0;
+    const size_t prefix = continues ? keep + kSeparatorLength : kHeaderLength;
+    const size_t size = prefix + bodyLength + kTrailerLength + 1;
+
+    auto* block = static_cast<char*>(LocalAlloc(LMEM_MOVEABLE, size));
+    if (block) {
+        char* at = block;
+        if (continues) {
+            memcpy(at, existing, keep);
+            memcpy(at + keep, kRtfSeparator, kSeparatorLength);
+        } else {
+            memcpy(at, kRtfHeader, kHeaderLength);
+        }
+        at += prefix;
+        memcpy(at, body, bodyLength);
+        at += bodyLength;
+        memcpy(at, kRtfTrailer, kTrailerLength + 1);
+    }
+    free(existing);
+    free(body);
+    if (block && !SetClipboardData(format, block)) LocalFree(block);
+    CloseClipboard();
+}
+
+size_t WideTextToRtf(const WCHAR* text, char* output) { return RtfWalk(text, output); }

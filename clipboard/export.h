@@ -1,9 +1,68 @@
-// The current article on the clipboard as Unicode text and Rich Text.
+// Copy and Append to ClipBoard: the current article on the clipboard, as
+// Rich Text (a Hebrew font table, right-to-left paragraphs, \u escapes)
+// when the display font has Unicode Hebrew letters (letter base above 256),
+// and as plain UTF-16 text (CF_UNICODETEXT) with the older letter bases.
+// Only one of the two forms is ever put on the clipboard.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/api/windows.h"
 
 struct TextView;
 
-// Copies the view's article to the clipboard, or appends it to the text
-// already there when `append` is nonzero.
+// Result codes of ArticleToWideText.
+enum : int {
+    kWideTextOk = 0,
+    kWideTextTooSmall = 1,  // did not fit the buffer (the message was shown)
+    kWideTextNoMemory = 2,  // the display conversion found no memory
+};
+
+// Copies the view's whole article to the clipboard, or appends it to what
+// the clipboard already holds in the same form when `append` is nonzero.
+// Does nothing without a view or a text. AppState.Flags is the same
+// afterwards as before.
 void CopyArticle(TextView* view, int append);
+
+// The size in UTF-16 units (terminating 0 included) that the wide text of
+// `text` can take at most: rules and links as hyphen runs, paragraph
+// indentation as spaces, CR LF after each record and a second one after
+// records with a blank line.
+size_t WideTextUnits(const uint8_t* text);
+
+// The article as UTF-16 lines: each record gives one line ended by CR LF
+// (two for records with the space-after bit). Rules and links become runs
+// of '-'; a paragraph is converted by ConvertForDisplay, Hebrew ones with
+// the font's letter base (and reversed when Flags has the Reverse bit),
+// Latin ones byte for byte, and its indentation becomes spaces (before a
+// Latin text, after a Hebrew one). Ends with a 0 unit. When the result
+// would not fit `sizeBytes` it shows "(obuf > (start + size))" and returns
+// kWideTextTooSmall; the buffer's content is then undefined.
+int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes);
+
+// Puts the 0-terminated `text` on the clipboard: as Rich Text when the
+// letter base is above 256 (PutRtfOnClipboard), else as CF_UNICODETEXT,
+// after the clipboard's existing text when `append` is nonzero.
+void PutTextOnClipboard(const WCHAR* text, int append);
+
+// Puts `text` on the clipboard as a Rich Text document; with `append` it
+// follows the document already there after a centred line of stars.
+void PutRtfOnClipboard(const WCHAR* text, int append);
+
+// The Rich Text body of `text`. Without `output`: an upper bound of the
+// body's length in bytes (the terminating 0 not counted). With `output`
+// (at least that bound + 1 bytes): writes the body and a 0 and returns the
+// bytes written before the 0.
+size_t WideTextToRtf(const WCHAR* text, char* output);
+
+// A malloc'd copy of the clipboard's data in `format` without its
+// terminator (the caller frees it), its length in bytes in *length; none
+// (and *length 0) when the clipboard cannot be opened or has no such data.
+// CF_UNICODETEXT data is measured in whole units up to its 0 unit, any
+// other format up to its 0 byte, never beyond the data's block.
+void* ReadClipboardCopy(UINT format, size_t* length);
+
+// The fixed pieces of the Rich Text document (without their terminators).
+extern const char kRtfHeader[];     // 180 bytes, ends with CR LF
+extern const char kRtfSeparator[];  // 52 bytes, ends with CR LF
+extern const char kRtfTrailer[];    // "}" CR LF

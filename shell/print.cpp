@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "clipboard/export.h"
 #include "content/book.h"
 #include "content/records.h"
+#include "shell/appstate.h"
 
 namespace {
 
@@ -21,50 +23,27 @@ void AppendUtf8(std::string* out, char32_t c) {
     }
 }
 
-char32_t Mirrored(char32_t c) {
-    switch (c) {
-    case '(': return ')';
-    case ')': return '(';
-    case '[': return ']';
-    case ']': return '[';
-    case '{': return '}';
-    case '}': return '{';
-    default: return c;
-    }
-}
-
-// One stored Hebrew-run byte as a Unicode character.
-char32_t HebrewCharacter(uint8_t b) {
-    if (b >= 0x61 && b <= 0x7B) return 0x5D0 + (b - 0x61);
-    if (b == 0x7E) return '{';
-    return b;
-}
-
 }  // namespace
 
-std::string ArticleToUtf8(const uint8_t* text, uint32_t length) {
+std::string ArticleToUtf8(const uint8_t* text, uint32_t) {
+    // The text Copy gives with a Unicode font, in reading order: the same
+    // conversion with the letter base 0x5D0 and Hebrew runs reversed.
     std::string out;
-    TextRecord r;
-    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
-        if (IsSpecialStyle(r.style)) {
-            const unsigned b = r.second;
-            const unsigned run = b <= 160 ? b : 2 * (b - 160);
-            out.append(run, '-');
-        } else {
-            const unsigned indent = RecordIndent(r.second);
-            const uint8_t* s = text + r.textOffset;
-            if (r.style & kStyleHebrew) {
-                // Stored in screen order: the logically first character last.
-                for (unsigned i = r.textLength; i > 0; --i) AppendUtf8(&out, Mirrored(HebrewCharacter(s[i - 1])));
-                out.append(indent, ' ');
-            } else {
-                out.append(indent, ' ');
-                for (unsigned i = 0; i < r.textLength; ++i) AppendUtf8(&out, s[i]);
-            }
-        }
-        out.push_back('\n');
-        if (r.style & kStyleSpaceAfter) out.push_back('\n');
+    const size_t units = WideTextUnits(text);
+    auto* wide = static_cast<WCHAR*>(malloc(units * sizeof(WCHAR)));
+    if (!wide) return out;
+    const FontSettings savedFont = AppState.font;
+    const uint32_t savedFlags = AppState.Flags;
+    AppState.font.FontAsciiBase = 0x5D0;
+    AppState.Flags |= kFlagReverse;
+    const int result = ArticleToWideText(text, wide, units * sizeof(WCHAR));
+    AppState.font = savedFont;
+    AppState.Flags = savedFlags;
+    if (result == kWideTextOk) {
+        for (const WCHAR* p = wide; *p; ++p)
+            if (*p != 0x0D) AppendUtf8(&out, *p);  // Linux line ends
     }
+    free(wide);
     return out;
 }
 
