@@ -1,14 +1,17 @@
 // The record walker (see records.h for the layout).
 #include "content/records.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kMaxTextLength = 0xFFFF;
 
 // Offset of the first zero byte at or after `from`, or `length` if none.
 uint32_t FindZero(const uint8_t* text, uint32_t length, uint32_t from) {
-    while (from < length && text[from] != 0) ++from;
-    return from;
+    if (from >= length) return length;
+    const void* zero = std::memchr(text + from, 0, length - from);
+    return zero ? static_cast<uint32_t>(static_cast<const uint8_t*>(zero) - text) : length;
 }
 
 }  // namespace
@@ -90,7 +93,7 @@ uint32_t TextLength(const uint8_t* text) {
         if (IsSpecialStyle(style) && text[start] != 0) {
             start += (text[start + 1] & 0x80) ? 2 : 1;
         }
-        while (text[start] != 0) ++start;
+        start += static_cast<uint32_t>(std::strlen(reinterpret_cast<const char*>(text) + start));
         at = start + 1;
     }
     uint32_t length = at + 1;
