@@ -40,6 +40,7 @@ Backend* g_backend = nullptr;
 Backend* g_ownBackend = nullptr;  // the headless one made when none was chosen
 bool g_started = false;
 bool g_exitHook = false;
+int g_startWidth = 480, g_startHeight = 640;  // the screen size the run began with
 
 // At exit the windows go (their procedures see WM_DESTROY) and the default
 // backend is released, so nothing is left behind.
@@ -386,7 +387,11 @@ void EnsureStarted() {
 
 // Sets the screen size the backend starts with (before the first window).
 void SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) g_screen.Resize(width, height);
+    if (width > 0 && height > 0) {
+        g_screen.Resize(width, height);
+        g_startWidth = width;
+        g_startHeight = height;
+    }
 }
 
 void ComposeAndPresent() {
@@ -458,6 +463,7 @@ void PlatUserReset() {
     DestroyAll();
     ResetQueue();
     PlatSetMessageBoxHook(nullptr);
+    g_screen.Resize(g_startWidth, g_startHeight);
     g_started = false;
     EnsureStarted();
 }

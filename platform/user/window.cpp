@@ -219,17 +219,20 @@ void ApplyPlacement(Window* w) {
 }
 
 void ScreenResized(int width, int height) {
-    (void)width;
     (void)height;
+    // The taskbar spans the old width; bars keep their distance to the
+    // right edge (the menu bar leaves the scroll bar's width free).
+    Window* taskbar = Taskbar();
+    int oldWidth = taskbar ? static_cast<int>(taskbar->rect.right - taskbar->rect.left) : width;
+    if (taskbar) SetWindowRectInternal(taskbar, RECT{0, 0, width, kTaskbarHeight}, true, true);
     std::vector<Window*> tops = g_zorder;
     for (Window* w : tops) {
-        if (!FromHandle(w->handle)) continue;
+        if (!FromHandle(w->handle) || w == taskbar) continue;
         if (w->placement == Placement::BottomBar) {
             RECT r = w->rect;
             int h = r.bottom - r.top;
-            int narrow = ScreenWidth() - (r.right - r.left);
-            (void)narrow;
-            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, r.right - r.left, ScreenHeight()}, true, true);
+            int barWidth = std::max(0, static_cast<int>(r.right - r.left) + width - oldWidth);
+            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, barWidth, ScreenHeight()}, true, true);
             continue;
         }
         ApplyPlacement(w);

@@ -251,3 +251,31 @@ TEST_F(MenusTest, MissingBarRecordFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenusTest, BarsAndWindowsFollowTheScreenSize) {
+    SHMENUBARINFO mb{};
+    mb.cbSize = 32;
+    mb.hwndParent = main_;
+    mb.nToolBarId = kMenuId;
+    ASSERT_TRUE(SHCreateMenuBar(&mb));
+    RECT br;
+    GetWindowRect(mb.hwndMB, &br);
+    MoveWindow(mb.hwndMB, br.left, br.top, br.right - br.left - GetSystemMetrics(SM_CXVSCROLL), br.bottom - br.top, TRUE);
+    Script("resize 600 800\n");
+    RECT bar{}, main{}, task{};
+    Call([&] {
+        GetWindowRect(mb.hwndMB, &bar);
+        GetWindowRect(main_, &main);
+        GetWindowRect(FindWindowW(u"HHTaskBar", u""), &task);
+    });
+    RunLoop();
+    EXPECT_EQ(bar.bottom, 800);
+    EXPECT_EQ(bar.right, 600 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(main.right, 600);
+    EXPECT_EQ(main.bottom, 800);
+    EXPECT_EQ(task.right, 600);
+}
+
+}  // namespace
