@@ -290,6 +290,19 @@ TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
     EXPECT_NE(afterAgain, afterEnter);
 }
 
+TEST_F(SearchApp, InReverseModeTheBoxShowsTheStringAsStoredSoOkKeepsIt) {
+    StartAt(1);
+    StoreNumber(u"Flags", kExplicitFlags | kFlagReverse);
+    StoreBytes(u"SearchString", {'a', 'b', 'c', 0});
+    HWND dialog = nullptr;
+    OpenSearch(&dialog, [&](HWND d) {
+        EXPECT_EQ(EditText(d), (std::u16string{0x5D0, 0x5D1, 0x5D2}));
+        PostMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    Step([&] { EXPECT_EQ(Stored(), "abc"); });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(SearchApp, TheInputPanelButtonFollowsTheMakerOptionAndGoesOnClose) {
     StartAt(1);
     for (uint32_t allow : {0u, 1u}) {
