@@ -85,9 +85,6 @@ bool IsTrailingWhiteSpace(char c) { return c == '\r' || c == '\n' || c == ' ' ||
 bool IsLineBreak(char16_t c) { return c == 0x0D || c == 0x0A; }
 bool IsReserved(char16_t c) { return c == '\\' || c == '{' || c == '}'; }
 bool IsPrintable(char16_t c) { return c > 0x20 && c < 0x7F; }
-bool IsAsciiAlnum(char16_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 // Bytes of "\u%u" for the unit c.
 size_t EscapeBound(char16_t c) { return c < 1000 ? 5 : c < 10000 ? 6 : 7; }
@@ -95,11 +92,12 @@ size_t EscapeBound(char16_t c) { return c < 1000 ? 5 : c < 10000 ? 6 : 7; }
 // The Rich Text walk, measuring (out == none: an upper bound) or writing.
 //
 // A \u escape is a control word: the one space that may follow it is its
-// delimiter and not text, so a run of spaces right after an escape gets
-// one space more, and a letter or digit right after it gets a delimiting
-// space (it would otherwise be read as part of the number or the word).
-// Elsewhere spaces are text as they are. The characters that Rich Text
-// reserves are written as the control symbols \\, \{ and \}.
+// delimiter and not text. So a run of spaces right after an escape gets one
+// space more, and any other character right after it (a letter or digit
+// would be read as part of the word or its number, and some readers drop
+// the next character as a fallback even under \uc0) is set off by a
+// delimiting space. Elsewhere spaces are text as they are. The characters
+// that Rich Text reserves are written as the control symbols \\, \{, \}.
 size_t RtfWalk(const WCHAR* text, char* out) {
     size_t n = out ? 0 : 13;  // measuring: room for the final paragraph mark
     bool afterEscape = false;
@@ -129,13 +127,16 @@ size_t RtfWalk(const WCHAR* text, char* out) {
             continue;
         }
         if (IsLineBreak(c)) {
-            if (out) put(kParagraphMark, kParagraphMarkLength);
-            else n += 12;
+            if (out)
+                put(kParagraphMark, kParagraphMarkLength);
+            else
+                n += 12;
             while (IsLineBreak(*p)) ++p;
             afterEscape = false;
             continue;
         }
-        if (afterEscape && IsAsciiAlnum(c)) put(" ", 1);
+        // A character right after an escape is set off by its delimiter.
+        if (afterEscape && (IsReserved(c) || IsPrintable(c))) put(" ", 1);
         afterEscape = false;
         if (IsReserved(c)) {
             const char symbol[2] = {'\\', static_cast<char>(c)};
@@ -200,7 +201,9 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
             const bool hebrew = (r.style & kStyleHebrew) != 0;
             const unsigned spaces = RecordIndent(r.second);
             DisplayBuffer.letterBase = hebrew ? AppState.font.FontAsciiBase : 0x61;
-            const WCHAR* converted = r.textLength ? ConvertForDisplay(text + r.textOffset, &DisplayBuffer, r.textLength) : u"";
+            const WCHAR* converted =
+                r.textLength ? ConvertForDisplay(text + r.textOffset, &DisplayBuffer, r.textLength)
+                             : u"";
             if (!converted) {
                 result = kWideTextNoMemory;
                 break;
@@ -307,7 +310,8 @@ void PutTextOnClipboard(const WCHAR* text, int append) {
 void PutRtfOnClipboard(const WCHAR* text, int append) {
     const UINT format = RichTextFormat();
     size_t existingLength = 0;
-    auto* existing = static_cast<char*>(append ? ReadClipboardCopy(format, &existingLength) : nullptr);
+    auto* existing =
+        static_cast<char*>(append ? ReadClipboardCopy(format, &existingLength) : nullptr);
     if (!OpenClipboard(nullptr)) {
         free(existing);
         return;
@@ -329,7 +333,8 @@ void PutRtfOnClipboard(const WCHAR* text, int append) {
     size_t keep = existingLength;
     while (keep > 0 && IsTrailingWhiteSpace(existing[keep - 1])) --keep;
     if (keep > 0 && existing[keep - 1] == '}') --keep;
-    const bool continues = keep > 0;
+    bool continues = false;
+    for (size_t i = 0; i < keep && !continues; ++i) continues = !IsTrailingWhiteSpace(existing[i]);
     const size_t prefix = continues ? keep + kSeparatorLength : kHeaderLength;
     const size_t size = prefix + bodyLength + kTrailerLength + 1;
 

@@ -12,7 +12,7 @@ namespace {
 // Line-table capacity the reading view starts with.
 constexpr uint16_t kLineCapacity = 100;
 
-// Page step of a tap or a key from a three-bit field of Flags: 2 or 4 mean
+// Page step of a tap from its three-bit field of Flags: 2 or 4 mean
 // half a page, anything else a page less one line; never negative.
 int PageStep(TextView* view, uint32_t field) {
     int lines = view->linesPerPage;

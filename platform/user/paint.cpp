@@ -128,7 +128,9 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool childr
         if (erase) w->erase = true;
     }
     if (!clientRect) w->ncDirty = true;
-    if (!children) return;
+    // Children share the surface: a parent that erases paints over them,
+    // so they are painted again after it.
+    if (!children && !erase) return;
     for (Window* ch : w->children) {
         if (!(ch->style & WS_VISIBLE)) continue;
         RECT inter;

@@ -277,8 +277,8 @@ bool TakeTimer(MSG* msg) {
 }
 
 int WaitTimeout() {
-    int timeout = -1;
-    if (!g_idle.empty()) timeout = 50;
+    int timeout = ScrollRepeatWait();
+    if (!g_idle.empty() && (timeout < 0 || timeout > 50)) timeout = 50;
     DWORD now = Now();
     for (const Timer& t : g_timers) {
         int32_t left = static_cast<int32_t>(t.due - now);
@@ -311,6 +311,7 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
             }
         }
         if (TakeTimer(msg)) return 1;
+        if (ScrollRepeatDue()) continue;
         PollIdle();
         if (!g_queue.empty() || g_quitPending) continue;
         ComposeAndPresent();

@@ -10,6 +10,16 @@ namespace {
 
 int g_dragOffset = 0;
 
+// An arrow or page area held down repeats its request: after 400 ms, then
+// every 80 ms, until the button comes up.
+struct Repeat {
+    HWND window = nullptr;
+    int code = 0;
+    DWORD due = 0;
+};
+Repeat g_repeat;
+constexpr DWORD kRepeatDelay = 400, kRepeatEvery = 80;
+
 bool Scrollable(const Window* w) { return w->vscroll.nMax > w->vscroll.nMin; }
 
 int MaxPos(const SCROLLINFO& si) {
@@ -90,16 +100,17 @@ void DrawScrollBar(Window* w, HDC dc) {
 bool ScrollBarMouseDown(Window* w, POINT p) {
     RECT sb = VScrollRect(w);
     if (!PtInRect(&sb, p) || !Scrollable(w)) return false;
+    int code;
     if (p.y < sb.top + kScrollWidth) {
-        Request(w, SB_LINEUP, 0);
+        code = SB_LINEUP;
     } else if (p.y >= sb.bottom - kScrollWidth) {
-        Request(w, SB_LINEDOWN, 0);
+        code = SB_LINEDOWN;
     } else {
         RECT th = ThumbRect(w, w->vscroll.nPos);
         if (p.y < th.top) {
-            Request(w, SB_PAGEUP, 0);
+            code = SB_PAGEUP;
         } else if (p.y >= th.bottom) {
-            Request(w, SB_PAGEDOWN, 0);
+            code = SB_PAGEDOWN;
         } else {
             w->thumbTracking = true;
             w->trackPos = w->vscroll.nPos;
@@ -107,8 +118,28 @@ bool ScrollBarMouseDown(Window* w, POINT p) {
             return true;
         }
     }
-    Request(w, SB_ENDSCROLL, 0);
+    Request(w, code, 0);
+    g_repeat = Repeat{w->handle, code, Now() + kRepeatDelay};
     return true;
+}
+
+bool ScrollRepeatDue() {
+    if (!g_repeat.window) return false;
+    Window* w = FromHandle(g_repeat.window);
+    if (!w) {
+        g_repeat = Repeat{};
+        return false;
+    }
+    if (static_cast<int32_t>(Now() - g_repeat.due) < 0) return false;
+    g_repeat.due = Now() + kRepeatEvery;
+    Request(w, g_repeat.code, 0);
+    return true;
+}
+
+int ScrollRepeatWait() {
+    if (!g_repeat.window) return -1;
+    int32_t left = static_cast<int32_t>(g_repeat.due - Now());
+    return left < 0 ? 0 : left;
 }
 
 void ScrollBarMouseMove(Window* w, POINT p) {
@@ -121,6 +152,11 @@ void ScrollBarMouseMove(Window* w, POINT p) {
 }
 
 void ScrollBarMouseUp(Window* w, POINT p) {
+    if (g_repeat.window == w->handle) {
+        g_repeat = Repeat{};
+        Request(w, SB_ENDSCROLL, 0);
+        return;
+    }
     if (!w->thumbTracking) return;
     ScrollBarMouseMove(w, p);
     w->thumbTracking = false;

@@ -164,6 +164,10 @@ bool ScrollBarMouseDown(Window* w, POINT inWindow);
 void ScrollBarMouseMove(Window* w, POINT inWindow);
 void ScrollBarMouseUp(Window* w, POINT inWindow);
 void DrawScrollBar(Window* w, HDC windowDC);
+// Repeats the request of an arrow or page area held down; true when one
+// was posted. ScrollRepeatWait: milliseconds to the next one, -1 for none.
+bool ScrollRepeatDue();
+int ScrollRepeatWait();
 
 // ---- dialogs (dialog.cpp) ----
 LRESULT DialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -10,8 +10,10 @@
 #include "app_fixture.h"
 #include "content/book.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/user/wm.h"
 #include "search/search.h"
 #include "shell/appstate.h"
+#include "shell/settings.h"
 #include "view/textview.h"
 
 namespace {
@@ -246,6 +248,18 @@ TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
     });
     Step([&] {
         EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, 0x5E9, 0x5DE}));
+        // Backspace takes back the letter typed last (after the caret).
+        ScriptStep back;
+        back.kind = ScriptStep::Kind::Key;
+        back.value = VK_BACK;
+        PlatHeadlessAddStepNext(back);
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5E9, 0x5DE}));
+        TypeOnDesktop("\xD7\x94");
+    });
+    Step([&] {
+        EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, 0x5E9, 0x5DE}));
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     });
     Step([&] { ExpectWordShown(); });
@@ -274,6 +288,36 @@ TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
     EXPECT_EQ(Run(), 0);
     EXPECT_NE(afterEnter, 0u);
     EXPECT_NE(afterAgain, afterEnter);
+}
+
+TEST_F(SearchApp, InReverseModeTheBoxShowsTheStringAsStoredSoOkKeepsIt) {
+    StartAt(1);
+    StoreNumber(u"Flags", kExplicitFlags | kFlagReverse);
+    StoreBytes(u"SearchString", {'a', 'b', 'c', 0});
+    HWND dialog = nullptr;
+    OpenSearch(&dialog, [&](HWND d) {
+        EXPECT_EQ(EditText(d), (std::u16string{0x5D0, 0x5D1, 0x5D2}));
+        PostMessageW(d, WM_COMMAND, IDOK, 0);
+    });
+    Step([&] { EXPECT_EQ(Stored(), "abc"); });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(SearchApp, TheInputPanelButtonFollowsTheMakerOptionAndGoesOnClose) {
+    StartAt(1);
+    for (uint32_t allow : {0u, 1u}) {
+        StoreNumber(u"AllowSipInHebrewSearch", allow, kMakerKey);
+        HWND dialog = nullptr;
+        bool whileOpen = !allow, afterClose = true;
+        OpenSearch(&dialog, [&](HWND d) {
+            whileOpen = wm::SipButtonShown();
+            PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        Step([&] { afterClose = wm::SipButtonShown(); });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(whileOpen, allow == 1) << "AllowSipInHebrewSearch " << allow;
+        EXPECT_FALSE(afterClose) << "AllowSipInHebrewSearch " << allow;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,24 +43,34 @@ pid_t Spawn(std::vector<std::string> args) {
     return pid;
 }
 
+// Xvfb on a display number it picks itself (-displayfd), so runs side by
+// side never race for one.
 struct Xvfb {
     pid_t pid = -1;
     std::string display;
     bool Start() {
-        for (int n = 91; n < 120; ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(lock.c_str(), F_OK) == 0) continue;
-            display = ":" + std::to_string(n);
-            pid = Spawn({"Xvfb", display, "-screen", "0", "800x800x24", "-nolisten", "tcp"});
-            if (pid < 0) return false;
-            std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-            for (int i = 0; i < 100; ++i) {
-                if (access(sock.c_str(), F_OK) == 0) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            Stop();
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x800x24", "-nolisten", "tcp"});
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return false;
         }
-        return false;
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            Stop();
+            return false;
+        }
+        display = ":" + number;
+        return true;
     }
     void Stop() {
         if (pid > 0) {

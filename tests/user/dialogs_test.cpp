@@ -242,3 +242,38 @@ TEST_F(DialogsTest, NoTemplateFailsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL BlackButtonProc(HWND, UINT msg, WPARAM, LPARAM lp) {
+    if (msg == WM_DRAWITEM) {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+        FillRect(di->hDC, &di->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DialogsTest, ControlsStayPaintedWhenTheirDialogIsRedrawn) {
+    // Disabling a dialog (a message box over it does) erases it; its
+    // controls must come back over the erased background.
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, 0, 0, 0, 120, 60, u"Redraw");
+    t.Item(0x80, BS_OWNERDRAW, 10, 10, 60, 20, 300, u"");
+    HWND dlg = CreateDialogIndirectParamW(nullptr, t.Get(), g_owner, BlackButtonProc, 0);
+    ASSERT_NE(dlg, nullptr);
+    uint32_t before = 0, after = 0;
+    POINT p{};
+    Call([&] {
+        RECT r;
+        GetWindowRect(GetDlgItem(dlg, 300), &r);
+        p = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        before = ScreenPixel(p.x, p.y);
+        EnableWindow(dlg, FALSE);
+    });
+    Call([&] { after = ScreenPixel(p.x, p.y); });
+    RunLoop();
+    EXPECT_EQ(before, 0u);
+    EXPECT_EQ(after, 0u);
+}
+
+}  // namespace

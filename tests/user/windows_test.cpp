@@ -238,3 +238,23 @@ TEST_F(WindowsTest, ClientDrawingLeavesTheScrollBarAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowsTest, AHeldArrowRepeatsUntilReleased) {
+    HWND main = MakeMain(WS_VISIBLE | WS_VSCROLL);
+    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_POS, 0, 100, 0, 50, 0};
+    SetScrollInfo(main, SB_VERT, &si, TRUE);
+    RECT wr;
+    GetWindowRect(main, &wr);
+    std::string at = std::to_string(wr.right - 8) + " " + std::to_string(wr.bottom - 4);
+    Script("press " + at + "\nwait 700\nrelease " + at + "\nwait 300\n");
+    RunLoop();
+    auto v = Only(WM_VSCROLL);
+    ASSERT_GE(v.size(), 4u);  // the first request, repeats, the end
+    for (size_t i = 0; i + 1 < v.size(); ++i) EXPECT_EQ(LOWORD(v[i].wParam), SB_LINEDOWN);
+    EXPECT_EQ(LOWORD(v.back().wParam), SB_ENDSCROLL);
+    EXPECT_LE(v.size(), 12u);  // none after the release
+}
+
+}  // namespace
