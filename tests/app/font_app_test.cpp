@@ -429,6 +429,24 @@ TEST_F(FontApp, ControlsFollowTheDialogsSize) {
     Run();
 }
 
+TEST_F(FontApp, InFullScreenTheDialogKeepsTheTaskbarHidden) {
+    StartWith(kLatinFace, 16, 0xE0);
+    StoreNumber(u"FullScreen", 1, u"software\\Quillane");
+    OpenFont([](HWND d) {
+        ASSERT_NE(TaskbarWindow, nullptr);
+        RECT r = {};
+        GetWindowRect(d, &r);
+        EXPECT_EQ(r.top, 0) << "the dialog starts at the top of the screen";
+        // Something showed the taskbar; the dialog coming to the front
+        // hides it again.
+        ShowWindow(TaskbarWindow, SW_SHOWNA);
+        SendMessageW(d, WM_ACTIVATE, WA_ACTIVE, 0);
+        EXPECT_FALSE(IsWindowVisible(TaskbarWindow));
+        Press(d, IDCANCEL);
+    });
+    Run();
+}
+
 TEST_F(FontApp, FirstRunAsksForTheFontAfterTheWindowAndTheViewTakesIt) {
     // No face name stored: the dialog opens over the shown main window.
     int heightBefore = 0;

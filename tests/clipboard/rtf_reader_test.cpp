@@ -92,6 +92,20 @@ bool OnPath(const char* program) {
     return std::system(command.c_str()) == 0;
 }
 
+// What a command prints on its standard output; *ok tells whether it
+// ended with status 0. The commands are fixed texts and our own paths.
+std::string Output(const std::string& command, bool* ok = nullptr) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = pclose(pipe);
+    if (ok) *ok = status == 0;
+    return out;
+}
+
 // pandoc's plain text of a Rich Text document (an empty string on failure).
 std::string PandocPlainText(const std::string& rtf) {
     char path[] = "/tmp/velmora-rtf-XXXXXX";
@@ -99,18 +113,22 @@ std::string PandocPlainText(const std::string& rtf) {
     if (fd < 0) return "";
     const bool written = write(fd, rtf.data(), rtf.size()) == static_cast<ssize_t>(rtf.size());
     close(fd);
-    std::string out;
-    if (written) {
-        const std::string command = std::string("pandoc -f rtf -t plain --wrap=none ") + path;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-            if (pclose(pipe) != 0) out.clear();
-        }
-    }
+    bool ok = false;
+    std::string out =
+        written ? Output(std::string("pandoc -f rtf -t plain --wrap=none ") + path, &ok) : "";
     unlink(path);
-    return out;
+    return ok ? out : "";
+}
+
+// Article `number` in reading order, normalised.
+std::vector<std::string> ExpectedLines(uint16_t number) {
+    int code = 0;
+    uint8_t* text = LoadBookText(number, &code);
+    EXPECT_NE(text, nullptr);
+    if (!text) return {};
+    std::vector<std::string> lines = Normalised(ReadingOrder(text));
+    free(text);
+    return lines;
 }
 
 std::string CopiedRichText(uint16_t article) {
@@ -141,15 +159,67 @@ TEST(RtfReader, PandocReadsEveryArticleInReadingOrder) {
         SCOPED_TRACE(n);
         const std::string rtf = CopiedRichText(n);
         ASSERT_FALSE(rtf.empty());
-        int code = 0;
-        uint8_t* text = LoadBookText(n, &code);
-        ASSERT_NE(text, nullptr);
-        const std::vector<std::string> expected = Normalised(ReadingOrder(text));
-        free(text);
+        const std::vector<std::string> expected = ExpectedLines(n);
         const std::vector<std::string> got = Normalised(Lines(PandocPlainText(rtf)));
         EXPECT_EQ(got, expected);
     }
     PlatClipboardReset();
+}
+
+// The copy as other programs on an X desktop get it, read with xclip. Runs
+// only as the test "clipboard_desktop", which starts this program once
+// more on a private X server (xvfb-run) and sets VELMORA_TEST_X11.
+class DesktopClipboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = getenv("DISPLAY");
+        if (!getenv("VELMORA_TEST_X11") || !display)
+            GTEST_SKIP() << "runs on a private X server only";
+        if (!OnPath("xclip") || !OnPath("pandoc"))
+            GTEST_SKIP() << "xclip or pandoc is not installed";
+        VelmoraRegisterBuiltinResources();
+        AppState = AppStateRecord{};
+        AppState.Flags = kFlagsDefault;
+        ASSERT_TRUE(PlatClipboardUseX11(display));
+        PlatClipboardReset();
+    }
+    void TearDown() override {
+        PlatClipboardUseX11(nullptr);
+        PlatClipboardReset();
+    }
+    static std::string Xclip(const std::string& target, bool* ok = nullptr) {
+        return Output("timeout 5 xclip -selection clipboard -o -t " + target + " 2>/dev/null", ok);
+    }
+};
+
+TEST_F(DesktopClipboard, RichTextReachesOtherPrograms) {
+    AppState.font.FontAsciiBase = 0x5D0;
+    const std::string rtf = CopiedRichText(2);
+    ASSERT_FALSE(rtf.empty());
+    const std::string pasted = Xclip("text/rtf");
+    EXPECT_EQ(pasted, rtf);
+    EXPECT_EQ(Normalised(Lines(PandocPlainText(pasted))), ExpectedLines(2));
+    // Only the Rich Text form is offered.
+    bool ok = true;
+    Xclip("UTF8_STRING", &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(DesktopClipboard, UnicodeTextReachesOtherProgramsAsUtf8) {
+    AppState.font.FontAsciiBase = 0xE0;
+    int code = 0;
+    TextView view{};
+    view.text = LoadBookText(2, &code);
+    ASSERT_NE(view.text, nullptr);
+    CopyArticle(&view, 0);
+    free(view.text);
+    const std::string pasted = Xclip("UTF8_STRING");
+    ASSERT_GT(pasted.size(), 100u);
+    // The code page letters 0xE0 to 0xFA arrive as the UTF-8 of U+00E0 to U+00FA.
+    EXPECT_NE(pasted.find("\xC3\xA0"), std::string::npos);
+    EXPECT_EQ(pasted.find("\xD7"), std::string::npos);
+    EXPECT_NE(pasted.find("\r\n"), std::string::npos);
+    EXPECT_EQ(Xclip("text/rtf"), "");
 }
 
 }  // namespace
