@@ -231,7 +231,12 @@ TEST_F(ShellTest, ASecondCopyInThisProcessHandsOverAndEnds) {
     int second = -1;
     Step([&] {
         SetForegroundWindow(MainWindow());
+        // The second copy zeroes the program-wide record that, in this one
+        // process, it shares with the first: the first copy's reading view
+        // is no longer referenced afterwards, so release it here.
+        TextView* firstView = AppState.view;
         second = AppMain(GetModuleHandleW(nullptr), nullptr, u"", SW_SHOW);
+        if (firstView && AppState.view != firstView) DestroyTextView(firstView, 1);
     });
     Step([&] {
         // The window in front was sent This Week.

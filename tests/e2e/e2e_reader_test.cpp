@@ -92,6 +92,11 @@ protected:
         setenv("XDG_RUNTIME_DIR", (dir_ + "/runtime").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
         unsetenv("VELMORA_BACKEND");
+        // The real program under a desktop: SDL's display drivers keep
+        // blocks of their own until exit, which a sanitizer build would
+        // report as the program's. The headless program tests check our
+        // own code for leaks; here the exit code and the settings count.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         // A stored face name keeps the first-run font dialog shut.
         std::ofstream(dir_ + "/registry.reg")
             << "Windows Registry Editor Version 5.00\n\n"

@@ -104,9 +104,9 @@ bool ParsePbm(const std::string& text, Image* img, std::string* error) {
     return true;
 }
 
-bool ParseColour(std::string spec, uint32_t* argb) {
+bool ParseColour(std::string colour, uint32_t* argb) {
     std::string lower;
-    for (char c : spec) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : colour) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == "none" || lower == "transparent") {
         *argb = 0x00FFFFFF;
         return true;
@@ -199,18 +199,18 @@ bool ParseXpm(const std::string& text, Image* img, std::string* error) {
         }
         const std::string key = line.substr(0, cpp);
         std::istringstream rest(line.substr(cpp));
-        std::map<std::string, std::string> specs;
+        std::map<std::string, std::string> colours;
         std::string kind, value;
-        while (rest >> kind >> value) specs[kind] = value;
-        std::string spec;
+        while (rest >> kind >> value) colours[kind] = value;
+        std::string colour;
         for (const char* k : {"c", "g", "g4", "m"})
-            if (specs.count(k)) {
-                spec = specs[k];
+            if (colours.count(k)) {
+                colour = colours[k];
                 break;
             }
         uint32_t argb;
-        if (spec.empty() || !ParseColour(spec, &argb)) {
-            *error = "unknown XPM colour '" + spec + "'";
+        if (colour.empty() || !ParseColour(colour, &argb)) {
+            *error = "unknown XPM colour '" + colour + "'";
             return false;
         }
         colours[key] = argb;

@@ -617,14 +617,14 @@ private:
             return;
         }
         if (name == "include") {
-            std::string spec = rest;
-            spec.erase(0, spec.find_first_not_of(" \t"));
-            spec.erase(spec.find_last_not_of(" \t\r") + 1);
-            if (spec.size() < 2) Fail(where, "bad #include");
-            const bool system = spec.front() == '<';
-            if (!((spec.front() == '"' && spec.back() == '"') || (system && spec.back() == '>')))
+            std::string target = rest;
+            target.erase(0, target.find_first_not_of(" \t"));
+            target.erase(target.find_last_not_of(" \t\r") + 1);
+            if (target.size() < 2) Fail(where, "bad #include");
+            const bool system = target.front() == '<';
+            if (!((target.front() == '"' && target.back() == '"') || (system && target.back() == '>')))
                 Fail(where, "bad #include");
-            const std::string file = spec.substr(1, spec.size() - 2);
+            const std::string file = target.substr(1, target.size() - 2);
             std::vector<std::string> dirs;
             if (!system) dirs.push_back(DirOf(f.lexer.File()));
             dirs.insert(dirs.end(), options_.includeDirs.begin(), options_.includeDirs.end());
