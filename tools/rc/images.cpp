@@ -199,7 +199,7 @@ bool ParseXpm(const std::string& text, Image* img, std::string* error) {
         }
         const std::string key = line.substr(0, cpp);
         std::istringstream rest(line.substr(cpp));
-        std::map<std::string, std::string> byVisual;  // "c", "g", "m"... -> colour
+        std::map<std::string, std::string> byVisual;
         std::string kind, value;
         while (rest >> kind >> value) byVisual[kind] = value;
         std::string colour;
