@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
 #include "platform/user/wm.h"
 
@@ -448,7 +449,7 @@ void TaskbarTitleChanged() {
     static std::string shown;
     Window* main = FromHandle(PlatFirstTopLevelWindow());
     if (!main) return;
-    std::string title = Utf8FromUtf16(main->text);
+    std::string title = PlatWideToUtf8(main->text.c_str(), main->text.size());
     if (title == shown) return;
     shown = title;
     if (Backend* b = BackendIfAny()) b->set_title(b, title.c_str());

@@ -205,8 +205,6 @@ bool SipButtonShown();
 HWND TrackingPopup();  // the drop-down being run, or null
 
 // ---- text ----
-std::u16string Utf16FromUtf8(const std::string& s);
-std::string Utf8FromUtf16(const std::u16string& s);
 size_t Length16(LPCWSTR s);
 std::u16string ToLower16(const std::u16string& s);
 
