@@ -77,36 +77,14 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
 // The standard MENU resource: a header (version 0, offset), then items.
 // A popup item is WORD flags, text; a command item WORD flags, WORD id,
 // text. MF_END marks the last item of a level.
-struct MenuReader {
-    const BYTE* p;
-    size_t size;
-    size_t pos = 0;
-    bool bad = false;
-    WORD Word() {
-        if (pos + 2 > size) {
-            bad = true;
-            pos = size;
-            return 0;
-        }
-        WORD v = static_cast<WORD>(p[pos] | (p[pos + 1] << 8));
-        pos += 2;
-        return v;
-    }
-    std::u16string Text() {
-        std::u16string s;
-        for (WORD c = Word(); c && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
-        return s;
-    }
-};
-
-bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
+bool ReadLevel(TemplateReader& r, HMENU menu, int depth) {
     if (depth > 8) return false;
     for (;;) {
         WORD flags = r.Word();
         if (r.bad) return false;
         MenuItem it;
         if (flags & MF_POPUP) {
-            it.text = r.Text();
+            it.text = r.String();
             it.sub = NewMenu();
             if (!ReadLevel(r, it.sub, depth + 1)) {
                 DestroyMenu(it.sub);
@@ -114,7 +92,7 @@ bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
             }
         } else {
             it.id = r.Word();
-            it.text = r.Text();
+            it.text = r.String();
             if ((flags & MF_SEPARATOR) || (it.id == 0 && it.text.empty())) it.type = MFT_SEPARATOR;
         }
         if (r.bad) return false;
@@ -126,7 +104,7 @@ bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
 }
 
 HMENU ParseMenu(const void* bytes, size_t size) {
-    MenuReader r{static_cast<const BYTE*>(bytes), size};
+    TemplateReader r{static_cast<const BYTE*>(bytes), size};
     WORD version = r.Word();
     WORD offset = r.Word();
     if (r.bad || version != 0) return nullptr;

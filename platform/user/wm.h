@@ -204,6 +204,50 @@ void SetSipButton(bool shown);
 bool SipButtonShown();
 HWND TrackingPopup();  // the drop-down being run, or null
 
+// ---- resources ----
+// A reader over little-endian resource bytes (dialog and menu templates)
+// that never reads past the end: a read beyond it gives 0 and sets `bad`.
+struct TemplateReader {
+    const BYTE* base;
+    size_t size;
+    size_t pos = 0;
+    bool bad = false;
+    WORD Word() {
+        if (pos + 2 > size) {
+            bad = true;
+            pos = size;
+            return 0;
+        }
+        WORD v = static_cast<WORD>(base[pos] | (base[pos + 1] << 8));
+        pos += 2;
+        return v;
+    }
+    DWORD Dword() {
+        DWORD lo = Word();
+        return lo | (static_cast<DWORD>(Word()) << 16);
+    }
+    void AlignDword() { pos = (pos + 3) & ~static_cast<size_t>(3); }
+    // A 0-terminated UTF-16 string whose first unit has been read.
+    std::u16string String(WORD first) {
+        std::u16string s;
+        for (WORD c = first; c != 0 && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
+        return s;
+    }
+    std::u16string String() { return String(Word()); }
+    // A string, an ordinal (0xFFFF, id) or nothing (0x0000).
+    void SzOrOrd(std::u16string* text, int* ordinal) {
+        if (ordinal) *ordinal = -1;
+        WORD first = Word();
+        if (first == 0xFFFF) {
+            WORD id = Word();
+            if (ordinal) *ordinal = id;
+            return;
+        }
+        std::u16string s = String(first);
+        if (text) *text = s;
+    }
+};
+
 // ---- text ----
 size_t Length16(LPCWSTR s);
 std::u16string ToLower16(const std::u16string& s);
