@@ -114,20 +114,14 @@ void PaintBar(Window* w) {
     HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
     GetClientRect(w->handle, &c);
-    HBRUSH bg = CreateSolidBrush(RGB(236, 240, 248));
-    FillRect(dc, &c, bg);
-    DeleteObject(bg);
-    HBRUSH line = CreateSolidBrush(kGray);
+    FillSolid(dc, c, RGB(236, 240, 248));
     RECT edge = st->bottom ? RECT{c.left, c.top, c.right, c.top + 1} : RECT{c.left, c.bottom - 1, c.right, c.bottom};
-    FillRect(dc, &edge, line);
-    DeleteObject(line);
+    FillSolid(dc, edge, kGray);
     HGDIOBJ oldFont = SelectObject(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
     auto drawButton = [&](const BarButton& b, bool pressed) {
         if (pressed) {
-            HBRUSH p = CreateSolidBrush(kBlue);
-            FillRect(dc, &b.rect, p);
-            DeleteObject(p);
+            FillSolid(dc, b.rect, kBlue);
         }
         SetTextColor(dc, pressed ? kWhite : (b.state & TBSTATE_ENABLED) ? kBlack : kGray);
         RECT r = b.rect;
@@ -331,7 +325,7 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     BarState* st = BarOf(w);
     if (!st) return DefWindowProcW(h, msg, wParam, lParam);
-    POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    POINT p = PointFromLParam(lParam);
     switch (msg) {
     case WM_PAINT:
         PaintBar(w);
@@ -414,9 +408,7 @@ LRESULT TooltipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(h, &ps);
         RECT c;
         GetClientRect(h, &c);
-        HBRUSH bg = CreateSolidBrush(RGB(255, 255, 225));
-        FillRect(dc, &c, bg);
-        DeleteObject(bg);
+        FillSolid(dc, c, RGB(255, 255, 225));
         LOGFONTW lf{};
         lf.lfHeight = 15;
         HFONT f = CreateFontIndirectW(&lf);
@@ -462,16 +454,12 @@ LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(h, &ps);
         RECT c;
         GetClientRect(h, &c);
-        HBRUSH bg = CreateSolidBrush(RGB(16, 40, 120));
-        FillRect(dc, &c, bg);
-        DeleteObject(bg);
+        FillSolid(dc, c, RGB(16, 40, 120));
         // The start flag: four coloured squares.
         const COLORREF flag[4] = {RGB(230, 60, 40), RGB(90, 190, 50), RGB(40, 120, 230), RGB(250, 200, 30)};
         for (int i = 0; i < 4; ++i) {
             RECT q{6 + (i % 2) * 8, 5 + (i / 2) * 8, 13 + (i % 2) * 8, 12 + (i / 2) * 8};
-            HBRUSH b = CreateSolidBrush(flag[i]);
-            FillRect(dc, &q, b);
-            DeleteObject(b);
+            FillSolid(dc, q, flag[i]);
         }
         Window* a = ActiveWindow();
         std::u16string title = a ? a->text : std::u16string();

@@ -44,10 +44,8 @@ void FitToBitmap(Window* w, HBITMAP bmp) {
 
 void PaintStatic(Window* w) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC dc = BeginControlPaint(w, &ps, &c);
     StaticState* st = StaticOf(w);
     if (StaticType(w) == SS_BITMAP) {
         if (st->bitmap) {
@@ -166,17 +164,13 @@ void PaintButton(Window* w) {
         if (focused && !st->pushed) {
             RECT f = c;
             InflateRect(&f, -3, -3);
-            HBRUSH fb = CreateSolidBrush(kGray);
-            FrameRect(dc, &f, fb);
-            DeleteObject(fb);
+            FrameSolid(dc, f, kGray);
         }
     } else if (type == BS_GROUPBOX) {
         TEXTMETRICW tm{};
         GetTextMetricsW(dc, &tm);
         RECT frame{c.left, c.top + tm.tmHeight / 2, c.right, c.bottom};
-        HBRUSH fb = CreateSolidBrush(kGray);
-        FrameRect(dc, &frame, fb);
-        DeleteObject(fb);
+        FrameSolid(dc, frame, kGray);
         SIZE sz{};
         GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
         RECT label{c.left + 6, c.top, c.left + 10 + sz.cx, c.top + tm.tmHeight};
@@ -211,9 +205,7 @@ void PaintButton(Window* w) {
             SIZE sz{};
             GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
             RECT f{t.left - 1, c.top, std::min<LONG>(t.left + sz.cx + 2, c.right), c.bottom};
-            HBRUSH fb = CreateSolidBrush(kGray);
-            FrameRect(dc, &f, fb);
-            DeleteObject(fb);
+            FrameSolid(dc, f, kGray);
         }
     }
     SelectObject(dc, oldPen);
@@ -310,7 +302,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (st->tracking) {
             RECT c;
             GetClientRect(h, &c);
-            POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            POINT p = PointFromLParam(lParam);
             bool inside = PtInRect(&c, p);
             if (inside != st->pushed) {
                 st->pushed = inside;
@@ -324,7 +316,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             ReleaseCapture();
             RECT c;
             GetClientRect(h, &c);
-            POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            POINT p = PointFromLParam(lParam);
             bool inside = PtInRect(&c, p);
             st->pushed = false;
             InvalidateWindow(w, nullptr, true, false);

@@ -161,10 +161,8 @@ PopupState* PopupOf(Window* w) { return w ? dynamic_cast<PopupState*>(w->control
 void PaintPopup(Window* w) {
     PopupState* st = PopupOf(w);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC dc = BeginControlPaint(w, &ps, &c);
     Menu* m = M(st->menu);
     HGDIOBJ oldFont = SelectObject(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
@@ -173,17 +171,13 @@ void PaintPopup(Window* w) {
         int top = RowTop(m, static_cast<int>(i));
         if (it.type == MFT_SEPARATOR) {
             RECT line{c.left + 4, top + kSeparatorHeight / 2, c.right - 4, top + kSeparatorHeight / 2 + 1};
-            HBRUSH b = CreateSolidBrush(kGray);
-            FillRect(dc, &line, b);
-            DeleteObject(b);
+            FillSolid(dc, line, kGray);
             continue;
         }
         RECT row{c.left, top, c.right, top + kRowHeight};
         bool hot = static_cast<int>(i) == st->hot && Selectable(it);
         if (hot) {
-            HBRUSH b = CreateSolidBrush(kBlue);
-            FillRect(dc, &row, b);
-            DeleteObject(b);
+            FillSolid(dc, row, kBlue);
         }
         COLORREF ink = (it.state & MFS_GRAYED) ? kGray : hot ? kWhite : kBlack;
         SetTextColor(dc, ink);
@@ -239,7 +233,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Menu* m = M(st->menu);
     RECT c;
     GetClientRect(h, &c);
-    POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    POINT p = PointFromLParam(lParam);
     switch (msg) {
     case WM_PAINT:
         PaintPopup(w);

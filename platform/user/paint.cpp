@@ -87,6 +87,25 @@ HDC ScratchDC() {
     return g_scratch;
 }
 
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void FrameSolid(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FrameRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client) {
+    HDC dc = BeginPaint(w->handle, ps);
+    GetClientRect(w->handle, client);
+    FillRect(dc, client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return dc;
+}
+
 void EnsureSurface(Window* top) {
     if (!top->surface) top->surface = std::make_unique<PlatSurface>();
     int width = top->rect.right - top->rect.left, height = top->rect.bottom - top->rect.top;
@@ -166,17 +185,12 @@ void DrawNonClient(Window* w) {
     HDC dc = MakeDC(w, false, RECT{}, true);
     if (!dc) return;
     if (frame) {
-        HBRUSH b = CreateSolidBrush(IsTopLevel(w) ? kBlack : kGray);
-        FrameRect(dc, &wr, b);
-        DeleteObject(b);
+        FrameSolid(dc, wr, IsTopLevel(w) ? kBlack : kGray);
     }
     if (int ch = CaptionHeight(w)) {
         RECT cap{1, 1, wr.right - 1, ch};
         FillRect(dc, &cap, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        HBRUSH line = CreateSolidBrush(kCaptionLine);
-        RECT under{cap.left, ch - 2, cap.right, ch};
-        FillRect(dc, &under, line);
-        DeleteObject(line);
+        FillSolid(dc, RECT{cap.left, ch - 2, cap.right, ch}, kCaptionLine);
         HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kBlack);

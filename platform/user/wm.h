@@ -157,6 +157,16 @@ void ReleaseWindowDCs(Window* w);
 void UpdateWindowDCs(Window* w);  // the window or an ancestor moved or was resized
 Window* FindWindowToPaint();
 HDC ScratchDC();  // a context for measuring text
+// Solid fills and one-pixel frames in a colour, without a brush to keep.
+void FillSolid(HDC dc, const RECT& r, COLORREF colour);
+void FrameSolid(HDC dc, const RECT& r, COLORREF colour);
+// BeginPaint for a control: returns its client rectangle in `client`,
+// already filled white.
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client);
+// The client point a mouse message carries (signed, as for a capture).
+inline POINT PointFromLParam(LPARAM lParam) {
+    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+}
 void EnsureSurface(Window* top);
 
 // ---- scroll bar (scrollbar.cpp) ----
