@@ -111,10 +111,8 @@ void PaintBar(Window* w) {
     BarState* st = BarOf(w);
     LayoutBar(w);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillSolid(dc, c, RGB(236, 240, 248));
+    HDC dc = BeginControlPaint(w, &ps, &c, RGB(236, 240, 248));
     RECT edge = st->bottom ? RECT{c.left, c.top, c.right, c.top + 1} : RECT{c.left, c.bottom - 1, c.right, c.bottom};
     FillSolid(dc, edge, kGray);
     HGDIOBJ oldFont = SelectObject(dc, st->font);
@@ -401,23 +399,32 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT MenuBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return BarProc(h, msg, wParam, lParam); }
 LRESULT CommandBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return BarProc(h, msg, wParam, lParam); }
 
+namespace {
+
+// One line of text, centred vertically in `r`, in the default face at
+// `height` pixels.
+void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weight, COLORREF colour, UINT align) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(f);
+}
+
+}  // namespace
+
 LRESULT TooltipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     if (w && msg == WM_PAINT) {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
         RECT c;
-        GetClientRect(h, &c);
-        FillSolid(dc, c, RGB(255, 255, 225));
-        LOGFONTW lf{};
-        lf.lfHeight = 15;
-        HFONT f = CreateFontIndirectW(&lf);
-        HGDIOBJ old = SelectObject(dc, f);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kBlack);
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(f);
+        HDC dc = BeginControlPaint(w, &ps, &c, RGB(255, 255, 225));
+        DrawLabel(dc, w->text, c, 15, FW_DONTCARE, kBlack, DT_CENTER);
         EndPaint(h, &ps);
         return 0;
     }
@@ -451,10 +458,8 @@ LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     if (w && msg == WM_PAINT) {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
         RECT c;
-        GetClientRect(h, &c);
-        FillSolid(dc, c, RGB(16, 40, 120));
+        HDC dc = BeginControlPaint(w, &ps, &c, RGB(16, 40, 120));
         // The start flag: four coloured squares.
         const COLORREF flag[4] = {RGB(230, 60, 40), RGB(90, 190, 50), RGB(40, 120, 230), RGB(250, 200, 30)};
         for (int i = 0; i < 4; ++i) {
@@ -463,17 +468,7 @@ LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         Window* a = ActiveWindow();
         std::u16string title = a ? a->text : std::u16string();
-        LOGFONTW lf{};
-        lf.lfHeight = 17;
-        lf.lfWeight = FW_BOLD;
-        HFONT f = CreateFontIndirectW(&lf);
-        HGDIOBJ old = SelectObject(dc, f);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kWhite);
-        RECT t{30, 0, c.right - 6, c.bottom};
-        DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(f);
+        DrawLabel(dc, title, RECT{30, 0, c.right - 6, c.bottom}, 17, FW_BOLD, kWhite, DT_LEFT);
         EndPaint(h, &ps);
         return 0;
     }

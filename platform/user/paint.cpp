@@ -106,6 +106,13 @@ HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client) {
     return dc;
 }
 
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client, COLORREF background) {
+    HDC dc = BeginPaint(w->handle, ps);
+    GetClientRect(w->handle, client);
+    FillSolid(dc, *client, background);
+    return dc;
+}
+
 void EnsureSurface(Window* top) {
     if (!top->surface) top->surface = std::make_unique<PlatSurface>();
     int width = top->rect.right - top->rect.left, height = top->rect.bottom - top->rect.top;

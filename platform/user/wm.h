@@ -161,8 +161,9 @@ HDC ScratchDC();  // a context for measuring text
 void FillSolid(HDC dc, const RECT& r, COLORREF colour);
 void FrameSolid(HDC dc, const RECT& r, COLORREF colour);
 // BeginPaint for a control: returns its client rectangle in `client`,
-// already filled white.
+// already filled white (or with `background`).
 HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client);
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client, COLORREF background);
 // The client point a mouse message carries (signed, as for a capture).
 inline POINT PointFromLParam(LPARAM lParam) {
     return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
