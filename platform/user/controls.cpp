@@ -214,6 +214,13 @@ void PaintButton(Window* w) {
     EndPaint(w->handle, &ps);
 }
 
+// Whether a mouse message's point lies inside the control.
+bool InClient(HWND h, LPARAM lParam) {
+    RECT c;
+    GetClientRect(h, &c);
+    return PtInRect(&c, PointFromLParam(lParam));
+}
+
 }  // namespace
 
 bool IsTransparentForInput(const Window* w) {
@@ -300,10 +307,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE:
         if (st->tracking) {
-            RECT c;
-            GetClientRect(h, &c);
-            POINT p = PointFromLParam(lParam);
-            bool inside = PtInRect(&c, p);
+            bool inside = InClient(h, lParam);
             if (inside != st->pushed) {
                 st->pushed = inside;
                 InvalidateWindow(w, nullptr, true, false);
@@ -314,10 +318,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (st->tracking) {
             st->tracking = false;
             ReleaseCapture();
-            RECT c;
-            GetClientRect(h, &c);
-            POINT p = PointFromLParam(lParam);
-            bool inside = PtInRect(&c, p);
+            bool inside = InClient(h, lParam);
             st->pushed = false;
             InvalidateWindow(w, nullptr, true, false);
             if (inside) Click(w);

@@ -306,14 +306,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->firstLine = 0;
         Changed(w);
         return TRUE;
-    case WM_GETTEXT: {
-        if (wParam == 0 || !lParam) return 0;
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        size_t n = std::min(st->text.size(), static_cast<size_t>(wParam) - 1);
-        std::copy(st->text.begin(), st->text.begin() + static_cast<long>(n), buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return CopyTextOut(st->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(st->text.size());
     case WM_SETFONT:

@@ -113,6 +113,15 @@ HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client, COLORREF backgro
     return dc;
 }
 
+LRESULT CopyTextOut(const std::u16string& text, WPARAM size, LPARAM buffer) {
+    if (size == 0 || !buffer) return 0;
+    auto* buf = reinterpret_cast<LPWSTR>(buffer);
+    size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::copy(text.begin(), text.begin() + static_cast<long>(n), buf);
+    buf[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
 void EnsureSurface(Window* top) {
     if (!top->surface) top->surface = std::make_unique<PlatSurface>();
     int width = top->rect.right - top->rect.left, height = top->rect.bottom - top->rect.top;
@@ -318,14 +327,8 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         w->ncDirty = true;
         if (IsTopLevel(w)) TaskbarTitleChanged();
         return TRUE;
-    case WM_GETTEXT: {
-        if (wParam == 0 || !lParam) return 0;
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
-        std::copy(w->text.begin(), w->text.begin() + static_cast<long>(n), buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return CopyTextOut(w->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_SETFONT:

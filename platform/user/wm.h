@@ -164,6 +164,9 @@ void FrameSolid(HDC dc, const RECT& r, COLORREF colour);
 // already filled white (or with `background`).
 HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client);
 HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client, COLORREF background);
+// WM_GETTEXT's answer: copies `text` into the caller's buffer of `size`
+// units (lParam), cut to fit with a terminator; returns the units copied.
+LRESULT CopyTextOut(const std::u16string& text, WPARAM size, LPARAM buffer);
 // The client point a mouse message carries (signed, as for a capture).
 inline POINT PointFromLParam(LPARAM lParam) {
     return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
