@@ -43,7 +43,12 @@ LRESULT HandleKey(HWND window, WPARAM key) {
         ScrollView(window, KeyPageStep());
         return 0;
     case VK_END:
-        if (view && view->largestTopLine != 0)
+        // Before the last page, End moves exactly to it: a step of the whole
+        // largest top line from a page further down would overshoot it and
+        // leave only the article's last few lines on the page.
+        if (view && view->largestTopLine != 0 && view->topLine < view->largestTopLine)
+            ScrollView(window, view->largestTopLine - view->topLine);
+        else if (view && view->largestTopLine != 0)
             ScrollView(window, view->largestTopLine);
         else
             ScrollView(window, KeyPageStep());

@@ -154,7 +154,16 @@ void LoadSettings() {
     DWORD length = GetModuleFileNameW(AppState.instance, path, 260);
     if (length > 0 && path[0] != 0) {
         path[259] = 0;
-        WriteSettingText(u"Program Path", path);
+        // Every settings write is a synced rewrite of the whole file, so a
+        // start from the same place (the usual case) leaves it alone.
+        WCHAR* stored = ReadSettingText(u"Program Path");
+        bool same = stored != nullptr;
+        for (int i = 0; same && i < 260; ++i) {
+            if (stored[i] != path[i]) same = false;
+            if (!path[i]) break;
+        }
+        free(stored);
+        if (!same) WriteSettingText(u"Program Path", path);
     }
 
     if (WCHAR* name = ReadSettingText(u"FontName")) {

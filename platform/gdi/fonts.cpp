@@ -22,6 +22,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/gdi/facecache.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace gdi {
@@ -215,9 +216,24 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     auto key = std::make_tuple(family16, bold, italic);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
-    UseFontconfig();
     Match m;
     const std::string family = Utf8FromUtf16(family16.data(), family16.size());
+    // Faces resolved by an earlier run open without starting fontconfig.
+    static FaceCache known = [] {
+        FaceCache k;
+        k.path = DefaultFaceCachePath();
+        k.fingerprint = FontconfigFingerprint();
+        return k;
+    }();
+    if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
+        m.file = FileFor(c.file, c.index);
+        m.syntheticBold = c.syntheticBold;
+        m.hebrew = c.hebrew;
+        m.family = Utf16FromUtf8(c.family.c_str());
+        cache[key] = m;
+        return m;
+    }
+    UseFontconfig();
     FcResult result;
     if (!family.empty()) {
         FcPattern* p = BasePattern(family.c_str(), bold, italic, false);
@@ -250,6 +266,15 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
             FcFontSetDestroy(set);
         }
         FcPatternDestroy(p);
+    }
+    if (m.file) {
+        CachedFace c;
+        c.file = m.file->path;
+        c.index = m.file->index;
+        c.syntheticBold = m.syntheticBold;
+        c.hebrew = m.hebrew;
+        c.family = Utf8FromUtf16(m.family.data(), m.family.size());
+        FaceCacheStore(known, family, bold, italic, std::move(c));
     }
     cache[key] = m;
     return m;

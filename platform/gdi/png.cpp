@@ -1,5 +1,10 @@
 // Saving a surface as an 8-bit RGB PNG with libpng.
+//
+// Screenshots are flat interface colours, which deflate well even at the
+// fastest level; a single fixed row filter (none) skips libpng's per-row
+// search over all five filters, which costs more than the deflate itself.
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <vector>
@@ -22,6 +27,8 @@ bool PlatWritePng(const PlatSurface& surface, const char* path) {
         png_set_IHDR(png, info, static_cast<png_uint_32>(surface.width),
                      static_cast<png_uint_32>(surface.height), 8, PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
         for (int y = 0; y < surface.height; ++y) {
             const uint32_t* src = &surface.pixels[static_cast<size_t>(y) * surface.width];

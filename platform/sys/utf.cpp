@@ -41,7 +41,9 @@ long DecodeOne(const std::string& s, size_t& i) {
     return cp;
 }
 
-void AppendUtf8(std::string& out, unsigned long cp) {
+}  // namespace
+
+void PlatAppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -59,7 +61,15 @@ void AppendUtf8(std::string& out, unsigned long cp) {
     }
 }
 
-}  // namespace
+void PlatAppendUtf16(std::u16string& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += static_cast<char16_t>(0xD800 + (cp >> 10));
+        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(cp);
+    }
+}
 
 std::u16string PlatUtf8ToWide(const std::string& utf8) {
     std::u16string out;
@@ -67,14 +77,7 @@ std::u16string PlatUtf8ToWide(const std::string& utf8) {
     size_t i = 0;
     while (i < utf8.size()) {
         long cp = DecodeOne(utf8, i);
-        if (cp < 0) cp = 0xFFFD;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+        PlatAppendUtf16(out, cp < 0 ? 0xFFFD : static_cast<char32_t>(cp));
     }
     return out;
 }
@@ -98,7 +101,7 @@ std::string PlatWideToUtf8(const char16_t* text, size_t units) {
         } else if (c >= 0xD800 && c < 0xE000) {
             c = 0xFFFD;
         }
-        AppendUtf8(out, c);
+        PlatAppendUtf8(out, static_cast<char32_t>(c));
     }
     return out;
 }

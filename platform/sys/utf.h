@@ -4,6 +4,10 @@
 
 #include "platform/api/wintypes.h"
 
+// Appends one code point, unchecked: the caller decides what a surrogate
+// or an out-of-range value should become.
+void PlatAppendUtf8(std::string& out, char32_t cp);
+void PlatAppendUtf16(std::u16string& out, char32_t cp);
 // Invalid input becomes U+FFFD; nothing is rejected.
 std::u16string PlatUtf8ToWide(const std::string& utf8);
 // Units up to the first 0 (or `units` when given), unpaired surrogates as

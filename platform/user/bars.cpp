@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
 #include "platform/user/wm.h"
 
@@ -110,23 +111,15 @@ void PaintBar(Window* w) {
     BarState* st = BarOf(w);
     LayoutBar(w);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    HBRUSH bg = CreateSolidBrush(RGB(236, 240, 248));
-    FillRect(dc, &c, bg);
-    DeleteObject(bg);
-    HBRUSH line = CreateSolidBrush(kGray);
+    HDC dc = BeginControlPaint(w, &ps, &c, RGB(236, 240, 248));
     RECT edge = st->bottom ? RECT{c.left, c.top, c.right, c.top + 1} : RECT{c.left, c.bottom - 1, c.right, c.bottom};
-    FillRect(dc, &edge, line);
-    DeleteObject(line);
+    FillSolid(dc, edge, kGray);
     HGDIOBJ oldFont = SelectObject(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
     auto drawButton = [&](const BarButton& b, bool pressed) {
         if (pressed) {
-            HBRUSH p = CreateSolidBrush(kBlue);
-            FillRect(dc, &b.rect, p);
-            DeleteObject(p);
+            FillSolid(dc, b.rect, kBlue);
         }
         SetTextColor(dc, pressed ? kWhite : (b.state & TBSTATE_ENABLED) ? kBlack : kGray);
         RECT r = b.rect;
@@ -330,7 +323,7 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     BarState* st = BarOf(w);
     if (!st) return DefWindowProcW(h, msg, wParam, lParam);
-    POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    POINT p = PointFromLParam(lParam);
     switch (msg) {
     case WM_PAINT:
         PaintBar(w);
@@ -406,25 +399,32 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT MenuBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return BarProc(h, msg, wParam, lParam); }
 LRESULT CommandBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return BarProc(h, msg, wParam, lParam); }
 
+namespace {
+
+// One line of text, centred vertically in `r`, in the default face at
+// `height` pixels.
+void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weight, COLORREF colour, UINT align) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    HFONT f = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(f);
+}
+
+}  // namespace
+
 LRESULT TooltipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     if (w && msg == WM_PAINT) {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
         RECT c;
-        GetClientRect(h, &c);
-        HBRUSH bg = CreateSolidBrush(RGB(255, 255, 225));
-        FillRect(dc, &c, bg);
-        DeleteObject(bg);
-        LOGFONTW lf{};
-        lf.lfHeight = 15;
-        HFONT f = CreateFontIndirectW(&lf);
-        HGDIOBJ old = SelectObject(dc, f);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kBlack);
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(f);
+        HDC dc = BeginControlPaint(w, &ps, &c, RGB(255, 255, 225));
+        DrawLabel(dc, w->text, c, 15, FW_DONTCARE, kBlack, DT_CENTER);
         EndPaint(h, &ps);
         return 0;
     }
@@ -448,7 +448,7 @@ void TaskbarTitleChanged() {
     static std::string shown;
     Window* main = FromHandle(PlatFirstTopLevelWindow());
     if (!main) return;
-    std::string title = Utf8FromUtf16(main->text);
+    std::string title = PlatWideToUtf8(main->text.c_str(), main->text.size());
     if (title == shown) return;
     shown = title;
     if (Backend* b = BackendIfAny()) b->set_title(b, title.c_str());
@@ -458,33 +458,17 @@ LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     if (w && msg == WM_PAINT) {
         PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
         RECT c;
-        GetClientRect(h, &c);
-        HBRUSH bg = CreateSolidBrush(RGB(16, 40, 120));
-        FillRect(dc, &c, bg);
-        DeleteObject(bg);
+        HDC dc = BeginControlPaint(w, &ps, &c, RGB(16, 40, 120));
         // The start flag: four coloured squares.
         const COLORREF flag[4] = {RGB(230, 60, 40), RGB(90, 190, 50), RGB(40, 120, 230), RGB(250, 200, 30)};
         for (int i = 0; i < 4; ++i) {
             RECT q{6 + (i % 2) * 8, 5 + (i / 2) * 8, 13 + (i % 2) * 8, 12 + (i / 2) * 8};
-            HBRUSH b = CreateSolidBrush(flag[i]);
-            FillRect(dc, &q, b);
-            DeleteObject(b);
+            FillSolid(dc, q, flag[i]);
         }
         Window* a = ActiveWindow();
         std::u16string title = a ? a->text : std::u16string();
-        LOGFONTW lf{};
-        lf.lfHeight = 17;
-        lf.lfWeight = FW_BOLD;
-        HFONT f = CreateFontIndirectW(&lf);
-        HGDIOBJ old = SelectObject(dc, f);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kWhite);
-        RECT t{30, 0, c.right - 6, c.bottom};
-        DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        DeleteObject(f);
+        DrawLabel(dc, title, RECT{30, 0, c.right - 6, c.bottom}, 17, FW_BOLD, kWhite, DT_LEFT);
         EndPaint(h, &ps);
         return 0;
     }

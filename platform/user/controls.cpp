@@ -44,10 +44,8 @@ void FitToBitmap(Window* w, HBITMAP bmp) {
 
 void PaintStatic(Window* w) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC dc = BeginControlPaint(w, &ps, &c);
     StaticState* st = StaticOf(w);
     if (StaticType(w) == SS_BITMAP) {
         if (st->bitmap) {
@@ -166,17 +164,13 @@ void PaintButton(Window* w) {
         if (focused && !st->pushed) {
             RECT f = c;
             InflateRect(&f, -3, -3);
-            HBRUSH fb = CreateSolidBrush(kGray);
-            FrameRect(dc, &f, fb);
-            DeleteObject(fb);
+            FrameSolid(dc, f, kGray);
         }
     } else if (type == BS_GROUPBOX) {
         TEXTMETRICW tm{};
         GetTextMetricsW(dc, &tm);
         RECT frame{c.left, c.top + tm.tmHeight / 2, c.right, c.bottom};
-        HBRUSH fb = CreateSolidBrush(kGray);
-        FrameRect(dc, &frame, fb);
-        DeleteObject(fb);
+        FrameSolid(dc, frame, kGray);
         SIZE sz{};
         GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
         RECT label{c.left + 6, c.top, c.left + 10 + sz.cx, c.top + tm.tmHeight};
@@ -211,15 +205,20 @@ void PaintButton(Window* w) {
             SIZE sz{};
             GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
             RECT f{t.left - 1, c.top, std::min<LONG>(t.left + sz.cx + 2, c.right), c.bottom};
-            HBRUSH fb = CreateSolidBrush(kGray);
-            FrameRect(dc, &f, fb);
-            DeleteObject(fb);
+            FrameSolid(dc, f, kGray);
         }
     }
     SelectObject(dc, oldPen);
     DeleteObject(pen);
     SelectObject(dc, oldFont);
     EndPaint(w->handle, &ps);
+}
+
+// Whether a mouse message's point lies inside the control.
+bool InClient(HWND h, LPARAM lParam) {
+    RECT c;
+    GetClientRect(h, &c);
+    return PtInRect(&c, PointFromLParam(lParam));
 }
 
 }  // namespace
@@ -308,10 +307,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MOUSEMOVE:
         if (st->tracking) {
-            RECT c;
-            GetClientRect(h, &c);
-            POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-            bool inside = PtInRect(&c, p);
+            bool inside = InClient(h, lParam);
             if (inside != st->pushed) {
                 st->pushed = inside;
                 InvalidateWindow(w, nullptr, true, false);
@@ -322,10 +318,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (st->tracking) {
             st->tracking = false;
             ReleaseCapture();
-            RECT c;
-            GetClientRect(h, &c);
-            POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-            bool inside = PtInRect(&c, p);
+            bool inside = InClient(h, lParam);
             st->pushed = false;
             InvalidateWindow(w, nullptr, true, false);
             if (inside) Click(w);

@@ -14,42 +14,6 @@ PlatMessageBoxHook g_messageBoxHook = nullptr;
 HFONT g_systemFont = nullptr;
 int g_sysBaseX = 0, g_sysBaseY = 0;
 
-// A reader over template bytes that never reads past the end.
-struct Reader {
-    const BYTE* base;
-    size_t size;
-    size_t pos = 0;
-    bool bad = false;
-    WORD Word() {
-        if (pos + 2 > size) {
-            bad = true;
-            pos = size;
-            return 0;
-        }
-        WORD v = static_cast<WORD>(base[pos] | (base[pos + 1] << 8));
-        pos += 2;
-        return v;
-    }
-    DWORD Dword() {
-        DWORD lo = Word();
-        return lo | (static_cast<DWORD>(Word()) << 16);
-    }
-    void AlignDword() { pos = (pos + 3) & ~static_cast<size_t>(3); }
-    // A string, an ordinal (0xFFFF, id) or nothing (0x0000).
-    void SzOrOrd(std::u16string* text, int* ordinal) {
-        if (ordinal) *ordinal = -1;
-        WORD first = Word();
-        if (first == 0xFFFF) {
-            WORD id = Word();
-            if (ordinal) *ordinal = id;
-            return;
-        }
-        std::u16string s;
-        for (WORD c = first; c != 0 && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
-        if (text) *text = s;
-    }
-};
-
 struct ItemTemplate {
     DWORD style = 0, exStyle = 0;
     short x = 0, y = 0, cx = 0, cy = 0;
@@ -76,7 +40,7 @@ struct DialogTemplate {
 constexpr size_t kTemplateLimit = 1 << 20;
 
 bool ParseTemplate(const void* bytes, DialogTemplate* t) {
-    Reader r{static_cast<const BYTE*>(bytes), kTemplateLimit};
+    TemplateReader r{static_cast<const BYTE*>(bytes), kTemplateLimit};
     WORD w0 = r.Word(), w1 = r.Word();
     bool ex = (w0 == 1 && w1 == 0xFFFF);
     WORD count;

@@ -230,10 +230,8 @@ size_t PosFromPoint(Window* w, POINT p) {
 void Paint(Window* w) {
     EditState* st = EditOf(w);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC dc = BeginControlPaint(w, &ps, &c);
     HGDIOBJ old = SelectObject(dc, FontOf(w));
     RECT a = TextArea(w);
     IntersectClipRect(dc, a.left, a.top, a.right, a.bottom);
@@ -257,9 +255,7 @@ void Paint(Window* w) {
             int x0 = x + Width(dc, base, from - line.start);
             int x1 = x + Width(dc, base, to - line.start);
             RECT sel{x0, y, x1, y + lh};
-            HBRUSH b = CreateSolidBrush(kBlue);
-            FillRect(dc, &sel, b);
-            DeleteObject(b);
+            FillSolid(dc, sel, kBlue);
             SetTextColor(dc, kWhite);
             ExtTextOutW(dc, x0, y, 0, nullptr, st->text.c_str() + from, static_cast<UINT>(to - from), nullptr);
         }
@@ -310,14 +306,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         st->firstLine = 0;
         Changed(w);
         return TRUE;
-    case WM_GETTEXT: {
-        if (wParam == 0 || !lParam) return 0;
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        size_t n = std::min(st->text.size(), static_cast<size_t>(wParam) - 1);
-        std::copy(st->text.begin(), st->text.begin() + static_cast<long>(n), buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return CopyTextOut(st->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(st->text.size());
     case WM_SETFONT:
@@ -391,7 +381,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         SetFocus(h);
         if (!(w = FromHandle(h))) return 0;
-        POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        POINT p = PointFromLParam(lParam);
         MoveCaret(w, PosFromPoint(w, p));
         st->tracking = true;
         SetCapture(h);
@@ -399,7 +389,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSEMOVE:
         if (st->tracking) {
-            POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            POINT p = PointFromLParam(lParam);
             size_t pos = PosFromPoint(w, p);
             if (pos != st->caret) {
                 st->caret = pos;

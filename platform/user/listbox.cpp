@@ -109,10 +109,8 @@ void Select(Window* w, int index, bool notify) {
 void Paint(Window* w) {
     ListState* st = ListOf(w);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC dc = BeginControlPaint(w, &ps, &c);
     HGDIOBJ old = SelectObject(dc, FontOf(w));
     SetBkMode(dc, TRANSPARENT);
     int ih = ItemHeight(w);
@@ -120,9 +118,7 @@ void Paint(Window* w) {
     for (int i = st->top, y = 0; i < Count(st) && y < c.bottom; ++i, y += ih) {
         RECT row{c.left, y, c.right, y + ih};
         if (i == st->sel) {
-            HBRUSH b = CreateSolidBrush(kBlue);
-            FillRect(dc, &row, b);
-            DeleteObject(b);
+            FillSolid(dc, row, kBlue);
             SetTextColor(dc, kWhite);
         } else {
             SetTextColor(dc, (w->style & WS_DISABLED) ? kGray : kBlack);
@@ -131,9 +127,7 @@ void Paint(Window* w) {
         const std::u16string& s = st->items[static_cast<size_t>(i)];
         DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (i == st->sel && focused) {
-            HBRUSH fb = CreateSolidBrush(kBlack);
-            FrameRect(dc, &row, fb);
-            DeleteObject(fb);
+            FrameSolid(dc, row, kBlack);
         }
     }
     SelectObject(dc, old);

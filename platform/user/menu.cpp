@@ -77,36 +77,14 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
 // The standard MENU resource: a header (version 0, offset), then items.
 // A popup item is WORD flags, text; a command item WORD flags, WORD id,
 // text. MF_END marks the last item of a level.
-struct MenuReader {
-    const BYTE* p;
-    size_t size;
-    size_t pos = 0;
-    bool bad = false;
-    WORD Word() {
-        if (pos + 2 > size) {
-            bad = true;
-            pos = size;
-            return 0;
-        }
-        WORD v = static_cast<WORD>(p[pos] | (p[pos + 1] << 8));
-        pos += 2;
-        return v;
-    }
-    std::u16string Text() {
-        std::u16string s;
-        for (WORD c = Word(); c && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
-        return s;
-    }
-};
-
-bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
+bool ReadLevel(TemplateReader& r, HMENU menu, int depth) {
     if (depth > 8) return false;
     for (;;) {
         WORD flags = r.Word();
         if (r.bad) return false;
         MenuItem it;
         if (flags & MF_POPUP) {
-            it.text = r.Text();
+            it.text = r.String();
             it.sub = NewMenu();
             if (!ReadLevel(r, it.sub, depth + 1)) {
                 DestroyMenu(it.sub);
@@ -114,7 +92,7 @@ bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
             }
         } else {
             it.id = r.Word();
-            it.text = r.Text();
+            it.text = r.String();
             if ((flags & MF_SEPARATOR) || (it.id == 0 && it.text.empty())) it.type = MFT_SEPARATOR;
         }
         if (r.bad) return false;
@@ -126,7 +104,7 @@ bool ReadLevel(MenuReader& r, HMENU menu, int depth) {
 }
 
 HMENU ParseMenu(const void* bytes, size_t size) {
-    MenuReader r{static_cast<const BYTE*>(bytes), size};
+    TemplateReader r{static_cast<const BYTE*>(bytes), size};
     WORD version = r.Word();
     WORD offset = r.Word();
     if (r.bad || version != 0) return nullptr;
@@ -183,10 +161,8 @@ PopupState* PopupOf(Window* w) { return w ? dynamic_cast<PopupState*>(w->control
 void PaintPopup(Window* w) {
     PopupState* st = PopupOf(w);
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w->handle, &ps);
     RECT c;
-    GetClientRect(w->handle, &c);
-    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HDC dc = BeginControlPaint(w, &ps, &c);
     Menu* m = M(st->menu);
     HGDIOBJ oldFont = SelectObject(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
@@ -195,17 +171,13 @@ void PaintPopup(Window* w) {
         int top = RowTop(m, static_cast<int>(i));
         if (it.type == MFT_SEPARATOR) {
             RECT line{c.left + 4, top + kSeparatorHeight / 2, c.right - 4, top + kSeparatorHeight / 2 + 1};
-            HBRUSH b = CreateSolidBrush(kGray);
-            FillRect(dc, &line, b);
-            DeleteObject(b);
+            FillSolid(dc, line, kGray);
             continue;
         }
         RECT row{c.left, top, c.right, top + kRowHeight};
         bool hot = static_cast<int>(i) == st->hot && Selectable(it);
         if (hot) {
-            HBRUSH b = CreateSolidBrush(kBlue);
-            FillRect(dc, &row, b);
-            DeleteObject(b);
+            FillSolid(dc, row, kBlue);
         }
         COLORREF ink = (it.state & MFS_GRAYED) ? kGray : hot ? kWhite : kBlack;
         SetTextColor(dc, ink);
@@ -261,7 +233,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Menu* m = M(st->menu);
     RECT c;
     GetClientRect(h, &c);
-    POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    POINT p = PointFromLParam(lParam);
     switch (msg) {
     case WM_PAINT:
         PaintPopup(w);

@@ -87,6 +87,41 @@ HDC ScratchDC() {
     return g_scratch;
 }
 
+void FillSolid(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+void FrameSolid(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH b = CreateSolidBrush(colour);
+    FrameRect(dc, &r, b);
+    DeleteObject(b);
+}
+
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client) {
+    HDC dc = BeginPaint(w->handle, ps);
+    GetClientRect(w->handle, client);
+    FillRect(dc, client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return dc;
+}
+
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client, COLORREF background) {
+    HDC dc = BeginPaint(w->handle, ps);
+    GetClientRect(w->handle, client);
+    FillSolid(dc, *client, background);
+    return dc;
+}
+
+LRESULT CopyTextOut(const std::u16string& text, WPARAM size, LPARAM buffer) {
+    if (size == 0 || !buffer) return 0;
+    auto* buf = reinterpret_cast<LPWSTR>(buffer);
+    size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
+    std::copy(text.begin(), text.begin() + static_cast<long>(n), buf);
+    buf[n] = 0;
+    return static_cast<LRESULT>(n);
+}
+
 void EnsureSurface(Window* top) {
     if (!top->surface) top->surface = std::make_unique<PlatSurface>();
     int width = top->rect.right - top->rect.left, height = top->rect.bottom - top->rect.top;
@@ -166,17 +201,12 @@ void DrawNonClient(Window* w) {
     HDC dc = MakeDC(w, false, RECT{}, true);
     if (!dc) return;
     if (frame) {
-        HBRUSH b = CreateSolidBrush(IsTopLevel(w) ? kBlack : kGray);
-        FrameRect(dc, &wr, b);
-        DeleteObject(b);
+        FrameSolid(dc, wr, IsTopLevel(w) ? kBlack : kGray);
     }
     if (int ch = CaptionHeight(w)) {
         RECT cap{1, 1, wr.right - 1, ch};
         FillRect(dc, &cap, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        HBRUSH line = CreateSolidBrush(kCaptionLine);
-        RECT under{cap.left, ch - 2, cap.right, ch};
-        FillRect(dc, &under, line);
-        DeleteObject(line);
+        FillSolid(dc, RECT{cap.left, ch - 2, cap.right, ch}, kCaptionLine);
         HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kBlack);
@@ -297,14 +327,8 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         w->ncDirty = true;
         if (IsTopLevel(w)) TaskbarTitleChanged();
         return TRUE;
-    case WM_GETTEXT: {
-        if (wParam == 0 || !lParam) return 0;
-        auto* buf = reinterpret_cast<LPWSTR>(lParam);
-        size_t n = std::min(w->text.size(), static_cast<size_t>(wParam) - 1);
-        std::copy(w->text.begin(), w->text.begin() + static_cast<long>(n), buf);
-        buf[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return CopyTextOut(w->text, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->text.size());
     case WM_SETFONT:

@@ -10,6 +10,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/sys/remote.h"
+#include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
 #include "platform/user/testing.h"
 #include "platform/user/wm.h"
@@ -221,7 +222,7 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::Text: {
         HWND h = KeyTarget();
         if (!h) break;
-        for (char16_t c : Utf16FromUtf8(ev.text)) PostInput(h, WM_CHAR, c, 1);
+        for (char16_t c : PlatUtf8ToWide(ev.text)) PostInput(h, WM_CHAR, c, 1);
         break;
     }
     case BackendEventType::Resize:

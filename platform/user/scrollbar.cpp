@@ -59,9 +59,7 @@ void Request(Window* w, int code, int pos) {
 
 void Arrow(HDC dc, const RECT& r, bool up, bool enabled) {
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    HBRUSH frame = CreateSolidBrush(kGray);
-    FrameRect(dc, &r, frame);
-    DeleteObject(frame);
+    FrameSolid(dc, r, kGray);
     HPEN pen = CreatePen(0, 0, enabled ? kBlack : kGray);
     HGDIOBJ old = SelectObject(dc, pen);
     int cx = (r.left + r.right) / 2;
@@ -80,20 +78,14 @@ void Arrow(HDC dc, const RECT& r, bool up, bool enabled) {
 void DrawScrollBar(Window* w, HDC dc) {
     RECT sb = VScrollRect(w);
     if (IsRectEmpty(&sb)) return;
-    HBRUSH track = CreateSolidBrush(RGB(222, 222, 222));
-    FillRect(dc, &sb, track);
-    DeleteObject(track);
+    FillSolid(dc, sb, RGB(222, 222, 222));
     bool enabled = Scrollable(w);
     Arrow(dc, RECT{sb.left, sb.top, sb.right, sb.top + kScrollWidth}, true, enabled);
     Arrow(dc, RECT{sb.left, sb.bottom - kScrollWidth, sb.right, sb.bottom}, false, enabled);
     RECT th = ThumbRect(w, w->thumbTracking ? w->trackPos : w->vscroll.nPos);
     if (!IsRectEmpty(&th)) {
-        HBRUSH fill = CreateSolidBrush(kLightGray);
-        FillRect(dc, &th, fill);
-        DeleteObject(fill);
-        HBRUSH frame = CreateSolidBrush(kGray);
-        FrameRect(dc, &th, frame);
-        DeleteObject(frame);
+        FillSolid(dc, th, kLightGray);
+        FrameSolid(dc, th, kGray);
     }
 }
 

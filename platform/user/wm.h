@@ -157,6 +157,20 @@ void ReleaseWindowDCs(Window* w);
 void UpdateWindowDCs(Window* w);  // the window or an ancestor moved or was resized
 Window* FindWindowToPaint();
 HDC ScratchDC();  // a context for measuring text
+// Solid fills and one-pixel frames in a colour, without a brush to keep.
+void FillSolid(HDC dc, const RECT& r, COLORREF colour);
+void FrameSolid(HDC dc, const RECT& r, COLORREF colour);
+// BeginPaint for a control: returns its client rectangle in `client`,
+// already filled white (or with `background`).
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client);
+HDC BeginControlPaint(Window* w, PAINTSTRUCT* ps, RECT* client, COLORREF background);
+// WM_GETTEXT's answer: copies `text` into the caller's buffer of `size`
+// units (lParam), cut to fit with a terminator; returns the units copied.
+LRESULT CopyTextOut(const std::u16string& text, WPARAM size, LPARAM buffer);
+// The client point a mouse message carries (signed, as for a capture).
+inline POINT PointFromLParam(LPARAM lParam) {
+    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+}
 void EnsureSurface(Window* top);
 
 // ---- scroll bar (scrollbar.cpp) ----
@@ -204,9 +218,51 @@ void SetSipButton(bool shown);
 bool SipButtonShown();
 HWND TrackingPopup();  // the drop-down being run, or null
 
+// ---- resources ----
+// A reader over little-endian resource bytes (dialog and menu templates)
+// that never reads past the end: a read beyond it gives 0 and sets `bad`.
+struct TemplateReader {
+    const BYTE* base;
+    size_t size;
+    size_t pos = 0;
+    bool bad = false;
+    WORD Word() {
+        if (pos + 2 > size) {
+            bad = true;
+            pos = size;
+            return 0;
+        }
+        WORD v = static_cast<WORD>(base[pos] | (base[pos + 1] << 8));
+        pos += 2;
+        return v;
+    }
+    DWORD Dword() {
+        DWORD lo = Word();
+        return lo | (static_cast<DWORD>(Word()) << 16);
+    }
+    void AlignDword() { pos = (pos + 3) & ~static_cast<size_t>(3); }
+    // A 0-terminated UTF-16 string whose first unit has been read.
+    std::u16string String(WORD first) {
+        std::u16string s;
+        for (WORD c = first; c != 0 && !bad; c = Word()) s.push_back(static_cast<char16_t>(c));
+        return s;
+    }
+    std::u16string String() { return String(Word()); }
+    // A string, an ordinal (0xFFFF, id) or nothing (0x0000).
+    void SzOrOrd(std::u16string* text, int* ordinal) {
+        if (ordinal) *ordinal = -1;
+        WORD first = Word();
+        if (first == 0xFFFF) {
+            WORD id = Word();
+            if (ordinal) *ordinal = id;
+            return;
+        }
+        std::u16string s = String(first);
+        if (text) *text = s;
+    }
+};
+
 // ---- text ----
-std::u16string Utf16FromUtf8(const std::string& s);
-std::string Utf8FromUtf16(const std::u16string& s);
 size_t Length16(LPCWSTR s);
 std::u16string ToLower16(const std::u16string& s);
 

@@ -294,6 +294,19 @@ TEST_F(NavigationTest, KeysMoveTheViewByTheKeyTable) {
         });
     }
     Step([&] {
+        // End after one page down shows the last full page, not a page
+        // that starts that far past it and holds only the last lines.
+        ASSERT_NE(OpenLongArticleWithoutLinks(2), 0);
+        TextView* v = AppState.view;
+        EXPECT_EQ(SendMessageW(MainWindow(), WM_KEYDOWN, VK_NEXT, 0), 0);
+        ASSERT_GT(v->topLine, 0);
+        ASSERT_LE(v->topLine + v->largestTopLine, v->displayLineCount);
+        EXPECT_EQ(SendMessageW(MainWindow(), WM_KEYDOWN, VK_END, 0), 0);
+        EXPECT_EQ(v->topLine, v->largestTopLine);
+        EXPECT_EQ(SendMessageW(MainWindow(), WM_KEYDOWN, VK_END, 0), 0);
+        EXPECT_EQ(v->topLine, v->largestTopLine);
+    });
+    Step([&] {
         // Home at the first line and PgUp there stay put; Enter without a
         // search string is handled; other keys are not the program's.
         AppState.view->topLine = 0;

@@ -1,5 +1,9 @@
 // The settings store as the running program uses it: what a first run
 // starts with, what an exit writes, and the stored forms that matter.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 
 #include "shell/appstate.h"
@@ -245,6 +249,37 @@ TEST_F(SettingsTest, TheMakerKeyIsReadAndNeverWritten) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_NE(RegQueryValueExW(k, u"FullScreen", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     RegCloseKey(k);
+}
+
+// The start-up stores the program's path; a start from the same place
+// leaves the settings file untouched until the exit writes it.
+TEST_F(SettingsTest, StartUpRewritesTheFileOnlyWhenTheProgramPathChanged) {
+    char self[PATH_MAX] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    const std::u16string here(self, self + n);  // the test's path is plain ASCII
+    struct Case {
+        const char* what;
+        std::u16string stored;
+        bool rewritten;
+    } cases[] = {
+        {"same path", here, false},
+        {"moved program", u"/old/place/velmora", true},
+        {"path one character longer", here + u"x", true},
+        {"path one character shorter", here.substr(0, here.size() - 1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreFaceName();
+        StoreText(u"Program Path", c.stored);
+        struct stat before {}, atStart {};
+        ASSERT_EQ(stat(registryPath.c_str(), &before), 0);
+        Step([&] { ASSERT_EQ(stat(registryPath.c_str(), &atStart), 0); });
+        EXPECT_EQ(Run(), 0);
+        // Each write replaces the file by a new one.
+        EXPECT_EQ(atStart.st_ino != before.st_ino, c.rewritten);
+        EXPECT_EQ(StoredText(u"Program Path"), here);
+    }
 }
 
 }  // namespace

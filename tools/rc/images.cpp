@@ -199,13 +199,13 @@ bool ParseXpm(const std::string& text, Image* img, std::string* error) {
         }
         const std::string key = line.substr(0, cpp);
         std::istringstream rest(line.substr(cpp));
-        std::map<std::string, std::string> colours;
+        std::map<std::string, std::string> byVisual;
         std::string kind, value;
-        while (rest >> kind >> value) colours[kind] = value;
+        while (rest >> kind >> value) byVisual[kind] = value;
         std::string colour;
         for (const char* k : {"c", "g", "g4", "m"})
-            if (colours.count(k)) {
-                colour = colours[k];
+            if (byVisual.count(k)) {
+                colour = byVisual[k];
                 break;
             }
         uint32_t argb;

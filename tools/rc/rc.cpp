@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/sys/utf.h"
 #include "tools/rc/rc.h"
 
 namespace rc {
@@ -50,34 +51,6 @@ struct Token {
     int64_t value = 0;
     std::string where;      // file:line
 };
-
-void AppendUtf16(std::u16string& out, char32_t c) {
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // Splits one source file into lines of tokens, running the preprocessor
 // directives as it goes. Macros are expanded by the parser's token source.
@@ -336,8 +309,8 @@ private:
             chars.push_back(cp);
         }
         for (char32_t cp : chars) {
-            AppendUtf16(t->str, cp);
-            AppendUtf8(t->bytes, cp);
+            PlatAppendUtf16(t->str, cp);
+            PlatAppendUtf8(t->bytes, cp);
         }
     }
 
@@ -871,12 +844,6 @@ private:
         Fail(where, "cannot find image file " + name);
     }
 
-    static std::string Narrow(const std::u16string& s) {
-        std::string out;
-        for (char16_t c : s) AppendUtf8(out, c);
-        return out;
-    }
-
     // --- statements ---
     void Statement() {
         Token first = src_.Peek();
@@ -933,7 +900,7 @@ private:
 
     void Image(uint16_t id, bool icon, const std::string& where) {
         Token file = Expect(Tok::String, "an image file name");
-        const std::string path = FindImage(Narrow(file.str), file.where);
+        const std::string path = FindImage(file.bytes, file.where);
         std::vector<uint8_t> dib;
         std::string error;
         if (!(icon ? ImageToIcon(path, &dib, &error) : ImageToBitmap(path, &dib, &error)))
@@ -945,7 +912,7 @@ private:
         Writer w;
         if (src_.Peek().kind == Tok::String) {
             Token file = src_.Next();
-            const std::string path = FindImage(Narrow(file.str), file.where);
+            const std::string path = FindImage(file.bytes, file.where);
             std::ifstream in(path, std::ios::binary);
             w.b.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             Add(kRcData, id, std::move(w.b), where);

@@ -1,0 +1,280 @@
+// The file of resolved faces (see facecache.h).
+//
+// Format, one record a line, fields separated by tabs:
+//   velmora-faces	1
+//   fingerprint	<hex digest>
+//   face	<bold>	<italic>	<index>	<synthetic bold>	<hebrew>	<size>	<mtime ns>	<asked>	<family>	<path>
+// Any line that does not parse discards the whole file.
+#include "platform/gdi/facecache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace gdi {
+
+namespace {
+
+constexpr char kMagic[] = "velmora-faces\t1";
+constexpr off_t kMaxFileSize = 1 << 20;
+
+std::string EnvDir(const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] == '/' ? std::string(v) : std::string();
+}
+
+std::string Home() { return EnvDir("HOME"); }
+
+// An XDG base folder: the variable when it holds an absolute path, else
+// the fallback under the home folder.
+std::string XdgDir(const char* name, const char* underHome) {
+    std::string dir = EnvDir(name);
+    if (dir.empty()) {
+        const std::string home = Home();
+        if (!home.empty()) dir = home + "/" + underHome;
+    }
+    return dir;
+}
+
+struct FileState {
+    bool exists = false;
+    int64_t size = 0, mtimeNs = 0, inode = 0;
+};
+
+FileState StatOf(const std::string& path) {
+    FileState s;
+    struct stat st {};
+    if (path.empty() || stat(path.c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    s.inode = static_cast<int64_t>(st.st_ino);
+    return s;
+}
+
+void Mix(uint64_t& h, std::string_view bytes) {
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    h ^= 0xFF;  // field separator
+    h *= 0x100000001b3ull;
+}
+
+bool SafeField(const std::string& s) { return s.find_first_of("\t\n\r") == std::string::npos; }
+
+std::vector<std::string_view> Split(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        out.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+        if (tab == std::string_view::npos) return out;
+        start = tab + 1;
+    }
+}
+
+template <typename T>
+bool Number(std::string_view s, T* out) {
+    if (s.empty()) return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool Flag(std::string_view s, bool* out) {
+    if (s != "0" && s != "1") return false;
+    *out = s == "1";
+    return true;
+}
+
+bool ReadAll(const std::string& path, std::string* text) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize;
+    if (ok) {
+        text->resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < text->size()) {
+            const ssize_t n = read(fd, text->data() + got, text->size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text->resize(got);
+    }
+    close(fd);
+    return ok;
+}
+
+// Parses the whole file into entries; false (and nothing kept) when any
+// part of it is damaged or it belongs to another font configuration.
+bool Parse(const std::string& text, const std::string& fingerprint,
+           std::map<std::tuple<std::string, bool, bool>, CachedFace>* entries) {
+    std::string_view rest(text);
+    int lineNo = 0;
+    while (!rest.empty()) {
+        const size_t nl = rest.find('\n');
+        if (nl == std::string_view::npos) return false;  // cut short
+        const std::string_view line = rest.substr(0, nl);
+        rest.remove_prefix(nl + 1);
+        const auto f = Split(line);
+        if (lineNo == 0) {
+            if (line != kMagic) return false;
+        } else if (lineNo == 1) {
+            if (f.size() != 2 || f[0] != "fingerprint" || f[1] != fingerprint) return false;
+        } else {
+            if (f.size() != 11 || f[0] != "face") return false;
+            bool bold = false, italic = false;
+            CachedFace c;
+            if (!Flag(f[1], &bold) || !Flag(f[2], &italic) || !Number(f[3], &c.index) ||
+                c.index < 0 || !Flag(f[4], &c.syntheticBold) || !Flag(f[5], &c.hebrew) ||
+                !Number(f[6], &c.fileSize) || !Number(f[7], &c.fileMtimeNs) || f[10].empty())
+                return false;
+            c.family = std::string(f[9]);
+            c.file = std::string(f[10]);
+            (*entries)[{std::string(f[8]), bold, italic}] = std::move(c);
+        }
+        ++lineNo;
+    }
+    return lineNo >= 2;
+}
+
+void Load(FaceCache& cache) {
+    if (cache.loaded) return;
+    cache.loaded = true;
+    std::string text;
+    if (cache.path.empty() || !ReadAll(cache.path, &text)) return;
+    if (!Parse(text, cache.fingerprint, &cache.entries)) cache.entries.clear();
+}
+
+void MakeDirs(const std::string& dir) {
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+        mkdir(dir.substr(0, slash).c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool Save(const FaceCache& cache) {
+    if (cache.path.empty()) return false;
+    std::string text = std::string(kMagic) + "\nfingerprint\t" + cache.fingerprint + "\n";
+    for (const auto& [key, c] : cache.entries) {
+        const auto& [asked, bold, italic] = key;
+        text += "face\t" + std::to_string(bold) + "\t" + std::to_string(italic) + "\t" +
+                std::to_string(c.index) + "\t" + std::to_string(c.syntheticBold) + "\t" +
+                std::to_string(c.hebrew) + "\t" + std::to_string(c.fileSize) + "\t" +
+                std::to_string(c.fileMtimeNs) + "\t" + asked + "\t" + c.family + "\t" + c.file +
+                "\n";
+    }
+    const size_t slash = cache.path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeDirs(cache.path.substr(0, slash));
+    const std::string temp = cache.path + ".tmp." + std::to_string(getpid());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text);
+    if (close(fd) != 0 || !written || rename(temp.c_str(), cache.path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DefaultFaceCachePath() {
+    const std::string dir = XdgDir("XDG_CACHE_HOME", ".cache");
+    return dir.empty() ? std::string() : dir + "/velmora/faces";
+}
+
+std::string FontconfigFingerprint() {
+    const std::string home = Home();
+    const std::string config = XdgDir("XDG_CONFIG_HOME", ".config");
+    const std::string cacheHome = XdgDir("XDG_CACHE_HOME", ".cache");
+    const std::string data = XdgDir("XDG_DATA_HOME", ".local/share");
+    auto under = [](const std::string& base, const char* rest) {
+        return base.empty() ? std::string() : base + rest;
+    };
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    const char* dir = std::getenv("FONTCONFIG_PATH");
+    const char* sysroot = std::getenv("FONTCONFIG_SYSROOT");
+    const std::string paths[] = {
+        "/etc/fonts",
+        "/etc/fonts/fonts.conf",
+        "/etc/fonts/conf.d",
+        "/etc/fonts/local.conf",
+        file ? file : "",
+        dir ? dir : "",
+        under(config, "/fontconfig"),
+        under(config, "/fontconfig/fonts.conf"),
+        under(config, "/fontconfig/conf.d"),
+        under(home, "/.fonts.conf"),
+        under(home, "/.fonts.conf.d"),
+        "/var/cache/fontconfig",
+        under(cacheHome, "/fontconfig"),
+        under(home, "/.fontconfig"),
+        "/usr/share/fonts",
+        "/usr/local/share/fonts",
+        under(data, "/fonts"),
+        under(home, "/.fonts"),
+    };
+    uint64_t h = 0xcbf29ce484222325ull;
+    Mix(h, file ? file : "-");
+    Mix(h, dir ? dir : "-");
+    Mix(h, sysroot ? sysroot : "-");
+    for (const std::string& p : paths) {
+        const FileState s = StatOf(p);
+        Mix(h, p);
+        Mix(h, s.exists ? std::to_string(s.size) + "/" + std::to_string(s.mtimeNs) + "/" +
+                              std::to_string(s.inode)
+                        : "-");
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, bool italic,
+                     CachedFace* out) {
+    Load(cache);
+    const auto it = cache.entries.find({family, bold, italic});
+    if (it == cache.entries.end()) return false;
+    const FileState s = StatOf(it->second.file);
+    if (!s.exists || s.size != it->second.fileSize || s.mtimeNs != it->second.fileMtimeNs) {
+        cache.entries.erase(it);
+        return false;
+    }
+    *out = it->second;
+    return true;
+}
+
+bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,
+                    CachedFace face) {
+    Load(cache);
+    if (face.file.empty() || !SafeField(family) || !SafeField(face.family) || !SafeField(face.file))
+        return false;
+    const FileState s = StatOf(face.file);
+    if (!s.exists) return false;
+    face.fileSize = s.size;
+    face.fileMtimeNs = s.mtimeNs;
+    cache.entries[{family, bold, italic}] = std::move(face);
+    return Save(cache);
+}
+
+}  // namespace gdi

@@ -1,0 +1,60 @@
+// Internal to platform/gdi: a small file of faces already resolved through
+// fontconfig, so that a start-up whose faces are all known opens them with
+// FreeType directly and never loads fontconfig's configuration.
+//
+// An entry maps what was asked (family, bold, italic) to the font file and
+// face index fontconfig chose, plus what was learnt about it. It is used only
+// while the font file has the size and modification time it had when the
+// entry was written, and the whole file only while the fontconfig
+// configuration, its caches and the font folders look as they did then (see
+// FontconfigFingerprint). A file that cannot be read is simply ignored; each
+// store rewrites it whole through a temporary file and a rename, so a reader
+// sees the old file or the new one, never a mix. Losing it costs one
+// fontconfig start-up, so it is not synced to disk.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace gdi {
+
+struct CachedFace {
+    std::string file;    // font file path
+    int index = 0;       // face index inside it
+    bool syntheticBold = false;
+    bool hebrew = false;
+    std::string family;  // family name the match reports
+    // The font file as it was when resolved.
+    int64_t fileSize = -1;
+    int64_t fileMtimeNs = -1;
+};
+
+struct FaceCache {
+    std::string path;         // the cache file; empty: nothing is kept
+    std::string fingerprint;  // state of the font configuration it belongs to
+    bool loaded = false;
+    std::map<std::tuple<std::string, bool, bool>, CachedFace> entries;
+};
+
+// $XDG_CACHE_HOME/velmora/faces, else ~/.cache/velmora/faces; empty when
+// neither is known.
+std::string DefaultFaceCachePath();
+
+// A digest of the fontconfig configuration files and folders, its cache
+// folders, the usual font folders (their sizes and modification times, or
+// that they are missing) and the environment variables that move them.
+// Installing or removing fonts (and running fc-cache) changes it.
+std::string FontconfigFingerprint();
+
+// The face stored for (family, bold, italic) when the file still matches;
+// loads the cache file on first use.
+bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, bool italic,
+                     CachedFace* out);
+
+// Records a resolved face (its file's size and time are taken now) and
+// rewrites the cache file. Returns false when nothing could be written.
+bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,
+                    CachedFace face);
+
+}  // namespace gdi
