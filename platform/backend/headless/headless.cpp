@@ -185,6 +185,14 @@ Headless* Current() {
     return g_current;
 }
 
+// New steps after the script ran out: the window manager takes input
+// again.
+void Reopen(Headless* h) {
+    if (!h->finished) return;
+    h->finished = false;
+    PlatUserAcceptInputAgain();
+}
+
 std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
@@ -355,20 +363,14 @@ bool PlatHeadlessAddScript(const std::string& text, std::string* error) {
 void PlatHeadlessAddStep(const ScriptStep& step) {
     Headless* h = Current();
     if (!h) return;
-    if (h->finished) {
-        h->finished = false;
-        PlatUserAcceptInputAgain();
-    }
+    Reopen(h);
     h->steps.push_back(step);
 }
 
 void PlatHeadlessAddStepNext(const ScriptStep& step) {
     Headless* h = Current();
     if (!h) return;
-    if (h->finished) {
-        h->finished = false;
-        PlatUserAcceptInputAgain();
-    }
+    Reopen(h);
     h->steps.push_front(step);
 }
 
@@ -397,8 +399,5 @@ void PlatHeadlessReset() {
     h->pending.clear();
     h->status = 0;
     h->waiting = false;
-    if (h->finished) {
-        h->finished = false;
-        PlatUserAcceptInputAgain();
-    }
+    Reopen(h);
 }
