@@ -93,11 +93,13 @@ int main(int argc, char** argv) {
             screenshot = value(arg);
             if (!screenshot) return Fail(program, "option '--screenshot' needs a file");
         } else if (!strcmp(arg, "--print")) {
+            if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
             if (!ParseNumber(n, 1, 56, &printArticle))
                 return Fail(program, std::string("option '--print' needs an article number from 1 to 56") +
                                          (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
+            if (calendarYear) return Fail(program, "option '--calendar' given twice");
             calendarYear = value(arg);
             if (!calendarYear) return Fail(program, "option '--calendar' needs a year");
         } else if (EqualsIgnoringCase(arg, "/today") || !strcmp(arg, "--today")) {
@@ -107,7 +109,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (calendarYear) return RunCalendarCommand(calendarYear, stdout, stderr);
+    if (calendarYear && printArticle) return Fail(program, "'--print' and '--calendar' do different jobs: give one");
+    if (calendarYear) {
+        const int code = RunCalendarCommand(calendarYear, stdout, stderr);
+        // A bad year is the caller's mistake: point to the help as for
+        // every other bad argument.
+        if (code == 2) fprintf(stderr, "Try '%s --help' for more information.\n", program);
+        return code;
+    }
 
     VelmoraRegisterBuiltinResources();
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);

@@ -1,0 +1,68 @@
+// The program's command line: every mistake ends with exit code 2 and a
+// pointer to --help, before any window or settings file is touched.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct ProgramRun {
+    int code = -1;
+    std::string output;
+};
+
+ProgramRun RunProgram(const std::string& arguments) {
+    const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    ProgramRun run;
+    if (access(program.c_str(), X_OK) != 0) return run;
+    FILE* p = popen((program + " " + arguments + " 2>&1").c_str(), "r");
+    if (!p) return run;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
+    const int status = pclose(p);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
+    const struct {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"--bogus", "unknown argument '--bogus'"},
+        {"--backend", "needs a name"},
+        {"--backend wayland", "unknown backend 'wayland'"},
+        {"--print 0", "from 1 to 56"},
+        {"--print 57", "from 1 to 56"},
+        {"--print 3 --print 4", "'--print' given twice"},
+        {"--calendar", "needs a year"},
+        {"--calendar 0", "invalid year"},
+        {"--calendar 2026x", "invalid year"},
+        {"--calendar 2026 --calendar 2027", "'--calendar' given twice"},
+        {"--print 3 --calendar 2026", "give one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = RunProgram(c.arguments);
+        ASSERT_NE(run.code, -1) << "the program did not run";
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Try 'velmora --help'"), std::string::npos) << run.output;
+    }
+}
+
+TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
+    EXPECT_EQ(RunProgram("--help").code, 0);
+    const ProgramRun version = RunProgram("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_NE(version.output.find("1.84a"), std::string::npos);
+    const ProgramRun calendar = RunProgram("--calendar 2026");
+    EXPECT_EQ(calendar.code, 0);
+    EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
+}
+
+}  // namespace
