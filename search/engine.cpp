@@ -1,8 +1,12 @@
 // The pattern search: conversion of the typed text, backward matching with
 // the wildcards '?' and '*', the search of one article text and the search
 // over the whole volume with the display of its hit.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calendar/thisweek.h"
 #include "content/book.h"
@@ -21,45 +25,110 @@ constexpr uint8_t kFirstCode = 0x61;
 constexpr int kLetters = 27;
 constexpr WCHAR kUnicodeAlef = 0x05D0;
 
-// MatchBackward on the first n bytes of `pattern` (which need not be
-// 0-terminated). An empty pattern stands for the 0 byte.
-const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n,
-                         const uint8_t* position, int32_t* length) {
-    const uint8_t last = n > 0 ? pattern[n - 1] : 0;
-    const uint8_t* e = position + 1;
-    while (e > begin) {
-        // The pattern's last byte is always compared literally: find its
-        // next occurrence at or below e - 1 and try the rest only there.
-        e = static_cast<const uint8_t*>(memrchr(begin, last, size_t(e - begin)));
-        if (!e) return nullptr;
-        int32_t i = n - 2;
-        const uint8_t* t = e - 1;
-        bool failed = false;
-        while (i >= 0) {
-            if (t < begin) {
-                failed = true;
-                break;
-            }
-            if (*t == pattern[i] || pattern[i] == kAnyByte) {
-                --i;
-                --t;
-            } else if (pattern[i] == kAnyRun) {
-                // The star takes the shortest run: the part before it is
-                // searched backwards from right before the part after it.
-                // When that part is nowhere below, no lower e can match.
-                int32_t m = 0;
-                const uint8_t* q = MatchPart(begin, pattern, i, t, &m);
-                if (!q) return nullptr;
-                if (length) *length = int32_t(e - q) + m;
-                return e;
-            } else {
-                failed = true;
-                break;
-            }
+// What the scan for candidate match ends compares: the pattern's last byte
+// at the candidate e and the nearest literal byte before it that must stand
+// a fixed distance `gap` below e (only '?' lie between them, and no star can
+// come first). Without such a byte the gap is 0 and the second compare
+// repeats the first. Only a candidate that passes both compares is checked
+// against the whole pattern.
+struct Probe {
+    uint8_t last;
+    uint8_t near;
+    int32_t gap;
+};
+
+Probe ProbeFor(const uint8_t* pattern, int32_t n) {
+    const uint8_t last = n > 0 ? pattern[n - 1] : uint8_t(0);
+    for (int32_t i = n - 2; i >= 0 && pattern[i] != kAnyRun; --i)
+        if (pattern[i] != kAnyByte) return Probe{last, pattern[i], n - 1 - i};
+    return Probe{last, last, 0};
+}
+
+#if defined(__SSE2__)
+// Bits of the 16 candidates from text + e on that pass the probe.
+inline unsigned PassingBlock(const uint8_t* text, ptrdiff_t e, __m128i last, __m128i near,
+                             int32_t gap) {
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + e));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + e - gap));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, last), _mm_cmpeq_epi8(below, near))));
+}
+#endif
+
+// The highest candidate e in [from, to] of `text` that passes the probe, or
+// -1; `from` is at least the gap. Records are short (about 60 bytes), so
+// the scan is inline: 16 candidates a step where the vector unit allows,
+// the last step overlapping the one before, else single bytes. It reads
+// only from from - gap to to.
+ptrdiff_t FindCandidate(const uint8_t* text, ptrdiff_t from, ptrdiff_t to, const Probe& probe) {
+#if defined(__SSE2__)
+    if (to - from >= 15) {
+        const __m128i last = _mm_set1_epi8(static_cast<char>(probe.last));
+        const __m128i near = _mm_set1_epi8(static_cast<char>(probe.near));
+        for (; to - from >= 15; to -= 16) {
+            const unsigned bits = PassingBlock(text, to - 15, last, near, probe.gap);
+            if (bits) return to - 15 + (31 - __builtin_clz(bits));
         }
-        if (!failed) {
-            if (length) *length = int32_t(e - t);
-            return e;
+        if (to < from) return -1;
+        // Fewer than 16 left: the 16 from `from` on, of which those above
+        // `to` were scanned already.
+        const unsigned bits =
+            PassingBlock(text, from, last, near, probe.gap) & ((1u << (to - from + 1)) - 1);
+        return bits ? from + (31 - __builtin_clz(bits)) : -1;
+    }
+#endif
+    for (; to >= from; --to)
+        if ((text[to] == probe.last) & (text[to - probe.gap] == probe.near)) return to;
+    return -1;
+}
+
+const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n,
+                         const Probe& probe, ptrdiff_t at, int32_t* length);
+
+// The outcome of checking one candidate end against the whole pattern.
+enum class Check { kFails, kMatches, kNoneBelow };
+
+// Checks the pattern (of which the probe has matched the bytes from index
+// n - 1 - gap on) against the text ending at index e.
+Check CheckAt(const uint8_t* begin, const uint8_t* pattern, int32_t n, const Probe& probe,
+              ptrdiff_t e, int32_t* length) {
+    int32_t i = n - 2 - probe.gap;
+    ptrdiff_t t = e - 1 - probe.gap;
+    while (i >= 0) {
+        if (t < 0) return Check::kFails;
+        if (begin[t] == pattern[i] || pattern[i] == kAnyByte) {
+            --i;
+            --t;
+        } else if (pattern[i] == kAnyRun) {
+            // The star takes the shortest run: the part before it is
+            // searched backwards from right before the part after it.
+            // When that part is nowhere below, no lower e can match.
+            int32_t m = 0;
+            const uint8_t* q = MatchPart(begin, pattern, i, ProbeFor(pattern, i), t, &m);
+            if (!q) return Check::kNoneBelow;
+            if (length) *length = int32_t(begin + e - q) + m;
+            return Check::kMatches;
+        } else {
+            return Check::kFails;
+        }
+    }
+    if (length) *length = int32_t(e - t);
+    return Check::kMatches;
+}
+
+// MatchBackward on the first n bytes of `pattern` (which need not be
+// 0-terminated; `probe` is ProbeFor that part), the text being indexed
+// from `begin` and the scan starting at index `at`. An empty part stands
+// for the 0 byte.
+const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n,
+                         const Probe& probe, ptrdiff_t at, int32_t* length) {
+    // The candidates e from `at` down, highest first; one whose probe byte
+    // would lie before the first text byte cannot match.
+    for (ptrdiff_t e = at; (e = FindCandidate(begin, probe.gap, e, probe)) >= 0; --e) {
+        switch (CheckAt(begin, pattern, n, probe, e, length)) {
+        case Check::kMatches: return begin + e;
+        case Check::kNoneBelow: return nullptr;
+        case Check::kFails: break;
         }
     }
     return nullptr;
@@ -127,6 +196,9 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
     if (!text || AppState.SearchString[0] == 0) return 0;  // no search
     SpanBlock* blocks = nullptr;
     ParagraphSpan* spans = BuildSpans(text, textLength, &blocks, failed);
+    const uint8_t* pattern = AppState.SearchString;
+    const int32_t n = int32_t(strlen(reinterpret_cast<const char*>(pattern)));
+    const Probe probe = ProbeFor(pattern, n);
     const uint8_t* s = text + start;
     const uint8_t* found = nullptr;
     for (const ParagraphSpan* span = spans; span && !found; span = span->next) {
@@ -137,7 +209,7 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
         // byte of an empty record) is never part of a match.
         const uint8_t* scan = s >= begin && s < span->end ? s : span->end - 1;
         if (scan < begin) continue;  // a record without text bytes
-        found = MatchBackward(begin, AppState.SearchString, scan, length);
+        found = MatchPart(begin, pattern, n, probe, scan - begin, length);
     }
     ReleaseSpans(blocks);
     return found ? static_cast<uint16_t>(found - text) : 0;
@@ -184,7 +256,7 @@ const uint8_t* MatchBackward(const uint8_t* begin, const uint8_t* pattern, const
                              int32_t* length) {
     if (!begin || !pattern || !position || position < begin) return nullptr;
     const int32_t n = int32_t(strlen(reinterpret_cast<const char*>(pattern)));
-    return MatchPart(begin, pattern, n, position, length);
+    return MatchPart(begin, pattern, n, ProbeFor(pattern, n), position - begin, length);
 }
 
 uint16_t FindInText(const ArticleText* text, uint16_t start, int32_t* length) {

@@ -227,3 +227,22 @@ TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
 }
 
 }  // namespace
+
+// Without any display the SDL backend must refuse to start, with a message
+// and exit status 1, instead of settling on a driver that shows nothing and
+// running unseen until killed.
+TEST(ReaderWithoutDisplay, SdlBackendEndsWithAnError) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names)
+        if (const char* value = getenv(name)) saved.emplace_back(name, value);
+    for (const char* name : names) unsetenv(name);
+    const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    const pid_t pid = Spawn({program, "--backend", "sdl"});
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    int status = -1;
+    ASSERT_TRUE(WaitFor(pid, &status, 10s)) << "the program ran on without a display";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}

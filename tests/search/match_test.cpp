@@ -100,6 +100,65 @@ TEST(MatchBackward, PositionBeforeBeginOrNoLengthWanted) {
     EXPECT_EQ(MatchBackward(begin, Bytes("bc"), begin + 2, nullptr), begin + 2);
 }
 
+// The matching rule step by step, one candidate end at a time, as the
+// reference for the fast matcher.
+const uint8_t* ReferenceMatch(const uint8_t* begin, const uint8_t* p, int n, const uint8_t* position,
+                              int32_t* length) {
+    const uint8_t last = n > 0 ? p[n - 1] : 0;
+    for (const uint8_t* e = position; e >= begin; --e) {
+        if (*e != last) continue;
+        int i = n - 2;
+        const uint8_t* t = e - 1;
+        bool failed = false;
+        while (i >= 0 && !failed) {
+            if (t < begin) failed = true;
+            else if (*t == p[i] || p[i] == '?') --i, --t;
+            else if (p[i] == '*') {
+                int32_t m = 0;
+                const uint8_t* q = ReferenceMatch(begin, p, i, t, &m);
+                if (!q) return nullptr;
+                *length = int32_t(e - q) + m;
+                return e;
+            } else failed = true;
+        }
+        if (!failed) {
+            *length = int32_t(e - t);
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+TEST(MatchBackward, AgreesWithTheStepByStepRuleOnRandomInputs) {
+    // A small alphabet, so that partial matches, literal wildcards in the
+    // text and stars are frequent; texts long enough for the wide scan and
+    // its short remainders, patterns up to the search string's size.
+    const char alphabet[] = "abc?*";
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const int textLength = 1 + int(next(round % 4 == 0 ? 200 : 40));
+        std::string buffer(textLength + 8, 'a');  // bytes around the range that must not count
+        for (int i = 0; i < textLength; ++i) buffer[4 + i] = alphabet[next(round % 3 == 0 ? 3 : 5)];
+        const int patternLength = 1 + int(next(round % 5 == 0 ? kSearchStringMax : 6));
+        std::string pattern;
+        for (int i = 0; i < patternLength; ++i) pattern += alphabet[next(5)];
+        const uint8_t* begin = Bytes(buffer) + 4;
+        const uint8_t* position = begin + next(uint32_t(textLength));
+        int32_t want = -1, got = -1;
+        const uint8_t* expected = ReferenceMatch(begin, Bytes(pattern), patternLength, position, &want);
+        const uint8_t* hit = MatchBackward(begin, Bytes(pattern), position, &got);
+        ASSERT_EQ(hit, expected) << "text " << buffer.substr(4, textLength) << " pattern " << pattern
+                                 << " position " << position - begin;
+        if (hit) {
+            ASSERT_EQ(got, want) << "text " << buffer.substr(4, textLength) << " pattern " << pattern;
+        }
+    }
+}
+
 // --- FindInText --------------------------------------------------------
 
 class FindInTextTest : public ::testing::Test {

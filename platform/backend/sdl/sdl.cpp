@@ -5,6 +5,7 @@
 // of the program that includes SDL.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -233,6 +234,17 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     // position); SDL must not turn them into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Without a display SDL may settle on a driver that shows nothing (the
+    // offscreen or dummy one): the program would then run unseen until it is
+    // killed. Those drivers count only when SDL_VIDEODRIVER asks for them.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!asked || !std::strstr(asked, driver)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return nullptr;
+        }
+    }
     auto* s = new Sdl;
     s->scale = options.scale > 0 ? options.scale : 1;
     s->frameW = options.width;
