@@ -338,4 +338,15 @@ bool ImageToIcon(const std::string& path, std::vector<uint8_t>* dib, std::string
     return true;
 }
 
+bool ImageToArgb(const std::string& path, int* width, int* height, std::vector<uint32_t>* argb,
+                 std::string* error) {
+    Image img;
+    if (!LoadImage(path, &img, error)) return false;
+    *width = img.width;
+    *height = img.height;
+    argb->clear();
+    for (uint32_t p : img.pixels) argb->push_back((p >> 24) ? (p | 0xFF000000u) : (p & 0x00FFFFFFu));
+    return true;
+}
+
 }  // namespace rc

@@ -40,5 +40,8 @@ std::string WriteTable(const std::vector<Resource>& resources, const std::string
 // with a message (the caller adds file and line).
 bool ImageToBitmap(const std::string& path, std::vector<uint8_t>* dib, std::string* error);
 bool ImageToIcon(const std::string& path, std::vector<uint8_t>* dib, std::string* error);
+// The image's pixels as 0xAARRGGBB rows, top row first (alpha 0 or 255).
+bool ImageToArgb(const std::string& path, int* width, int* height, std::vector<uint32_t>* argb,
+                 std::string* error);
 
 }  // namespace rc
