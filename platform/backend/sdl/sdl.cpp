@@ -4,7 +4,9 @@
 // button, F1 as help, the desktop clipboard and full screen. The only file
 // of the program that includes SDL.
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +16,106 @@
 #include "platform/gdi/surface.h"
 
 namespace {
+
+// SDL2 is loaded when this backend is chosen, not when the program starts:
+// its library pulls in dozens of desktop libraries whose loading would
+// otherwise be paid by every start, also by the headless backend,
+// --print and --calendar. These are the calls the backend makes.
+struct SdlApi {
+    decltype(&SDL_CreateRGBSurfaceWithFormat) CreateRGBSurfaceWithFormat;
+    decltype(&SDL_CreateRenderer) CreateRenderer;
+    decltype(&SDL_CreateTexture) CreateTexture;
+    decltype(&SDL_CreateWindow) CreateWindow;
+    decltype(&SDL_DestroyRenderer) DestroyRenderer;
+    decltype(&SDL_DestroyTexture) DestroyTexture;
+    decltype(&SDL_DestroyWindow) DestroyWindow;
+    decltype(&SDL_FreeSurface) FreeSurface;
+    decltype(&SDL_GetClipboardText) GetClipboardText;
+    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_HasClipboardText) HasClipboardText;
+    decltype(&SDL_InitSubSystem) InitSubSystem;
+    decltype(&SDL_PollEvent) PollEvent;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_RaiseWindow) RaiseWindow;
+    decltype(&SDL_RenderClear) RenderClear;
+    decltype(&SDL_RenderCopy) RenderCopy;
+    decltype(&SDL_RenderPresent) RenderPresent;
+    decltype(&SDL_SetClipboardText) SetClipboardText;
+    decltype(&SDL_SetHint) SetHint;
+    decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
+    decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen;
+    decltype(&SDL_SetWindowIcon) SetWindowIcon;
+    decltype(&SDL_SetWindowTitle) SetWindowTitle;
+    decltype(&SDL_StartTextInput) StartTextInput;
+    decltype(&SDL_StopTextInput) StopTextInput;
+    decltype(&SDL_UpdateTexture) UpdateTexture;
+    decltype(&SDL_WaitEvent) WaitEvent;
+    decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
+    decltype(&SDL_free) free;
+};
+SdlApi sdl;
+
+// Loads the library once; false (with a message) when it is missing or
+// lacks a call.
+bool LoadSdl() {
+    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
+    if (state) return state > 0;
+    state = -1;
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "velmora: cannot load SDL2: %s\n", dlerror());
+        return false;
+    }
+    SdlApi api{};
+    const struct {
+        void** slot;
+        const char* name;
+    } calls[] = {
+        {reinterpret_cast<void**>(&api.CreateRGBSurfaceWithFormat), "SDL_CreateRGBSurfaceWithFormat"},
+        {reinterpret_cast<void**>(&api.CreateRenderer), "SDL_CreateRenderer"},
+        {reinterpret_cast<void**>(&api.CreateTexture), "SDL_CreateTexture"},
+        {reinterpret_cast<void**>(&api.CreateWindow), "SDL_CreateWindow"},
+        {reinterpret_cast<void**>(&api.DestroyRenderer), "SDL_DestroyRenderer"},
+        {reinterpret_cast<void**>(&api.DestroyTexture), "SDL_DestroyTexture"},
+        {reinterpret_cast<void**>(&api.DestroyWindow), "SDL_DestroyWindow"},
+        {reinterpret_cast<void**>(&api.FreeSurface), "SDL_FreeSurface"},
+        {reinterpret_cast<void**>(&api.GetClipboardText), "SDL_GetClipboardText"},
+        {reinterpret_cast<void**>(&api.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {reinterpret_cast<void**>(&api.GetTicks), "SDL_GetTicks"},
+        {reinterpret_cast<void**>(&api.HasClipboardText), "SDL_HasClipboardText"},
+        {reinterpret_cast<void**>(&api.InitSubSystem), "SDL_InitSubSystem"},
+        {reinterpret_cast<void**>(&api.PollEvent), "SDL_PollEvent"},
+        {reinterpret_cast<void**>(&api.QuitSubSystem), "SDL_QuitSubSystem"},
+        {reinterpret_cast<void**>(&api.RaiseWindow), "SDL_RaiseWindow"},
+        {reinterpret_cast<void**>(&api.RenderClear), "SDL_RenderClear"},
+        {reinterpret_cast<void**>(&api.RenderCopy), "SDL_RenderCopy"},
+        {reinterpret_cast<void**>(&api.RenderPresent), "SDL_RenderPresent"},
+        {reinterpret_cast<void**>(&api.SetClipboardText), "SDL_SetClipboardText"},
+        {reinterpret_cast<void**>(&api.SetHint), "SDL_SetHint"},
+        {reinterpret_cast<void**>(&api.SetRenderDrawColor), "SDL_SetRenderDrawColor"},
+        {reinterpret_cast<void**>(&api.SetWindowFullscreen), "SDL_SetWindowFullscreen"},
+        {reinterpret_cast<void**>(&api.SetWindowIcon), "SDL_SetWindowIcon"},
+        {reinterpret_cast<void**>(&api.SetWindowTitle), "SDL_SetWindowTitle"},
+        {reinterpret_cast<void**>(&api.StartTextInput), "SDL_StartTextInput"},
+        {reinterpret_cast<void**>(&api.StopTextInput), "SDL_StopTextInput"},
+        {reinterpret_cast<void**>(&api.UpdateTexture), "SDL_UpdateTexture"},
+        {reinterpret_cast<void**>(&api.WaitEvent), "SDL_WaitEvent"},
+        {reinterpret_cast<void**>(&api.WaitEventTimeout), "SDL_WaitEventTimeout"},
+        {reinterpret_cast<void**>(&api.free), "SDL_free"},
+    };
+    for (const auto& c : calls) {
+        *c.slot = dlsym(library, c.name);
+        if (!*c.slot) {
+            std::fprintf(stderr, "velmora: SDL2 has no %s\n", c.name);
+            dlclose(library);
+            return false;
+        }
+    }
+    sdl = api;
+    state = 1;
+    return true;
+}
 
 struct Sdl {
     SDL_Window* window = nullptr;
@@ -70,7 +172,7 @@ void SetIcon(Sdl* s) {
     int bits = bytes[14] | (bytes[15] << 8);
     if (bits != 32 || w <= 0 || h <= 0 || w > 256 || h > 256) return;
     if (static_cast<size_t>(headerSize) + static_cast<size_t>(w) * h * 4 > size) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon = sdl.CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = bytes + headerSize + static_cast<size_t>(h - 1 - y) * w * 4;
@@ -80,26 +182,26 @@ void SetIcon(Sdl* s) {
             dst[x] = (static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
         }
     }
-    SDL_SetWindowIcon(s->window, icon);
-    SDL_FreeSurface(icon);
+    sdl.SetWindowIcon(s->window, icon);
+    sdl.FreeSurface(icon);
 }
 
 void Draw(Sdl* s) {
     const PlatSurface& f = s->last;
     if (f.width <= 0 || f.height <= 0) return;
     if (!s->texture || s->textureW != f.width || s->textureH != f.height) {
-        if (s->texture) SDL_DestroyTexture(s->texture);
-        s->texture = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+        if (s->texture) sdl.DestroyTexture(s->texture);
+        s->texture = sdl.CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
         s->textureW = f.width;
         s->textureH = f.height;
         if (!s->texture) return;
     }
-    SDL_UpdateTexture(s->texture, nullptr, f.pixels.data(), f.width * 4);
-    SDL_SetRenderDrawColor(s->renderer, 255, 255, 255, 255);
-    SDL_RenderClear(s->renderer);
+    sdl.UpdateTexture(s->texture, nullptr, f.pixels.data(), f.width * 4);
+    sdl.SetRenderDrawColor(s->renderer, 255, 255, 255, 255);
+    sdl.RenderClear(s->renderer);
     SDL_Rect dst{0, 0, f.width * s->scale, f.height * s->scale};
-    SDL_RenderCopy(s->renderer, s->texture, nullptr, &dst);
-    SDL_RenderPresent(s->renderer);
+    sdl.RenderCopy(s->renderer, s->texture, nullptr, &dst);
+    sdl.RenderPresent(s->renderer);
 }
 
 void Present(Backend* b, const PlatSurface& frame) {
@@ -172,57 +274,57 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
 
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
-    Uint32 start = SDL_GetTicks();
+    Uint32 start = sdl.GetTicks();
     for (;;) {
         SDL_Event e;
         int got;
         if (timeout < 0) {
-            got = SDL_WaitEvent(&e);
+            got = sdl.WaitEvent(&e);
         } else {
-            int left = timeout - static_cast<int>(SDL_GetTicks() - start);
+            int left = timeout - static_cast<int>(sdl.GetTicks() - start);
             if (left < 0) left = 0;
-            got = left == 0 ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, left);
+            got = left == 0 ? sdl.PollEvent(&e) : sdl.WaitEventTimeout(&e, left);
         }
         if (!got) return false;
         *ev = BackendEvent{};
         if (Convert(s, e, ev)) return true;
-        if (timeout >= 0 && static_cast<int>(SDL_GetTicks() - start) >= timeout) return false;
+        if (timeout >= 0 && static_cast<int>(sdl.GetTicks() - start) >= timeout) return false;
     }
 }
 
 void SetClipboard(Backend*, const std::string* text, const std::string*) {
     // The desktop gets the plain text; SDL has no way to offer Rich Text.
-    SDL_SetClipboardText(text ? text->c_str() : "");
+    sdl.SetClipboardText(text ? text->c_str() : "");
 }
 
 bool GetClipboardText(Backend*, std::string* text) {
-    if (!SDL_HasClipboardText()) return false;
-    char* t = SDL_GetClipboardText();
+    if (!sdl.HasClipboardText()) return false;
+    char* t = sdl.GetClipboardText();
     if (!t) return false;
     if (text) *text = t;
-    SDL_free(t);
+    sdl.free(t);
     return true;
 }
 
 void SetTextInput(Backend*, bool on) {
-    if (on) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (on) sdl.StartTextInput();
+    else sdl.StopTextInput();
 }
 
 void SetFullscreen(Backend* b, bool on) {
-    SDL_SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void SetTitle(Backend* b, const char* title) { SDL_SetWindowTitle(Self(b)->window, title ? title : ""); }
+void SetTitle(Backend* b, const char* title) { sdl.SetWindowTitle(Self(b)->window, title ? title : ""); }
 
-void Raise(Backend* b) { SDL_RaiseWindow(Self(b)->window); }
+void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
-    if (s->texture) SDL_DestroyTexture(s->texture);
-    if (s->renderer) SDL_DestroyRenderer(s->renderer);
-    if (s->window) SDL_DestroyWindow(s->window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (s->texture) sdl.DestroyTexture(s->texture);
+    if (s->renderer) sdl.DestroyRenderer(s->renderer);
+    if (s->window) sdl.DestroyWindow(s->window);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     delete s;
     delete b;
 }
@@ -232,16 +334,17 @@ void Destroy(Backend* b) {
 Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     // SIGTERM and SIGINT are the program's own (they save the reading
     // position); SDL must not turn them into a quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!LoadSdl()) return nullptr;
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // Without a display SDL may settle on a driver that shows nothing (the
     // offscreen or dummy one): the program would then run unseen until it is
     // killed. Those drivers count only when SDL_VIDEODRIVER asks for them.
-    if (const char* driver = SDL_GetCurrentVideoDriver();
+    if (const char* driver = sdl.GetCurrentVideoDriver();
         driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (!asked || !std::strstr(asked, driver)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdl.QuitSubSystem(SDL_INIT_VIDEO);
             return nullptr;
         }
     }
@@ -249,19 +352,19 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->scale = options.scale > 0 ? options.scale : 1;
     s->frameW = options.width;
     s->frameH = options.height;
-    s->window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s->frameW * s->scale,
+    s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s->frameW * s->scale,
                                  s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
     if (s->window) {
-        s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
-        if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+        s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
+        if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s->window || !s->renderer) {
-        if (s->window) SDL_DestroyWindow(s->window);
+        if (s->window) sdl.DestroyWindow(s->window);
         delete s;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    SDL_StopTextInput();  // on while an edit box has the focus or the input panel is up
+    sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     auto* b = new Backend{};
     b->name = "sdl";
     b->impl = s;
