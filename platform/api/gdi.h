@@ -100,27 +100,8 @@ struct ENUMLOGFONTW {
     WCHAR elfFullName[64];
     WCHAR elfStyle[LF_FACESIZE];
 };
-struct NEWTEXTMETRICW {
-    LONG tmHeight;
-    LONG tmAscent;
-    LONG tmDescent;
-    LONG tmInternalLeading;
-    LONG tmExternalLeading;
-    LONG tmAveCharWidth;
-    LONG tmMaxCharWidth;
-    LONG tmWeight;
-    LONG tmOverhang;
-    LONG tmDigitizedAspectX;
-    LONG tmDigitizedAspectY;
-    WCHAR tmFirstChar;
-    WCHAR tmLastChar;
-    WCHAR tmDefaultChar;
-    WCHAR tmBreakChar;
-    BYTE tmItalic;
-    BYTE tmUnderlined;
-    BYTE tmStruckOut;
-    BYTE tmPitchAndFamily;
-    BYTE tmCharSet;
+// The text metrics of a family's face, and what the enumeration adds.
+struct NEWTEXTMETRICW : TEXTMETRICW {
     DWORD ntmFlags;
     UINT ntmSizeEM;
     UINT ntmCellHeight;

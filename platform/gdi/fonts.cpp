@@ -931,7 +931,7 @@ int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam)
             ntm.tmPitchAndFamily = static_cast<BYTE>((info.fixed ? 0 : 1) | 0x06);
             ntm.tmFirstChar = 0x20;
             ntm.tmLastChar = 0xFFFC;
-            result = proc(&elf.elfLogFont, reinterpret_cast<const TEXTMETRICW*>(&ntm),
+            result = proc(&elf.elfLogFont, &ntm,
                           TRUETYPE_FONTTYPE, lParam);
             if (!result) return 0;
         }
