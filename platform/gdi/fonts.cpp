@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_CACHE_H
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -272,19 +273,33 @@ struct FontFace {
             int advance = 0;
             if (file && e.ok) {
                 g = FTC_CMapCache_Lookup(e.cmaps, file, -1, ch);
-                FT_Glyph glyph = nullptr;
-                if (!FTC_ImageCache_LookupScaler(e.images, &scaler, kLoadFlags, g, &glyph,
-                                                 nullptr) &&
-                    glyph) {
-                    advance = static_cast<int>((glyph->advance.x + 0x8000) >> 16);
-                    if (advance > 0) advance += boldExtra;
-                }
+                advance = GlyphAdvance(e, g);
+                if (advance > 0) advance += boldExtra;
             }
             page->glyph[i] = static_cast<int32_t>(g);
             page->advance[i] = static_cast<int16_t>(std::clamp(advance, 0, 32000));
             if (ch < 0xD800 || (ch >= 0xE000 && ch < 0x10000)) advances[ch] = page->advance[i];
         }
         return *page;
+    }
+    // Whole-pixel advance of glyph g at this size as a light-hinted load
+    // gives it: the linear advance rounded to 26.6 and then to a pixel.
+    // Scalable sfnt faces read it from their metrics tables without
+    // loading the outline (a page of text measures hundreds of glyphs that
+    // are never drawn); other faces load the glyph.
+    int GlyphAdvance(Engine& e, FT_UInt g) {
+        FT_Size size = nullptr;
+        if (FTC_Manager_LookupSize(e.manager, &scaler, &size) == 0 && size &&
+            FT_IS_SFNT(size->face) && FT_IS_SCALABLE(size->face)) {
+            FT_Fixed linear = 0;
+            if (FT_Get_Advance(size->face, g, kLoadFlags, &linear) == 0)
+                return static_cast<int>((((linear + 0x200) >> 10) + 32) >> 6);
+        }
+        FT_Glyph glyph = nullptr;
+        if (FTC_ImageCache_LookupScaler(e.images, &scaler, kLoadFlags, g, &glyph, nullptr) ||
+            !glyph)
+            return 0;
+        return static_cast<int>((glyph->advance.x + 0x8000) >> 16);
     }
     int Fill(char32_t ch) { return Entry(ch).advance[ch & 0xFF]; }
     int Advance(char32_t ch) {

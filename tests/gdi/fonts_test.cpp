@@ -1,4 +1,8 @@
 // Fonts: finding faces, metrics, fit counts and extents, the family list.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <map>
 #include <vector>
 
@@ -137,6 +141,53 @@ TEST(Fonts, RepeatedMeasuresOfOneBufferFollowItsContent) {
     check("rewritten");
     text[n / 2] = 0xD835;  // a lone high surrogate in the middle
     check("lone surrogate");
+}
+
+// Advances are read without loading outlines; they must be the ones a
+// light-hinted glyph load gives, pixel for pixel, or layouts would change.
+TEST(Fonts, AdvancesEqualLightHintedGlyphLoads) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    std::u16string chars;
+    for (char16_t c = 0x20; c < 0x7F; ++c) chars += c;
+    for (char16_t c = 0x5B0; c <= 0x5F4; ++c) chars += c;
+    chars += u"\u00A0\u00E9\u2013\u2014\u201C\u20AA\uFFFD";
+    for (const char16_t* family : {kMonoFace, kPropFace, kSerifFace, kLatinFace}) {
+        // The file fontconfig picks for the family, opened on its own.
+        FcPattern* pattern = FcPatternCreate();
+        const std::string name(family, family + std::char_traits<char16_t>::length(family));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+        FcChar8* file = nullptr;
+        ASSERT_TRUE(match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch);
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, reinterpret_cast<const char*>(file), 0, &face), 0);
+        FcPatternDestroy(match);
+        FcPatternDestroy(pattern);
+        FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+        for (int ppem : {7, 9, 11, 12, 13, 15, 16, 19, 23, 28, 37, 50}) {
+            Canvas c(8, 8);
+            ScopedFont f(c.dc, MakeFont(family, -ppem));
+            ASSERT_EQ(FaceOf(c.dc), family);
+            std::vector<int> running(chars.size());
+            SIZE size{};
+            ASSERT_TRUE(GetTextExtentExPointW(c.dc, chars.data(), static_cast<int>(chars.size()), 0,
+                                              nullptr, running.data(), &size));
+            FT_Set_Pixel_Sizes(face, ppem, ppem);
+            for (size_t i = 0; i < chars.size(); ++i) {
+                ASSERT_EQ(FT_Load_Char(face, chars[i], FT_LOAD_TARGET_LIGHT), 0);
+                const int expected = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+                const int ours = running[i] - (i ? running[i - 1] : 0);
+                EXPECT_EQ(ours, expected) << name << " at " << ppem << " px, U+" << std::hex
+                                          << static_cast<int>(chars[i]);
+            }
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }
 
 TEST(Fonts, FacesResolveByFamilyWithHebrewFallbackAndDefault) {
