@@ -38,7 +38,10 @@ struct Backend {
     const char* name;
     void* impl;  // the backend's own state
 
-    // Shows a composed frame (the whole screen, width x height).
+    // Shows a composed frame (the whole screen, width x height), often the
+    // same as the last one. The frame stays as it is until the next present
+    // (or until the backend is detached), so a backend may keep a reference
+    // to it instead of a copy.
     void (*present)(Backend* self, const PlatSurface& frame);
     // Waits up to timeout_ms (-1: forever) for an event; false on timeout.
     bool (*wait_event)(Backend* self, BackendEvent* ev, int timeout_ms);

@@ -16,11 +16,14 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <new>
 #include <tuple>
 
 #include "platform/gdi/facecache.h"
@@ -243,15 +246,19 @@ struct FontFace {
     FaceMetrics metrics{};
 
     // Hinted advances of the Basic Multilingual Plane: one read per
-    // character on the measuring path. -1 until first use; surrogate code
-    // units hold -2 for good, so that one sign test sends both cases to the
-    // slow path.
-    std::vector<int16_t> advances = [] {
-        std::vector<int16_t> a(0x10000, -1);
-        std::fill(a.begin() + 0xD800, a.begin() + 0xE000, static_cast<int16_t>(-2));
-        return a;
-    }();
-    // Glyph indices (and advances beyond the BMP), in pages filled on first use.
+    // character on the measuring path. An entry holds kKnown | advance once
+    // filled and 0 before; surrogate code units stay 0 for good, so that one
+    // bit test sends both cases to the slow path. The table comes zeroed
+    // from calloc, so its memory is touched only where characters are
+    // measured (a start makes a dozen faces and reads a few pages of each).
+    static constexpr uint16_t kKnown = 0x8000;
+    std::unique_ptr<uint16_t[], void (*)(void*)> advances{
+        static_cast<uint16_t*>(std::calloc(0x10000, sizeof(uint16_t))), std::free};
+    FontFace() {
+        if (!advances) throw std::bad_alloc();
+    }
+    // Glyph indices (and advances beyond the BMP), in pages filled on first
+    // use; the page list grows as far as the highest character seen.
     struct Page {
         int32_t glyph[256];
         int16_t advance[256];
@@ -260,10 +267,11 @@ struct FontFace {
             std::fill(std::begin(advance), std::end(advance), 0);
         }
     };
-    std::vector<std::unique_ptr<Page>> pages = std::vector<std::unique_ptr<Page>>(0x110000 >> 8);
+    std::vector<std::unique_ptr<Page>> pages;
 
     // Looks ch up through the caches and fills its table entries.
     Page& Entry(char32_t ch) {
+        if ((ch >> 8) >= pages.size()) pages.resize((ch >> 8) + 1);
         auto& page = pages[ch >> 8];
         if (!page) page = std::make_unique<Page>();
         const int i = ch & 0xFF;
@@ -278,7 +286,8 @@ struct FontFace {
             }
             page->glyph[i] = static_cast<int32_t>(g);
             page->advance[i] = static_cast<int16_t>(std::clamp(advance, 0, 32000));
-            if (ch < 0xD800 || (ch >= 0xE000 && ch < 0x10000)) advances[ch] = page->advance[i];
+            if (ch < 0xD800 || (ch >= 0xE000 && ch < 0x10000))
+                advances[ch] = static_cast<uint16_t>(kKnown | page->advance[i]);
         }
         return *page;
     }
@@ -304,8 +313,8 @@ struct FontFace {
     int Fill(char32_t ch) { return Entry(ch).advance[ch & 0xFF]; }
     int Advance(char32_t ch) {
         if (ch < 0x10000) {
-            const int a = advances[ch];
-            if (a >= 0) return a;
+            const uint16_t a = advances[ch];
+            if (a & kKnown) return a & ~kKnown;
         }
         return Fill(ch);
     }
@@ -318,7 +327,18 @@ struct FontFace {
         int32_t offset = -1;
         int32_t left = 0, top = 0, width = 0, rows = 0;
     };
-    std::vector<GlyphSlot> glyphSlots;
+    using SlotPage = std::array<GlyphSlot, 256>;
+    std::vector<std::unique_ptr<SlotPage>> glyphSlots;  // by g >> 8, grown on demand
+    GlyphSlot* FindSlot(FT_UInt g) {
+        const size_t k = g >> 8;
+        return k < glyphSlots.size() && glyphSlots[k] ? &(*glyphSlots[k])[g & 0xFF] : nullptr;
+    }
+    GlyphSlot& MakeSlot(FT_UInt g) {
+        const size_t k = g >> 8;
+        if (k >= glyphSlots.size()) glyphSlots.resize(k + 1);
+        if (!glyphSlots[k]) glyphSlots[k] = std::make_unique<SlotPage>();
+        return (*glyphSlots[k])[g & 0xFF];
+    }
     std::vector<uint8_t> coverage;
 
     // The last long run measured (see FromRunCache).
@@ -331,10 +351,10 @@ struct FontFace {
     // Advance of the character at text[i]; moves i past it.
     int AdvanceAt(const WCHAR* text, int count, int& i) {
         const char16_t u = text[i];
-        const int a = advances[u];
-        if (a >= 0) {
+        const uint16_t a = advances[u];
+        if (a & kKnown) {
             ++i;
-            return a;
+            return a & ~kKnown;
         }
         int units;
         const char32_t c = CodePointAt(text, count, i, &units);
@@ -345,9 +365,10 @@ struct FontFace {
     // Advances of four characters from text[i] when all four are known
     // plain characters, else -1.
     int Four(const WCHAR* text, int i) const {
-        const int16_t* adv = advances.data();
-        const int x = adv[text[i]], y = adv[text[i + 1]], z = adv[text[i + 2]], w = adv[text[i + 3]];
-        return (x | y | z | w) < 0 ? -1 : x + y + z + w;
+        const uint16_t* adv = advances.get();
+        const unsigned x = adv[text[i]], y = adv[text[i + 1]], z = adv[text[i + 2]],
+                       w = adv[text[i + 3]];
+        return (x & y & z & w & kKnown) ? static_cast<int>(x + y + z + w - 4 * kKnown) : -1;
     }
 
     // Sum of the advances of text[i, count).
@@ -662,8 +683,8 @@ constexpr FT_UInt kMaxCachedGlyph = 1 << 16;
 // while the budget lasts; otherwise in `scratch`). False: nothing to draw.
 // The image stays valid until the next call for the face.
 bool GlyphCoverage(FontFace& face, FT_UInt g, std::vector<uint8_t>& scratch, GlyphImage* img) {
-    if (g < face.glyphSlots.size() && face.glyphSlots[g].offset >= 0) {
-        const FontFace::GlyphSlot& slot = face.glyphSlots[g];
+    if (const FontFace::GlyphSlot* found = face.FindSlot(g); found && found->offset >= 0) {
+        const FontFace::GlyphSlot& slot = *found;
         *img = GlyphImage{slot.left, slot.top, slot.width, slot.rows,
                           face.coverage.data() + slot.offset};
         return true;
@@ -671,10 +692,9 @@ bool GlyphCoverage(FontFace& face, FT_UInt g, std::vector<uint8_t>& scratch, Gly
     scratch.clear();
     if (!RenderGlyph(face, g, scratch, img)) return false;
     if (g < kMaxCachedGlyph && face.coverage.size() + scratch.size() <= kCoverageBudget) {
-        if (g >= face.glyphSlots.size()) face.glyphSlots.resize(g + 1);
         const auto offset = static_cast<int32_t>(face.coverage.size());
         face.coverage.insert(face.coverage.end(), scratch.begin(), scratch.end());
-        face.glyphSlots[g] = FontFace::GlyphSlot{offset, img->left, img->top, img->width, img->rows};
+        face.MakeSlot(g) = FontFace::GlyphSlot{offset, img->left, img->top, img->width, img->rows};
         img->coverage = face.coverage.data() + offset;
     } else {
         img->coverage = scratch.data();

@@ -19,6 +19,16 @@ struct PlatSurface {
         height = h < 0 ? 0 : h;
         pixels.assign(static_cast<size_t>(width) * height, fill);
     }
+    // Sets the size and drops the pixels (their memory is kept): for a
+    // surface that is filled whole before it is next read.
+    void SetSize(int w, int h) {
+        width = w < 0 ? 0 : w;
+        height = h < 0 ? 0 : h;
+        pixels.clear();
+    }
+    bool SameAs(const PlatSurface& other) const {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
 };
 
 // COLORREF (0x00BBGGRR) to a surface pixel (0x00RRGGBB) and back.

@@ -54,9 +54,7 @@ void CleanUpAtExit() {
         g_ownBackend = nullptr;
     }
 }
-PlatSurface g_screen;
-std::vector<uint32_t> g_lastFrame;
-int g_lastWidth = -1, g_lastHeight = -1;
+PlatSurface g_screen;  // its pixels are composed afresh for every present
 
 // What the left button went down on, so that its moves and release go to
 // the same place.
@@ -227,7 +225,7 @@ void HandleEvent(const BackendEvent& ev) {
     }
     case BackendEventType::Resize:
         if (ev.width > 0 && ev.height > 0 && (ev.width != g_screen.width || ev.height != g_screen.height)) {
-            g_screen.Resize(ev.width, ev.height);
+            g_screen.SetSize(ev.width, ev.height);
             ScreenResized(ev.width, ev.height);
         }
         break;
@@ -361,7 +359,6 @@ void SetBackend(Backend* backend) {
     PlatFillBackendDefaults(backend);
     g_backend = backend;
     g_quitting = false;
-    g_lastWidth = -1;
 }
 
 void EnsureStarted() {
@@ -382,7 +379,7 @@ void EnsureStarted() {
         std::atexit(CleanUpAtExit);
     }
     RegisterBuiltinClasses();
-    if (g_screen.width == 0) g_screen.Resize(480, 640);
+    if (g_screen.width == 0) g_screen.SetSize(480, 640);
     CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, g_screen.width,
                     kTaskbarHeight, nullptr, nullptr, nullptr, nullptr);
 }
@@ -390,7 +387,7 @@ void EnsureStarted() {
 // Sets the screen size the backend starts with (before the first window).
 void SetScreenSize(int width, int height) {
     if (width > 0 && height > 0) {
-        g_screen.Resize(width, height);
+        g_screen.SetSize(width, height);
         g_startWidth = width;
         g_startHeight = height;
     }
@@ -398,7 +395,7 @@ void SetScreenSize(int width, int height) {
 
 void ComposeAndPresent() {
     if (!g_backend) return;
-    std::fill(g_screen.pixels.begin(), g_screen.pixels.end(), 0x00FFFFFFu);
+    g_screen.pixels.assign(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu);
     for (Window* w : ZOrder()) {
         if (!(w->style & WS_VISIBLE) || !w->surface) continue;
         const PlatSurface& s = *w->surface;
@@ -414,11 +411,7 @@ void ComposeAndPresent() {
                         static_cast<size_t>(to - from) * sizeof(uint32_t));
         }
     }
-    if (g_screen.width == g_lastWidth && g_screen.height == g_lastHeight && g_screen.pixels == g_lastFrame)
-        return;
-    g_lastFrame = g_screen.pixels;
-    g_lastWidth = g_screen.width;
-    g_lastHeight = g_screen.height;
+    // The backend leaves out a frame like its last one.
     g_backend->present(g_backend, g_screen);
 }
 
@@ -465,7 +458,7 @@ void PlatUserReset() {
     DestroyAll();
     ResetQueue();
     PlatSetMessageBoxHook(nullptr);
-    g_screen.Resize(g_startWidth, g_startHeight);
+    g_screen.SetSize(g_startWidth, g_startHeight);
     g_started = false;
     EnsureStarted();
 }

@@ -20,7 +20,8 @@ struct Headless {
     std::string screenshot;
     std::deque<ScriptStep> steps;
     std::deque<BackendEvent> pending;
-    PlatSurface screen;
+    const PlatSurface* frame = nullptr;  // the last frame presented
+    PlatSurface blank;                   // the screen before the first frame
     bool finished = false;  // the steps ran out and Quit went out
     int status = 0;
     bool waiting = false;
@@ -37,8 +38,19 @@ void Fail(Headless* h, int line, const std::string& what) {
     h->status = 1;
 }
 
+// The last frame; a white screen before the first one.
+const PlatSurface& ScreenOf(Headless* h) {
+    const PlatSurface* f = h->frame;
+    if (f && f->width > 0 && f->pixels.size() == static_cast<size_t>(f->width) * f->height) return *f;
+    const int width = f ? f->width : h->options.width > 0 ? h->options.width : 480;
+    const int height = f ? f->height : h->options.height > 0 ? h->options.height : 640;
+    PlatSurface& s = h->blank;
+    if (s.width != width || s.height != height || s.pixels.empty()) s.Resize(width, height);
+    return s;
+}
+
 void SaveScreen(Headless* h, const std::string& file, int line) {
-    if (!PlatWritePng(h->screen, file.c_str())) Fail(h, line, "cannot write the screenshot " + file);
+    if (!PlatWritePng(ScreenOf(h), file.c_str())) Fail(h, line, "cannot write the screenshot " + file);
 }
 
 BackendEvent Mouse(BackendEventType t, int x, int y, int buttons) {
@@ -121,7 +133,10 @@ void RunStep(Headless* h, const ScriptStep& s) {
     }
 }
 
-void Present(Backend* b, const PlatSurface& frame) { Self(b)->screen = frame; }
+// Screenshots read the window manager's frame itself: it stays as it is
+// until the next present, and a copy of the screen per frame would cost
+// as much as composing it.
+void Present(Backend* b, const PlatSurface& frame) { Self(b)->frame = &frame; }
 
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Headless* h = Self(b);
@@ -325,7 +340,6 @@ Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     auto* h = new Headless;
     h->options = options;
     if (options.screenshot) h->screenshot = options.screenshot;
-    h->screen.Resize(options.width > 0 ? options.width : 480, options.height > 0 ? options.height : 640);
     if (options.script) {
         FILE* f = std::fopen(options.script, "rb");
         std::string text;
@@ -384,7 +398,7 @@ void PlatHeadlessAddCall(std::function<void()> fn) {
 const PlatSurface& PlatHeadlessScreen() {
     static const PlatSurface empty;
     Headless* h = Current();
-    return h ? h->screen : empty;
+    return h ? ScreenOf(h) : empty;
 }
 
 int PlatHeadlessStatus() {

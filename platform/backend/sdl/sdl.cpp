@@ -207,6 +207,8 @@ void Draw(Sdl* s) {
 void Present(Backend* b, const PlatSurface& frame) {
     Sdl* s = Self(b);
     if (!s->iconSet) SetIcon(s);
+    // An unchanged frame is not uploaded again.
+    if (s->last.SameAs(frame)) return;
     s->last = frame;
     Draw(s);
 }
