@@ -23,7 +23,7 @@ namespace gdi {
 namespace {
 
 constexpr char kMagic[] = "velmora-faces\t1";
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr size_t kMaxFileSize = 1 << 20;
 
 std::string EnvDir(const char* name) {
     const char* v = std::getenv(name);
@@ -94,11 +94,12 @@ bool Flag(std::string_view s, bool* out) {
     return true;
 }
 
-bool ReadAll(const std::string& path, std::string* text) {
+bool ReadAll(const std::string& path, size_t limit, std::string* text) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<uint64_t>(st.st_size) <= limit;
     if (ok) {
         text->resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
@@ -151,7 +152,7 @@ void Load(FaceCache& cache) {
     if (cache.loaded) return;
     cache.loaded = true;
     std::string text;
-    if (cache.path.empty() || !ReadAll(cache.path, &text)) return;
+    if (cache.path.empty() || !ReadAll(cache.path, kMaxFileSize, &text)) return;
     if (!Parse(text, cache.fingerprint, &cache.entries)) cache.entries.clear();
 }
 
@@ -183,25 +184,36 @@ bool Save(const FaceCache& cache) {
                 std::to_string(c.fileMtimeNs) + "\t" + asked + "\t" + c.family + "\t" + c.file +
                 "\n";
     }
-    const size_t slash = cache.path.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirs(cache.path.substr(0, slash));
-    const std::string temp = cache.path + ".tmp." + std::to_string(getpid());
+    return WriteCacheFile(cache.path, text);
+}
+
+}  // namespace
+
+std::string CacheFilePath(const char* name) {
+    const std::string dir = XdgDir("XDG_CACHE_HOME", ".cache");
+    return dir.empty() ? std::string() : dir + "/velmora/" + name;
+}
+
+bool ReadCacheFile(const std::string& path, size_t limit, std::string* bytes) {
+    return !path.empty() && ReadAll(path, limit, bytes);
+}
+
+bool WriteCacheFile(const std::string& path, const std::string& bytes) {
+    if (path.empty()) return false;
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
+    const std::string temp = path + ".tmp." + std::to_string(getpid());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, text);
-    if (close(fd) != 0 || !written || rename(temp.c_str(), cache.path.c_str()) != 0) {
+    const bool written = WriteAll(fd, bytes);
+    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-std::string DefaultFaceCachePath() {
-    const std::string dir = XdgDir("XDG_CACHE_HOME", ".cache");
-    return dir.empty() ? std::string() : dir + "/velmora/faces";
-}
+std::string DefaultFaceCachePath() { return CacheFilePath("faces"); }
 
 std::string FontconfigFingerprint() {
     const std::string home = Home();

@@ -41,6 +41,14 @@ struct FaceCache {
 // neither is known.
 std::string DefaultFaceCachePath();
 
+// Shared by the caches of platform/gdi: $XDG_CACHE_HOME/velmora/<name>
+// (else under ~/.cache; empty when neither is known); reading a regular
+// file of at most `limit` bytes whole; writing one whole through a
+// temporary file and a rename (folders made as needed).
+std::string CacheFilePath(const char* name);
+bool ReadCacheFile(const std::string& path, size_t limit, std::string* bytes);
+bool WriteCacheFile(const std::string& path, const std::string& bytes);
+
 // A digest of the fontconfig configuration files and folders, its cache
 // folders, the usual font folders (their sizes and modification times, or
 // that they are missing) and the environment variables that move them.

@@ -7,6 +7,7 @@
 // advances (and glyph indices) that the first use of a character fills;
 // after that a width is one table read per character.
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -27,6 +28,7 @@
 #include <tuple>
 
 #include "platform/gdi/facecache.h"
+#include "platform/gdi/glyphcache.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sys/utf.h"
 
@@ -244,6 +246,7 @@ struct FontFace {
     int boldExtra = 0;      // pixels a synthetic bold glyph grows by
     FT_Pos boldStrength = 0;  // 26.6 outline strength
     FaceMetrics metrics{};
+    std::string strike;  // names the face's images in the glyph cache file
 
     // Hinted advances of the Basic Multilingual Plane: one read per
     // character on the measuring path. An entry holds kKnown | advance once
@@ -398,6 +401,56 @@ struct FontFace {
 
 namespace {
 
+// Glyph coverage kept per face, up to this many bytes, and for glyph
+// indices below kMaxCachedGlyph; beyond, glyphs are rendered each time.
+constexpr size_t kCoverageBudget = 512 << 10;
+constexpr FT_UInt kMaxCachedGlyph = 1 << 16;
+
+// Bumped whenever a change here makes glyph images come out differently,
+// so that images of an older program are not used.
+constexpr uint32_t kRenderVersion = 1;
+
+// Images rendered by earlier runs (see glyphcache.h).
+GlyphCache& RenderedGlyphs() {
+    static GlyphCache cache = [] {
+        GlyphCache c;
+        c.path = DefaultGlyphCachePath();
+        FT_Int major = 0, minor = 0, patch = 0;
+        FT_Library_Version(TheEngine().library, &major, &minor, &patch);
+        c.stamp = uint64_t{kRenderVersion} << 56 | uint64_t(major & 0xFF) << 48 |
+                  uint64_t(minor & 0xFF) << 40 | uint64_t(patch & 0xFF) << 32 |
+                  static_cast<uint32_t>(kLoadFlags);
+        return c;
+    }();
+    return cache;
+}
+bool g_renderedThisRun = false;  // some image was rendered, not read from the file
+
+// The font file with its size and time, the face in it, the pixel size and
+// the emboldening: what a glyph image depends on besides the stamp.
+std::string StrikeKey(const FontFace& face) {
+    struct stat st {};
+    if (!face.file || stat(face.file->path.c_str(), &st) != 0) return {};
+    const int64_t mtime = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    return face.file->path + "\n" + std::to_string(face.file->index) + " " +
+           std::to_string(st.st_size) + " " + std::to_string(mtime) + " " +
+           std::to_string(face.scaler.width) + " " +
+           std::to_string(face.syntheticBold ? face.boldStrength : 0);
+}
+
+// Gives a new face the images an earlier run rendered for its strike.
+void AdoptCachedGlyphs(FontFace& face) {
+    face.strike = StrikeKey(face);
+    if (face.strike.empty()) return;
+    const GlyphStrike* s = GlyphCacheFind(RenderedGlyphs(), face.strike);
+    if (!s || s->coverage.size() > kCoverageBudget) return;
+    face.coverage = s->coverage;
+    for (const CachedGlyph& g : s->glyphs)
+        if (g.glyph < kMaxCachedGlyph)
+            face.MakeSlot(g.glyph) = FontFace::GlyphSlot{static_cast<int32_t>(g.offset), g.left,
+                                                         g.top, g.width, g.rows};
+}
+
 std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
     auto face = std::make_shared<FontFace>();
     FaceMetrics& fm = face->metrics;
@@ -452,6 +505,7 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
                 static_cast<int>((size->metrics.max_advance + 63) >> 6) + face->boldExtra;
             if (ft->style_flags & FT_STYLE_FLAG_BOLD) fm.weight = FW_BOLD;
         }
+        AdoptCachedGlyphs(*face);
         int x = face->Advance(U'x');
         if (x <= 0) x = face->Advance(U' ');
         fm.aveCharWidth = std::max(0, x);
@@ -467,6 +521,50 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
     return face;
 }
 
+using FaceMap = std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>>;
+
+// Writes the images of the faces in use when this run rendered any.
+void SaveRenderedGlyphs();
+
+// The faces made so far. The glyph cache is written at exit from them, so
+// its writer is registered once they (and the cache) exist, to run before
+// either goes away.
+FaceMap& Faces() {
+    static FaceMap faces;
+    static const bool saveAtExit = [] {
+        RenderedGlyphs();
+        std::atexit(SaveRenderedGlyphs);
+        return true;
+    }();
+    (void)saveAtExit;
+    return faces;
+}
+
+void SaveRenderedGlyphs() {
+    if (!g_renderedThisRun) return;
+    std::map<std::string, GlyphStrike> used;
+    for (const auto& entry : Faces()) {
+        const FontFace& face = *entry.second;
+        if (face.strike.empty() || used.count(face.strike)) continue;
+        GlyphStrike s;
+        for (size_t k = 0; k < face.glyphSlots.size(); ++k) {
+            if (!face.glyphSlots[k]) continue;
+            for (size_t i = 0; i < 256; ++i) {
+                const FontFace::GlyphSlot& slot = (*face.glyphSlots[k])[i];
+                if (slot.offset < 0) continue;
+                const size_t n = static_cast<size_t>(slot.width) * static_cast<size_t>(slot.rows);
+                s.glyphs.push_back(CachedGlyph{static_cast<uint32_t>(k * 256 + i), slot.left,
+                                               slot.top, slot.width, slot.rows,
+                                               static_cast<uint32_t>(s.coverage.size())});
+                const auto from = face.coverage.begin() + slot.offset;
+                s.coverage.insert(s.coverage.end(), from, from + static_cast<ptrdiff_t>(n));
+            }
+        }
+        if (!s.glyphs.empty()) used.emplace(face.strike, std::move(s));
+    }
+    GlyphCacheSave(RenderedGlyphs(), used);
+}
+
 }  // namespace
 
 std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
@@ -478,7 +576,7 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
     const int height = d.lfHeight == 0 ? kDefaultHeight : std::clamp<int>(d.lfHeight, -2048, 2048);
     Match m = MatchFace(family, bold, italic);
 
-    static std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>> faces;
+    auto& faces = Faces();
     auto key = std::make_tuple(m.file, height, m.syntheticBold, m.family);
     if (auto it = faces.find(key); it != faces.end()) return it->second;
     // Faces stay after their last font is deleted (a view deletes and
@@ -674,11 +772,6 @@ bool RenderGlyph(FontFace& face, FT_UInt g, std::vector<uint8_t>& out, GlyphImag
     return ok;
 }
 
-// Glyph coverage kept per face, up to this many bytes, and for glyph
-// indices below kMaxCachedGlyph; beyond, glyphs are rendered each time.
-constexpr size_t kCoverageBudget = 512 << 10;
-constexpr FT_UInt kMaxCachedGlyph = 1 << 16;
-
 // The coverage of glyph g: from the face's table, or rendered (and kept
 // while the budget lasts; otherwise in `scratch`). False: nothing to draw.
 // The image stays valid until the next call for the face.
@@ -695,6 +788,7 @@ bool GlyphCoverage(FontFace& face, FT_UInt g, std::vector<uint8_t>& scratch, Gly
         const auto offset = static_cast<int32_t>(face.coverage.size());
         face.coverage.insert(face.coverage.end(), scratch.begin(), scratch.end());
         face.MakeSlot(g) = FontFace::GlyphSlot{offset, img->left, img->top, img->width, img->rows};
+        g_renderedThisRun = true;
         img->coverage = face.coverage.data() + offset;
     } else {
         img->coverage = scratch.data();
