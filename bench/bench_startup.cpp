@@ -2,10 +2,17 @@
 // backend, beside starting a trivial program (/bin/true), in one run.
 //
 // The reader runs a script whose only step saves a screenshot into a FIFO.
-// Steps run once the program is idle with everything painted, so the first
-// byte arriving through the FIFO marks the first painted page. The reader
-// is then stopped with SIGKILL: its exit (which writes the settings) is not
-// part of starting, and the settings file stays the same for every round.
+// Steps run once the program is idle with the page painted and the screen
+// composed, and the screenshot step opens its file before it encodes
+// anything, so the moment the FIFO opens marks the first painted page. The
+// time until the first byte of the PNG arrives (the encoder's first output)
+// is reported beside it as png_first_byte_ms. The reader is then stopped
+// with SIGKILL: its exit (which writes the settings) is not part of
+// starting, and the settings file stays the same for every round.
+//
+// The workspace has its own cache folder, filled by one start that runs to
+// its end before the rounds: every start of a user's after the first finds
+// the faces and glyph images of the one before.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -27,7 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Workspace {
-    std::string dir, fifo, script;
+    std::string dir, fifo, script, warmUp;
 };
 
 const Workspace& Work() {
@@ -36,7 +43,9 @@ const Workspace& Work() {
         char pattern[] = "/tmp/velmora-bench-XXXXXX";
         s.dir = mkdtemp(pattern) ? pattern : "/tmp";
         mkdir((s.dir + "/runtime").c_str(), 0700);
+        mkdir((s.dir + "/cache").c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", (s.dir + "/runtime").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (s.dir + "/cache").c_str(), 1);
         setenv("VELMORA_REGISTRY", (s.dir + "/registry.reg").c_str(), 1);
         // A stored face name: no first-run font dialog.
         std::ofstream(s.dir + "/registry.reg") << "Windows Registry Editor Version 5.00\n\n"
@@ -46,6 +55,8 @@ const Workspace& Work() {
         mkfifo(s.fifo.c_str(), 0600);
         s.script = s.dir + "/first-page.script";
         std::ofstream(s.script) << "screenshot " << s.fifo << "\n";
+        s.warmUp = s.dir + "/warm-up.script";
+        std::ofstream(s.warmUp) << "screenshot " << s.dir << "/warm-up.png\n";
         return s;
     }();
     return w;
@@ -76,6 +87,12 @@ void BM_StartTrivialProgram(benchmark::State& state) {
 void BM_StartReaderToFirstPage(benchmark::State& state) {
     const Workspace& w = Work();
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    // The first start of all, to its end.
+    if (pid_t first = Start({program, "--backend", "headless", "--script", w.warmUp}); first > 0) {
+        int status = 0;
+        waitpid(first, &status, 0);
+    }
+    double pngFirstByte = 0;
     for (auto _ : state) {
         const auto begin = Clock::now();
         pid_t pid = Start({program, "--backend", "headless", "--script", w.script});
@@ -84,19 +101,23 @@ void BM_StartReaderToFirstPage(benchmark::State& state) {
             return;
         }
         int fd = open(w.fifo.c_str(), O_RDONLY);
+        const auto painted = Clock::now();
         char byte = 0;
-        const bool painted = fd >= 0 && read(fd, &byte, 1) == 1;
-        const auto end = Clock::now();
+        const bool written = fd >= 0 && read(fd, &byte, 1) == 1;
+        const auto firstByte = Clock::now();
         if (fd >= 0) close(fd);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!painted) {
+        if (!written) {
             state.SkipWithError("the reader painted no page");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.SetIterationTime(std::chrono::duration<double>(painted - begin).count());
+        pngFirstByte += std::chrono::duration<double, std::milli>(firstByte - begin).count();
     }
+    state.counters["png_first_byte_ms"] =
+        benchmark::Counter(pngFirstByte, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_StartTrivialProgram)->UseManualTime()->Unit(benchmark::kMillisecond);

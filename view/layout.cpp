@@ -51,6 +51,7 @@ struct Layout {
     uint8_t* copy;         // a Hebrew run in reading order
     uint32_t copyCapacity;
     int32_t scratchTable[256];
+    uint64_t scratchKnown[4];
 };
 
 void ReadFontMetrics(Layout* layout) {
@@ -71,17 +72,20 @@ bool ReserveEntry(Layout* layout) {
     return GrowLineTable(view, static_cast<uint16_t>(layout->index)) == 0;
 }
 
-// The selected font's advance of every stored byte, for a Latin run (bytes
-// as they are) or a Hebrew run (with the letter base), measured on
+// The selected font's advance of each byte of a run, for a Latin run
+// (bytes as they are) or a Hebrew run (with the letter base), measured on
 // unreversed text. Extents are sums of whole-pixel advances, so a run's
-// running widths follow exactly from this table; it is built once per font
-// and letter base and kept in the font's cache entry.
-const int32_t* AdvanceTable(Layout* layout, bool hebrew) {
+// running widths follow exactly from this table. It is kept in the font's
+// cache entry per font and letter base, and a byte is measured when a run
+// first holds it (a page uses a few dozen of the 255).
+const int32_t* AdvanceTable(Layout* layout, bool hebrew, const uint8_t* run, uint32_t n) {
     TextView* view = layout->view;
     ViewFontEntry* entry = view->fonts;
     while (entry && entry->key != layout->currentKey) entry = entry->next;
     const int32_t base = AppState.font.FontAsciiBase;
     int32_t* table;
+    uint64_t* known;
+    const uint8_t bit = hebrew ? 2 : 1;
     if (entry && entry->font) {
         if (!entry->advances) {
             entry->advances = static_cast<int32_t*>(malloc(512 * sizeof(int32_t)));
@@ -89,41 +93,57 @@ const int32_t* AdvanceTable(Layout* layout, bool hebrew) {
             entry->tables = 0;
         }
         table = entry->advances + (hebrew ? 256 : 0);
-        const uint8_t bit = hebrew ? 2 : 1;
-        if ((entry->tables & bit) && (!hebrew || entry->hebrewBase == base)) return table;
-        entry->tables |= bit;
-        if (hebrew) entry->hebrewBase = base;
+        known = entry->known + (hebrew ? 4 : 0);
+        if (!(entry->tables & bit) || (hebrew && entry->hebrewBase != base)) {
+            memset(known, 0, 4 * sizeof(uint64_t));
+            entry->tables |= bit;
+            if (hebrew) entry->hebrewBase = base;
+        }
     } else {
-        table = layout->scratchTable;  // a font that could not be made: no cache
+        // A font that could not be made: nothing is kept.
+        table = layout->scratchTable;
+        known = layout->scratchKnown;
+        memset(known, 0, 4 * sizeof(uint64_t));
     }
+    // Byte 0 never reaches the screen: it measures nothing.
+    table[0] = 0;
+    known[0] |= 1;
 
-    uint8_t bytes[256];
-    for (int c = 1; c < 256; ++c) bytes[c - 1] = uint8_t(c);
-    bytes[255] = 0;
+    // The run's bytes not measured yet, each once, measured together.
+    uint8_t missing[256];
+    int count = 0;
+    for (uint32_t k = 0; k < n; ++k) {
+        const uint8_t b = run[k];
+        const uint64_t mask = uint64_t{1} << (b & 63);
+        if (known[b >> 6] & mask) continue;
+        known[b >> 6] |= mask;
+        missing[count++] = b;
+    }
+    if (count == 0) return table;
+    missing[count] = 0;
     const uint32_t flags = AppState.Flags;
     AppState.Flags &= ~kFlagReverse;
     ViewUseLetterBase(hebrew);
-    const WCHAR* text = ConvertForDisplay(bytes, &DisplayBuffer, 255);
+    const WCHAR* text = ConvertForDisplay(missing, &DisplayBuffer, count);
     ViewUseLetterBase(false);
     AppState.Flags = flags;
     int running[255];
     SIZE size;
-    if (!text || !GetTextExtentExPointW(view->dc, text, 255, 0, nullptr, running, &size)) {
-        if (entry) entry->tables = 0;
+    if (!text || !GetTextExtentExPointW(view->dc, text, count, 0, nullptr, running, &size)) {
+        if (entry) entry->tables &= static_cast<uint8_t>(~bit);
         return nullptr;
     }
-    table[0] = 0;
     // Advances are never negative, so running widths never fall.
-    for (int c = 1; c < 256; ++c) {
-        const int advance = running[c - 1] - (c > 1 ? running[c - 2] : 0);
-        table[c] = advance < 0 ? 0 : advance;
+    for (int i = 0; i < count; ++i) {
+        const int advance = running[i] - (i > 0 ? running[i - 1] : 0);
+        table[missing[i]] = advance < 0 ? 0 : advance;
     }
     return table;
 }
 
 // Running widths of the run's n bytes into layout->widths.
 bool MeasureWholeRun(Layout* layout, const uint8_t* bytes, uint32_t n, bool hebrew) {
-    const int32_t* advance = AdvanceTable(layout, hebrew);
+    const int32_t* advance = AdvanceTable(layout, hebrew, bytes, n);
     if (!advance) return false;
     if (layout->widthsCapacity < n) {
         int* grown = static_cast<int*>(realloc(layout->widths, n * sizeof(int)));

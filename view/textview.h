@@ -48,13 +48,15 @@ struct ViewFontEntry {
     ViewFontEntry* next;
     HFONT font;   // none after SetViewFont(view, none)
     uint8_t key;  // style & 0x1F
-    // Advances of every stored byte in this font, measured once for the
-    // layout: [0..255] as Latin, [256..511] as Hebrew with letter base
-    // `hebrewBase`. Owned; valid per half while `tables` has bit 1 (Latin)
-    // or bit 2 (Hebrew).
+    // Advances of the stored bytes in this font, each measured once for the
+    // layout when a run first holds it: [0..255] as Latin, [256..511] as
+    // Hebrew with letter base `hebrewBase`. Owned; an entry is valid when
+    // its bit in `known` is set and its half is in use, which `tables`
+    // marks with bit 1 (Latin) or bit 2 (Hebrew).
     int32_t* advances;
     int32_t hebrewBase;
     uint8_t tables;
+    uint64_t known[8];
 };
 
 // One link line drawn by the last PaintPage; the table ends with line == none.

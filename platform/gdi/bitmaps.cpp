@@ -35,7 +35,7 @@ uint32_t Read32(const unsigned char* p) {
 // alpha byte of each pixel.
 struct Decoded {
     int width = 0, height = 0, bpp = 0;
-    std::vector<uint32_t> pixels;
+    PlatPixels pixels;
     std::vector<uint8_t> alpha;
     std::vector<uint32_t> palette;
 };

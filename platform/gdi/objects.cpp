@@ -89,35 +89,15 @@ Box WritableBox(const Dc& dc) {
     return Intersect(surface, Box{dc.clip.left, dc.clip.top, dc.clip.right, dc.clip.bottom});
 }
 
-namespace {
-
-// Stores `pixel` into p[0, n) sixteen bytes at a time (the plain loop is
-// left as one store per pixel by the compiler).
-void FillPixels(uint32_t* p, size_t n, uint32_t pixel) {
-    typedef uint32_t Quad __attribute__((vector_size(16)));
-    const Quad q = {pixel, pixel, pixel, pixel};
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        std::memcpy(p + i, &q, 16);
-        std::memcpy(p + i + 4, &q, 16);
-        std::memcpy(p + i + 8, &q, 16);
-        std::memcpy(p + i + 12, &q, 16);
-    }
-    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &q, 16);
-    for (; i < n; ++i) p[i] = pixel;
-}
-
-}  // namespace
-
 void FillBox(PlatSurface& s, const Box& b, uint32_t pixel) {
     if (b.Empty()) return;
     const size_t w = static_cast<size_t>(b.x1 - b.x0);
     // Whole rows lie end to end: one run over all of them.
     if (w == static_cast<size_t>(s.width)) {
-        FillPixels(&PixelAt(s, b.x0, b.y0), w * static_cast<size_t>(b.y1 - b.y0), pixel);
+        PlatFillPixels(&PixelAt(s, b.x0, b.y0), w * static_cast<size_t>(b.y1 - b.y0), pixel);
         return;
     }
-    for (int64_t y = b.y0; y < b.y1; ++y) FillPixels(&PixelAt(s, b.x0, y), w, pixel);
+    for (int64_t y = b.y0; y < b.y1; ++y) PlatFillPixels(&PixelAt(s, b.x0, y), w, pixel);
 }
 
 namespace {

@@ -4,20 +4,67 @@
 // program includes.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/api/wintypes.h"
+
+// Sets n pixels to one value, 16 bytes a store (a plain loop over 32-bit
+// pixels is not vectorised at -O2, and full-screen fills are frequent).
+inline void PlatFillPixels(uint32_t* p, size_t n, uint32_t pixel) {
+    typedef uint32_t Quad __attribute__((vector_size(16)));
+    const Quad q = {pixel, pixel, pixel, pixel};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        std::memcpy(p + i, &q, 16);
+        std::memcpy(p + i + 4, &q, 16);
+        std::memcpy(p + i + 8, &q, 16);
+        std::memcpy(p + i + 12, &q, 16);
+    }
+    for (; i + 4 <= n; i += 4) std::memcpy(p + i, &q, 16);
+    for (; i < n; ++i) p[i] = pixel;
+}
+
+// An allocator that leaves new elements uninitialised: surfaces fill what
+// they grow, and a value-initialising resize would write (and, a
+// full-screen buffer at a time, cost) every pixel twice.
+template <typename T>
+struct PlatUninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = PlatUninitialisedAllocator<U>;
+    };
+    PlatUninitialisedAllocator() = default;
+    template <typename U>
+    PlatUninitialisedAllocator(const PlatUninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PlatPixels = std::vector<uint32_t, PlatUninitialisedAllocator<uint32_t>>;
 
 // Pixels are 0x00RRGGBB (XRGB8888), rows top to bottom, stride = width.
 struct PlatSurface {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    PlatPixels pixels;
 
     void Resize(int w, int h, uint32_t fill = 0x00FFFFFF) {
         width = w < 0 ? 0 : w;
         height = h < 0 ? 0 : h;
-        pixels.assign(static_cast<size_t>(width) * height, fill);
+        Fill(static_cast<size_t>(width) * height, fill);
+    }
+    // n pixels, all `fill`.
+    void Fill(size_t n, uint32_t fill) {
+        pixels.resize(n);
+        PlatFillPixels(pixels.data(), n, fill);
     }
     // Sets the size and drops the pixels (their memory is kept): for a
     // surface that is filled whole before it is next read.

@@ -395,7 +395,7 @@ void SetScreenSize(int width, int height) {
 
 void ComposeAndPresent() {
     if (!g_backend) return;
-    g_screen.pixels.assign(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu);
+    g_screen.Fill(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu);
     for (Window* w : ZOrder()) {
         if (!(w->style & WS_VISIBLE) || !w->surface) continue;
         const PlatSurface& s = *w->surface;

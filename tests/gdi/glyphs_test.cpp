@@ -22,7 +22,7 @@ std::vector<uint32_t> Draw(const char16_t* face, int height, int weight, COLORRE
     SetBkMode(c.dc, TRANSPARENT);
     SetTextColor(c.dc, ink);
     TextOutW(c.dc, 3, 4, kText.data(), static_cast<int>(kText.size()));
-    return c.surface.pixels;
+    return std::vector<uint32_t>(c.surface.pixels.begin(), c.surface.pixels.end());
 }
 
 // ink over background with coverage c, channel by channel, rounded.

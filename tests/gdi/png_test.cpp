@@ -80,7 +80,7 @@ TEST(Png, ThreeFacesRenderHebrewAndLatin) {
     ASSERT_TRUE(ReadPng(path, &w, &h, &back));
     EXPECT_EQ(w, c.surface.width);
     EXPECT_EQ(h, c.surface.height);
-    EXPECT_EQ(back, c.surface.pixels);
+    EXPECT_EQ(back, std::vector<uint32_t>(c.surface.pixels.begin(), c.surface.pixels.end()));
     // VELMORA_FONTS_PNG=path also keeps a copy (docs/fonts.png is made so).
     if (const char* keep = std::getenv("VELMORA_FONTS_PNG")) {
         EXPECT_TRUE(PlatWritePng(c.surface, keep));
