@@ -40,10 +40,12 @@ protected:
         const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
         if (access(program.c_str(), X_OK) != 0) return "";
         const std::string record = dir + "/" + run;
-        const std::string command = "env XDG_CACHE_HOME=" + dir + "/cache XDG_RUNTIME_DIR=" + dir +
-                                    "/runtime VELMORA_REGISTRY=" + dir + "/registry.reg LD_DEBUG=libs " +
-                                    "LD_DEBUG_OUTPUT=" + record + " " + program +
-                                    " --backend headless --script " + dir + "/steps 2>&1";
+        std::string command = "env";
+        command += " XDG_CACHE_HOME=" + dir + "/cache";
+        command += " XDG_RUNTIME_DIR=" + dir + "/runtime";
+        command += " VELMORA_REGISTRY=" + dir + "/registry.reg";
+        command += " LD_DEBUG=libs LD_DEBUG_OUTPUT=" + record;
+        command += " " + program + " --backend headless --script " + dir + "/steps 2>&1";
         FILE* p = popen(command.c_str(), "r");
         if (!p) return "";
         char buffer[512];
@@ -69,7 +71,8 @@ TEST_F(StartupLibraries, AWarmFaceCacheStartsWithoutFontconfigAndNoStartLoadsX11
     // The first start resolves its faces through fontconfig and stores them.
     const std::string cold = LoadedBy("cold");
     ASSERT_NE(cold, "") << "the program did not run or the loader kept no record";
-    EXPECT_NE(cold.find("libfontconfig.so.1"), std::string::npos) << "a cold start must match faces";
+    EXPECT_NE(cold.find("libfontconfig.so.1"), std::string::npos)
+        << "a cold start must match faces";
     EXPECT_EQ(cold.find("libX11.so"), std::string::npos);
 
     // fontconfig may have written a cache of its own under XDG_CACHE_HOME

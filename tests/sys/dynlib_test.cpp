@@ -35,7 +35,7 @@ TEST(LoadLibrary, FailureLeavesTheTableAsItWasAndSaysWhyOnce) {
         const char* what;
         const char* missing;  // the name the reason must mention
     } cases[] = {
-        {"libm.so.6", "libm", "velmora_no_such_call"},           // a call the library lacks
+        {"libm.so.6", "libm", "velmora_no_such_call"},  // a call the library lacks
         {"libvelmora-no-such.so.0", "nothing", "libvelmora-no-such.so.0"},  // no such library
     };
     for (const auto& c : cases) {
