@@ -6,7 +6,6 @@
 // hot path of line layout, so each face-and-size keeps a table of hinted
 // advances (and glyph indices) that the first use of a character fills;
 // after that a width is one table read per character.
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -28,6 +27,7 @@
 #include <tuple>
 
 #include "platform/gdi/facecache.h"
+#include "platform/gdi/fcapi.h"
 #include "platform/gdi/glyphcache.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/sys/utf.h"
@@ -93,21 +93,10 @@ FaceFile* FileFor(const std::string& path, int index) {
     return &e.files.back();
 }
 
-// fontconfig's configuration lives for the whole run and is released at
-// exit (the caches here keep file names, never fontconfig objects).
-void UseFontconfig() {
-    static const bool ready = [] {
-        FcInit();
-        std::atexit(FcFini);
-        return true;
-    }();
-    (void)ready;
-}
-
 bool CoversHebrew(FcPattern* font) {
     FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
-    return FcCharSetHasChar(cs, 0x05D0) && FcCharSetHasChar(cs, 0x05EA);
+    if (fc.PatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+    return fc.CharSetHasChar(cs, 0x05D0) && fc.CharSetHasChar(cs, 0x05EA);
 }
 
 // The result of matching a family, weight and slant with fontconfig.
@@ -122,41 +111,41 @@ Match FromPattern(FcPattern* font, bool bold) {
     Match m;
     FcChar8* file = nullptr;
     int index = 0;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return m;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    if (fc.PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return m;
+    fc.PatternGetInteger(font, FC_INDEX, 0, &index);
     m.file = FileFor(reinterpret_cast<const char*>(file), index);
     int weight = FC_WEIGHT_REGULAR;
-    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
     FcBool embolden = FcFalse;
-    FcPatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+    fc.PatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
     m.syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
     m.hebrew = CoversHebrew(font);
     FcChar8* family = nullptr;
-    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+    if (fc.PatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
         m.family = Utf16FromUtf8(reinterpret_cast<const char*>(family));
     return m;
 }
 
 FcPattern* BasePattern(const char* family, bool bold, bool italic, bool hebrew) {
-    FcPattern* p = FcPatternCreate();
-    if (family) FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPattern* p = fc.PatternCreate();
+    if (family) fc.PatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    fc.PatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.PatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (hebrew) {
-        FcLangSet* langs = FcLangSetCreate();
-        FcLangSetAdd(langs, reinterpret_cast<const FcChar8*>("he"));
-        FcPatternAddLangSet(p, FC_LANG, langs);
-        FcLangSetDestroy(langs);
+        FcLangSet* langs = fc.LangSetCreate();
+        fc.LangSetAdd(langs, reinterpret_cast<const FcChar8*>("he"));
+        fc.PatternAddLangSet(p, FC_LANG, langs);
+        fc.LangSetDestroy(langs);
     }
-    FcConfigSubstitute(nullptr, p, FcMatchPattern);
-    FcDefaultSubstitute(p);
+    fc.ConfigSubstitute(nullptr, p, FcMatchPattern);
+    fc.DefaultSubstitute(p);
     return p;
 }
 
 bool HasFamily(FcPattern* font, const char* family) {
     FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    for (int i = 0; fc.PatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (fc.StrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
     return false;
 }
 
@@ -184,39 +173,42 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         cache[key] = m;
         return m;
     }
-    UseFontconfig();
+    if (!UseFontconfig()) {
+        cache[key] = m;  // as with no fonts installed
+        return m;
+    }
     FcResult result;
     if (!family.empty()) {
         FcPattern* p = BasePattern(family.c_str(), bold, italic, false);
-        if (FcPattern* font = FcFontMatch(nullptr, p, &result)) {
+        if (FcPattern* font = fc.FontMatch(nullptr, p, &result)) {
             if (HasFamily(font, family.c_str())) {
                 m = FromPattern(font, bold);
                 m.family = family16;
             }
-            FcPatternDestroy(font);
+            fc.PatternDestroy(font);
         }
-        FcPatternDestroy(p);
+        fc.PatternDestroy(p);
     }
     if (!m.file) {
         FcPattern* p = BasePattern(family.empty() ? "sans-serif" : family.c_str(), bold, italic, true);
-        if (FcFontSet* set = FcFontSort(nullptr, p, FcFalse, nullptr, &result)) {
+        if (FcFontSet* set = fc.FontSort(nullptr, p, FcFalse, nullptr, &result)) {
             for (int i = 0; i < set->nfont && !m.file; ++i) {
                 if (!CoversHebrew(set->fonts[i])) continue;
-                FcPattern* font = FcFontRenderPrepare(nullptr, p, set->fonts[i]);
+                FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[i]);
                 if (font) {
                     m = FromPattern(font, bold);
-                    FcPatternDestroy(font);
+                    fc.PatternDestroy(font);
                 }
             }
             if (!m.file && set->nfont > 0) {
-                if (FcPattern* font = FcFontRenderPrepare(nullptr, p, set->fonts[0])) {
+                if (FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[0])) {
                     m = FromPattern(font, bold);
-                    FcPatternDestroy(font);
+                    fc.PatternDestroy(font);
                 }
             }
-            FcFontSetDestroy(set);
+            fc.FontSetDestroy(set);
         }
-        FcPatternDestroy(p);
+        fc.PatternDestroy(p);
     }
     if (m.file) {
         CachedFace c;
@@ -987,38 +979,38 @@ struct FamilyInfo {
 };
 
 std::vector<FamilyInfo> ListFamilies() {
-    UseFontconfig();
+    if (!UseFontconfig()) return {};
     std::map<std::u16string, FamilyInfo> families;
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,
-                                       static_cast<char*>(nullptr));
-    if (FcFontSet* set = FcFontList(nullptr, pattern, os)) {
+    FcPattern* pattern = fc.PatternCreate();
+    FcObjectSet* os = fc.ObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,
+                                        static_cast<char*>(nullptr));
+    if (FcFontSet* set = fc.FontList(nullptr, pattern, os)) {
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern* font = set->fonts[i];
             FcChar8* family = nullptr;
-            if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+            if (fc.PatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) continue;
             std::u16string name = Utf16FromUtf8(reinterpret_cast<const char*>(family));
             if (name.empty() || name.size() >= LF_FACESIZE) continue;
             FamilyInfo& info = families[name];
             info.name = name;
             if (CoversHebrew(font)) info.hebrew = true;
             int spacing = 0;
-            if (FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
+            if (fc.PatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
                 spacing >= FC_MONO)
                 info.fixed = true;
             FcChar8* style = nullptr;
-            if (FcPatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
+            if (fc.PatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
                 info.styles.push_back(Utf16FromUtf8(reinterpret_cast<const char*>(style)));
             else
                 info.styles.push_back(u"Regular");
             int weight = FC_WEIGHT_REGULAR;
-            FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+            fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
             info.weights.push_back(weight >= FC_WEIGHT_DEMIBOLD ? FW_BOLD : FW_NORMAL);
         }
-        FcFontSetDestroy(set);
+        fc.FontSetDestroy(set);
     }
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(pattern);
+    fc.ObjectSetDestroy(os);
+    fc.PatternDestroy(pattern);
     std::vector<FamilyInfo> out;
     for (auto& [name, info] : families) out.push_back(std::move(info));
     return out;

@@ -19,7 +19,60 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sys/dynlib.h"
+
 namespace {
+
+// libX11 is loaded on the first Open, not when the program starts: only
+// the SDL backend on an X display uses it. These are the calls made here.
+struct XlibApi {
+    decltype(&::XChangeProperty) ChangeProperty;
+    decltype(&::XCloseDisplay) CloseDisplay;
+    decltype(&::XConvertSelection) ConvertSelection;
+    decltype(&::XCreateSimpleWindow) CreateSimpleWindow;
+    decltype(&::XExtendedMaxRequestSize) ExtendedMaxRequestSize;
+    decltype(&::XFlush) Flush;
+    decltype(&::XFree) Free;
+    decltype(&::XGetSelectionOwner) GetSelectionOwner;
+    decltype(&::XGetWindowProperty) GetWindowProperty;
+    decltype(&::XIfEvent) IfEvent;
+    decltype(&::XInternAtom) InternAtom;
+    decltype(&::XMaxRequestSize) MaxRequestSize;
+    decltype(&::XNextEvent) NextEvent;
+    decltype(&::XOpenDisplay) OpenDisplay;
+    decltype(&::XPending) Pending;
+    decltype(&::XSelectInput) SelectInput;
+    decltype(&::XSendEvent) SendEvent;
+    decltype(&::XSetErrorHandler) SetErrorHandler;
+    decltype(&::XSetSelectionOwner) SetSelectionOwner;
+};
+XlibApi xlib;
+
+bool LoadXlib() {
+    static PlatLibrary library{"libX11.so.6", "libX11"};
+    const PlatLibrarySymbol calls[] = {
+        {PlatSlot(xlib.ChangeProperty), "XChangeProperty"},
+        {PlatSlot(xlib.CloseDisplay), "XCloseDisplay"},
+        {PlatSlot(xlib.ConvertSelection), "XConvertSelection"},
+        {PlatSlot(xlib.CreateSimpleWindow), "XCreateSimpleWindow"},
+        {PlatSlot(xlib.ExtendedMaxRequestSize), "XExtendedMaxRequestSize"},
+        {PlatSlot(xlib.Flush), "XFlush"},
+        {PlatSlot(xlib.Free), "XFree"},
+        {PlatSlot(xlib.GetSelectionOwner), "XGetSelectionOwner"},
+        {PlatSlot(xlib.GetWindowProperty), "XGetWindowProperty"},
+        {PlatSlot(xlib.IfEvent), "XIfEvent"},
+        {PlatSlot(xlib.InternAtom), "XInternAtom"},
+        {PlatSlot(xlib.MaxRequestSize), "XMaxRequestSize"},
+        {PlatSlot(xlib.NextEvent), "XNextEvent"},
+        {PlatSlot(xlib.OpenDisplay), "XOpenDisplay"},
+        {PlatSlot(xlib.Pending), "XPending"},
+        {PlatSlot(xlib.SelectInput), "XSelectInput"},
+        {PlatSlot(xlib.SendEvent), "XSendEvent"},
+        {PlatSlot(xlib.SetErrorHandler), "XSetErrorHandler"},
+        {PlatSlot(xlib.SetSelectionOwner), "XSetSelectionOwner"},
+    };
+    return PlatLoadLibrary(library, calls);
+}
 
 std::atomic<Display*> g_our_display{nullptr};
 XErrorHandler g_previous_handler = nullptr;
@@ -63,43 +116,43 @@ struct X11Selection::Impl {
     }
 
     bool Connect(const char* name) {
-        display = XOpenDisplay(name);
+        display = xlib.OpenDisplay(name);
         if (!display) return false;
         g_our_display.store(display);
-        XErrorHandler previous = XSetErrorHandler(IgnoreOurErrors);
+        XErrorHandler previous = xlib.SetErrorHandler(IgnoreOurErrors);
         if (previous != IgnoreOurErrors) g_previous_handler = previous;
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput(display, window, PropertyChangeMask);
-        clipboard = XInternAtom(display, "CLIPBOARD", False);
-        targets = XInternAtom(display, "TARGETS", False);
-        timestamp = XInternAtom(display, "TIMESTAMP", False);
-        utf8 = XInternAtom(display, "UTF8_STRING", False);
-        text_plain = XInternAtom(display, "text/plain;charset=utf-8", False);
-        rtf = XInternAtom(display, "text/rtf", False);
-        app_rtf = XInternAtom(display, "application/rtf", False);
-        incr = XInternAtom(display, "INCR", False);
-        transfer = XInternAtom(display, "VELMORA_SELECTION", False);
-        clock = XInternAtom(display, "VELMORA_CLOCK", False);
+        window = xlib.CreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        xlib.SelectInput(display, window, PropertyChangeMask);
+        clipboard = xlib.InternAtom(display, "CLIPBOARD", False);
+        targets = xlib.InternAtom(display, "TARGETS", False);
+        timestamp = xlib.InternAtom(display, "TIMESTAMP", False);
+        utf8 = xlib.InternAtom(display, "UTF8_STRING", False);
+        text_plain = xlib.InternAtom(display, "text/plain;charset=utf-8", False);
+        rtf = xlib.InternAtom(display, "text/rtf", False);
+        app_rtf = xlib.InternAtom(display, "application/rtf", False);
+        incr = xlib.InternAtom(display, "INCR", False);
+        transfer = xlib.InternAtom(display, "VELMORA_SELECTION", False);
+        clock = xlib.InternAtom(display, "VELMORA_CLOCK", False);
         return true;
     }
 
     // The server's time now: a zero-length append to a property of our
     // window comes back as a PropertyNotify that carries the time.
     Time ServerTime() {
-        XChangeProperty(display, window, clock, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        xlib.ChangeProperty(display, window, clock, XA_STRING, 8, PropModeAppend, nullptr, 0);
         XEvent event;
         auto is_clock = [](Display*, XEvent* e, XPointer arg) -> Bool {
             auto* self = reinterpret_cast<Impl*>(arg);
             return e->type == PropertyNotify && e->xproperty.window == self->window &&
                    e->xproperty.atom == self->clock;
         };
-        XIfEvent(display, &event, is_clock, reinterpret_cast<XPointer>(this));
+        xlib.IfEvent(display, &event, is_clock, reinterpret_cast<XPointer>(this));
         return event.xproperty.time;
     }
 
     size_t MaxPropertyBytes() {
-        long units = XExtendedMaxRequestSize(display);
-        if (units == 0) units = XMaxRequestSize(display);
+        long units = xlib.ExtendedMaxRequestSize(display);
+        if (units == 0) units = xlib.MaxRequestSize(display);
         return static_cast<size_t>(units) * 4 - 1024;
     }
 
@@ -122,7 +175,7 @@ struct X11Selection::Impl {
         }
         auto put = [&](Atom type, const std::string& data) {
             if (data.size() > MaxPropertyBytes()) return;  // too big for one request
-            XChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
+            xlib.ChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
             reply.property = property;
         };
@@ -131,12 +184,12 @@ struct X11Selection::Impl {
                 std::vector<Atom> list = {targets, timestamp};
                 if (plain) list.insert(list.end(), {utf8, text_plain});
                 if (rich_text) list.insert(list.end(), {rtf, app_rtf});
-                XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                xlib.ChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
                 reply.property = property;
             } else if (request.target == timestamp) {
                 long when = static_cast<long>(owned_since);
-                XChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
+                xlib.ChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
                                 reinterpret_cast<const unsigned char*>(&when), 1);
                 reply.property = property;
             } else if ((request.target == utf8 || request.target == text_plain) && plain) {
@@ -145,7 +198,7 @@ struct X11Selection::Impl {
                 put(request.target, *rich_text);
             }
         }
-        XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        xlib.SendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
     }
 
     void FinishFetch(std::optional<std::string> result) {
@@ -164,12 +217,12 @@ struct X11Selection::Impl {
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::optional<std::string> result;
-        if (XGetWindowProperty(display, window, transfer, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
+        if (xlib.GetWindowProperty(display, window, transfer, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
                                &count, &after, &data) == Success) {
             // Transfers in pieces (INCR) are not taken: text that large is
             // not pasted into the reader.
             if (type != incr && format == 8 && data) result = std::string(reinterpret_cast<char*>(data), count);
-            if (data) XFree(data);
+            if (data) xlib.Free(data);
         }
         FinishFetch(std::move(result));
     }
@@ -203,9 +256,9 @@ struct X11Selection::Impl {
         }
         if (!ok) return;
         for (;;) {
-            while (XPending(display)) {
+            while (xlib.Pending(display)) {
                 XEvent event;
-                XNextEvent(display, &event);
+                xlib.NextEvent(display, &event);
                 Handle(event);
             }
             bool own = false, fetch = false;
@@ -217,25 +270,25 @@ struct X11Selection::Impl {
             }
             if (own) {
                 owned_since = ServerTime();
-                XSetSelectionOwner(display, clipboard, window, owned_since);
-                owned = XGetSelectionOwner(display, clipboard) == window;
+                xlib.SetSelectionOwner(display, clipboard, window, owned_since);
+                owned = xlib.GetSelectionOwner(display, clipboard) == window;
                 lost.store(!owned);
                 std::lock_guard<std::mutex> lock(mutex);
                 offers_done = offers_asked;
                 changed.notify_all();
             }
             if (fetch) {
-                if (XGetSelectionOwner(display, clipboard) == None) {
+                if (xlib.GetSelectionOwner(display, clipboard) == None) {
                     FinishFetch(std::nullopt);
                 } else {
-                    XConvertSelection(display, clipboard, utf8, transfer, window, CurrentTime);
+                    xlib.ConvertSelection(display, clipboard, utf8, transfer, window, CurrentTime);
                     fetching = true;
                     fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
                 }
             }
             if (fetching && std::chrono::steady_clock::now() > fetch_deadline) FinishFetch(std::nullopt);
-            XFlush(display);
-            if (XPending(display)) continue;
+            xlib.Flush(display);
+            if (xlib.Pending(display)) continue;
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
             ::poll(fds, 2, 50);
             char drain[64];
@@ -243,13 +296,16 @@ struct X11Selection::Impl {
             }
         }
         g_our_display.store(nullptr);
-        XCloseDisplay(display);
+        xlib.CloseDisplay(display);
     }
 };
 
 X11Selection::X11Selection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<X11Selection> X11Selection::Open(const char* display) {
+    // Without libX11 there is no X server to talk to: the clipboard then
+    // goes through the backend alone.
+    if (!LoadXlib()) return nullptr;
     auto impl = std::make_unique<Impl>();
     if (::pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) return nullptr;
     std::string name = display ? display : "";

@@ -4,9 +4,7 @@
 // button, F1 as help, the desktop clipboard and full screen. The only file
 // of the program that includes SDL.
 #include <SDL.h>
-#include <dlfcn.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
 #include "platform/gdi/surface.h"
+#include "platform/sys/dynlib.h"
 
 namespace {
 
@@ -59,62 +58,41 @@ SdlApi sdl;
 // Loads the library once; false (with a message) when it is missing or
 // lacks a call.
 bool LoadSdl() {
-    static int state = 0;  // 0 not tried, 1 loaded, -1 failed
-    if (state) return state > 0;
-    state = -1;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        std::fprintf(stderr, "velmora: cannot load SDL2: %s\n", dlerror());
-        return false;
-    }
-    SdlApi api{};
-    const struct {
-        void** slot;
-        const char* name;
-    } calls[] = {
-        {reinterpret_cast<void**>(&api.CreateRGBSurfaceWithFormat), "SDL_CreateRGBSurfaceWithFormat"},
-        {reinterpret_cast<void**>(&api.CreateRenderer), "SDL_CreateRenderer"},
-        {reinterpret_cast<void**>(&api.CreateTexture), "SDL_CreateTexture"},
-        {reinterpret_cast<void**>(&api.CreateWindow), "SDL_CreateWindow"},
-        {reinterpret_cast<void**>(&api.DestroyRenderer), "SDL_DestroyRenderer"},
-        {reinterpret_cast<void**>(&api.DestroyTexture), "SDL_DestroyTexture"},
-        {reinterpret_cast<void**>(&api.DestroyWindow), "SDL_DestroyWindow"},
-        {reinterpret_cast<void**>(&api.FreeSurface), "SDL_FreeSurface"},
-        {reinterpret_cast<void**>(&api.GetClipboardText), "SDL_GetClipboardText"},
-        {reinterpret_cast<void**>(&api.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
-        {reinterpret_cast<void**>(&api.GetTicks), "SDL_GetTicks"},
-        {reinterpret_cast<void**>(&api.HasClipboardText), "SDL_HasClipboardText"},
-        {reinterpret_cast<void**>(&api.InitSubSystem), "SDL_InitSubSystem"},
-        {reinterpret_cast<void**>(&api.PollEvent), "SDL_PollEvent"},
-        {reinterpret_cast<void**>(&api.QuitSubSystem), "SDL_QuitSubSystem"},
-        {reinterpret_cast<void**>(&api.RaiseWindow), "SDL_RaiseWindow"},
-        {reinterpret_cast<void**>(&api.RenderClear), "SDL_RenderClear"},
-        {reinterpret_cast<void**>(&api.RenderCopy), "SDL_RenderCopy"},
-        {reinterpret_cast<void**>(&api.RenderPresent), "SDL_RenderPresent"},
-        {reinterpret_cast<void**>(&api.SetClipboardText), "SDL_SetClipboardText"},
-        {reinterpret_cast<void**>(&api.SetHint), "SDL_SetHint"},
-        {reinterpret_cast<void**>(&api.SetRenderDrawColor), "SDL_SetRenderDrawColor"},
-        {reinterpret_cast<void**>(&api.SetWindowFullscreen), "SDL_SetWindowFullscreen"},
-        {reinterpret_cast<void**>(&api.SetWindowIcon), "SDL_SetWindowIcon"},
-        {reinterpret_cast<void**>(&api.SetWindowTitle), "SDL_SetWindowTitle"},
-        {reinterpret_cast<void**>(&api.StartTextInput), "SDL_StartTextInput"},
-        {reinterpret_cast<void**>(&api.StopTextInput), "SDL_StopTextInput"},
-        {reinterpret_cast<void**>(&api.UpdateTexture), "SDL_UpdateTexture"},
-        {reinterpret_cast<void**>(&api.WaitEvent), "SDL_WaitEvent"},
-        {reinterpret_cast<void**>(&api.WaitEventTimeout), "SDL_WaitEventTimeout"},
-        {reinterpret_cast<void**>(&api.free), "SDL_free"},
+    static PlatLibrary library{"libSDL2-2.0.so.0", "SDL2"};
+    const PlatLibrarySymbol calls[] = {
+        {PlatSlot(sdl.CreateRGBSurfaceWithFormat), "SDL_CreateRGBSurfaceWithFormat"},
+        {PlatSlot(sdl.CreateRenderer), "SDL_CreateRenderer"},
+        {PlatSlot(sdl.CreateTexture), "SDL_CreateTexture"},
+        {PlatSlot(sdl.CreateWindow), "SDL_CreateWindow"},
+        {PlatSlot(sdl.DestroyRenderer), "SDL_DestroyRenderer"},
+        {PlatSlot(sdl.DestroyTexture), "SDL_DestroyTexture"},
+        {PlatSlot(sdl.DestroyWindow), "SDL_DestroyWindow"},
+        {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
+        {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
+        {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
+        {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
+        {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
+        {PlatSlot(sdl.QuitSubSystem), "SDL_QuitSubSystem"},
+        {PlatSlot(sdl.RaiseWindow), "SDL_RaiseWindow"},
+        {PlatSlot(sdl.RenderClear), "SDL_RenderClear"},
+        {PlatSlot(sdl.RenderCopy), "SDL_RenderCopy"},
+        {PlatSlot(sdl.RenderPresent), "SDL_RenderPresent"},
+        {PlatSlot(sdl.SetClipboardText), "SDL_SetClipboardText"},
+        {PlatSlot(sdl.SetHint), "SDL_SetHint"},
+        {PlatSlot(sdl.SetRenderDrawColor), "SDL_SetRenderDrawColor"},
+        {PlatSlot(sdl.SetWindowFullscreen), "SDL_SetWindowFullscreen"},
+        {PlatSlot(sdl.SetWindowIcon), "SDL_SetWindowIcon"},
+        {PlatSlot(sdl.SetWindowTitle), "SDL_SetWindowTitle"},
+        {PlatSlot(sdl.StartTextInput), "SDL_StartTextInput"},
+        {PlatSlot(sdl.StopTextInput), "SDL_StopTextInput"},
+        {PlatSlot(sdl.UpdateTexture), "SDL_UpdateTexture"},
+        {PlatSlot(sdl.WaitEvent), "SDL_WaitEvent"},
+        {PlatSlot(sdl.WaitEventTimeout), "SDL_WaitEventTimeout"},
+        {PlatSlot(sdl.free), "SDL_free"},
     };
-    for (const auto& c : calls) {
-        *c.slot = dlsym(library, c.name);
-        if (!*c.slot) {
-            std::fprintf(stderr, "velmora: SDL2 has no %s\n", c.name);
-            dlclose(library);
-            return false;
-        }
-    }
-    sdl = api;
-    state = 1;
-    return true;
+    return PlatLoadLibrary(library, calls);
 }
 
 struct Sdl {
