@@ -43,28 +43,86 @@ struct Rounded {
         const double ex = std::max(rx - 0.5, 0.5), ey = std::max(ry - 0.5, 0.5);
         return (dx / ex) * (dx / ex) + (dy / ey) * (dy / ey) <= 1.0 + 1e-9;
     }
-    bool Edge(int64_t x, int64_t y) const {
-        return !Inside(x - 1, y) || !Inside(x + 1, y) || !Inside(x, y - 1) || !Inside(x, y + 1);
-    }
 };
 
+// The pixels of row y inside the shape, [*a, *b]; false when there are
+// none. Each row of the shape is one run (its corners are convex), and the
+// pixels nearest the middle are inside when any is, so its ends are found by
+// halving whatever the shape's size.
+bool RowSpan(const Rounded& shape, int64_t y, int64_t* a, int64_t* b) {
+    if (y < shape.n.t || y >= shape.n.b || shape.n.l >= shape.n.r) return false;
+    const int64_t mid = shape.n.l + (shape.n.r - 1 - shape.n.l) / 2;
+    if (!shape.Inside(mid, y)) return false;
+    int64_t lo = shape.n.l, hi = mid;  // first inside x in [lo, hi]
+    while (lo < hi) {
+        const int64_t m = lo + (hi - lo) / 2;
+        if (shape.Inside(m, y)) hi = m;
+        else lo = m + 1;
+    }
+    *a = lo;
+    lo = mid;
+    hi = shape.n.r - 1;  // last inside x in [lo, hi]
+    while (lo < hi) {
+        const int64_t m = lo + (hi - lo + 1) / 2;
+        if (shape.Inside(m, y)) lo = m;
+        else hi = m - 1;
+    }
+    *b = lo;
+    return true;
+}
+
+// A pixel inside the shape is on its outline when one of its four
+// neighbours is not: it ends its row's run, or lies outside the run of the
+// row above or below. Rows are drawn as runs from those spans.
 void DrawRounded(Dc& dc, const Rounded& shape) {
     if (!dc.surface) return;
     const Box box = Intersect(WritableBox(dc), ToSurface(dc, shape.n.l, shape.n.t, shape.n.r, shape.n.b));
     if (box.Empty()) return;
     const bool pen = PenDraws(dc), fill = BrushFills(dc);
+    if (!pen && !fill) return;
     const uint32_t penPixel = pen ? PlatPixelFromColorref(dc.pen->colour) : 0;
     const uint32_t fillPixel = fill ? PlatPixelFromColorref(dc.brush->colour) : 0;
     const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
+    // Fills logical columns [x0, x1] of surface row y, inside the box.
+    auto run = [&](int64_t y, int64_t x0, int64_t x1, uint32_t pixel) {
+        FillBox(*dc.surface, Intersect(box, Box{x0 + ox, y, x1 + ox + 1, y + 1}), pixel);
+    };
+    struct Span {
+        bool any;
+        int64_t a, b;
+    };
+    auto span = [&](int64_t ly) {
+        Span s{};
+        s.any = RowSpan(shape, ly, &s.a, &s.b);
+        return s;
+    };
+    Span above = span(box.y0 - oy - 1), here = span(box.y0 - oy);
     for (int64_t y = box.y0; y < box.y1; ++y) {
-        for (int64_t x = box.x0; x < box.x1; ++x) {
-            const int64_t lx = x - ox, ly = y - oy;
-            if (!shape.Inside(lx, ly)) continue;
-            if (pen && shape.Edge(lx, ly))
-                PixelAt(*dc.surface, x, y) = penPixel;
-            else if (fill)
-                PixelAt(*dc.surface, x, y) = fillPixel;
+        const Span below = span(y - oy + 1);
+        if (here.any) {
+            if (!pen) {
+                run(y, here.a, here.b, fillPixel);
+            } else {
+                // The inner run: pixels whose four neighbours are inside.
+                int64_t m0 = here.a + 1, m1 = here.b - 1;
+                if (above.any && below.any) {
+                    m0 = std::max({m0, above.a, below.a});
+                    m1 = std::min({m1, above.b, below.b});
+                } else {
+                    m0 = here.b + 1;  // the top or bottom row: all outline
+                    m1 = here.b;
+                }
+                if (m0 > m1) {
+                    run(y, here.a, here.b, penPixel);
+                } else {
+                    run(y, here.a, m0 - 1, penPixel);
+                    run(y, m1 + 1, here.b, penPixel);
+                    if (fill) run(y, m0, m1, fillPixel);
+                }
+            }
         }
+        above = here;
+        here = below;
     }
 }
 

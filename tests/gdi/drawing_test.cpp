@@ -208,6 +208,63 @@ TEST_F(Shapes, RoundRectCutsItsCorners) {
     for (const P& p : points) EXPECT_EQ(c.At(p.x, p.y), p.drawn ? kBlack : kGrey) << p.x << "," << p.y;
 }
 
+// Rounded shapes of every proportion: what is drawn is one run per row,
+// the outline is exactly the drawn pixels with an undrawn neighbour, the
+// fill alone covers the same pixels, and a clip cuts the drawing without
+// changing it.
+TEST(RoundedShapes, OutlineFillAndClipAgreeForEveryProportion) {
+    constexpr int kW = 64, kH = 48;
+    constexpr uint32_t kRed = 0xFF0000;
+    const struct {
+        int l, t, r, b, rw, rh;  // rw < 0: an ellipse
+        bool empty;
+    } cases[] = {
+        {5, 4, 45, 30, 6, 6, false},     {5, 4, 45, 30, 0, 0, false},   {5, 4, 45, 30, 12, 40, false},
+        {5, 4, 45, 30, 500, 500, false}, {5, 4, 6, 30, 6, 6, false},    {5, 4, 45, 5, 6, 6, false},
+        {5, 4, 45, 30, 1, 9, false},     {3, 2, 60, 45, -1, -1, false}, {10, 10, 21, 31, -1, -1, false},
+        {10, 10, 12, 11, -1, -1, false},
+        {5, 4, 7, 6, 3, 3, true},  // its four corners take all of it
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.l << "," << k.t << "," << k.r << "," << k.b << " r "
+                                        << k.rw << "x" << k.rh);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        auto draw = [&](Canvas& c, bool pen, bool fill) {
+            HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(pen ? BLACK_PEN : NULL_PEN));
+            HGDIOBJ oldBrush = SelectObject(c.dc, fill ? red : GetStockObject(NULL_BRUSH));
+            if (k.rw < 0) Ellipse(c.dc, k.l, k.t, k.r, k.b);
+            else RoundRect(c.dc, k.l, k.t, k.r, k.b, k.rw, k.rh);
+            SelectObject(c.dc, oldPen);
+            SelectObject(c.dc, oldBrush);
+        };
+        Canvas both(kW, kH), fillOnly(kW, kH), clipped(kW, kH, RECT{12, 9, 33, 20});
+        draw(both, true, true);
+        draw(fillOnly, false, true);
+        draw(clipped, true, true);
+        auto drawn = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < kW && y < kH && both.At(x, y) != kGrey;
+        };
+        int pixels = 0;
+        for (int y = 0; y < kH; ++y) {
+            int runs = 0;
+            for (int x = 0; x < kW; ++x) {
+                const bool d = drawn(x, y);
+                pixels += d;
+                runs += d && !drawn(x - 1, y);
+                const bool outline =
+                    d && (!drawn(x - 1, y) || !drawn(x + 1, y) || !drawn(x, y - 1) || !drawn(x, y + 1));
+                if (d) ASSERT_EQ(both.At(x, y), outline ? kBlack : kRed) << x << "," << y;
+                ASSERT_EQ(fillOnly.At(x, y), d ? kRed : kGrey) << x << "," << y;
+                const bool inClip = x >= 12 && x < 33 && y >= 9 && y < 20;
+                ASSERT_EQ(clipped.At(x, y), inClip ? both.At(x, y) : kGrey) << x << "," << y;
+            }
+            EXPECT_LE(runs, 1) << "row " << y;
+        }
+        EXPECT_EQ(pixels == 0, k.empty);
+        DeleteObject(red);
+    }
+}
+
 TEST_F(Shapes, LinesStopBeforeTheirEndPoint) {
     MoveToEx(c.dc, 2, 2, nullptr);
     LineTo(c.dc, 12, 2);
