@@ -24,8 +24,10 @@ namespace {
 
 constexpr char kMagic[] = "velmora-glyphs\n";
 constexpr size_t kMagicSize = sizeof kMagic - 1;
-// The file stays small: it is read whole by every start.
-constexpr size_t kMaxFileSize = 1 << 20;
+// The file stays small: every start reads and checks all of it (a first
+// page needs some 10 KB of images, a long session's fonts and sizes a few
+// times that).
+constexpr size_t kMaxFileSize = 256 << 10;
 constexpr size_t kMaxKey = 4096;
 constexpr int32_t kMaxSide = 4096;
 

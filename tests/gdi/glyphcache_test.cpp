@@ -108,19 +108,19 @@ TEST_F(GlyphCacheFileTest, ALaterRunFindsWhatWasSavedAndTheOldStrikesAfterThisRu
 }
 
 TEST_F(GlyphCacheFileTest, TheFileStaysUnderItsLimitKeepingThisRunsStrikes) {
-    // Old strikes of 300 KB each, then a run that uses a new one of 300 KB.
+    // Old strikes of 75 KB each, then a run that uses a new one of 75 KB.
     Strikes old;
-    for (char c : std::string("pqrs")) old[std::string("old-") + c] = MakeStrike(1, 3, 100, 1000);
+    for (char c : std::string("pqrs")) old[std::string("old-") + c] = MakeStrike(1, 3, 100, 250);
     GlyphCache first = Open();
     ASSERT_TRUE(gdi::GlyphCacheSave(first, old));
     GlyphCache second = Open();
-    ASSERT_TRUE(gdi::GlyphCacheSave(second, {{"new", MakeStrike(1, 3, 100, 1000)}}));
-    EXPECT_LE(fs::file_size(path), size_t{1} << 20);
+    ASSERT_TRUE(gdi::GlyphCacheSave(second, {{"new", MakeStrike(1, 3, 100, 250)}}));
+    EXPECT_LE(fs::file_size(path), size_t{256} << 10);
     GlyphCache third = Open();
     EXPECT_NE(gdi::GlyphCacheFind(third, "new"), nullptr);
     int oldKept = 0;
     for (const auto& entry : old) oldKept += gdi::GlyphCacheFind(third, entry.first) != nullptr;
-    EXPECT_EQ(oldKept, 2);  // 3 x 300 KB fit, a fourth would not
+    EXPECT_EQ(oldKept, 2);  // 3 x 75 KB fit, a fourth would not
 }
 
 TEST_F(GlyphCacheFileTest, ADamagedFileIsIgnoredAndReplaced) {
