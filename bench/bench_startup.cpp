@@ -22,7 +22,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -57,6 +59,14 @@ const Workspace& Work() {
         std::ofstream(s.script) << "screenshot " << s.fifo << "\n";
         s.warmUp = s.dir + "/warm-up.script";
         std::ofstream(s.warmUp) << "screenshot " << s.dir << "/warm-up.png\n";
+        // Removed at exit (through a copy: the workspace itself is gone by then).
+        static char removeAtExit[256];
+        std::snprintf(removeAtExit, sizeof removeAtExit, "%s", s.dir.c_str());
+        std::atexit([] {
+            std::error_code ignored;
+            if (removeAtExit[0] == '/' && std::string(removeAtExit) != "/tmp")
+                std::filesystem::remove_all(removeAtExit, ignored);
+        });
         return s;
     }();
     return w;
