@@ -85,19 +85,17 @@ const int32_t* AdvanceTable(Layout* layout, bool hebrew, const uint8_t* run, uin
     const int32_t base = AppState.font.FontAsciiBase;
     int32_t* table;
     uint64_t* known;
-    const uint8_t bit = hebrew ? 2 : 1;
     if (entry && entry->font) {
         if (!entry->advances) {
             entry->advances = static_cast<int32_t*>(malloc(512 * sizeof(int32_t)));
             if (!entry->advances) return nullptr;
-            entry->tables = 0;
+            memset(entry->known, 0, sizeof entry->known);
         }
         table = entry->advances + (hebrew ? 256 : 0);
         known = entry->known + (hebrew ? 4 : 0);
-        if (!(entry->tables & bit) || (hebrew && entry->hebrewBase != base)) {
+        if (hebrew && entry->hebrewBase != base) {
             memset(known, 0, 4 * sizeof(uint64_t));
-            entry->tables |= bit;
-            if (hebrew) entry->hebrewBase = base;
+            entry->hebrewBase = base;
         }
     } else {
         // A font that could not be made: nothing is kept.
@@ -130,7 +128,7 @@ const int32_t* AdvanceTable(Layout* layout, bool hebrew, const uint8_t* run, uin
     int running[255];
     SIZE size;
     if (!text || !GetTextExtentExPointW(view->dc, text, count, 0, nullptr, running, &size)) {
-        if (entry) entry->tables &= static_cast<uint8_t>(~bit);
+        memset(known, 0, 4 * sizeof(uint64_t));
         return nullptr;
     }
     // Advances are never negative, so running widths never fall.
@@ -352,7 +350,7 @@ HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key) {
     font.lfWeight = (key & kStyleBold) ? FW_BOLD : FW_NORMAL;
     HFONT made = CreateFontIndirectW(&font);
     entry->font = made;
-    entry->tables = 0;
+    memset(entry->known, 0, sizeof entry->known);
     return made;
 }
 
@@ -388,7 +386,7 @@ int32_t SetViewFont(TextView* view, const FontSettings* font) {
         for (ViewFontEntry* e = view->fonts; e; e = e->next) {
             if (e->font) DeleteObject(e->font);
             e->font = nullptr;
-            e->tables = 0;
+            memset(e->known, 0, sizeof e->known);
         }
         return 0;
     }

@@ -51,11 +51,9 @@ struct ViewFontEntry {
     // Advances of the stored bytes in this font, each measured once for the
     // layout when a run first holds it: [0..255] as Latin, [256..511] as
     // Hebrew with letter base `hebrewBase`. Owned; an entry is valid when
-    // its bit in `known` is set and its half is in use, which `tables`
-    // marks with bit 1 (Latin) or bit 2 (Hebrew).
+    // its bit in `known` is set (all clear whenever the font is made anew).
     int32_t* advances;
     int32_t hebrewBase;
-    uint8_t tables;
     uint64_t known[8];
 };
 

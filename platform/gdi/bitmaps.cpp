@@ -108,6 +108,13 @@ bool FindBytes(HINSTANCE instance, LPCWSTR name, LPCWSTR type, const unsigned ch
     return *data != nullptr;
 }
 
+// The packed DIB of a bitmap or icon resource, decoded.
+bool LoadDib(HINSTANCE instance, LPCWSTR name, LPCWSTR type, Decoded* d) {
+    const unsigned char* data;
+    size_t size;
+    return FindBytes(instance, name, type, &data, &size) && DecodeDib(data, size, d);
+}
+
 }  // namespace
 
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
@@ -142,11 +149,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 }
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
-    const unsigned char* data;
-    size_t size;
     Decoded d;
-    if (!FindBytes(instance, name, RT_BITMAP, &data, &size) || !DecodeDib(data, size, &d))
-        return nullptr;
+    if (!LoadDib(instance, name, RT_BITMAP, &d)) return nullptr;
     bool mono = false;
     if (d.bpp == 1) {
         mono = true;
@@ -248,11 +252,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, in
 // Icons
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    const unsigned char* data;
-    size_t size;
     Decoded d;
-    if (!FindBytes(instance, name, RT_ICON, &data, &size) || !DecodeDib(data, size, &d))
-        return nullptr;
+    if (!LoadDib(instance, name, RT_ICON, &d)) return nullptr;
     auto icon = std::make_shared<Icon>();
     icon->colour.Resize(d.width, d.height, 0);
     icon->colour.pixels = std::move(d.pixels);

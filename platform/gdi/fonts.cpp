@@ -52,6 +52,10 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
 struct FaceFile {
     std::string path;
     int index = 0;
+    // "index size mtime" of the file, read once a run (see StrikeKey);
+    // empty when it cannot be read.
+    std::string identity;
+    bool identityRead = false;
 };
 
 struct Engine {
@@ -89,7 +93,10 @@ FaceFile* FileFor(const std::string& path, int index) {
     Engine& e = TheEngine();
     for (auto& f : e.files)
         if (f.path == path && f.index == index) return &f;
-    e.files.push_back(FaceFile{path, index});
+    FaceFile f;
+    f.path = path;
+    f.index = index;
+    e.files.push_back(std::move(f));
     return &e.files.back();
 }
 
@@ -421,12 +428,17 @@ bool g_renderedThisRun = false;  // some image was rendered, not read from the f
 // The font file with its size and time, the face in it, the pixel size and
 // the emboldening: what a glyph image depends on besides the stamp.
 std::string StrikeKey(const FontFace& face) {
-    struct stat st {};
-    if (!face.file || stat(face.file->path.c_str(), &st) != 0) return {};
-    const int64_t mtime = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
-    return face.file->path + "\n" + std::to_string(face.file->index) + " " +
-           std::to_string(st.st_size) + " " + std::to_string(mtime) + " " +
-           std::to_string(face.scaler.width) + " " +
+    if (!face.file) return {};
+    FaceFile& f = *face.file;
+    if (!f.identityRead) {
+        f.identityRead = true;
+        struct stat st {};
+        if (stat(f.path.c_str(), &st) == 0)
+            f.identity = std::to_string(f.index) + " " + std::to_string(st.st_size) + " " +
+                         std::to_string(int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
+    }
+    if (f.identity.empty()) return {};
+    return f.path + "\n" + f.identity + " " + std::to_string(face.scaler.width) + " " +
            std::to_string(face.syntheticBold ? face.boldStrength : 0);
 }
 

@@ -84,18 +84,6 @@ size_t StrikeBytes(const std::string& key, const GlyphStrike& s) {
     return 12 + key.size() + s.glyphs.size() * 20 + s.coverage.size();
 }
 
-// A strike whose images all lie inside its coverage, one after the other.
-bool Consistent(const GlyphStrike& s) {
-    uint64_t next = 0;
-    for (const CachedGlyph& g : s.glyphs) {
-        if (g.width < 0 || g.rows < 0 || g.width > kMaxSide || g.rows > kMaxSide ||
-            g.offset != next)
-            return false;
-        next += static_cast<uint64_t>(g.width) * static_cast<uint64_t>(g.rows);
-    }
-    return next == s.coverage.size();
-}
-
 void Load(GlyphCache& cache) {
     if (cache.loaded) return;
     cache.loaded = true;
@@ -184,7 +172,7 @@ bool GlyphCacheSave(GlyphCache& cache, const std::map<std::string, GlyphStrike>&
     std::map<std::string, GlyphStrike> keep;
     size_t total = kMagicSize + 16;
     auto add = [&](const std::string& key, const GlyphStrike& s) {
-        if (key.empty() || key.size() > kMaxKey || keep.count(key) || !Consistent(s)) return;
+        if (key.empty() || key.size() > kMaxKey || keep.count(key)) return;
         const size_t n = StrikeBytes(key, s);
         if (total + n > kMaxFileSize) return;
         total += n;

@@ -854,25 +854,24 @@ BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) 
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND h, POINT* p) {
+namespace {
+
+// Moves *p by the screen position of h's client area, `sign` times.
+BOOL ShiftByClientOrigin(HWND h, POINT* p, int sign) {
     Window* w = FromHandle(h);
     if (!w || !p) return FALSE;
-    RECT s = ScreenRect(w);
-    RECT c = ClientInWindow(w);
-    p->x += s.left + c.left;
-    p->y += s.top + c.top;
+    const RECT s = ScreenRect(w);
+    const RECT c = ClientInWindow(w);
+    p->x += sign * (s.left + c.left);
+    p->y += sign * (s.top + c.top);
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND h, POINT* p) {
-    Window* w = FromHandle(h);
-    if (!w || !p) return FALSE;
-    RECT s = ScreenRect(w);
-    RECT c = ClientInWindow(w);
-    p->x -= s.left + c.left;
-    p->y -= s.top + c.top;
-    return TRUE;
-}
+}  // namespace
+
+BOOL ClientToScreen(HWND h, POINT* p) { return ShiftByClientOrigin(h, p, 1); }
+
+BOOL ScreenToClient(HWND h, POINT* p) { return ShiftByClientOrigin(h, p, -1); }
 
 HWND WindowFromPoint(POINT p) {
     for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it) {
