@@ -21,7 +21,8 @@ extern const ResourceEntry kBookResources[];
 extern "C" {
 // libmobi's decoder (compression.c): decodes len_in bytes of `in` into at
 // most *len_out bytes of `out` and stores the count in *len_out; 0 = success.
-int mobi_decompress_lz77(unsigned char* out, const unsigned char* in, size_t* len_out, size_t len_in);
+int mobi_decompress_lz77(unsigned char* out, const unsigned char* in, size_t* len_out,
+                         size_t len_in);
 }
 
 namespace {
@@ -35,7 +36,7 @@ struct Stream {
 struct Volume {
     std::vector<Stream> streams;
     std::vector<std::vector<uint8_t>> plain;  // the decoded texts
-    size_t bytes = 0;                          // sum of D
+    size_t bytes = 0;                         // sum of D
     size_t largest = 0;
 };
 
@@ -44,10 +45,12 @@ const Volume& TheVolume() {
         Volume v;
         for (const ResourceEntry* e = kBookResources; e->data; ++e) {
             const uint8_t* p = e->data + 6;
-            Stream s{p + 4, static_cast<uint16_t>(p[0] << 8 | p[1]), static_cast<uint16_t>(p[2] << 8 | p[3])};
+            Stream s{p + 4, static_cast<uint16_t>(p[0] << 8 | p[1]),
+                     static_cast<uint16_t>(p[2] << 8 | p[3])};
             v.streams.push_back(s);
             std::vector<uint8_t> text(s.size);
-            if (PalmDocDecode(s.data, s.length, text.data(), s.size, nullptr) != s.size) std::abort();
+            if (PalmDocDecode(s.data, s.length, text.data(), s.size, nullptr) != s.size)
+                std::abort();
             // The peer must agree on every stream, or the comparison is void.
             std::vector<uint8_t> peer(s.size + 16);
             size_t got = s.size;
@@ -150,7 +153,8 @@ int main(int argc, char** argv) {
         return it == reporter.seconds.end() ? 0.0 : it->second;
     };
     const Volume& v = TheVolume();
-    std::printf("\nvolume: %zu streams, %zu bytes decompressed per pass\n", v.streams.size(), v.bytes);
+    std::printf("\nvolume: %zu streams, %zu bytes decompressed per pass\n", v.streams.size(),
+                v.bytes);
     if (t("BM_Libmobi") > 0 && t("BM_UnCompress") > 0 && t("BM_PalmDocDecode") > 0) {
         std::printf("UnCompress (with its block) vs libmobi: %.2fx libmobi's throughput\n",
                     t("BM_Libmobi") / t("BM_UnCompress"));

@@ -28,7 +28,8 @@ const char16_t* kProduct = u"Software\\Quillane\\Velmora";
 
 std::string Folder() {
     const char* binary = std::getenv("VELMORA_BINARY_DIR");
-    std::string folder = std::string(binary && *binary ? binary : VELMORA_BINARY_DIR) + "/bench-registry";
+    std::string folder =
+        std::string(binary && *binary ? binary : VELMORA_BINARY_DIR) + "/bench-registry";
     ::mkdir(folder.c_str(), 0700);
     return folder;
 }
@@ -41,7 +42,8 @@ void UseFile() {
 
 LONG Write(const char16_t* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr))
         return 1;
     LONG rc = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);

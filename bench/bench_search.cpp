@@ -75,10 +75,14 @@ const Volume& TheVolume() {
 std::string RegexFor(const char* pattern) {
     std::string out;
     for (const char* c = pattern; *c; ++c) {
-        if (*c == '?') out += ".";
-        else if (*c == '*') out += ".*";
-        else if (strchr("\\^$.[]|()+{}", *c)) out += std::string("\\") + *c;
-        else out += *c;
+        if (*c == '?')
+            out += ".";
+        else if (*c == '*')
+            out += ".*";
+        else if (strchr("\\^$.[]|()+{}", *c))
+            out += std::string("\\") + *c;
+        else
+            out += *c;
     }
     return out;
 }
@@ -92,7 +96,8 @@ void BM_MatchBackward(benchmark::State& state) {
     for (const auto& r : v.records) bytes += size_t(r.last - r.begin + 1);
     for (auto _ : state) {
         int found = 0;
-        for (const auto& r : v.records) found += MatchBackward(r.begin, pattern, r.last, nullptr) != nullptr;
+        for (const auto& r : v.records)
+            found += MatchBackward(r.begin, pattern, r.last, nullptr) != nullptr;
         if (found) state.SkipWithError("the pattern occurs in the volume");
         benchmark::DoNotOptimize(found);
     }

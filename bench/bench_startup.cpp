@@ -50,9 +50,10 @@ const Workspace& Work() {
         setenv("XDG_CACHE_HOME", (s.dir + "/cache").c_str(), 1);
         setenv("VELMORA_REGISTRY", (s.dir + "/registry.reg").c_str(), 1);
         // A stored face name: no first-run font dialog.
-        std::ofstream(s.dir + "/registry.reg") << "Windows Registry Editor Version 5.00\n\n"
-                                                  "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
-                                                  "\"FontName\"=\"DejaVu Sans\"\n";
+        std::ofstream(s.dir + "/registry.reg")
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
+               "\"FontName\"=\"DejaVu Sans\"\n";
         s.fifo = s.dir + "/first-page";
         mkfifo(s.fifo.c_str(), 0600);
         s.script = s.dir + "/first-page.script";

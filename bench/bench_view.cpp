@@ -98,9 +98,12 @@ std::vector<Paragraph> Paragraphs(const Article& a) {
     TextRecord r;
     for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
         if (r.kind != kRecordParagraph && !(r.kind == kRecordLink && r.target != 0)) continue;
-        uint8_t style = r.kind == kRecordLink ? uint8_t((r.style & kStyleHebrew) | kStyleSmall) : r.style;
+        uint8_t style =
+            r.kind == kRecordLink ? uint8_t((r.style & kStyleHebrew) | kStyleSmall) : r.style;
         Paragraph p;
-        p.size = (style & kStyleLarge) ? kFontSize * 5 / 4 : (style & kStyleSmall) ? kFontSize * 6 / 8 : kFontSize;
+        p.size = (style & kStyleLarge)   ? kFontSize * 5 / 4
+                 : (style & kStyleSmall) ? kFontSize * 6 / 8
+                                         : kFontSize;
         p.bold = (style & kStyleBold) != 0;
         p.spaceAfter = (r.style & kStyleSpaceAfter) != 0;
         const bool hebrew = style & kStyleHebrew;
@@ -146,7 +149,8 @@ void BM_ViewLayout(benchmark::State& state) {
         if (SetViewText(view, Copy(a), 1) != kViewOk) state.SkipWithError("layout failed");
     }
     state.counters["lines"] = view->lineCount;
-    state.SetLabel("article " + std::to_string(a.number) + ", " + std::to_string(a.bytes.size()) + " bytes");
+    state.SetLabel("article " + std::to_string(a.number) + ", " + std::to_string(a.bytes.size()) +
+                   " bytes");
     DestroyTextView(view, 1);
 }
 BENCHMARK(BM_ViewLayout)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
@@ -166,7 +170,8 @@ struct PangoPage {
             PangoFontDescription* desc = pango_font_description_new();
             pango_font_description_set_family(desc, kFamily);
             pango_font_description_set_absolute_size(desc, p.size * PANGO_SCALE);
-            pango_font_description_set_weight(desc, p.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_weight(desc,
+                                              p.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
             pango_layout_set_font_description(layout, desc);
             pango_font_description_free(desc);
             pango_layout_set_width(layout, width * PANGO_SCALE);

@@ -16,60 +16,81 @@ struct ReadingName {
 
 // The 54 portions in reading order.
 const ReadingName kPortionNames[54] = {
-    {"בראשית", "Bereshit"},       {"נח", "Noach"},
-    {"לך לך", "Lech Lecha"},      {"וירא", "Vayera"},
-    {"חיי שרה", "Chayei Sarah"},  {"תולדות", "Toldot"},
-    {"ויצא", "Vayetze"},          {"וישלח", "Vayishlach"},
-    {"וישב", "Vayeshev"},         {"מקץ", "Miketz"},
-    {"ויגש", "Vayigash"},         {"ויחי", "Vayechi"},
-    {"שמות", "Shemot"},           {"וארא", "Vaera"},
-    {"בא", "Bo"},                 {"בשלח", "Beshalach"},
-    {"יתרו", "Yitro"},            {"משפטים", "Mishpatim"},
-    {"תרומה", "Terumah"},         {"תצוה", "Tetzaveh"},
-    {"כי תשא", "Ki Tisa"},        {"ויקהל", "Vayakhel"},
-    {"פקודי", "Pekudei"},         {"ויקרא", "Vayikra"},
-    {"צו", "Tzav"},               {"שמיני", "Shemini"},
-    {"תזריע", "Tazria"},          {"מצורע", "Metzora"},
-    {"אחרי מות", "Acharei Mot"},  {"קדושים", "Kedoshim"},
-    {"אמור", "Emor"},             {"בהר", "Behar"},
-    {"בחקתי", "Bechukotai"},      {"במדבר", "Bamidbar"},
-    {"נשא", "Naso"},              {"בהעלתך", "Behaalotecha"},
-    {"שלח", "Shelach"},           {"קרח", "Korach"},
-    {"חקת", "Chukat"},            {"בלק", "Balak"},
-    {"פינחס", "Pinchas"},         {"מטות", "Matot"},
-    {"מסעי", "Masei"},            {"דברים", "Devarim"},
-    {"ואתחנן", "Vaetchanan"},     {"עקב", "Ekev"},
-    {"ראה", "Reeh"},              {"שופטים", "Shoftim"},
-    {"כי תצא", "Ki Tetze"},       {"כי תבוא", "Ki Tavo"},
-    {"נצבים", "Nitzavim"},        {"וילך", "Vayelech"},
-    {"האזינו", "Haazinu"},        {"וזאת הברכה", "Vezot Haberachah"},
+    {"בראשית", "Bereshit"},
+    {"נח", "Noach"},
+    {"לך לך", "Lech Lecha"},
+    {"וירא", "Vayera"},
+    {"חיי שרה", "Chayei Sarah"},
+    {"תולדות", "Toldot"},
+    {"ויצא", "Vayetze"},
+    {"וישלח", "Vayishlach"},
+    {"וישב", "Vayeshev"},
+    {"מקץ", "Miketz"},
+    {"ויגש", "Vayigash"},
+    {"ויחי", "Vayechi"},
+    {"שמות", "Shemot"},
+    {"וארא", "Vaera"},
+    {"בא", "Bo"},
+    {"בשלח", "Beshalach"},
+    {"יתרו", "Yitro"},
+    {"משפטים", "Mishpatim"},
+    {"תרומה", "Terumah"},
+    {"תצוה", "Tetzaveh"},
+    {"כי תשא", "Ki Tisa"},
+    {"ויקהל", "Vayakhel"},
+    {"פקודי", "Pekudei"},
+    {"ויקרא", "Vayikra"},
+    {"צו", "Tzav"},
+    {"שמיני", "Shemini"},
+    {"תזריע", "Tazria"},
+    {"מצורע", "Metzora"},
+    {"אחרי מות", "Acharei Mot"},
+    {"קדושים", "Kedoshim"},
+    {"אמור", "Emor"},
+    {"בהר", "Behar"},
+    {"בחקתי", "Bechukotai"},
+    {"במדבר", "Bamidbar"},
+    {"נשא", "Naso"},
+    {"בהעלתך", "Behaalotecha"},
+    {"שלח", "Shelach"},
+    {"קרח", "Korach"},
+    {"חקת", "Chukat"},
+    {"בלק", "Balak"},
+    {"פינחס", "Pinchas"},
+    {"מטות", "Matot"},
+    {"מסעי", "Masei"},
+    {"דברים", "Devarim"},
+    {"ואתחנן", "Vaetchanan"},
+    {"עקב", "Ekev"},
+    {"ראה", "Reeh"},
+    {"שופטים", "Shoftim"},
+    {"כי תצא", "Ki Tetze"},
+    {"כי תבוא", "Ki Tavo"},
+    {"נצבים", "Nitzavim"},
+    {"וילך", "Vayelech"},
+    {"האזינו", "Haazinu"},
+    {"וזאת הברכה", "Vezot Haberachah"},
 };
 
 // Month names by Hebrew month number (1 Nisan .. 13 Adar II).
 const char* const kMonthNames[14] = {
-    "",     "Nisan",  "Iyar",    "Sivan",  "Tammuz", "Av",     "Elul",
+    "",       "Nisan",   "Iyar",   "Sivan",  "Tammuz", "Av",   "Elul",
     "Tishri", "Heshvan", "Kislev", "Teveth", "Shevat", "Adar", "Adar II",
 };
 
 const char* MonthName(const HebrewDate& date) {
-    if (date.month == 12 && HebrewLeapYear(date.year))
-        return "Adar I";
+    if (date.month == 12 && HebrewLeapYear(date.year)) return "Adar I";
     return date.month >= 1 && date.month <= 13 ? kMonthNames[date.month] : "?";
 }
 
 // The festival that displaces the reading on a Sabbath.
 ReadingName FestivalName(const HebrewDate& date, bool israel) {
     if (date.month == 7) {
-        if (date.day <= 2)
-            return {"ראש השנה", "Rosh Hashanah"};
-        if (date.day == 10)
-            return {"יום כיפור", "Yom Kippur"};
-        if (date.day >= 15 && date.day <= 21)
-            return {"סוכות", "Sukkot"};
-        if (date.day == 22)
-            return {"שמיני עצרת", "Shemini Atzeret"};
-        if (date.day == 23 && !israel)
-            return {"שמחת תורה", "Simchat Torah"};
+        if (date.day <= 2) return {"ראש השנה", "Rosh Hashanah"};
+        if (date.day == 10) return {"יום כיפור", "Yom Kippur"};
+        if (date.day >= 15 && date.day <= 21) return {"סוכות", "Sukkot"};
+        if (date.day == 22) return {"שמיני עצרת", "Shemini Atzeret"};
+        if (date.day == 23 && !israel) return {"שמחת תורה", "Simchat Torah"};
     } else if (date.month == 1 && date.day >= 15 && date.day <= (israel ? 21 : 22)) {
         return {"פסח", "Pesach"};
     } else if (date.month == 3 && date.day >= 6 && date.day <= (israel ? 6 : 7)) {
@@ -100,8 +121,7 @@ struct PlaceReading {
 
 PlaceReading ReadingOf(AbsoluteDay saturday, int32_t hebrewYear, bool israel) {
     YearSchedule schedule{};
-    if (israel)
-        schedule.options |= kScheduleIsrael;
+    if (israel) schedule.options |= kScheduleIsrael;
     BuildYearSchedule(&schedule, hebrewYear);
     return {SabbathEntry(&schedule, saturday),
             ArticleOrFirst(ThisWeekArticleFor(saturday, israel))};
@@ -109,12 +129,10 @@ PlaceReading ReadingOf(AbsoluteDay saturday, int32_t hebrewYear, bool israel) {
 
 // A decimal year 1 to 9999, digits only; -1 otherwise.
 int32_t ParseYear(const char* text) {
-    if (!text || !*text)
-        return -1;
+    if (!text || !*text) return -1;
     int32_t year = 0;
     for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9' || year > 9999)
-            return -1;
+        if (*p < '0' || *p > '9' || year > 9999) return -1;
         year = year * 10 + (*p - '0');
     }
     return year >= 1 && year <= 9999 ? year : -1;
@@ -125,7 +143,8 @@ int32_t ParseYear(const char* text) {
 int RunCalendarCommand(const char* yearArgument, FILE* out, FILE* err) {
     int32_t year = ParseYear(yearArgument);
     if (year < 0) {
-        fprintf(err, "velmora: --calendar: invalid year \"%s\": give a whole number from 1 to 9999\n",
+        fprintf(err,
+                "velmora: --calendar: invalid year \"%s\": give a whole number from 1 to 9999\n",
                 yearArgument ? yearArgument : "");
         return 2;
     }

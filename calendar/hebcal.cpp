@@ -13,17 +13,15 @@ const int32_t HebrewStartMonths[12] = {9, 10, 11, 12, 1, 2, 3, 4, 7, 7, 7, 8};
 // Gregorian count.
 static const int32_t kHebrewEpochOffset = 1373429;
 
-bool HebrewLeapYear(int32_t year) {
-    return (7 * year + 1) % 19 < 7;
-}
+bool HebrewLeapYear(int32_t year) { return (7 * year + 1) % 19 < 7; }
 
 int32_t HebrewElapsedDays(int32_t year) {
     // Time in parts: 1080 to the hour; a lunar month is 29 d 12 h 793 parts.
-    int32_t monthsElapsed = 235 * ((year - 1) / 19) + 12 * ((year - 1) % 19) +
-                            (7 * ((year - 1) % 19) + 1) / 19;
+    int32_t monthsElapsed =
+        235 * ((year - 1) / 19) + 12 * ((year - 1) % 19) + (7 * ((year - 1) % 19) + 1) / 19;
     int32_t partsElapsed = 204 + 793 * (monthsElapsed % 1080);
-    int32_t hoursElapsed = 5 + 12 * monthsElapsed + 793 * (monthsElapsed / 1080) +
-                           partsElapsed / 1080;
+    int32_t hoursElapsed =
+        5 + 12 * monthsElapsed + 793 * (monthsElapsed / 1080) + partsElapsed / 1080;
     int32_t conjunctionDay = 1 + 29 * monthsElapsed + hoursElapsed / 24;
     int32_t conjunctionParts = 1080 * (hoursElapsed % 24) + partsElapsed % 1080;
 
@@ -34,8 +32,7 @@ int32_t HebrewElapsedDays(int32_t year) {
         day = conjunctionDay + 1;
     // The year never begins on a Sunday, Wednesday or Friday.
     int32_t weekday = day % 7;
-    if (weekday == 0 || weekday == 3 || weekday == 5)
-        return day + 1;
+    if (weekday == 0 || weekday == 3 || weekday == 5) return day + 1;
     return day;
 }
 
@@ -43,17 +40,17 @@ int32_t HebrewYearLength(int32_t year) {
     return HebrewElapsedDays(year + 1) - HebrewElapsedDays(year);
 }
 
-bool LongHeshvan(int32_t year) {
-    return HebrewYearLength(year) % 10 == 5;
-}
+bool LongHeshvan(int32_t year) { return HebrewYearLength(year) % 10 == 5; }
 
-bool ShortKislev(int32_t year) {
-    return HebrewYearLength(year) % 10 == 3;
-}
+bool ShortKislev(int32_t year) { return HebrewYearLength(year) % 10 == 3; }
 
 int32_t HebrewMonthLength(int32_t month, int32_t year) {
     switch (month) {
-    case 2: case 4: case 6: case 10: case 13:
+    case 2:
+    case 4:
+    case 6:
+    case 10:
+    case 13:
         return 29;
     case 12:
         return HebrewLeapYear(year) ? 30 : 29;
@@ -66,21 +63,16 @@ int32_t HebrewMonthLength(int32_t month, int32_t year) {
     }
 }
 
-static int32_t LastHebrewMonth(int32_t year) {
-    return HebrewLeapYear(year) ? 13 : 12;
-}
+static int32_t LastHebrewMonth(int32_t year) { return HebrewLeapYear(year) ? 13 : 12; }
 
 AbsoluteDay HebrewToAbsolute(int32_t month, int32_t day, int32_t year) {
     int32_t sum = day;
     if (month < 7) {
         int32_t last = LastHebrewMonth(year);
-        for (int32_t m = 7; m <= last; ++m)
-            sum += HebrewMonthLength(m, year);
-        for (int32_t m = 1; m < month; ++m)
-            sum += HebrewMonthLength(m, year);
+        for (int32_t m = 7; m <= last; ++m) sum += HebrewMonthLength(m, year);
+        for (int32_t m = 1; m < month; ++m) sum += HebrewMonthLength(m, year);
     } else {
-        for (int32_t m = 7; m < month; ++m)
-            sum += HebrewMonthLength(m, year);
+        for (int32_t m = 7; m < month; ++m) sum += HebrewMonthLength(m, year);
     }
     return sum + HebrewElapsedDays(year) - kHebrewEpochOffset;
 }
@@ -88,16 +80,14 @@ AbsoluteDay HebrewToAbsolute(int32_t month, int32_t day, int32_t year) {
 HebrewDate AbsoluteToHebrew(AbsoluteDay day) {
     GregorianDate g = AbsoluteToGregorian(day);
     int32_t year = g.year + 3760;
-    while (day >= HebrewToAbsolute(7, 1, year + 1))
-        ++year;
+    while (day >= HebrewToAbsolute(7, 1, year + 1)) ++year;
 
     // The table's start month lies on or before the date for the centuries
     // around the present; the Hebrew year drifts against the Gregorian one
     // by about a day in 216 years, so far from them the start month can lie
     // after the date. Tishri, the first month of the year, always works.
     int32_t month = HebrewStartMonths[g.month - 1];
-    if (day < HebrewToAbsolute(month, 1, year))
-        month = 7;
+    if (day < HebrewToAbsolute(month, 1, year)) month = 7;
     int32_t months = LastHebrewMonth(year);
     while (day > HebrewToAbsolute(month, HebrewMonthLength(month, year), year))
         month = month % months + 1;
@@ -113,16 +103,15 @@ int32_t GregorianDayOfYear(int32_t month, int32_t day, int32_t year) {
     int32_t dayOfYear = day + 31 * (month - 1);
     if (month > 2) {
         dayOfYear -= (4 * month + 23) / 10;
-        if (GregorianLeapYear(year))
-            ++dayOfYear;
+        if (GregorianLeapYear(year)) ++dayOfYear;
     }
     return dayOfYear;
 }
 
 AbsoluteDay GregorianToAbsolute(int32_t month, int32_t day, int32_t year) {
     uint32_t before = (uint32_t)(year - 1);
-    return GregorianDayOfYear(month, day, year) + 365 * (year - 1) +
-           (int32_t)(before / 4) - (int32_t)(before / 100) + (int32_t)(before / 400);
+    return GregorianDayOfYear(month, day, year) + 365 * (year - 1) + (int32_t)(before / 4) -
+           (int32_t)(before / 100) + (int32_t)(before / 400);
 }
 
 GregorianDate AbsoluteToGregorian(AbsoluteDay day) {
@@ -139,8 +128,7 @@ GregorianDate AbsoluteToGregorian(AbsoluteDay day) {
 
     // The fourth century or fourth year of a cycle only reaches its first
     // day: that is the 366th day of the leap year before.
-    if (q100 == 4 || q1 == 4)
-        return GregorianDate{12, 31, years};
+    if (q100 == 4 || q1 == 4) return GregorianDate{12, 31, years};
 
     int32_t year = years + 1;
     int32_t row = GregorianLeapYear(year) ? 13 : 0;

@@ -17,8 +17,8 @@ struct GregorianDate {
 // (Adar I in a leap year), 13 Adar II. A year begins on 1 Tishri.
 struct HebrewDate {
     int32_t month;
-    int32_t day;    // 1 to 30
-    int32_t year;   // e.g. 5785
+    int32_t day;   // 1 to 30
+    int32_t year;  // e.g. 5785
 };
 
 // Days of each Gregorian month, indexed by 13 * leap + month; entry 0 of

@@ -8,131 +8,138 @@
 // first Sabbath on or after 1 Tishri; the rest of each row stays 0.
 const PortionSchedule PortionSchedules[kScheduleRows] = {
     // 0: 50 Sabbaths
-    {{ 51,  52,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20, -21,  23,  24,  -1,
-       25, -26, -28,  30, -31,  33,  34,  35,  36,  37,  38,  39,  40, -41,
-       43,  44,  45,  46,  47,  48,  49, -50}},
+    {{51, 52, -1, 0,  1,  2,  3,  4,   5,  6,  7,  8,  9,   10,  11, 12,  13,
+      14, 15, 16, 17, 18, 19, 20, -21, 23, 24, -1, 25, -26, -28, 30, -31, 33,
+      34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47,  48,  49, -50}},
     // 1: 50 Sabbaths
-    {{ 51,  52,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20, -21,  23,  24,  -1,
-       25, -26, -28,  30, -31,  33,  -1,  34,  35,  36,  37, -38,  40, -41,
-       43,  44,  45,  46,  47,  48,  49, -50}},
+    {{51, 52, -1, 0,  1,  2,   3,  4,   5,  6,  7,  8,  9,   10,  11, 12,  13,
+      14, 15, 16, 17, 18, 19,  20, -21, 23, 24, -1, 25, -26, -28, 30, -31, 33,
+      -1, 34, 35, 36, 37, -38, 40, -41, 43, 44, 45, 46, 47,  48,  49, -50}},
     // 2: 51 Sabbaths
-    {{ 52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20, -21,  23,  24,  -1,
-       -1,  25, -26, -28,  30, -31,  33,  34,  35,  36,  37,  38,  39,  40,
-      -41,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{52, -1, -1, 0,  1,  2,  3,  4,   5,   6,  7,  8,  9,  10,  11,  12, 13,
+      14, 15, 16, 17, 18, 19, 20, -21, 23,  24, -1, -1, 25, -26, -28, 30, -31,
+      33, 34, 35, 36, 37, 38, 39, 40,  -41, 43, 44, 45, 46, 47,  48,  49, 50}},
     // 3: 51 Sabbaths
-    {{ 52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20, -21,  23,  24,  -1,
-       25, -26, -28,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,
-      -41,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{52, -1, -1, 0,  1,  2,  3,  4,   5,   6,  7,  8,  9,   10,  11, 12, 13,
+      14, 15, 16, 17, 18, 19, 20, -21, 23,  24, -1, 25, -26, -28, 30, 31, 32,
+      33, 34, 35, 36, 37, 38, 39, 40,  -41, 43, 44, 45, 46,  47,  48, 49, 50}},
     // 4: 51 Sabbaths
-    {{ 52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       -1,  25, -26, -28,  30, -31,  33,  34,  35,  36,  37,  38,  39,  40,
-      -41,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{52, -1, -1, 0,  1,  2,  3,  4,  5,   6,  7,  8,  9,  10,  11,  12, 13,
+      14, 15, 16, 17, 18, 19, 20, 21, 22,  23, 24, -1, 25, -26, -28, 30, -31,
+      33, 34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47,  48,  49, 50}},
     // 5: 51 Sabbaths
-    {{ -1,  52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,
-       10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20, -21,  23,  24,
-       -1,  25, -26, -28,  30, -31,  33,  34,  35,  36,  37,  38,  39,  40,
-      -41,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{-1, 52, -1, -1, 0,  1,  2,  3,  4,   5,  6,  7,  8,  9,   10,  11, 12,
+      13, 14, 15, 16, 17, 18, 19, 20, -21, 23, 24, -1, 25, -26, -28, 30, -31,
+      33, 34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47,  48,  49, 50}},
     // 6: 51 Sabbaths
-    {{ -1,  52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,
-       10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20, -21,  23,  24,
-       -1,  25, -26, -28,  30, -31,  33,  34,  35,  36,  37,  38,  39,  40,
-      -41,  43,  44,  45,  46,  47,  48,  49, -50}},
+    {{-1, 52, -1, -1, 0,  1,  2,  3,  4,   5,  6,  7,  8,  9,   10,  11, 12,
+      13, 14, 15, 16, 17, 18, 19, 20, -21, 23, 24, -1, 25, -26, -28, 30, -31,
+      33, 34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47,  48,  49, -50}},
     // 7: 54 Sabbaths
-    {{ 51,  52,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       25,  26,  27,  -1,  28,  29,  30,  31,  32,  33,  -1,  34,  35,  36,
-       37, -38,  40, -41,  43,  44,  45,  46,  47,  48,  49, -50}},
+    {{51, 52, -1, 0,  1,  2,  3,  4,   5,  6,   7,  8,  9,  10, 11, 12, 13, 14,
+      15, 16, 17, 18, 19, 20, 21, 22,  23, 24,  25, 26, 27, -1, 28, 29, 30, 31,
+      32, 33, -1, 34, 35, 36, 37, -38, 40, -41, 43, 44, 45, 46, 47, 48, 49, -50}},
     // 8: 54 Sabbaths
-    {{ 51,  52,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       25,  26,  27,  -1,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
-       38,  39,  40, -41,  43,  44,  45,  46,  47,  48,  49, -50}},
+    {{51, 52, -1, 0,  1,  2,  3,  4,  5,  6,   7,  8,  9,  10, 11, 12, 13, 14,
+      15, 16, 17, 18, 19, 20, 21, 22, 23, 24,  25, 26, 27, -1, 28, 29, 30, 31,
+      32, 33, 34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47, 48, 49, -50}},
     // 9: 55 Sabbaths
-    {{ 51,  52,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       25,  26,  27,  -1,  -1,  28,  29,  30,  31,  32,  33,  34,  35,  36,
-       37,  38,  39,  40, -41,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{51, 52, -1, 0,  1,  2,  3,  4,  5,   6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+      16, 17, 18, 19, 20, 21, 22, 23, 24,  25, 26, 27, -1, -1, 28, 29, 30, 31, 32,
+      33, 34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47, 48, 49, 50}},
     // 10: 55 Sabbaths
-    {{ 51,  52,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       25,  26,  27,  -1,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,
-       38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{51, 52, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, -1, 28, 29, 30, 31, 32, 33,
+      34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50}},
     // 11: 55 Sabbaths
-    {{ 52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       25,  26,  27,  28,  -1,  29,  30,  31,  32,  33,  34,  35,  36,  37,
-       38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49,  50}},
+    {{52, -1, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, -1, 29, 30, 31, 32, 33,
+      34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50}},
     // 12: 55 Sabbaths
-    {{ 52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,
-       11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,  24,
-       25,  26,  27,  28,  -1,  29,  30,  31,  32,  33,  34,  35,  36,  37,
-       38,  39,  40,  41,  42,  43,  44,  45,  46,  47,  48,  49, -50}},
+    {{52, -1, -1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+      16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, -1, 29, 30, 31, 32, 33,
+      34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, -50}},
     // 13: 55 Sabbaths
-    {{ -1,  52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,
-       10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,
-       24,  25,  26,  27,  -1,  28,  29,  30,  31,  32,  33,  34,  35,  36,
-       37,  38,  39,  40, -41,  43,  44,  45,  46,  47,  48,  49, -50}},
+    {{-1, 52, -1, -1, 0,  1,  2,  3,  4,   5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+      15, 16, 17, 18, 19, 20, 21, 22, 23,  24, 25, 26, 27, -1, 28, 29, 30, 31, 32,
+      33, 34, 35, 36, 37, 38, 39, 40, -41, 43, 44, 45, 46, 47, 48, 49, -50}},
     // 14: 55 Sabbaths
-    {{ -1,  52,  -1,  -1,   0,   1,   2,   3,   4,   5,   6,   7,   8,   9,
-       10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23,
-       24,  25,  26,  27,  -1,  28,  29,  30,  31,  32,  33,  -1,  34,  35,
-       36,  37, -38,  40, -41,  43,  44,  45,  46,  47,  48,  49, -50}},
+    {{-1, 52, -1, -1, 0,  1,  2,   3,  4,   5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+      15, 16, 17, 18, 19, 20, 21,  22, 23,  24, 25, 26, 27, -1, 28, 29, 30, 31, 32,
+      33, -1, 34, 35, 36, 37, -38, 40, -41, 43, 44, 45, 46, 47, 48, 49, -50}},
 };
 
 // Row of each year type: diaspora, then Israel. Year types that do not
 // occur have none.
 const PortionSchedule* const ScheduleSelection[kScheduleSelections] = {
-    &PortionSchedules[0], &PortionSchedules[0],  // common, Monday, deficient
-    nullptr, nullptr,  // common, Monday, regular
-    &PortionSchedules[1], &PortionSchedules[0],  // common, Monday, complete
-    nullptr, nullptr,  // common, Tuesday, deficient
-    &PortionSchedules[1], &PortionSchedules[0],  // common, Tuesday, regular
-    nullptr, nullptr,  // common, Tuesday, complete
-    nullptr, nullptr,  // common, Thursday, deficient
-    &PortionSchedules[2], &PortionSchedules[3],  // common, Thursday, regular
-    &PortionSchedules[4], &PortionSchedules[4],  // common, Thursday, complete
-    &PortionSchedules[5], &PortionSchedules[5],  // common, Saturday, deficient
-    nullptr, nullptr,  // common, Saturday, regular
-    &PortionSchedules[6], &PortionSchedules[6],  // common, Saturday, complete
-    &PortionSchedules[7], &PortionSchedules[8],  // leap, Monday, deficient
-    nullptr, nullptr,  // leap, Monday, regular
-    &PortionSchedules[9], &PortionSchedules[10],  // leap, Monday, complete
-    nullptr, nullptr,  // leap, Tuesday, deficient
-    &PortionSchedules[9], &PortionSchedules[10],  // leap, Tuesday, regular
-    nullptr, nullptr,  // leap, Tuesday, complete
-    &PortionSchedules[11], &PortionSchedules[11],  // leap, Thursday, deficient
-    nullptr, nullptr,  // leap, Thursday, regular
-    &PortionSchedules[12], &PortionSchedules[12],  // leap, Thursday, complete
-    &PortionSchedules[13], &PortionSchedules[13],  // leap, Saturday, deficient
-    nullptr, nullptr,  // leap, Saturday, regular
-    &PortionSchedules[14], &PortionSchedules[13],  // leap, Saturday, complete
+    &PortionSchedules[0],
+    &PortionSchedules[0],  // common, Monday, deficient
+    nullptr,
+    nullptr,  // common, Monday, regular
+    &PortionSchedules[1],
+    &PortionSchedules[0],  // common, Monday, complete
+    nullptr,
+    nullptr,  // common, Tuesday, deficient
+    &PortionSchedules[1],
+    &PortionSchedules[0],  // common, Tuesday, regular
+    nullptr,
+    nullptr,  // common, Tuesday, complete
+    nullptr,
+    nullptr,  // common, Thursday, deficient
+    &PortionSchedules[2],
+    &PortionSchedules[3],  // common, Thursday, regular
+    &PortionSchedules[4],
+    &PortionSchedules[4],  // common, Thursday, complete
+    &PortionSchedules[5],
+    &PortionSchedules[5],  // common, Saturday, deficient
+    nullptr,
+    nullptr,  // common, Saturday, regular
+    &PortionSchedules[6],
+    &PortionSchedules[6],  // common, Saturday, complete
+    &PortionSchedules[7],
+    &PortionSchedules[8],  // leap, Monday, deficient
+    nullptr,
+    nullptr,  // leap, Monday, regular
+    &PortionSchedules[9],
+    &PortionSchedules[10],  // leap, Monday, complete
+    nullptr,
+    nullptr,  // leap, Tuesday, deficient
+    &PortionSchedules[9],
+    &PortionSchedules[10],  // leap, Tuesday, regular
+    nullptr,
+    nullptr,  // leap, Tuesday, complete
+    &PortionSchedules[11],
+    &PortionSchedules[11],  // leap, Thursday, deficient
+    nullptr,
+    nullptr,  // leap, Thursday, regular
+    &PortionSchedules[12],
+    &PortionSchedules[12],  // leap, Thursday, complete
+    &PortionSchedules[13],
+    &PortionSchedules[13],  // leap, Saturday, deficient
+    nullptr,
+    nullptr,  // leap, Saturday, regular
+    &PortionSchedules[14],
+    &PortionSchedules[13],  // leap, Saturday, complete
 };
 
 const int8_t PortionPairs[7] = {21, 26, 28, 31, 38, 41, 50};
 
 // Portions 12 to 22 (and 21 with 22) have articles in this volume.
 const uint8_t PortionArticleMap[61] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,          // 0 to 9
-    0, 0, 4, 7, 9, 12, 16, 19, 22, 25,     // 10 to 19
-    29, 31, 32, 0, 0, 0, 0, 0, 0, 0,       // 20 to 29
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,          // 30 to 39
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0,          // 40 to 49
-    0, 0, 0, 0,                            // 50 to 53
-    32, 0, 0, 0, 0, 0, 0,                  // the pairs, in PortionPairs order
+    0,  0,  0,  0, 0, 0,  0,  0,  0,  0,   // 0 to 9
+    0,  0,  4,  7, 9, 12, 16, 19, 22, 25,  // 10 to 19
+    29, 31, 32, 0, 0, 0,  0,  0,  0,  0,   // 20 to 29
+    0,  0,  0,  0, 0, 0,  0,  0,  0,  0,   // 30 to 39
+    0,  0,  0,  0, 0, 0,  0,  0,  0,  0,   // 40 to 49
+    0,  0,  0,  0,                         // 50 to 53
+    32, 0,  0,  0, 0, 0,  0,               // the pairs, in PortionPairs order
 };
 
 int32_t HebrewYearKind(int32_t year) {
     bool shortKislev = ShortKislev(year);
     bool longHeshvan = LongHeshvan(year);
-    if (shortKislev && !longHeshvan)
-        return 0;
-    if (longHeshvan && !shortKislev)
-        return 2;
+    if (shortKislev && !longHeshvan) return 0;
+    if (longHeshvan && !shortKislev) return 2;
     return 1;
 }
 
@@ -168,8 +175,7 @@ int SabbathEntry(const YearSchedule* schedule, AbsoluteDay saturday) {
 
 int SabbathPortion(const YearSchedule* schedule, AbsoluteDay saturday) {
     int i = EntryIndex(schedule, saturday);
-    if (i < 0)
-        return -1;
+    if (i < 0) return -1;
     const int8_t* entries = schedule->row->entries;
     int value = entries[i];
     // A festival Sabbath belongs to the week of the next read portion; the
@@ -177,18 +183,15 @@ int SabbathPortion(const YearSchedule* schedule, AbsoluteDay saturday) {
     // Every row ends on a portion, so the scan stops inside the row.
     while (value == -1 && i + 1 < kScheduleEntries) {
         value = entries[++i];
-        if (value == 0)
-            value = 53;
+        if (value == 0) value = 53;
     }
     return value;
 }
 
 uint16_t PortionArticle(int value) {
-    if (value >= 0)
-        return value <= 53 ? PortionArticleMap[value] : 0;
+    if (value >= 0) return value <= 53 ? PortionArticleMap[value] : 0;
     for (int j = 0; j < 7; ++j)
-        if (PortionPairs[j] == -value)
-            return PortionArticleMap[54 + j];
+        if (PortionPairs[j] == -value) return PortionArticleMap[54 + j];
     return 0;
 }
 
@@ -196,16 +199,12 @@ uint16_t ThisWeekArticleFor(AbsoluteDay today, bool israel) {
     AbsoluteDay saturday = WeekdayOnOrBefore(6, today + 6);
     HebrewDate hebrew = AbsoluteToHebrew(saturday);
     YearSchedule schedule{};
-    if (israel)
-        schedule.options |= kScheduleIsrael;
-    if (BuildYearSchedule(&schedule, hebrew.year) != 0)
-        return 1;
+    if (israel) schedule.options |= kScheduleIsrael;
+    if (BuildYearSchedule(&schedule, hebrew.year) != 0) return 1;
     return PortionArticle(SabbathPortion(&schedule, saturday));
 }
 
-uint16_t ThisWeekArticle(AbsoluteDay today) {
-    return ThisWeekArticleFor(today, IsInIsrael());
-}
+uint16_t ThisWeekArticle(AbsoluteDay today) { return ThisWeekArticleFor(today, IsInIsrael()); }
 
 // True when `text` begins with `prefix` (ASCII letters compared ignoring
 // case).
@@ -213,12 +212,9 @@ static bool StartsWithIgnoringCase(const WCHAR* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix) {
         WCHAR a = *text;
         char b = *prefix;
-        if (a >= u'A' && a <= u'Z')
-            a = WCHAR(a - u'A' + u'a');
-        if (b >= 'A' && b <= 'Z')
-            b = char(b - 'A' + 'a');
-        if (a != WCHAR(b))
-            return false;  // also at the end of a shorter text
+        if (a >= u'A' && a <= u'Z') a = WCHAR(a - u'A' + u'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (a != WCHAR(b)) return false;  // also at the end of a shorter text
     }
     return true;
 }
@@ -242,8 +238,7 @@ void MakeArticleCurrent(uint16_t article, bool recompute) {
         }
         return;
     }
-    if ((AppState.Flags & kFlagExplicitArticle) && !recompute)
-        return;
+    if ((AppState.Flags & kFlagExplicitArticle) && !recompute) return;
 
     GregorianDate today = LocalToday();
     uint16_t week = ThisWeekArticle(GregorianToAbsolute(today.month, today.day, today.year));

@@ -35,9 +35,9 @@ enum : uint32_t { kScheduleIsrael = 0x200 };
 
 struct YearSchedule {
     uint32_t options;
-    const PortionSchedule* row;   // the selected row, or none
-    AbsoluteDay firstSabbath;     // first Saturday on or after 1 Tishri
-    AbsoluteDay nextFirstSabbath; // the same for the next year
+    const PortionSchedule* row;    // the selected row, or none
+    AbsoluteDay firstSabbath;      // first Saturday on or after 1 Tishri
+    AbsoluteDay nextFirstSabbath;  // the same for the next year
     int32_t nextYear;
 };
 

@@ -19,9 +19,7 @@ void SetCode(int* code, int value) {
 
 uint16_t BigEndian16(const BYTE* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-void ReportBufferError() {
-    MessageBoxW(nullptr, u"UnCompress() buffer error!", nullptr, MB_OK);
-}
+void ReportBufferError() { MessageBoxW(nullptr, u"UnCompress() buffer error!", nullptr, MB_OK); }
 
 }  // namespace
 
@@ -73,7 +71,8 @@ BYTE* LoadBookText(uint16_t number, int* code) {
         return nullptr;
     }
     const DWORD size = SizeofResource(AppState.instance, found);
-    const BYTE* bytes = size ? static_cast<const BYTE*>(LoadResource(AppState.instance, found)) : nullptr;
+    const BYTE* bytes =
+        size ? static_cast<const BYTE*>(LoadResource(AppState.instance, found)) : nullptr;
     if (!bytes) {
         SetCode(code, kBookUnloadable);
         return nullptr;

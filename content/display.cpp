@@ -13,13 +13,20 @@ namespace {
 
 WCHAR Partner(WCHAR c) {
     switch (c) {
-        case u'(': return u')';
-        case u')': return u'(';
-        case u'[': return u']';
-        case u']': return u'[';
-        case u'{': return u'}';
-        case u'}': return u'{';
-        default: return c;
+    case u'(':
+        return u')';
+    case u')':
+        return u'(';
+    case u'[':
+        return u']';
+    case u']':
+        return u'[';
+    case u'{':
+        return u'}';
+    case u'}':
+        return u'{';
+    default:
+        return c;
     }
 }
 
@@ -36,8 +43,8 @@ void ReverseForDisplay(WCHAR* buffer, int32_t n) {
 
 WCHAR* ConvertForDisplay(const uint8_t* stored, DisplayBufferRecord* record, int32_t n) {
     if (n < 0) n = 0;
-    const int32_t base = (record && record->letterBase != 0) ? record->letterBase
-                                                             : AppState.font.FontAsciiBase;
+    const int32_t base =
+        (record && record->letterBase != 0) ? record->letterBase : AppState.font.FontAsciiBase;
     WCHAR* out;
     if (record && record->buffer && record->capacity >= n) {
         out = record->buffer;

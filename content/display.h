@@ -9,9 +9,10 @@
 // drawing. Starts all zero; its buffer grows to the longest text ever
 // converted and is kept for the whole run.
 struct DisplayBufferRecord {
-    WCHAR* buffer;       // result of the last conversion through this record, or none
-    int32_t capacity;    // characters the buffer holds besides its terminating 0
-    int32_t letterBase;  // 0: use AppState.font.FontAsciiBase; else the base of the next conversions
+    WCHAR* buffer;     // result of the last conversion through this record, or none
+    int32_t capacity;  // characters the buffer holds besides its terminating 0
+    int32_t
+        letterBase;  // 0: use AppState.font.FontAsciiBase; else the base of the next conversions
 };
 
 extern DisplayBufferRecord DisplayBuffer;

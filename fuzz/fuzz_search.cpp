@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<WCHAR> typed(size / 2 + 1, 0);
     memcpy(typed.data(), data, size / 2 * 2);
     ConvertSearchText(typed.data());
-    if (strlen(reinterpret_cast<const char*>(AppState.SearchString)) > size_t(kSearchStringMax)) std::abort();
+    if (strlen(reinterpret_cast<const char*>(AppState.SearchString)) > size_t(kSearchStringMax))
+        std::abort();
     return 0;
 }

@@ -95,7 +95,8 @@ void ToggleBookmark(int bookmarked) {
         return;
     }
     if (!(AppState.bookmarkPromptFlags & kBookmarkDontAsk)) {
-        const int answer = MessageBoxW(AppState.mainWindow, kRemoveQuestion, kBookmarkCaption, MB_YESNOCANCEL);
+        const int answer =
+            MessageBoxW(AppState.mainWindow, kRemoveQuestion, kBookmarkCaption, MB_YESNOCANCEL);
         if (answer == IDCANCEL)
             AppState.bookmarkPromptFlags |= kBookmarkDontAsk;
         else if (answer != IDYES)

@@ -70,15 +70,23 @@ int32_t ScrollRequestRows(WPARAM wParam) {
     const int32_t top = view ? view->topRow : 0;
     const int32_t page = view ? view->rowsPainted : 0;
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: return -1;
-    case SB_LINEDOWN: return 1;
-    case SB_BOTTOM: return 1;
-    case SB_PAGEUP: return -page;
-    case SB_PAGEDOWN: return page;
+    case SB_LINEUP:
+        return -1;
+    case SB_LINEDOWN:
+        return 1;
+    case SB_BOTTOM:
+        return 1;
+    case SB_PAGEUP:
+        return -page;
+    case SB_PAGEDOWN:
+        return page;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return static_cast<int16_t>(HIWORD(wParam)) - top;
-    case SB_TOP: return -top;
-    default: return 0;
+    case SB_THUMBTRACK:
+        return static_cast<int16_t>(HIWORD(wParam)) - top;
+    case SB_TOP:
+        return -top;
+    default:
+        return 0;
     }
 }
 
@@ -95,7 +103,8 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         FrameDialog(dialog, kChooseSectionFrame);
         return FALSE;
     case WM_ERASEBKGND:
-        FillRect(reinterpret_cast<HDC>(wParam), &s.list, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(reinterpret_cast<HDC>(wParam), &s.list,
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         InvalidateRect(dialog, &s.list, FALSE);
         return TRUE;
     case WM_PAINT: {
@@ -108,7 +117,8 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     }
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
+        if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow)
+            ShowWindow(TaskbarWindow, SW_HIDE);
         return FALSE;
     case WM_SIZE:
         OnSize(dialog, lParam);
@@ -117,10 +127,15 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         int32_t rows = 0;
         switch (wParam) {
         case VK_PRIOR:
-        case VK_UP: rows = -1; break;
+        case VK_UP:
+            rows = -1;
+            break;
         case VK_NEXT:
-        case VK_DOWN: rows = 1; break;
-        default: return TRUE;
+        case VK_DOWN:
+            rows = 1;
+            break;
+        default:
+            return TRUE;
         }
         ScrollIndex(s.view, rows, 1, 1);
         UpdateIndexScrollBar();
@@ -162,7 +177,8 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
-uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current, const FontSettings* font) {
+uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current,
+                       const FontSettings* font) {
     ChooseSectionState& s = ChooseSectionRecord;
     memset(&s, 0, sizeof s);
     s.font = font;

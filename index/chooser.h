@@ -13,12 +13,12 @@ enum : int { kChooseSectionDialog = 118 };
 
 // The one state record of the dialog, cleared at every ChooseSection call.
 struct ChooseSectionState {
-    uint16_t result;            // article to return; starts as the current one
+    uint16_t result;  // article to return; starts as the current one
     HWND dialog;
-    HDC dc;                     // the dialog's drawing context while it is open
-    RECT list;                  // client area less the vertical scroll bar
-    IndexView* view;            // owned; none when it could not be made
-    const FontSettings* font;   // the dialog's fonts are made from it
+    HDC dc;                    // the dialog's drawing context while it is open
+    RECT list;                 // client area less the vertical scroll bar
+    IndexView* view;           // owned; none when it could not be made
+    const FontSettings* font;  // the dialog's fonts are made from it
 };
 extern ChooseSectionState ChooseSectionRecord;
 

@@ -140,9 +140,10 @@ void DrawRowIcon(IndexView* view, HDC memory, const IndexLine& line, int32_t row
 // when it cannot.
 bool GrowLines(IndexView* view, uint32_t at) {
     const uint32_t capacity = view->capacity + kLineGrowth;
-    IndexLine* grown = capacity > kMaxIndexLines
-                           ? nullptr
-                           : static_cast<IndexLine*>(AllocateOrQuit((capacity + 1) * sizeof(IndexLine)));
+    IndexLine* grown =
+        capacity > kMaxIndexLines
+            ? nullptr
+            : static_cast<IndexLine*>(AllocateOrQuit((capacity + 1) * sizeof(IndexLine)));
     if (!grown) {
         memset(&view->lines[at], 0, sizeof(IndexLine));
         return false;
@@ -283,7 +284,8 @@ int32_t LayoutIndex(IndexView* view, IndexText* text, int releaseOld) {
         free(view->lines);
         view->capacity = 0;
         view->lineCount = 0;
-        view->lines = static_cast<IndexLine*>(AllocateOrQuit((kLineGrowth + 1) * sizeof(IndexLine)));
+        view->lines =
+            static_cast<IndexLine*>(AllocateOrQuit((kLineGrowth + 1) * sizeof(IndexLine)));
         if (!view->lines) return kIndexNoMemory;
         view->capacity = kLineGrowth;
     }
@@ -490,7 +492,8 @@ int32_t PaintIndex(IndexView* view, int clearFirst) {
     const int32_t oldBase = SwapLetterBase(view->font.FontAsciiBase);
     uint8_t fontKey = view->lines[i].flags & kIndexFontKeyMask;
     HFONT oldFont = SelectStyleFont(view, view->lines[i].flags, 1);
-    if (clearFirst) FillWithStockBrush(view->dc, view->x, view->y, view->width, view->height, WHITE_BRUSH);
+    if (clearFirst)
+        FillWithStockBrush(view->dc, view->x, view->y, view->width, view->height, WHITE_BRUSH);
 
     HDC memory = CreateCompatibleDC(view->dc);
     bool iconDrawn = false;
@@ -625,7 +628,8 @@ IndexStateEntry* SaveIndexState(IndexView* view) {
         last = line.code;
     }
     if (pairs == 0) return nullptr;
-    IndexStateEntry* state = static_cast<IndexStateEntry*>(malloc((pairs + 1) * sizeof(IndexStateEntry)));
+    IndexStateEntry* state =
+        static_cast<IndexStateEntry*>(malloc((pairs + 1) * sizeof(IndexStateEntry)));
     if (!state) return nullptr;
     uint32_t n = 0;
     any = false;

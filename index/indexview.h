@@ -46,18 +46,18 @@ struct IndexFontNode {
 };
 
 struct IndexView {
-    IndexLine* lines;       // lineCount entries and an all-zero entry
-    HDC dc;                 // not owned; all measuring and painting goes through it
-    IndexText* text;        // owned, or none
-    int32_t rowsPainted;    // rows drawn by the last PaintIndex (the page size)
-    FontSettings font;      // copy; the view's fonts are made from it
-    IndexFontNode* fonts;   // newest first
+    IndexLine* lines;             // lineCount entries and an all-zero entry
+    HDC dc;                       // not owned; all measuring and painting goes through it
+    IndexText* text;              // owned, or none
+    int32_t rowsPainted;          // rows drawn by the last PaintIndex (the page size)
+    FontSettings font;            // copy; the view's fonts are made from it
+    IndexFontNode* fonts;         // newest first
     int32_t x, y, width, height;  // the list rectangle
-    uint16_t topRow;        // shown lines above the first painted one
-    uint16_t shownRows;     // lines whose shown bit is set
+    uint16_t topRow;              // shown lines above the first painted one
+    uint16_t shownRows;           // lines whose shown bit is set
     uint16_t lineCount;
-    uint16_t capacity;      // lines the table holds besides the end entry
-    uint16_t largestTopRow; // top row at which the last shown line is at the bottom
+    uint16_t capacity;       // lines the table holds besides the end entry
+    uint16_t largestTopRow;  // top row at which the last shown line is at the bottom
 };
 
 // What SaveIndexState keeps of a record: ended by a code of 0.

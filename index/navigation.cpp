@@ -123,7 +123,8 @@ void PaintWindow(HDC dc, HWND window, uint32_t flags) {
     PAINTSTRUCT ps;
     const bool began = dc == nullptr;
     if (began) BeginPaint(window, &ps);
-    if ((flags & kPaintPage) && AppState.view) PaintPage(AppState.view, (flags & kPaintClear) ? 1 : 0);
+    if ((flags & kPaintPage) && AppState.view)
+        PaintPage(AppState.view, (flags & kPaintClear) ? 1 : 0);
     if (began) EndPaint(window, &ps);
 }
 

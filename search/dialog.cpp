@@ -16,8 +16,8 @@ constexpr int kLetters = 27;
 // What the dialog holds while it is open.
 struct SearchDialogState {
     HFONT editFont;
-    int baseX;  // horizontal dialog base unit
-    int baseY;  // vertical dialog base unit
+    int baseX;              // horizontal dialog base unit
+    int baseY;              // vertical dialog base unit
     WNDPROC editProc;       // the edit box's own procedure, while typing is routed here
     bool swallowBackspace;  // the WM_CHAR of a Backspace handled at WM_KEYDOWN
 };
@@ -129,7 +129,8 @@ BOOL OnInitDialog(HWND dialog) {
     const FontSettings& font = AppState.view ? AppState.view->font : AppState.font;
     LOGFONTW logFont = {};
     logFont.lfHeight = font.FontSize;
-    for (int i = 0; i < LF_FACESIZE - 1 && font.FontName[i]; ++i) logFont.lfFaceName[i] = font.FontName[i];
+    for (int i = 0; i < LF_FACESIZE - 1 && font.FontName[i]; ++i)
+        logFont.lfFaceName[i] = font.FontName[i];
     DialogState.editFont = CreateFontIndirectW(&logFont);
     if (edit) {
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(DialogState.editFont), TRUE);
@@ -144,24 +145,24 @@ BOOL OnInitDialog(HWND dialog) {
 
 BOOL OnCommand(HWND dialog, WORD command) {
     switch (command) {
-        case IDOK: {
-            WCHAR typed[kSearchStringMax + 1] = {};
-            GetWindowTextW(GetDlgItem(dialog, kSearchEditId), typed, kSearchStringMax + 1);
-            ConvertSearchText(typed);
-            if (AppState.SearchString[0] == 0) {
-                CloseSearchDialog(dialog, IDOK);
-            } else if (SearchAgain(dialog)) {
-                CloseSearchDialog(dialog, IDOK);
-                KeepBannerShown();
-            } else
-                SendDlgItemMessageW(dialog, kSearchEditId, EM_SETSEL, 0, -1);
-            return TRUE;
-        }
-        case IDCANCEL:
-            CloseSearchDialog(dialog, IDCANCEL);
-            return TRUE;
-        default:
-            return FALSE;
+    case IDOK: {
+        WCHAR typed[kSearchStringMax + 1] = {};
+        GetWindowTextW(GetDlgItem(dialog, kSearchEditId), typed, kSearchStringMax + 1);
+        ConvertSearchText(typed);
+        if (AppState.SearchString[0] == 0) {
+            CloseSearchDialog(dialog, IDOK);
+        } else if (SearchAgain(dialog)) {
+            CloseSearchDialog(dialog, IDOK);
+            KeepBannerShown();
+        } else
+            SendDlgItemMessageW(dialog, kSearchEditId, EM_SETSEL, 0, -1);
+        return TRUE;
+    }
+    case IDCANCEL:
+        CloseSearchDialog(dialog, IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -169,26 +170,26 @@ BOOL OnCommand(HWND dialog, WORD command) {
 
 BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog(dialog);
-        case WM_LBUTTONDOWN:
-            return KeyboardHitTest(dialog, LOWORD(lParam), HIWORD(lParam));
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam));
-        case WM_ACTIVATE: {
-            const WORD state = LOWORD(wParam);
-            if (state != WA_INACTIVE) {
-                if (AllowSipInHebrewSearch) SHFullScreen(AppState.mainWindow, SHFS_SHOWSIPBUTTON);
-                if (state == WA_ACTIVE && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
-            }
-            return FALSE;
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_LBUTTONDOWN:
+        return KeyboardHitTest(dialog, LOWORD(lParam), HIWORD(lParam));
+    case WM_COMMAND:
+        return OnCommand(dialog, LOWORD(wParam));
+    case WM_ACTIVATE: {
+        const WORD state = LOWORD(wParam);
+        if (state != WA_INACTIVE) {
+            if (AllowSipInHebrewSearch) SHFullScreen(AppState.mainWindow, SHFS_SHOWSIPBUTTON);
+            if (state == WA_ACTIVE && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
         }
-        case WM_DESTROY:
-            if (DialogState.editFont) DeleteObject(DialogState.editFont);
-            DialogState.editFont = nullptr;
-            return TRUE;
-        default:
-            return FALSE;
+        return FALSE;
+    }
+    case WM_DESTROY:
+        if (DialogState.editFont) DeleteObject(DialogState.editFont);
+        DialogState.editFont = nullptr;
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 

@@ -126,9 +126,12 @@ const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n
     // would lie before the first text byte cannot match.
     for (ptrdiff_t e = at; (e = FindCandidate(begin, probe.gap, e, probe)) >= 0; --e) {
         switch (CheckAt(begin, pattern, n, probe, e, length)) {
-        case Check::kMatches: return begin + e;
-        case Check::kNoneBelow: return nullptr;
-        case Check::kFails: break;
+        case Check::kMatches:
+            return begin + e;
+        case Check::kNoneBelow:
+            return nullptr;
+        case Check::kFails:
+            break;
         }
     }
     return nullptr;
@@ -164,8 +167,10 @@ ParagraphSpan* BuildSpans(const ArticleText* text, uint32_t length, SpanBlock** 
                 break;
             }
             fresh->next = nullptr;
-            if (block) block->next = fresh;
-            else *blocks = fresh;
+            if (block)
+                block->next = fresh;
+            else
+                *blocks = fresh;
             block = fresh;
             used = 0;
         }
@@ -191,8 +196,8 @@ void ReleaseSpans(SpanBlock* block) {
 
 // FindInText on a text whose length is known. *failed is set when the
 // span list could not be built.
-uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start,
-                      int32_t* length, bool* failed) {
+uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start, int32_t* length,
+                      bool* failed) {
     if (!text || AppState.SearchString[0] == 0) return 0;  // no search
     SpanBlock* blocks = nullptr;
     ParagraphSpan* spans = BuildSpans(text, textLength, &blocks, failed);
@@ -305,8 +310,8 @@ int SearchAgain(HWND owner) {
     const uint16_t current = AppState.Lesson;
     const bool inVolume = current >= kFirstArticle && current <= kLastArticle;
     for (int k = 1; k <= kLastArticle; ++k) {
-        const uint16_t n = static_cast<uint16_t>(
-            inVolume ? (current - 1 + k) % kLastArticle + 1 : k);
+        const uint16_t n =
+            static_cast<uint16_t>(inVolume ? (current - 1 + k) % kLastArticle + 1 : k);
         if (n == current) break;
         ArticleText* text = LoadBookText(n, nullptr);
         if (!text) continue;

@@ -29,8 +29,8 @@ constexpr int kKeyWidth = 17;
 constexpr int kKeyHeight = 25;
 constexpr int kKeyColumns = 9;
 constexpr int kKeyRows = 3;
-constexpr int kSpaceBarLeft = 34;   // first pixel column of the space bar
-constexpr int kSpaceBarRight = 118; // last pixel column of the space bar
+constexpr int kSpaceBarLeft = 34;    // first pixel column of the space bar
+constexpr int kSpaceBarRight = 118;  // last pixel column of the space bar
 // The picture's top-left corner in dialog units.
 constexpr int kKeyboardLeftDlu = 7;
 constexpr int kKeyboardTopDlu = 71;

@@ -84,7 +84,8 @@ void OpenUrl(HWND owner, const WCHAR* address) {
 
 void CheckForUpdates(HWND owner) {
     WCHAR address[kUpdateAddressSize];
-    if (BuildUpdateAddress(address, kUpdateAddressSize, kProgramIdentity) > 0) OpenUrl(owner, address);
+    if (BuildUpdateAddress(address, kUpdateAddressSize, kProgramIdentity) > 0)
+        OpenUrl(owner, address);
 }
 
 HFONT CreateLinkFont(HWND dialog) {
@@ -98,9 +99,11 @@ HFONT CreateLinkFont(HWND dialog) {
     description.lfUnderline = TRUE;
     if (description.lfFaceName[0] == 0) {
         const WCHAR kFace[] = u"Tahoma";
-        for (size_t i = 0; i < sizeof kFace / sizeof kFace[0]; ++i) description.lfFaceName[i] = kFace[i];
+        for (size_t i = 0; i < sizeof kFace / sizeof kFace[0]; ++i)
+            description.lfFaceName[i] = kFace[i];
     }
-    if (description.lfHeight == 0) description.lfHeight = -(10 * GetDeviceCaps(dc, LOGPIXELSY)) / 72;
+    if (description.lfHeight == 0)
+        description.lfHeight = -(10 * GetDeviceCaps(dc, LOGPIXELSY)) / 72;
     description.lfWeight = 800;
 
     HFONT font = CreateFontIndirectW(&description);
@@ -112,7 +115,8 @@ HFONT CreateLinkFont(HWND dialog) {
         SIZE extent = {};
         GetTextExtentExPointW(dc, text, length, 0, nullptr, nullptr, &extent);
         SetWindowPos(button, nullptr, 0, 0, extent.cx + 2 * GetSystemMetrics(SM_CXEDGE),
-                     extent.cy + 2 * GetSystemMetrics(SM_CYEDGE), SWP_NOZORDER | SWP_NOMOVE | SWP_SHOWWINDOW);
+                     extent.cy + 2 * GetSystemMetrics(SM_CYEDGE),
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_SHOWWINDOW);
         SelectObject(dc, old);
     } else if (font) {
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -124,7 +128,8 @@ HFONT CreateLinkFont(HWND dialog) {
 void DrawLinkButton(HWND dialog, WPARAM id, const DRAWITEMSTRUCT* item) {
     if (!item || !item->hDC) return;
     WCHAR text[kLinkTextSize];
-    const int length = static_cast<int>(GetDlgItemTextW(dialog, static_cast<int>(id), text, kLinkTextSize));
+    const int length =
+        static_cast<int>(GetDlgItemTextW(dialog, static_cast<int>(id), text, kLinkTextSize));
     HDC dc = item->hDC;
     // The button's own (underlined, heavy) font draws the text.
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(item->hwndItem, WM_GETFONT, 0, 0));
@@ -132,8 +137,8 @@ void DrawLinkButton(HWND dialog, WPARAM id, const DRAWITEMSTRUCT* item) {
     SetTextColor(dc, RGB(0, 0, 255));
     SetBkMode(dc, TRANSPARENT);
     SetBkColor(dc, RGB(255, 255, 255));
-    ExtTextOutW(dc, GetSystemMetrics(SM_CXEDGE) / 2, 0, ETO_OPAQUE, &item->rcItem, text, static_cast<UINT>(length),
-                nullptr);
+    ExtTextOutW(dc, GetSystemMetrics(SM_CXEDGE) / 2, 0, ETO_OPAQUE, &item->rcItem, text,
+                static_cast<UINT>(length), nullptr);
     if (old) SelectObject(dc, old);
 }
 

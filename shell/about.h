@@ -8,9 +8,9 @@
 enum : int { kAboutLinkButton = 1025 };
 
 // The maker's web server, shared by the link and the update address.
-extern const WCHAR kMakerHost[];       // u"velmora.example.org"
-extern const WCHAR kMakerSite[];       // the web site the link button shows and opens
-extern const WCHAR kProgramIdentity[]; // u"Quillane/Velmora"
+extern const WCHAR kMakerHost[];        // u"velmora.example.org"
+extern const WCHAR kMakerSite[];        // the web site the link button shows and opens
+extern const WCHAR kProgramIdentity[];  // u"Quillane/Velmora"
 
 // The link button's font while the About box is open, or none.
 extern HFONT AboutLinkFont;

@@ -13,17 +13,17 @@ const WCHAR kMainWindowName[] = u"Velmora";
 
 namespace {
 
-constexpr int kMenuResource = 102;       // menu 102 and menu-bar record 102
-constexpr int kToolBitmap = 114;         // seven 16 x 16 tool images
-constexpr int kAcceleratorTable = 3;     // the resources hold none
+constexpr int kMenuResource = 102;    // menu 102 and menu-bar record 102
+constexpr int kToolBitmap = 114;      // seven 16 x 16 tool images
+constexpr int kAcceleratorTable = 3;  // the resources hold none
 constexpr int kIconResource = 101;
 constexpr UINT kCommandBarId = 1;
 constexpr DWORD kFullScreenFlags = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON;
 
 // The bar's tooltips: the menu button has none, then one per tool button.
 LPCWSTR const kTooltips[8] = {
-    nullptr,         u"Previous Article", u"This Week",    u"Next Article",
-    u"Choose Font",  u"Search",           u"Search Again", u"Choose Article",
+    nullptr,        u"Previous Article", u"This Week",    u"Next Article",
+    u"Choose Font", u"Search",           u"Search Again", u"Choose Article",
 };
 
 // Tool buttons in bar order; button i shows image i of bitmap 114.
@@ -52,7 +52,8 @@ bool EqualIgnoringAsciiCase(LPCWSTR a, const char* b) {
 
 bool IsTodayCommandLine(LPCWSTR commandLine) {
     if (!commandLine || !commandLine[0]) return false;
-    return EqualIgnoringAsciiCase(commandLine, "/today") || EqualIgnoringAsciiCase(commandLine, "--today");
+    return EqualIgnoringAsciiCase(commandLine, "/today") ||
+           EqualIgnoringAsciiCase(commandLine, "--today");
 }
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
@@ -107,15 +108,16 @@ void CreateMenuBar() {
         GetWindowRect(bar, &r);
         AppState.barHeight = r.bottom - r.top;
         // Leave the width of a vertical scroll bar free at the right end.
-        MoveWindow(bar, r.left, r.top, r.right - r.left - GetSystemMetrics(SM_CXVSCROLL), r.bottom - r.top,
-                   TRUE);
+        MoveWindow(bar, r.left, r.top, r.right - r.left - GetSystemMetrics(SM_CXVSCROLL),
+                   r.bottom - r.top, TRUE);
     }
 
     SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(kTooltips));
     CommandBar_AddBitmap(bar, instance, kToolBitmap, 7, 16, 16);
     const TBBUTTON buttons[7] = {
-        MakeButton(0, kCmdPreviousArticle), MakeButton(1, kCmdThisWeek), MakeButton(2, kCmdNextArticle),
-        MakeButton(3, kCmdFont),            MakeButton(4, kCmdSearch),   MakeButton(5, kCmdSearchAgain),
+        MakeButton(0, kCmdPreviousArticle), MakeButton(1, kCmdThisWeek),
+        MakeButton(2, kCmdNextArticle),     MakeButton(3, kCmdFont),
+        MakeButton(4, kCmdSearch),          MakeButton(5, kCmdSearchAgain),
         MakeButton(6, kCmdChooseArticle),
     };
     SendMessageW(bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
@@ -142,9 +144,9 @@ HWND InitInstance(int showState) {
 
     DWORD style = WS_VISIBLE;
     if (AppState.Flags & kFlagScrollBar) style |= WS_VSCROLL;
-    HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainWindowName, kMainWindowName, style, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  AppState.instance, nullptr);
+    HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainWindowName, kMainWindowName, style,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  nullptr, nullptr, AppState.instance, nullptr);
     if (!window) return nullptr;
 
     if (FullScreen) {

@@ -19,9 +19,9 @@ struct AppStateRecord {
     FontSettings font;
     uint16_t LastPosition;
     uint32_t Flags;
-    uint16_t Lesson;              // current article
-    uint8_t SearchString[34];     // at most 33 letter-code bytes and a 0
-    TextView* view;               // the reading view, or none
+    uint16_t Lesson;           // current article
+    uint8_t SearchString[34];  // at most 33 letter-code bytes and a 0
+    TextView* view;            // the reading view, or none
     int32_t MenuBarOnBottom;
     int32_t barHeight;
     int32_t SurroundingGutter;
@@ -31,7 +31,7 @@ struct AppStateRecord {
     uint16_t PreviousLesson;
     uint16_t PreviousPosition;
     uint16_t bookmarkCount;
-    uint16_t* bookmarks;          // owned, ended by 0, or none
+    uint16_t* bookmarks;  // owned, ended by 0, or none
     uint16_t bookmarkPromptFlags;
     int32_t todayFlag;
 };

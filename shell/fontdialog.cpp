@@ -65,11 +65,13 @@ void DecimalText(int32_t value, WCHAR* out) {
 WCHAR* SelectedText(HWND dialog, int list) {
     const LRESULT selected = SendDlgItemMessageW(dialog, list, LB_GETCURSEL, 0, 0);
     if (selected < 0) return nullptr;
-    const LRESULT length = SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
+    const LRESULT length =
+        SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
     if (length < 0) return nullptr;
     WCHAR* text = static_cast<WCHAR*>(calloc(static_cast<size_t>(length) + 1, sizeof(WCHAR)));
     if (!text) return nullptr;
-    SendDlgItemMessageW(dialog, list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessageW(dialog, list, LB_GETTEXT, static_cast<WPARAM>(selected),
+                        reinterpret_cast<LPARAM>(text));
     text[length] = 0;
     return text;
 }
@@ -85,10 +87,17 @@ void DeleteSampleFont(HWND dialog) {
 
 void CheckBase(HWND dialog, int32_t base) {
     switch (base) {
-    case 0x61: CheckDlgButton(dialog, kFontBase61, BST_CHECKED); break;
-    case 0xE0: CheckDlgButton(dialog, kFontBaseE0, BST_CHECKED); break;
-    case 0x5D0: CheckDlgButton(dialog, kFontBase5D0, BST_CHECKED); break;
-    default: break;
+    case 0x61:
+        CheckDlgButton(dialog, kFontBase61, BST_CHECKED);
+        break;
+    case 0xE0:
+        CheckDlgButton(dialog, kFontBaseE0, BST_CHECKED);
+        break;
+    case 0x5D0:
+        CheckDlgButton(dialog, kFontBase5D0, BST_CHECKED);
+        break;
+    default:
+        break;
     }
 }
 
@@ -102,12 +111,9 @@ void LayOutFontDialog(HWND dialog, LPARAM size) {
         int id, x, y, width, height;
     };
     const Place places[] = {
-        {kFontFamilyList, 7, 7, x1 - 7, y1 - 7},
-        {kFontSizeList, x1 + 7, 59, cw - x1, y1 - 59},
-        {kFontSample, 7, y1, cw, ch - y1},
-        {kFontBase61, x1 + 7, 7, cw - x1, 10},
-        {kFontBaseE0, x1 + 7, 24, cw - x1, 10},
-        {kFontBase5D0, x1 + 7, 41, cw - x1, 10},
+        {kFontFamilyList, 7, 7, x1 - 7, y1 - 7}, {kFontSizeList, x1 + 7, 59, cw - x1, y1 - 59},
+        {kFontSample, 7, y1, cw, ch - y1},       {kFontBase61, x1 + 7, 7, cw - x1, 10},
+        {kFontBaseE0, x1 + 7, 24, cw - x1, 10},  {kFontBase5D0, x1 + 7, 41, cw - x1, 10},
     };
     for (const Place& p : places) {
         HWND control = GetDlgItem(dialog, p.id);
@@ -120,7 +126,8 @@ void LayOutFontDialog(HWND dialog, LPARAM size) {
 int AddFontFamily(const LOGFONTW* logFont, const TEXTMETRICW* metrics) {
     FontFamilyListRecord& list = FontFamilyList;
     if (!list.block || list.used == kFontFamilyBlock) {
-        FontFamilyEntry* block = static_cast<FontFamilyEntry*>(calloc(kFontFamilyBlock, sizeof(FontFamilyEntry)));
+        FontFamilyEntry* block =
+            static_cast<FontFamilyEntry*>(calloc(kFontFamilyBlock, sizeof(FontFamilyEntry)));
         if (!block) return 0;
         block[0].blockStart = 1;
         list.block = block;
@@ -177,7 +184,8 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
 
     SendDlgItemMessageW(dialog, kFontFamilyList, LB_RESETCONTENT, 0, 0);
     for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next)
-        SendDlgItemMessageW(dialog, kFontFamilyList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e->faceName));
+        SendDlgItemMessageW(dialog, kFontFamilyList, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(e->faceName));
     SendDlgItemMessageW(dialog, kFontFamilyList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
                         reinterpret_cast<LPARAM>(record->FontName));
 
@@ -212,7 +220,8 @@ void ApplyFontSelection(HWND dialog, int mode) {
         // large for the record leaves the chosen size as it was.
         int64_t value = 0;
         const WCHAR* p = size;
-        for (; *p >= u'0' && *p <= u'9' && value <= INT32_MAX; ++p) value = value * 10 + (*p - u'0');
+        for (; *p >= u'0' && *p <= u'9' && value <= INT32_MAX; ++p)
+            value = value * 10 + (*p - u'0');
         if (value <= INT32_MAX) s.sample.lfHeight = static_cast<LONG>(value);
         free(size);
     }
@@ -221,7 +230,8 @@ void ApplyFontSelection(HWND dialog, int mode) {
     if ((mode & kApplyCheckCharset) && s.sample.lfFaceName[0] != 0 && FontFamilyList.head) {
         const FontFamilyEntry* e = FontFamilyList.head;
         while (e && !SameText(e->faceName, s.sample.lfFaceName)) e = e->next;
-        if (e && e->charSet == HEBREW_CHARSET && IsDlgButtonChecked(dialog, kFontBase5D0) != BST_CHECKED) {
+        if (e && e->charSet == HEBREW_CHARSET &&
+            IsDlgButtonChecked(dialog, kFontBase5D0) != BST_CHECKED) {
             CheckDlgButton(dialog, kFontBaseE0, BST_UNCHECKED);
             CheckDlgButton(dialog, kFontBase61, BST_UNCHECKED);
             CheckDlgButton(dialog, kFontBase5D0, BST_CHECKED);
@@ -239,13 +249,15 @@ void ApplyFontSelection(HWND dialog, int mode) {
             record->FontAsciiBase = 0x61;
         else if (IsDlgButtonChecked(dialog, kFontBase5D0) == BST_CHECKED)
             record->FontAsciiBase = 0x5D0;
-        if (s.sample.lfFaceName[0] != 0) CopyFaceName(record->FontName, s.sample.lfFaceName, LF_FACESIZE);
+        if (s.sample.lfFaceName[0] != 0)
+            CopyFaceName(record->FontName, s.sample.lfFaceName, LF_FACESIZE);
         return;
     }
     // A font that cannot be made leaves the box with its own font.
     s.sampleFont = CreateFontIndirectW(&s.sample);
     if (s.sampleFont)
-        SendDlgItemMessageW(dialog, kFontSample, WM_SETFONT, reinterpret_cast<WPARAM>(s.sampleFont), TRUE);
+        SendDlgItemMessageW(dialog, kFontSample, WM_SETFONT, reinterpret_cast<WPARAM>(s.sampleFont),
+                            TRUE);
 }
 
 BOOL FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -288,7 +300,8 @@ BOOL FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         LayOutFontDialog(dialog, lParam);
         return FALSE;
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
+        if (LOWORD(wParam) == WA_ACTIVE && FullScreen && TaskbarWindow)
+            ShowWindow(TaskbarWindow, SW_HIDE);
         return FALSE;
     case WM_DESTROY:
         DeleteSampleFont(dialog);

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
             backend = value(arg);
             if (!backend) return Fail(program, "option '--backend' needs a name (sdl or headless)");
             if (strcmp(backend, "sdl") && strcmp(backend, "headless"))
-                return Fail(program, std::string("unknown backend '") + backend + "' (use sdl or headless)");
+                return Fail(program,
+                            std::string("unknown backend '") + backend + "' (use sdl or headless)");
         } else if (!strcmp(arg, "--script")) {
             options.script = value(arg);
             if (!options.script) return Fail(program, "option '--script' needs a file");
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
             if (!ParseNumber(n, 1, 56, &printArticle))
-                return Fail(program, std::string("option '--print' needs an article number from 1 to 56") +
-                                         (n ? std::string(", not '") + n + "'" : std::string()));
+                return Fail(program,
+                            std::string("option '--print' needs an article number from 1 to 56") +
+                                (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
             calendarYear = value(arg);
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (calendarYear && printArticle) return Fail(program, "'--print' and '--calendar' do different jobs: give one");
+    if (calendarYear && printArticle)
+        return Fail(program, "'--print' and '--calendar' do different jobs: give one");
     if (calendarYear) {
         const int code = RunCalendarCommand(calendarYear, stdout, stderr);
         // A bad year is the caller's mistake: point to the help as for
@@ -131,7 +134,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "%s: %s\n", program, error.c_str());
         if (!backend || !strcmp(backend, "sdl"))
             fprintf(stderr,
-                    "%s: without a display, run for example: %s --backend headless --screenshot page.png\n",
+                    "%s: without a display, run for example: %s --backend headless --screenshot "
+                    "page.png\n",
                     program, program);
         return 1;
     }

@@ -84,20 +84,29 @@ int ScrollBarLines(WPARAM wParam) {
     const int lines = view->linesPerPage;
     const int position = static_cast<int16_t>(HIWORD(wParam));
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: return -1;
-    case SB_LINEDOWN: return 1;
-    case SB_PAGEUP: return 1 - lines;
-    case SB_PAGEDOWN: return lines - 1;
+    case SB_LINEUP:
+        return -1;
+    case SB_LINEDOWN:
+        return 1;
+    case SB_PAGEUP:
+        return 1 - lines;
+    case SB_PAGEDOWN:
+        return lines - 1;
     case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: return position - view->topLine;
-    case SB_TOP: return -static_cast<int>(view->topLine);
-    case SB_BOTTOM: return 1;
-    default: return 0;
+    case SB_THUMBTRACK:
+        return position - view->topLine;
+    case SB_TOP:
+        return -static_cast<int>(view->topLine);
+    case SB_BOTTOM:
+        return 1;
+    default:
+        return 0;
     }
 }
 
 void OpenFontDialogFromMenu(HWND window) {
-    if (RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font)) == 1 &&
+    if (RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font)) ==
+            1 &&
         AppState.view)
         SetViewFont(AppState.view, &AppState.font);
 }
@@ -116,7 +125,8 @@ INT_PTR RunDialog(int id, HWND owner, DLGPROC procedure, LPARAM parameter) {
 HMENU GetGoMenu() {
     if (!AppState.bar) return nullptr;
     if (AppState.MenuBarOnBottom)
-        return reinterpret_cast<HMENU>(SendMessageW(AppState.bar, SHCMBM_GETSUBMENU, 0, kCmdGoMenu));
+        return reinterpret_cast<HMENU>(
+            SendMessageW(AppState.bar, SHCMBM_GETSUBMENU, 0, kCmdGoMenu));
     return CommandBar_GetMenu(AppState.bar, 0);
 }
 
@@ -137,10 +147,13 @@ int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted) {
     return 1;
 }
 
-void UpdateBookmarkCheck(HWND) { SetMenuCheck(GetGoMenu(), kCheckSet, kCmdBookmark, IsBookmarked()); }
+void UpdateBookmarkCheck(HWND) {
+    SetMenuCheck(GetGoMenu(), kCheckSet, kCmdBookmark, IsBookmarked());
+}
 
 void UpdateReverseCheck(HWND, int mode) {
-    const int state = SetMenuCheck(GetGoMenu(), mode, kCmdReverse, (AppState.Flags & kFlagReverse) != 0);
+    const int state =
+        SetMenuCheck(GetGoMenu(), mode, kCmdReverse, (AppState.Flags & kFlagReverse) != 0);
     if (state)
         AppState.Flags |= kFlagReverse;
     else
@@ -168,8 +181,8 @@ int DispatchCommand(HWND window, WPARAM wParam) {
     case kCmdChooseArticle:
     case kCmdIndex: {
         if (stopping) return 0;
-        const uint16_t chosen = ChooseSection(AppState.instance, AppState.mainWindow, AppState.Lesson,
-                                              &AppState.font);
+        const uint16_t chosen =
+            ChooseSection(AppState.instance, AppState.mainWindow, AppState.Lesson, &AppState.font);
         if (chosen != 0 && chosen != AppState.Lesson) OpenArticle(window, chosen, 0, 0);
         return 0;
     }
@@ -257,7 +270,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_WINDOWPOSCHANGED: {
         const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE)) DestroyWindow(window);
+        if (pos && (pos->flags & 0xFFFF0000u) && (pos->flags & SWP_NOACTIVATE))
+            DestroyWindow(window);
         return 0;
     }
     case WM_HELP:
@@ -267,7 +281,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (ExitSequenceDone()) return 0;
         return HandleKey(window, wParam);
     case WM_COMMAND:
-        if (DispatchCommand(window, wParam) == 1) return DefWindowProcW(window, message, wParam, lParam);
+        if (DispatchCommand(window, wParam) == 1)
+            return DefWindowProcW(window, message, wParam, lParam);
         return 0;
     case WM_VSCROLL: {
         const int lines = ScrollBarLines(wParam);

@@ -37,9 +37,11 @@ int WriteSettingValue(LPCWSTR valueName, DWORD type, const void* data, DWORD siz
 // Reads a value of `keyPath` into a fresh block with `extra` zero bytes
 // after the data. Returns the block with the stored size and type, or none
 // (missing key or value, failed read, no memory).
-BYTE* ReadValueBlock(LPCWSTR keyPath, LPCWSTR valueName, DWORD extra, DWORD* storedSize, DWORD* storedType) {
+BYTE* ReadValueBlock(LPCWSTR keyPath, LPCWSTR valueName, DWORD extra, DWORD* storedSize,
+                     DWORD* storedType) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return nullptr;
     DWORD type = 0;
     DWORD size = 0;
     if (RegQueryValueExW(key, valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
@@ -188,7 +190,8 @@ void LoadSettings() {
     AppState.font.FontSize = ReadSettingNumber(u"FontSize", 0);
     AppState.font.FontAsciiBase = ReadSettingNumber(u"FontAsciiBase", 0x5D0);
     AppState.LastPosition = static_cast<uint16_t>(ReadSettingNumber(u"LastPosition", 0));
-    AppState.Flags = static_cast<uint32_t>(ReadSettingNumber(u"Flags", static_cast<int32_t>(kFlagsDefault)));
+    AppState.Flags =
+        static_cast<uint32_t>(ReadSettingNumber(u"Flags", static_cast<int32_t>(kFlagsDefault)));
     AppState.PreviousLesson = static_cast<uint16_t>(ReadSettingNumber(u"PreviousLesson", 0));
     AppState.PreviousPosition = static_cast<uint16_t>(ReadSettingNumber(u"PreviousPosition", 0));
     AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
@@ -211,7 +214,8 @@ void SaveSettingsAndQuit() {
         bitmap = nullptr;
     }
     AppState.SearchString[sizeof AppState.SearchString - 1] = 0;  // at most 33 bytes go out
-    if (AppState.SearchString[0] != 0) WriteSettingByteString(u"SearchString", AppState.SearchString);
+    if (AppState.SearchString[0] != 0)
+        WriteSettingByteString(u"SearchString", AppState.SearchString);
     if (AppState.font.FontName[0] != 0) WriteSettingText(u"FontName", AppState.font.FontName);
     if (AppState.font.FontSize != 0)
         WriteSettingNumber(u"FontSize", static_cast<DWORD>(AppState.font.FontSize));
@@ -245,7 +249,8 @@ void* AllocateOrQuit(size_t size) {
     void* block = malloc(size ? size : 1);
     if (block) return block;
     if (!exitSequenceDone) {
-        MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error", MB_ICONHAND | MB_OK);
+        MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error",
+                    MB_ICONHAND | MB_OK);
         SaveSettingsAndQuit();
     }
     return nullptr;

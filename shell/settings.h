@@ -21,9 +21,9 @@ int32_t ReadRegistryNumber(LPCWSTR keyPath, LPCWSTR valueName, int32_t defaultVa
 int32_t ReadSettingNumber(LPCWSTR valueName, int32_t defaultValue);
 
 // Writers on the product key (created when missing): 1 = written, 0 = not.
-int WriteSettingNumber(LPCWSTR valueName, DWORD value);          // REG_DWORD
-int WriteSettingText(LPCWSTR valueName, LPCWSTR text);           // REG_SZ, terminator included
-int WriteSettingByteString(LPCWSTR valueName, const BYTE* text); // REG_BINARY, the 0 included
+int WriteSettingNumber(LPCWSTR valueName, DWORD value);           // REG_DWORD
+int WriteSettingText(LPCWSTR valueName, LPCWSTR text);            // REG_SZ, terminator included
+int WriteSettingByteString(LPCWSTR valueName, const BYTE* text);  // REG_BINARY, the 0 included
 int WriteSettingBlob(LPCWSTR valueName, const void* bytes, DWORD size);  // REG_BINARY
 
 // Readers on the product key. The blocks come from AllocateOrQuit and the

@@ -40,15 +40,15 @@ struct Layout {
     TextView* view;
     const uint8_t* text;
     int32_t pageWidth;
-    int32_t currentKey;    // font key of the font selected for measuring
-    int32_t textHeight;    // tmHeight of that font
-    uint16_t indent;       // the current indent
-    uint32_t index;        // the next LineEntry
-    uint32_t blankLines;   // blank display lines after paragraphs
+    int32_t currentKey;   // font key of the font selected for measuring
+    int32_t textHeight;   // tmHeight of that font
+    uint16_t indent;      // the current indent
+    uint32_t index;       // the next LineEntry
+    uint32_t blankLines;  // blank display lines after paragraphs
     uint32_t linkLines;
-    int* widths;           // running widths of the run being laid out
+    int* widths;  // running widths of the run being laid out
     uint32_t widthsCapacity;
-    uint8_t* copy;         // a Hebrew run in reading order
+    uint8_t* copy;  // a Hebrew run in reading order
     uint32_t copyCapacity;
     int32_t scratchTable[256];
     uint64_t scratchKnown[4];
@@ -176,8 +176,8 @@ uint32_t FitFrom(const Layout* layout, uint32_t from, uint32_t n, int32_t availa
 // Lays out one paragraph or link text of n bytes at `offset` in the text.
 // `runStyle` gives the Hebrew, alignment and space-after bits, `lineStyle`
 // is what the entries carry.
-int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
-                  uint8_t lineStyle, unsigned level, uint16_t target) {
+int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle, uint8_t lineStyle,
+                  unsigned level, uint16_t target) {
     TextView* view = layout->view;
     const bool hebrew = IsHebrewStyle(runStyle);
     int32_t margin = 0;
@@ -519,8 +519,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
         // A labelled paragraph that begins with a space continues the list
         // item before it: no label, the indent it reached, moved by the
         // change of the indent bits.
-        if (level != 0 && r.offset + 2u < length && text[r.offset + 2] == ' ' &&
-            layout.index > 0) {
+        if (level != 0 && r.offset + 2u < length && text[r.offset + 2] == ' ' && layout.index > 0) {
             const int32_t change = int32_t(RecordIndent(b)) - int32_t(RecordIndent(previousSecond));
             layout.indent = static_cast<uint16_t>(layout.indent + change);
             level = 0;
@@ -566,8 +565,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
             const uint8_t key = (r.style & kStyleHebrew) | kStyleSmall;
             if (layout.currentKey != key) SelectLayoutFont(&layout, key);
             const uint8_t runStyle = (r.style & 0xFA) | kStyleSmall;
-            result = LayOutRun(&layout, r.textOffset, r.textLength, runStyle, r.style, 0,
-                               r.target);
+            result = LayOutRun(&layout, r.textOffset, r.textLength, runStyle, r.style, 0, r.target);
             break;
         }
         case kRecordEmpty:

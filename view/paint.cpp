@@ -228,7 +228,8 @@ int32_t PaintPage(TextView* view, int clear) {
             currentStyle = -1;  // the next paragraph selects its font again
             DrawTextLine(view, e, y);
         } else {
-            if (currentStyle < 0 || (e.style & kStyleFontKeyMask) != (currentStyle & kStyleFontKeyMask))
+            if (currentStyle < 0 ||
+                (e.style & kStyleFontKeyMask) != (currentStyle & kStyleFontKeyMask))
                 SelectViewFont(view, e.style | 0x100u);
             currentStyle = e.style;
             DrawTextLine(view, e, y);
@@ -295,8 +296,8 @@ int32_t PaintHitHighlight(TextView* view) {
             const bool hebrew = IsHebrewStyle(e.style);
             if (e.labelMargin == 0) {
                 ViewUseLetterBase(hebrew);
-                PaintHighlightedPart(view, text, text + e.offset, MainLength(view, e.offset, e.length),
-                                     e.x, y);
+                PaintHighlightedPart(view, text, text + e.offset,
+                                     MainLength(view, e.offset, e.length), e.x, y);
                 ViewUseLetterBase(false);
             } else {
                 const LabelledLine l = SplitLabel(view, e);
@@ -304,8 +305,8 @@ int32_t PaintHitHighlight(TextView* view) {
                     ViewUseLetterBase(true);
                     int32_t fit = 0, width = 0;
                     FitLabel(view, l, e.labelMargin, &fit, &width);
-                    DrawRunInColours(dc, text + l.label, fit, e.x + e.width + e.labelMargin - width, y,
-                                     width, e.height, kHighlightText, kHighlightBack);
+                    DrawRunInColours(dc, text + l.label, fit, e.x + e.width + e.labelMargin - width,
+                                     y, width, e.height, kHighlightText, kHighlightBack);
                 } else {
                     PaintHighlightedPart(view, text, text + l.label, int32_t(l.labelLength),
                                          e.x - e.labelMargin, y);

@@ -39,8 +39,8 @@ int32_t ScrollToOffset(TextView* view, uint16_t offset) {
     uint32_t line = 0;
     for (const LineEntry* e = view->lines; e->style != 0; ++e) {
         if (e->offset <= offset && offset <= uint32_t(e->offset) + e->length) {
-            view->topLine = static_cast<uint16_t>(line > view->largestTopLine ? view->largestTopLine
-                                                                              : line);
+            view->topLine =
+                static_cast<uint16_t>(line > view->largestTopLine ? view->largestTopLine : line);
             return 1;
         }
         line += (e->style & kStyleSpaceAfter) ? 2 : 1;
@@ -52,8 +52,8 @@ uint16_t HitTestLink(TextView* view, int32_t x, int32_t y) {
     if (!view || !view->linkHits) return 0;
     for (const LinkHit* hit = view->linkHits; hit->line; ++hit) {
         const LineEntry& e = *hit->line;
-        if (int32_t(hit->y) - 2 <= y && y <= int32_t(hit->y) + e.height + 3 && int32_t(e.x) - 10 <= x &&
-            x <= int32_t(e.x) + e.width + 10)
+        if (int32_t(hit->y) - 2 <= y && y <= int32_t(hit->y) + e.height + 3 &&
+            int32_t(e.x) - 10 <= x && x <= int32_t(e.x) + e.width + 10)
             return e.linkTarget;
     }
     return 0;

@@ -17,7 +17,8 @@ void ViewUseLetterBase(bool hebrew) {
 }
 
 bool ViewConversionReverses() {
-    const int32_t base = DisplayBuffer.letterBase ? DisplayBuffer.letterBase : AppState.font.FontAsciiBase;
+    const int32_t base =
+        DisplayBuffer.letterBase ? DisplayBuffer.letterBase : AppState.font.FontAsciiBase;
     return (AppState.Flags & kFlagReverse) && base != 0x61;
 }
 
@@ -28,7 +29,8 @@ int32_t ViewRunExtent(HDC dc, const uint8_t* bytes, int32_t count) {
     const WCHAR* text = ViewConvert(bytes, count, &length);
     AppState.Flags = flags;
     SIZE size{0, 0};
-    if (!text || length <= 0 || !GetTextExtentExPointW(dc, text, length, 0, nullptr, nullptr, &size))
+    if (!text || length <= 0 ||
+        !GetTextExtentExPointW(dc, text, length, 0, nullptr, nullptr, &size))
         return 0;
     return size.cx;
 }

@@ -20,10 +20,10 @@ typedef uint8_t ArticleText;
 enum : int32_t {
     kViewOk = 0,
     kViewNoView = -1,
-    kViewNoText = 2,           // SetViewText without a text
-    kViewRefused = 0xFFFC,     // text refused: first byte 0 or empty first paragraph
-    kViewNoMemory = 0xFFFE,    // no memory for the line table or a scratch copy
-    kViewBadSize = -5,         // ResizeTextView with a width or height not positive
+    kViewNoText = 2,         // SetViewText without a text
+    kViewRefused = 0xFFFC,   // text refused: first byte 0 or empty first paragraph
+    kViewNoMemory = 0xFFFE,  // no memory for the line table or a scratch copy
+    kViewBadSize = -5,       // ResizeTextView with a width or height not positive
 };
 
 // Bits of TextView::viewFlags.
@@ -64,22 +64,22 @@ struct LinkHit {
 };
 
 struct TextView {
-    LineEntry* lines;          // lineCapacity + 1 entries, ended by style 0
-    HDC dc;                    // not owned; measured and painted through for life
-    ArticleText* text;         // owned, or none
-    uint32_t textLength;       // bytes of text the record walker may read (TextLength)
-    int32_t linesPerPage;      // display lines drawn by the last PaintPage
-    FontSettings font;         // copy; fonts are made from FontName and FontSize
-    ViewFontEntry* fonts;      // newest first
+    LineEntry* lines;             // lineCapacity + 1 entries, ended by style 0
+    HDC dc;                       // not owned; measured and painted through for life
+    ArticleText* text;            // owned, or none
+    uint32_t textLength;          // bytes of text the record walker may read (TextLength)
+    int32_t linesPerPage;         // display lines drawn by the last PaintPage
+    FontSettings font;            // copy; fonts are made from FontName and FontSize
+    ViewFontEntry* fonts;         // newest first
     int32_t x, y, width, height;  // page rectangle
     uint16_t topLine;
     uint16_t displayLineCount;
     uint16_t lineCount;
     uint16_t lineCapacity;
     uint16_t largestTopLine;
-    uint16_t hitStart;         // highlighted range [hitStart, hitEnd); both 0 = none
+    uint16_t hitStart;  // highlighted range [hitStart, hitEnd); both 0 = none
     uint16_t hitEnd;
-    LinkHit* linkHits;         // owned, room for every link line + end, or none
+    LinkHit* linkHits;  // owned, room for every link line + end, or none
     uint16_t viewFlags;
 };
 

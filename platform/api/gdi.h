@@ -113,8 +113,8 @@ struct NEWTEXTMETRICW : TEXTMETRICW {
 #define TRUETYPE_FONTTYPE 0x0004
 
 // Called once per family; return nonzero to go on, 0 to stop.
-typedef int (*FONTENUMPROCW)(const LOGFONTW* logFont, const TEXTMETRICW* metrics,
-                             DWORD fontType, LPARAM lParam);
+typedef int (*FONTENUMPROCW)(const LOGFONTW* logFont, const TEXTMETRICW* metrics, DWORD fontType,
+                             LPARAM lParam);
 
 HFONT CreateFontIndirectW(const LOGFONTW* logFont);
 // Lists the installed families (family null), or the faces of one family,
@@ -168,8 +168,8 @@ UINT GetTextAlign(HDC dc);
 // from left to right (no reordering). ETO_OPAQUE fills `rect` with the
 // background colour first; ETO_CLIPPED clips the text to `rect`. In OPAQUE
 // background mode the text's own cell is filled with the background colour.
-BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
-                 UINT count, const int* dx);
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const int* dx);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 
 // DrawTextW formats.

@@ -662,13 +662,13 @@ typedef SHELLEXECUTEINFOW* LPSHELLEXECUTEINFOW;
 ATOM RegisterClassW(const WNDCLASSW* windowClass);
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE instance);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menuOrId,
-                     HINSTANCE instance, LPVOID param);
+                     int y, int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                     LPVOID param);
 inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                          int width, int height, HWND parent, HMENU menuOrId,
-                          HINSTANCE instance, LPVOID param) {
-    return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent,
-                           menuOrId, instance, param);
+                          int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                          LPVOID param) {
+    return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent, menuOrId,
+                           instance, param);
 }
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);

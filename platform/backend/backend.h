@@ -14,15 +14,15 @@ struct PlatSurface;
 
 enum class BackendEventType {
     None,
-    MouseDown,   // x, y in screen pixels (left button or a touch)
+    MouseDown,  // x, y in screen pixels (left button or a touch)
     MouseUp,
-    MouseMove,   // buttons: 1 while the left button is held
-    KeyDown,     // vk: the virtual key (VK_*)
-    Text,        // text: UTF-8 of typed characters (WM_CHAR)
-    Resize,      // width, height: new screen size in pixels
-    Close,       // the window's close button
-    Help,        // F1 / the help key
-    Quit,        // the backend is going away (SIGTERM is handled elsewhere)
+    MouseMove,  // buttons: 1 while the left button is held
+    KeyDown,    // vk: the virtual key (VK_*)
+    Text,       // text: UTF-8 of typed characters (WM_CHAR)
+    Resize,     // width, height: new screen size in pixels
+    Close,      // the window's close button
+    Help,       // F1 / the help key
+    Quit,       // the backend is going away (SIGTERM is handled elsewhere)
 };
 
 struct BackendEvent {
@@ -60,8 +60,8 @@ struct Backend {
 struct BackendOptions {
     int width = 480;
     int height = 640;
-    int scale = 1;                 // integer HiDPI scale of the presented frame
-    const char* script = nullptr;  // headless: the script file to run
+    int scale = 1;                     // integer HiDPI scale of the presented frame
+    const char* script = nullptr;      // headless: the script file to run
     const char* screenshot = nullptr;  // headless: PNG written when the script is done
 };
 

@@ -43,7 +43,8 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         if ((x && *x) || (wl && *wl)) {
             chosen = "sdl";
         } else {
-            *error = "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use --backend headless";
+            *error =
+                "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use --backend headless";
             return false;
         }
     }

@@ -165,16 +165,22 @@ namespace {
 
 uint32_t Combine(uint32_t dst, uint32_t src, DWORD rop) {
     switch (rop) {
-        case SRCPAINT: return dst | src;
-        case SRCAND: return dst & src;
-        case SRCINVERT: return dst ^ src;
-        case NOTSRCCOPY: return ~src & 0xFFFFFF;
-        default: return src;
+    case SRCPAINT:
+        return dst | src;
+    case SRCAND:
+        return dst & src;
+    case SRCINVERT:
+        return dst ^ src;
+    case NOTSRCCOPY:
+        return ~src & 0xFFFFFF;
+    default:
+        return src;
     }
 }
 
 bool IsSourceRop(DWORD rop) {
-    return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT || rop == NOTSRCCOPY;
+    return rop == SRCCOPY || rop == SRCPAINT || rop == SRCAND || rop == SRCINVERT ||
+           rop == NOTSRCCOPY;
 }
 
 bool IsMonoDc(const Dc& dc) { return dc.memory && dc.bitmap && dc.bitmap->monochrome; }
@@ -258,7 +264,8 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     icon->colour.Resize(d.width, d.height, 0);
     icon->colour.pixels = std::move(d.pixels);
     icon->opaque.resize(d.alpha.size());
-    for (size_t i = 0; i < d.alpha.size(); ++i) icon->opaque[i] = d.bpp == 32 ? d.alpha[i] >= 128 : 1;
+    for (size_t i = 0; i < d.alpha.size(); ++i)
+        icon->opaque[i] = d.bpp == 32 ? d.alpha[i] >= 128 : 1;
     return static_cast<HICON>(Register(icon));
 }
 
@@ -283,7 +290,8 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int heigh
     if (!dc->surface || icon->colour.width == 0 || icon->colour.height == 0) return TRUE;
     const int64_t w = width > 0 ? width : icon->colour.width;
     const int64_t h = height > 0 ? height : icon->colour.height;
-    const Box box = Intersect(WritableBox(*dc), ToSurface(*dc, x, y, int64_t{x} + w, int64_t{y} + h));
+    const Box box =
+        Intersect(WritableBox(*dc), ToSurface(*dc, x, y, int64_t{x} + w, int64_t{y} + h));
     const int64_t ox = dc->OffsetX() + x, oy = dc->OffsetY() + y;
     for (int64_t py = box.y0; py < box.y1; ++py) {
         const int64_t sy = (py - oy) * icon->colour.height / h;

@@ -1,9 +1,10 @@
 // The file of resolved faces (see facecache.h).
 //
-// Format, one record a line, fields separated by tabs:
-//   velmora-faces	1
-//   fingerprint	<hex digest>
-//   face	<bold>	<italic>	<index>	<synthetic bold>	<hebrew>	<size>	<mtime ns>	<asked>	<family>	<path>
+// Format, one record a line, fields separated by tabs (shown here as " | "):
+//   velmora-faces | 1
+//   fingerprint | <hex digest>
+//   face | <bold> | <italic> | <index> | <synthetic bold> | <hebrew> | <size>
+//        | <mtime ns> | <asked> | <family> | <path>
 // Any line that does not parse discards the whole file.
 #include "platform/gdi/facecache.h"
 
@@ -98,8 +99,8 @@ bool ReadAll(const std::string& path, size_t limit, std::string* text) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<uint64_t>(st.st_size) <= limit;
+    bool ok =
+        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
     if (ok) {
         text->resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
@@ -157,7 +158,8 @@ void Load(FaceCache& cache) {
 }
 
 void MakeDirs(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1))
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos;
+         slash = dir.find('/', slash + 1))
         mkdir(dir.substr(0, slash).c_str(), 0700);
     mkdir(dir.c_str(), 0700);
 }

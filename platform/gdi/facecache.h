@@ -20,8 +20,8 @@
 namespace gdi {
 
 struct CachedFace {
-    std::string file;    // font file path
-    int index = 0;       // face index inside it
+    std::string file;  // font file path
+    int index = 0;     // face index inside it
     bool syntheticBold = false;
     bool hebrew = false;
     std::string family;  // family name the match reports

@@ -6,8 +6,8 @@
 // hot path of line layout, so each face-and-size keeps a table of hinted
 // advances (and glyph indices) that the first use of a character fills;
 // after that a width is one table read per character.
-#include <sys/stat.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_CACHE_H
@@ -28,8 +28,8 @@
 
 #include "platform/gdi/facecache.h"
 #include "platform/gdi/fcapi.h"
-#include "platform/gdi/glyphcache.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/glyphcache.h"
 #include "platform/sys/utf.h"
 
 namespace gdi {
@@ -80,8 +80,8 @@ Engine& TheEngine() {
         auto* e = new Engine();
         if (FT_Init_FreeType(&e->library)) return e;
         if (FTC_Manager_New(e->library, 0, 0, 8 << 20, RequestFace, nullptr, &e->manager)) return e;
-        if (FTC_CMapCache_New(e->manager, &e->cmaps) || FTC_ImageCache_New(e->manager, &e->images) ||
-            FTC_SBitCache_New(e->manager, &e->sbits))
+        if (FTC_CMapCache_New(e->manager, &e->cmaps) ||
+            FTC_ImageCache_New(e->manager, &e->images) || FTC_SBitCache_New(e->manager, &e->sbits))
             return e;
         e->ok = true;
         return e;
@@ -197,7 +197,8 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         fc.PatternDestroy(p);
     }
     if (!m.file) {
-        FcPattern* p = BasePattern(family.empty() ? "sans-serif" : family.c_str(), bold, italic, true);
+        FcPattern* p =
+            BasePattern(family.empty() ? "sans-serif" : family.c_str(), bold, italic, true);
         if (FcFontSet* set = fc.FontSort(nullptr, p, FcFalse, nullptr, &result)) {
             for (int i = 0; i < set->nfont && !m.file; ++i) {
                 if (!CoversHebrew(set->fonts[i])) continue;
@@ -242,7 +243,7 @@ struct FontFace {
     FaceFile* file = nullptr;  // null: nothing to draw or measure with
     FTC_ScalerRec scaler{};
     bool syntheticBold = false;
-    int boldExtra = 0;      // pixels a synthetic bold glyph grows by
+    int boldExtra = 0;        // pixels a synthetic bold glyph grows by
     FT_Pos boldStrength = 0;  // 26.6 outline strength
     FaceMetrics metrics{};
     std::string strike;  // names the face's images in the glyph cache file
@@ -434,8 +435,9 @@ std::string StrikeKey(const FontFace& face) {
         f.identityRead = true;
         struct stat st {};
         if (stat(f.path.c_str(), &st) == 0)
-            f.identity = std::to_string(f.index) + " " + std::to_string(st.st_size) + " " +
-                         std::to_string(int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
+            f.identity =
+                std::to_string(f.index) + " " + std::to_string(st.st_size) + " " +
+                std::to_string(int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
     }
     if (f.identity.empty()) return {};
     return f.path + "\n" + f.identity + " " + std::to_string(face.scaler.width) + " " +
@@ -451,8 +453,8 @@ void AdoptCachedGlyphs(FontFace& face) {
     face.coverage = s->coverage;
     for (const CachedGlyph& g : s->glyphs)
         if (g.glyph < kMaxCachedGlyph)
-            face.MakeSlot(g.glyph) = FontFace::GlyphSlot{static_cast<int32_t>(g.offset), g.left,
-                                                         g.top, g.width, g.rows};
+            face.MakeSlot(g.glyph) =
+                FontFace::GlyphSlot{static_cast<int32_t>(g.offset), g.left, g.top, g.width, g.rows};
 }
 
 std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
@@ -491,8 +493,8 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
         }
         ppem = std::min(ppem, 2048);
         fm.internalLeading = std::max(0, fm.height - ppem);
-        face->scaler = FTC_ScalerRec{m.file, static_cast<FT_UInt>(ppem),
-                                     static_cast<FT_UInt>(ppem), 1, 0, 0};
+        face->scaler =
+            FTC_ScalerRec{m.file, static_cast<FT_UInt>(ppem), static_cast<FT_UInt>(ppem), 1, 0, 0};
         if (m.syntheticBold) {
             face->syntheticBold = true;
             face->boldStrength = std::max<FT_Pos>(32, ppem * 64 / 24);
@@ -503,8 +505,8 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
         fm.underlinePosition = std::max(1, RoundDiv(-int64_t{ft->underline_position} * ppem, upem));
         fm.fixedPitch = FT_IS_FIXED_WIDTH(ft);
         fm.weight = m.syntheticBold ? FW_BOLD : FW_NORMAL;
-        if (FT_Size size = nullptr; FTC_Manager_LookupSize(e.manager, &face->scaler, &size) == 0 &&
-                                    size) {
+        if (FT_Size size = nullptr;
+            FTC_Manager_LookupSize(e.manager, &face->scaler, &size) == 0 && size) {
             fm.maxCharWidth =
                 static_cast<int>((size->metrics.max_advance + 63) >> 6) + face->boldExtra;
             if (ft->style_flags & FT_STYLE_FLAG_BOLD) fm.weight = FW_BOLD;
@@ -525,7 +527,8 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
     return face;
 }
 
-using FaceMap = std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>>;
+using FaceMap =
+    std::map<std::tuple<FaceFile*, int, bool, std::u16string>, std::shared_ptr<FontFace>>;
 
 // Writes the images of the faces in use when this run rendered any.
 void SaveRenderedGlyphs();
@@ -654,7 +657,8 @@ bool FromRunCache(FontFace& face, const WCHAR* text, int count, CachedRange* hit
     const size_t last = off + static_cast<size_t>(count) - 1;
     // A surrogate pair cut by the range's ends was counted as one character.
     if (off > 0 && IsHigh(c.chars[off - 1]) && IsLow(c.chars[off])) return false;
-    if (last + 1 < c.chars.size() && IsHigh(c.chars[last]) && IsLow(c.chars[last + 1])) return false;
+    if (last + 1 < c.chars.size() && IsHigh(c.chars[last]) && IsLow(c.chars[last + 1]))
+        return false;
     if (std::memcmp(text, c.chars.data() + off, static_cast<size_t>(count) * sizeof(WCHAR)) != 0)
         return false;
     hit->running = c.running.data() + off;
@@ -705,7 +709,8 @@ int FitRun(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t*
     if (totalOut) *totalOut = hit.running[count - 1] - hit.base;
     // Running widths never decrease: the fit is where they pass the limit.
     const int64_t limit = hit.base + maxExtent;
-    return static_cast<int>(std::upper_bound(hit.running, hit.running + count, limit) - hit.running);
+    return static_cast<int>(std::upper_bound(hit.running, hit.running + count, limit) -
+                            hit.running);
 }
 
 namespace {
@@ -761,7 +766,8 @@ bool RenderGlyph(FontFace& face, FT_UInt g, std::vector<uint8_t>& out, GlyphImag
     if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
         auto* bg = reinterpret_cast<FT_BitmapGlyph>(copy);
         // A bottom-up bitmap (negative pitch) is not produced here.
-        if (bg->bitmap.pitch >= 0 && (bg->bitmap.buffer || bg->bitmap.width == 0 || bg->bitmap.rows == 0)) {
+        if (bg->bitmap.pitch >= 0 &&
+            (bg->bitmap.buffer || bg->bitmap.width == 0 || bg->bitmap.rows == 0)) {
             img->left = bg->left;
             img->top = bg->top;
             img->width = static_cast<int>(bg->bitmap.width);
@@ -869,13 +875,15 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
         for (int i = 0; i < count; ++i) x += dx ? dx[i] : 0;
     }
     if (underline && x > startX) {
-        const int64_t top = baseline + face.metrics.underlinePosition -
-                            face.metrics.underlineThickness / 2;
-        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}), pixel);
+        const int64_t top =
+            baseline + face.metrics.underlinePosition - face.metrics.underlineThickness / 2;
+        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
+                pixel);
     }
     if (strikeOut && x > startX) {
         const int64_t top = baseline - face.metrics.ascent / 3;
-        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}), pixel);
+        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
+                pixel);
     }
 }
 
@@ -955,8 +963,8 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, i
             int f = 0;
             while (f < count && partialWidths[f] <= maxExtent) ++f;
             // A surrogate pair fits as a whole or not at all.
-            if (f > 0 && f < count && text[f] >= 0xDC00 && text[f] < 0xE000 && text[f - 1] >= 0xD800 &&
-                text[f - 1] < 0xDC00)
+            if (f > 0 && f < count && text[f] >= 0xDC00 && text[f] < 0xE000 &&
+                text[f - 1] >= 0xD800 && text[f - 1] < 0xDC00)
                 --f;
             *fit = f;
         }
@@ -1064,8 +1072,7 @@ int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam)
             ntm.tmPitchAndFamily = static_cast<BYTE>((info.fixed ? 0 : 1) | 0x06);
             ntm.tmFirstChar = 0x20;
             ntm.tmLastChar = 0xFFFC;
-            result = proc(&elf.elfLogFont, &ntm,
-                          TRUETYPE_FONTTYPE, lParam);
+            result = proc(&elf.elfLogFont, &ntm, TRUETYPE_FONTTYPE, lParam);
             if (!result) return 0;
         }
     }

@@ -49,9 +49,9 @@ struct Font : Object {
 
 struct Bitmap : Object {
     Bitmap() : Object(Kind::Bitmap) {}
-    PlatSurface surface;     // 0x00RRGGBB pixels
-    int bitsPerPixel = 32;   // what GetObjectW reports
-    bool monochrome = false; // black/white only; blits map it to text/background colours
+    PlatSurface surface;      // 0x00RRGGBB pixels
+    int bitsPerPixel = 32;    // what GetObjectW reports
+    bool monochrome = false;  // black/white only; blits map it to text/background colours
 };
 
 struct Icon : Object {
@@ -70,7 +70,7 @@ struct Dc : Object {
     POINT viewport{0, 0};          // SetViewportOrgEx, on top of the origin
     int64_t OffsetX() const { return int64_t{originX} + viewport.x; }
     int64_t OffsetY() const { return int64_t{originY} + viewport.y; }
-    RECT clip{};                   // surface coordinates
+    RECT clip{};  // surface coordinates
     bool clipToSurfaceOnly = false;
 
     std::shared_ptr<Pen> pen;

@@ -182,21 +182,21 @@ BOOL DeleteDC(HDC handle) {
 int GetDeviceCaps(HDC handle, int index) {
     Dc* dc = DcOf(handle);
     switch (index) {
-        case LOGPIXELSX:
-        case LOGPIXELSY:
-            return 96;
-        case HORZRES:
-            return dc && dc->surface ? dc->surface->width : 0;
-        case VERTRES:
-            return dc && dc->surface ? dc->surface->height : 0;
-        case BITSPIXEL:
-            return dc && dc->memory && dc->bitmap && dc->bitmap->monochrome ? 1 : 32;
-        case PLANES:
-            return 1;
-        case NUMCOLORS:
-            return -1;
-        default:
-            return 0;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    case HORZRES:
+        return dc && dc->surface ? dc->surface->width : 0;
+    case VERTRES:
+        return dc && dc->surface ? dc->surface->height : 0;
+    case BITSPIXEL:
+        return dc && dc->memory && dc->bitmap && dc->bitmap->monochrome ? 1 : 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    default:
+        return 0;
     }
 }
 
@@ -245,22 +245,22 @@ BOOL GetViewportOrgEx(HDC handle, POINT* origin) {
 
 HGDIOBJ GetStockObject(int object) {
     switch (object) {
-        case WHITE_BRUSH:
-        case LTGRAY_BRUSH:
-        case GRAY_BRUSH:
-        case DKGRAY_BRUSH:
-        case BLACK_BRUSH:
-        case NULL_BRUSH:
-            return StockBrush(object).get();
-        case WHITE_PEN:
-        case BLACK_PEN:
-        case NULL_PEN:
-            return StockPen(object).get();
-        case SYSTEM_FONT:
-        case DEFAULT_GUI_FONT:
-            return StockFont().get();
-        default:
-            return nullptr;
+    case WHITE_BRUSH:
+    case LTGRAY_BRUSH:
+    case GRAY_BRUSH:
+    case DKGRAY_BRUSH:
+    case BLACK_BRUSH:
+    case NULL_BRUSH:
+        return StockBrush(object).get();
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN:
+        return StockPen(object).get();
+    case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT:
+        return StockFont().get();
+    default:
+        return nullptr;
     }
 }
 
@@ -269,30 +269,30 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     auto o = Lookup(object);
     if (!dc || !o) return nullptr;
     switch (o->kind) {
-        case Kind::Pen: {
-            HGDIOBJ old = dc->pen.get();
-            dc->pen = std::static_pointer_cast<Pen>(o);
-            return old;
-        }
-        case Kind::Brush: {
-            HGDIOBJ old = dc->brush.get();
-            dc->brush = std::static_pointer_cast<Brush>(o);
-            return old;
-        }
-        case Kind::Font: {
-            HGDIOBJ old = dc->font.get();
-            dc->font = std::static_pointer_cast<Font>(o);
-            return old;
-        }
-        case Kind::Bitmap: {
-            if (!dc->memory) return nullptr;
-            HGDIOBJ old = dc->bitmap.get();
-            dc->bitmap = std::static_pointer_cast<Bitmap>(o);
-            dc->surface = &dc->bitmap->surface;
-            return old;
-        }
-        default:
-            return nullptr;
+    case Kind::Pen: {
+        HGDIOBJ old = dc->pen.get();
+        dc->pen = std::static_pointer_cast<Pen>(o);
+        return old;
+    }
+    case Kind::Brush: {
+        HGDIOBJ old = dc->brush.get();
+        dc->brush = std::static_pointer_cast<Brush>(o);
+        return old;
+    }
+    case Kind::Font: {
+        HGDIOBJ old = dc->font.get();
+        dc->font = std::static_pointer_cast<Font>(o);
+        return old;
+    }
+    case Kind::Bitmap: {
+        if (!dc->memory) return nullptr;
+        HGDIOBJ old = dc->bitmap.get();
+        dc->bitmap = std::static_pointer_cast<Bitmap>(o);
+        dc->surface = &dc->bitmap->surface;
+        return old;
+    }
+    default:
+        return nullptr;
     }
 }
 
@@ -307,12 +307,18 @@ DWORD GetObjectType(HGDIOBJ object) {
     auto o = Lookup(object);
     if (!o) return 0;
     switch (o->kind) {
-        case Kind::Pen: return OBJ_PEN;
-        case Kind::Brush: return OBJ_BRUSH;
-        case Kind::Font: return OBJ_FONT;
-        case Kind::Bitmap: return OBJ_BITMAP;
-        case Kind::Dc: return static_cast<Dc*>(o.get())->memory ? OBJ_MEMDC : OBJ_DC;
-        default: return 0;
+    case Kind::Pen:
+        return OBJ_PEN;
+    case Kind::Brush:
+        return OBJ_BRUSH;
+    case Kind::Font:
+        return OBJ_FONT;
+    case Kind::Bitmap:
+        return OBJ_BITMAP;
+    case Kind::Dc:
+        return static_cast<Dc*>(o.get())->memory ? OBJ_MEMDC : OBJ_DC;
+    default:
+        return 0;
     }
 }
 
@@ -332,32 +338,32 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
     auto o = Lookup(object);
     if (!o) return 0;
     switch (o->kind) {
-        case Kind::Font: {
-            const Font& f = static_cast<const Font&>(*o);
-            return CopyOut(&f.description, sizeof(LOGFONTW), size, buffer);
-        }
-        case Kind::Bitmap: {
-            const Bitmap& b = static_cast<const Bitmap&>(*o);
-            BITMAP bm{};
-            bm.bmWidth = b.surface.width;
-            bm.bmHeight = b.surface.height;
-            bm.bmBitsPixel = static_cast<WORD>(b.bitsPerPixel);
-            bm.bmPlanes = 1;
-            bm.bmWidthBytes = ((b.surface.width * b.bitsPerPixel + 15) / 16) * 2;
-            return CopyOut(&bm, sizeof bm, size, buffer);
-        }
-        case Kind::Pen: {
-            const Pen& p = static_cast<const Pen&>(*o);
-            LOGPEN lp{static_cast<UINT>(p.style), POINT{p.width, 0}, p.colour};
-            return CopyOut(&lp, sizeof lp, size, buffer);
-        }
-        case Kind::Brush: {
-            const Brush& b = static_cast<const Brush&>(*o);
-            LOGBRUSH lb{static_cast<UINT>(b.null ? BS_NULL : BS_SOLID), b.colour, 0};
-            return CopyOut(&lb, sizeof lb, size, buffer);
-        }
-        default:
-            return 0;
+    case Kind::Font: {
+        const Font& f = static_cast<const Font&>(*o);
+        return CopyOut(&f.description, sizeof(LOGFONTW), size, buffer);
+    }
+    case Kind::Bitmap: {
+        const Bitmap& b = static_cast<const Bitmap&>(*o);
+        BITMAP bm{};
+        bm.bmWidth = b.surface.width;
+        bm.bmHeight = b.surface.height;
+        bm.bmBitsPixel = static_cast<WORD>(b.bitsPerPixel);
+        bm.bmPlanes = 1;
+        bm.bmWidthBytes = ((b.surface.width * b.bitsPerPixel + 15) / 16) * 2;
+        return CopyOut(&bm, sizeof bm, size, buffer);
+    }
+    case Kind::Pen: {
+        const Pen& p = static_cast<const Pen&>(*o);
+        LOGPEN lp{static_cast<UINT>(p.style), POINT{p.width, 0}, p.colour};
+        return CopyOut(&lp, sizeof lp, size, buffer);
+    }
+    case Kind::Brush: {
+        const Brush& b = static_cast<const Brush&>(*o);
+        LOGBRUSH lb{static_cast<UINT>(b.null ? BS_NULL : BS_SOLID), b.colour, 0};
+        return CopyOut(&lb, sizeof lb, size, buffer);
+    }
+    default:
+        return 0;
     }
 }
 

@@ -34,10 +34,14 @@ struct Rounded {
         const double cxl = static_cast<double>(n.l) + rx, cxr = static_cast<double>(n.r) - rx;
         const double cyt = static_cast<double>(n.t) + ry, cyb = static_cast<double>(n.b) - ry;
         double dx = 0, dy = 0;
-        if (px < cxl) dx = cxl - px;
-        else if (px > cxr) dx = px - cxr;
-        if (py < cyt) dy = cyt - py;
-        else if (py > cyb) dy = py - cyb;
+        if (px < cxl)
+            dx = cxl - px;
+        else if (px > cxr)
+            dx = px - cxr;
+        if (py < cyt)
+            dy = cyt - py;
+        else if (py > cyb)
+            dy = py - cyb;
         if (dx == 0 || dy == 0) return true;
         // Pixel centres of the outermost column sit half a pixel in.
         const double ex = std::max(rx - 0.5, 0.5), ey = std::max(ry - 0.5, 0.5);
@@ -56,16 +60,20 @@ bool RowSpan(const Rounded& shape, int64_t y, int64_t* a, int64_t* b) {
     int64_t lo = shape.n.l, hi = mid;  // first inside x in [lo, hi]
     while (lo < hi) {
         const int64_t m = lo + (hi - lo) / 2;
-        if (shape.Inside(m, y)) hi = m;
-        else lo = m + 1;
+        if (shape.Inside(m, y))
+            hi = m;
+        else
+            lo = m + 1;
     }
     *a = lo;
     lo = mid;
     hi = shape.n.r - 1;  // last inside x in [lo, hi]
     while (lo < hi) {
         const int64_t m = lo + (hi - lo + 1) / 2;
-        if (shape.Inside(m, y)) lo = m;
-        else hi = m - 1;
+        if (shape.Inside(m, y))
+            lo = m;
+        else
+            hi = m - 1;
     }
     *b = lo;
     return true;
@@ -76,7 +84,8 @@ bool RowSpan(const Rounded& shape, int64_t y, int64_t* a, int64_t* b) {
 // row above or below. Rows are drawn as runs from those spans.
 void DrawRounded(Dc& dc, const Rounded& shape) {
     if (!dc.surface) return;
-    const Box box = Intersect(WritableBox(dc), ToSurface(dc, shape.n.l, shape.n.t, shape.n.r, shape.n.b));
+    const Box box =
+        Intersect(WritableBox(dc), ToSurface(dc, shape.n.l, shape.n.t, shape.n.r, shape.n.b));
     if (box.Empty()) return;
     const bool pen = PenDraws(dc), fill = BrushFills(dc);
     if (!pen && !fill) return;
@@ -179,7 +188,8 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
     auto b = BrushOf(brush);
     if (!dc || !rect || !b) return 0;
     if (b->null || !dc->surface) return 1;
-    const Box box = Intersect(WritableBox(*dc), ToSurface(*dc, rect->left, rect->top, rect->right, rect->bottom));
+    const Box box = Intersect(WritableBox(*dc),
+                              ToSurface(*dc, rect->left, rect->top, rect->right, rect->bottom));
     FillBox(*dc->surface, box, PlatPixelFromColorref(b->colour));
     return 1;
 }
@@ -203,7 +213,8 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
     Dc* dc = DcOf(handle);
     if (!dc || !rect) return FALSE;
     if (!dc->surface) return TRUE;
-    const Box b = Intersect(WritableBox(*dc), ToSurface(*dc, rect->left, rect->top, rect->right, rect->bottom));
+    const Box b = Intersect(WritableBox(*dc),
+                            ToSurface(*dc, rect->left, rect->top, rect->right, rect->bottom));
     for (int64_t y = b.y0; y < b.y1; ++y)
         for (int64_t x = b.x0; x < b.x1; ++x) PixelAt(*dc->surface, x, y) ^= 0x00FFFFFF;
     return TRUE;
@@ -238,8 +249,10 @@ BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int width, 
     Dc* dc = DcOf(handle);
     if (!dc) return FALSE;
     Rounded shape{Normalise(left, top, right, bottom), 0, 0};
-    const double w = std::min<double>(std::abs(static_cast<double>(width)), static_cast<double>(shape.n.r - shape.n.l));
-    const double h = std::min<double>(std::abs(static_cast<double>(height)), static_cast<double>(shape.n.b - shape.n.t));
+    const double w = std::min<double>(std::abs(static_cast<double>(width)),
+                                      static_cast<double>(shape.n.r - shape.n.l));
+    const double h = std::min<double>(std::abs(static_cast<double>(height)),
+                                      static_cast<double>(shape.n.b - shape.n.t));
     shape.rx = w / 2;
     shape.ry = h / 2;
     DrawRounded(*dc, shape);
@@ -275,7 +288,8 @@ BOOL LineTo(HDC handle, int x, int y) {
 BOOL Polyline(HDC handle, const POINT* points, int count) {
     Dc* dc = DcOf(handle);
     if (!dc || !points || count < 2) return FALSE;
-    for (int i = 1; i < count; ++i) DrawLine(*dc, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+    for (int i = 1; i < count; ++i)
+        DrawLine(*dc, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
     return TRUE;
 }
 
@@ -304,20 +318,24 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     const Box b = Intersect(WritableBox(*dc), ToSurface(*dc, n.l, n.t, n.r, n.b));
     const uint32_t brush = BrushFills(*dc) ? PlatPixelFromColorref(dc->brush->colour) : 0;
     switch (rop) {
-        case BLACKNESS: FillBox(*dc->surface, b, 0); return TRUE;
-        case WHITENESS: FillBox(*dc->surface, b, 0xFFFFFF); return TRUE;
-        case PATCOPY:
-            if (BrushFills(*dc)) FillBox(*dc->surface, b, brush);
-            return TRUE;
-        case PATINVERT:
-        case DSTINVERT: {
-            const uint32_t mask = rop == DSTINVERT ? 0xFFFFFF : brush;
-            if (rop == PATINVERT && !BrushFills(*dc)) return TRUE;
-            for (int64_t yy = b.y0; yy < b.y1; ++yy)
-                for (int64_t xx = b.x0; xx < b.x1; ++xx) PixelAt(*dc->surface, xx, yy) ^= mask;
-            return TRUE;
-        }
-        default:
-            return FALSE;
+    case BLACKNESS:
+        FillBox(*dc->surface, b, 0);
+        return TRUE;
+    case WHITENESS:
+        FillBox(*dc->surface, b, 0xFFFFFF);
+        return TRUE;
+    case PATCOPY:
+        if (BrushFills(*dc)) FillBox(*dc->surface, b, brush);
+        return TRUE;
+    case PATINVERT:
+    case DSTINVERT: {
+        const uint32_t mask = rop == DSTINVERT ? 0xFFFFFF : brush;
+        if (rop == PATINVERT && !BrushFills(*dc)) return TRUE;
+        for (int64_t yy = b.y0; yy < b.y1; ++yy)
+            for (int64_t xx = b.x0; xx < b.x1; ++xx) PixelAt(*dc->surface, xx, yy) ^= mask;
+        return TRUE;
+    }
+    default:
+        return FALSE;
     }
 }

@@ -32,7 +32,8 @@ void DrawCell(Dc& dc, const Box& box, int64_t left, int64_t top, const WCHAR* te
         int units;
         const char32_t c = CodePointAt(text, count, underlineIndex, &units);
         const int64_t y = top + m.ascent + m.underlinePosition - m.underlineThickness / 2;
-        FillBox(s, Intersect(box, Box{x, y, x + AdvanceOf(face, c), y + m.underlineThickness}), ink);
+        FillBox(s, Intersect(box, Box{x, y, x + AdvanceOf(face, c), y + m.underlineThickness}),
+                ink);
     }
 }
 
@@ -52,8 +53,8 @@ int Length(LPCWSTR text, int count) {
 
 }  // namespace
 
-BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
-                 UINT count, const int* dx) {
+BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const int* dx) {
     Dc* dc = DcOf(handle);
     if (!dc || (!text && count > 0) || count > 0x7FFFFFFF) return FALSE;
     if (!dc->surface) return TRUE;

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 struct ResourceEntry {
-    uint16_t type;               // RT_RCDATA (10), RT_DIALOG (5), RT_BITMAP (2), ...
-    uint16_t id;                 // numeric resource id
-    const unsigned char* data;   // the resource bytes, valid for the whole run
-    uint32_t size;               // their number
+    uint16_t type;              // RT_RCDATA (10), RT_DIALOG (5), RT_BITMAP (2), ...
+    uint16_t id;                // numeric resource id
+    const unsigned char* data;  // the resource bytes, valid for the whole run
+    uint32_t size;              // their number
 };
 
 // Makes a table's entries visible to FindResourceW. Tables added later are

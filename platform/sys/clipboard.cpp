@@ -78,7 +78,8 @@ void FreeBlock(void* block) {
 }  // namespace
 
 HLOCAL LocalAlloc(UINT flags, size_t bytes) {
-    void* block = (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+    void* block = (flags & LMEM_ZEROINIT) ? std::calloc(1, bytes ? bytes : 1)
+                                          : std::malloc(bytes ? bytes : 1);
     if (!block) return nullptr;
     Heap& heap = TheHeap();
     std::lock_guard<std::mutex> lock(heap.mutex);
@@ -174,7 +175,8 @@ X11Selection* DesktopSelection(Clipboard& c) {
         const char* display = std::getenv("DISPLAY");
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         bool wayland = driver && std::strcmp(driver, "wayland") == 0;
-        if (backend && backend->name && std::strcmp(backend->name, "sdl") == 0 && display && *display && !wayland)
+        if (backend && backend->name && std::strcmp(backend->name, "sdl") == 0 && display &&
+            *display && !wayland)
             c.x11 = X11Selection::Open(display);
     }
     return c.x11.get();

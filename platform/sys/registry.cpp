@@ -11,12 +11,12 @@
 // registry.reg.bad so nothing the user wrote by hand is lost.
 #include "platform/api/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,7 +109,8 @@ bool ReadWholeFile(const std::string& path, std::string* out, bool* cut) {
 }
 
 void Report(Store& store, const RegParseResult& parsed) {
-    auto key = std::make_pair(store.path, store.stamp.mtime_ns ^ static_cast<long long>(store.stamp.ino));
+    auto key =
+        std::make_pair(store.path, store.stamp.mtime_ns ^ static_cast<long long>(store.stamp.ino));
     if (!store.reported.insert(key).second) return;
     std::fprintf(stderr,
                  "velmora: settings file %s is damaged: line %zu: %s (%zu damaged line%s skipped); "
@@ -134,7 +135,8 @@ void Load(Store& store, const std::string& path) {
         RegParseResult unread;
         unread.first_bad_line = 1;
         unread.bad_lines = 1;
-        unread.first_problem = std::string("the file cannot be read (") + std::strerror(errno) + ")";
+        unread.first_problem =
+            std::string("the file cannot be read (") + std::strerror(errno) + ")";
         store.damaged = true;
         Report(store, unread);
         return;
@@ -166,7 +168,8 @@ bool MakeFolders(const std::string& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
     size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) return false;
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
+        return false;
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
@@ -192,7 +195,8 @@ void KeepDamagedCopy(const std::string& path, int dirfd) {
         std::string text;
         bool cut = false;
         if (!ReadWholeFile(path, &text, &cut)) return;
-        int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int fd =
+            ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return;
         bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
         ::close(fd);
@@ -248,7 +252,8 @@ template <typename Change>
 LONG Modify(Change change) {
     std::string path = PlatRegistryPath();
     size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     if (!MakeFolders(folder)) return ERROR_ACCESS_DENIED;
     int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) return ERROR_ACCESS_DENIED;

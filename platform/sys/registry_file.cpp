@@ -126,7 +126,9 @@ bool RegTree::HasSubKeys(const std::u16string& folded) const {
 void RegTree::Delete(const std::u16string& folded) {
     if (folded.empty()) return;
     keys_.erase(std::remove_if(keys_.begin(), keys_.end(),
-                               [&](const RegKey& k) { return k.folded == folded || IsUnder(k.folded, folded); }),
+                               [&](const RegKey& k) {
+                                   return k.folded == folded || IsUnder(k.folded, folded);
+                               }),
                 keys_.end());
     Reindex();
 }
@@ -309,7 +311,8 @@ void ParseValueLine(Parser& p, const std::string& line, size_t number) {
     }
     if (at < line.size() && line[at] == '"') {
         std::string text;
-        if (!ParseQuoted(line, &at, &text)) return p.Bad(number, "a text value without its closing quote");
+        if (!ParseQuoted(line, &at, &text))
+            return p.Bad(number, "a text value without its closing quote");
         if (!IsBlankFrom(line, at)) return p.Bad(number, "text after a quoted value");
         key->SetValue(wide_name, kRegSz, WideBytes(PlatUtf8ToWide(text)));
         return;
@@ -466,7 +469,8 @@ bool QuotableText(const std::string& data, std::u16string* text) {
     for (size_t i = 0; i < text->size(); ++i) {
         char16_t c = (*text)[i];
         if (c >= 0xD800 && c < 0xDC00) {
-            if (i + 1 >= text->size() || (*text)[i + 1] < 0xDC00 || (*text)[i + 1] >= 0xE000) return false;
+            if (i + 1 >= text->size() || (*text)[i + 1] < 0xDC00 || (*text)[i + 1] >= 0xE000)
+                return false;
             ++i;
         } else if (c >= 0xDC00 && c < 0xE000) {
             return false;

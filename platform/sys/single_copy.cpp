@@ -99,14 +99,16 @@ bool PrivateFolder(std::string* folder) {
     uid_t uid = ::getuid();
     struct stat st {};
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid) {
+    if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == uid) {
         *folder = runtime;
         return true;
     }
     std::string fallback = "/tmp/velmora-" + std::to_string(uid);
     if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) return false;
     // Someone else may have made it first: take it only if it is ours and private.
-    if (::lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 077))
+    if (::lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid ||
+        (st.st_mode & 077))
         return false;
     *folder = fallback;
     return true;
@@ -117,7 +119,8 @@ bool Names(std::string* lock_path, std::string* socket_path) {
     std::string folder;
     if (!PrivateFolder(&folder)) return false;
     char tag[32];
-    std::snprintf(tag, sizeof tag, "velmora-%016llx", static_cast<unsigned long long>(Fnv1a(PlatRegistryPath())));
+    std::snprintf(tag, sizeof tag, "velmora-%016llx",
+                  static_cast<unsigned long long>(Fnv1a(PlatRegistryPath())));
     *lock_path = folder + "/" + tag + ".lock";
     *socket_path = folder + "/" + tag + ".sock";
     return socket_path->size() < sizeof(sockaddr_un{}.sun_path);
@@ -204,7 +207,8 @@ int Connect(const std::string& socket_path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !SameUser(fd)) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !SameUser(fd)) {
         ::close(fd);
         return -1;
     }
@@ -248,8 +252,9 @@ uint64_t TokenOf(HWND window) { return static_cast<uint64_t>(reinterpret_cast<ui
 void Answer(SingleCopy& s, int fd) {
     Request request;
     Reply reply;
-    if (!SameUser(fd) || !ReceiveAll(fd, &request, sizeof request, 200) || request.magic != kMagic ||
-        request.class_units >= kMaxName || request.title_units >= kMaxName)
+    if (!SameUser(fd) || !ReceiveAll(fd, &request, sizeof request, 200) ||
+        request.magic != kMagic || request.class_units >= kMaxName ||
+        request.title_units >= kMaxName)
         return;
     HWND window = s.published;
     bool known = window && request.window == TokenOf(window);
@@ -267,7 +272,8 @@ void Answer(SingleCopy& s, int fd) {
     case kPost:
         // Only commands cross: a pointer in lParam would mean nothing here.
         if (known && request.message == WM_COMMAND)
-            reply.ok = s.actions.post(window, WM_COMMAND, static_cast<WPARAM>(request.wparam), 0) ? 1 : 0;
+            reply.ok =
+                s.actions.post(window, WM_COMMAND, static_cast<WPARAM>(request.wparam), 0) ? 1 : 0;
         break;
     case kRaise:
         reply.ok = known && s.actions.raise(window);
@@ -291,7 +297,8 @@ void Listen(SingleCopy& s) {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
     mode_t old = ::umask(077);
-    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 16) == 0;
+    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              ::listen(fd, 16) == 0;
     ::umask(old);
     if (!ok) {
         ::close(fd);

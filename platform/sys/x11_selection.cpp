@@ -7,9 +7,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <atomic>
 #include <chrono>
@@ -176,7 +176,8 @@ struct X11Selection::Impl {
         auto put = [&](Atom type, const std::string& data) {
             if (data.size() > MaxPropertyBytes()) return;  // too big for one request
             xlib.ChangeProperty(display, request.requestor, property, type, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
             reply.property = property;
         };
         if (owned && request.selection == clipboard) {
@@ -184,13 +185,16 @@ struct X11Selection::Impl {
                 std::vector<Atom> list = {targets, timestamp};
                 if (plain) list.insert(list.end(), {utf8, text_plain});
                 if (rich_text) list.insert(list.end(), {rtf, app_rtf});
-                xlib.ChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
+                xlib.ChangeProperty(display, request.requestor, property, XA_ATOM, 32,
+                                    PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(list.data()),
+                                    static_cast<int>(list.size()));
                 reply.property = property;
             } else if (request.target == timestamp) {
                 long when = static_cast<long>(owned_since);
-                xlib.ChangeProperty(display, request.requestor, property, XA_INTEGER, 32, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(&when), 1);
+                xlib.ChangeProperty(display, request.requestor, property, XA_INTEGER, 32,
+                                    PropModeReplace, reinterpret_cast<const unsigned char*>(&when),
+                                    1);
                 reply.property = property;
             } else if ((request.target == utf8 || request.target == text_plain) && plain) {
                 put(request.target, *plain);
@@ -198,7 +202,8 @@ struct X11Selection::Impl {
                 put(request.target, *rich_text);
             }
         }
-        xlib.SendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+        xlib.SendEvent(display, request.requestor, False, NoEventMask,
+                       reinterpret_cast<XEvent*>(&reply));
     }
 
     void FinishFetch(std::optional<std::string> result) {
@@ -217,11 +222,13 @@ struct X11Selection::Impl {
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         std::optional<std::string> result;
-        if (xlib.GetWindowProperty(display, window, transfer, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
-                               &count, &after, &data) == Success) {
+        if (xlib.GetWindowProperty(display, window, transfer, 0, LONG_MAX / 4, True,
+                                   AnyPropertyType, &type, &format, &count, &after,
+                                   &data) == Success) {
             // Transfers in pieces (INCR) are not taken: text that large is
             // not pasted into the reader.
-            if (type != incr && format == 8 && data) result = std::string(reinterpret_cast<char*>(data), count);
+            if (type != incr && format == 8 && data)
+                result = std::string(reinterpret_cast<char*>(data), count);
             if (data) xlib.Free(data);
         }
         FinishFetch(std::move(result));
@@ -283,10 +290,12 @@ struct X11Selection::Impl {
                 } else {
                     xlib.ConvertSelection(display, clipboard, utf8, transfer, window, CurrentTime);
                     fetching = true;
-                    fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+                    fetch_deadline =
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
                 }
             }
-            if (fetching && std::chrono::steady_clock::now() > fetch_deadline) FinishFetch(std::nullopt);
+            if (fetching && std::chrono::steady_clock::now() > fetch_deadline)
+                FinishFetch(std::nullopt);
             xlib.Flush(display);
             if (xlib.Pending(display)) continue;
             pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wake[0], POLLIN, 0}};
@@ -343,7 +352,8 @@ void X11Selection::Offer(std::optional<std::string> utf8_text, std::optional<std
     impl_->rich = std::move(rtf);
     unsigned ticket = ++impl_->offers_asked;
     impl_->Wake();
-    impl_->changed.wait_for(lock, std::chrono::seconds(1), [&] { return impl_->offers_done >= ticket; });
+    impl_->changed.wait_for(lock, std::chrono::seconds(1),
+                            [&] { return impl_->offers_done >= ticket; });
 }
 
 bool X11Selection::Lost() const { return impl_->lost.load(); }
@@ -352,7 +362,8 @@ std::optional<std::string> X11Selection::FetchText() {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     unsigned ticket = ++impl_->fetches_asked;
     impl_->Wake();
-    if (!impl_->changed.wait_for(lock, std::chrono::seconds(1), [&] { return impl_->fetches_done >= ticket; }))
+    if (!impl_->changed.wait_for(lock, std::chrono::seconds(1),
+                                 [&] { return impl_->fetches_done >= ticket; }))
         return std::nullopt;
     return impl_->fetched;
 }

@@ -77,9 +77,9 @@ void LayoutBar(Window* w) {
     GetClientRect(w->handle, &c);
     int x = 2;
     for (BarButton& b : st->buttons) {
-        int width = b.kind == BarButton::Separator ? 6
-                  : b.kind == BarButton::MenuButton ? TextWidth(st, StripAmpersand(b.text)) + 20
-                                                    : kToolWidth;
+        int width = b.kind == BarButton::Separator    ? 6
+                    : b.kind == BarButton::MenuButton ? TextWidth(st, StripAmpersand(b.text)) + 20
+                                                      : kToolWidth;
         b.rect = RECT{x, 1, x + width, c.bottom - 1};
         x += width;
     }
@@ -113,7 +113,8 @@ void PaintBar(Window* w) {
     PAINTSTRUCT ps;
     RECT c;
     HDC dc = BeginControlPaint(w, &ps, &c, RGB(236, 240, 248));
-    RECT edge = st->bottom ? RECT{c.left, c.top, c.right, c.top + 1} : RECT{c.left, c.bottom - 1, c.right, c.bottom};
+    RECT edge = st->bottom ? RECT{c.left, c.top, c.right, c.top + 1}
+                           : RECT{c.left, c.bottom - 1, c.right, c.bottom};
     FillSolid(dc, edge, kGray);
     HGDIOBJ oldFont = SelectObject(dc, st->font);
     SetBkMode(dc, TRANSPARENT);
@@ -125,7 +126,8 @@ void PaintBar(Window* w) {
         RECT r = b.rect;
         switch (b.kind) {
         case BarButton::MenuButton:
-            DrawTextW(dc, b.text.c_str(), static_cast<int>(b.text.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            DrawTextW(dc, b.text.c_str(), static_cast<int>(b.text.size()), &r,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
             break;
         case BarButton::Tool:
             DrawImage(dc, st, b.image, b.rect);
@@ -140,7 +142,8 @@ void PaintBar(Window* w) {
             break;
         }
     };
-    for (size_t i = 0; i < st->buttons.size(); ++i) drawButton(st->buttons[i], static_cast<int>(i) == st->pressed);
+    for (size_t i = 0; i < st->buttons.size(); ++i)
+        drawButton(st->buttons[i], static_cast<int>(i) == st->pressed);
     for (size_t i = 0; i < st->adornments.size(); ++i)
         drawButton(st->adornments[i], static_cast<int>(st->buttons.size() + i) == st->pressed);
     if (st->bottom && g_sipButton) {
@@ -163,7 +166,8 @@ int ButtonAt(Window* w, POINT p) {
     BarState* st = BarOf(w);
     LayoutBar(w);
     for (size_t i = 0; i < st->buttons.size(); ++i)
-        if (st->buttons[i].kind != BarButton::Separator && PtInRect(&st->buttons[i].rect, p)) return static_cast<int>(i);
+        if (st->buttons[i].kind != BarButton::Separator && PtInRect(&st->buttons[i].rect, p))
+            return static_cast<int>(i);
     for (size_t i = 0; i < st->adornments.size(); ++i)
         if (PtInRect(&st->adornments[i].rect, p)) return static_cast<int>(st->buttons.size() + i);
     return -1;
@@ -183,14 +187,15 @@ void HideTooltip() {
 void ShowTooltip(Window* bar, int index) {
     BarState* st = BarOf(bar);
     if (index < 0 || static_cast<size_t>(index) >= st->buttons.size() ||
-        static_cast<size_t>(index) >= st->tooltips.size() || st->tooltips[static_cast<size_t>(index)].empty()) {
+        static_cast<size_t>(index) >= st->tooltips.size() ||
+        st->tooltips[static_cast<size_t>(index)].empty()) {
         HideTooltip();
         return;
     }
     const std::u16string& tip = st->tooltips[static_cast<size_t>(index)];
     if (!FromHandle(g_tooltip))
-        g_tooltip = CreateWindowExW(WS_EX_TOPMOST, u"tooltips_class32", u"", WS_POPUP | WS_BORDER, 0, 0, 10, 10,
-                                    nullptr, nullptr, nullptr, nullptr);
+        g_tooltip = CreateWindowExW(WS_EX_TOPMOST, u"tooltips_class32", u"", WS_POPUP | WS_BORDER,
+                                    0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     Window* t = FromHandle(g_tooltip);
     if (!t) return;
     t->text = tip;
@@ -210,12 +215,14 @@ HWND CreateBar(HINSTANCE instance, HWND parent, bool bottom, int id) {
     if (!p) return nullptr;
     HWND h;
     if (bottom) {
-        h = CreateWindowExW(0, u"menu_worker", u"", WS_POPUP | WS_VISIBLE, 0, ScreenHeight() - kMenuBarHeight,
-                            ScreenWidth(), kMenuBarHeight, TopLevelOf(p)->handle, nullptr, instance, nullptr);
+        h = CreateWindowExW(0, u"menu_worker", u"", WS_POPUP | WS_VISIBLE, 0,
+                            ScreenHeight() - kMenuBarHeight, ScreenWidth(), kMenuBarHeight,
+                            TopLevelOf(p)->handle, nullptr, instance, nullptr);
     } else {
         RECT c;
         GetClientRect(parent, &c);
-        h = CreateWindowExW(0, u"CommandBar", u"", WS_CHILD | WS_VISIBLE, 0, 0, c.right, kMenuBarHeight, parent,
+        h = CreateWindowExW(0, u"CommandBar", u"", WS_CHILD | WS_VISIBLE, 0, 0, c.right,
+                            kMenuBarHeight, parent,
                             reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), instance, nullptr);
     }
     Window* w = FromHandle(h);
@@ -254,7 +261,8 @@ void AddMenuButtons(BarState* st, HMENU menu, size_t position) {
         added.push_back(b);
     }
     position = std::min(position, st->buttons.size());
-    st->buttons.insert(st->buttons.begin() + static_cast<long>(position), added.begin(), added.end());
+    st->buttons.insert(st->buttons.begin() + static_cast<long>(position), added.begin(),
+                       added.end());
 }
 
 void Press(Window* w, int index) {
@@ -295,13 +303,15 @@ void Release(Window* w, POINT p) {
     if (!b || ButtonAt(w, p) != index) return;
     switch (b->kind) {
     case BarButton::Tool:
-        PostMessageW(st->notify, WM_COMMAND, MAKEWPARAM(b->command, 0), reinterpret_cast<LPARAM>(w->handle));
+        PostMessageW(st->notify, WM_COMMAND, MAKEWPARAM(b->command, 0),
+                     reinterpret_cast<LPARAM>(w->handle));
         break;
     case BarButton::Help:
         PostMessageW(st->notify, WM_HELP, 0, 0);
         break;
     case BarButton::Ok:
-        PostMessageW(st->notify, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(w->handle));
+        PostMessageW(st->notify, WM_COMMAND, MAKEWPARAM(IDOK, 0),
+                     reinterpret_cast<LPARAM>(w->handle));
         break;
     default:
         break;
@@ -396,14 +406,19 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(h, msg, wParam, lParam);
 }
 
-LRESULT MenuBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return BarProc(h, msg, wParam, lParam); }
-LRESULT CommandBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) { return BarProc(h, msg, wParam, lParam); }
+LRESULT MenuBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return BarProc(h, msg, wParam, lParam);
+}
+LRESULT CommandBarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return BarProc(h, msg, wParam, lParam);
+}
 
 namespace {
 
 // One line of text, centred vertically in `r`, in the default face at
 // `height` pixels.
-void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weight, COLORREF colour, UINT align) {
+void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weight, COLORREF colour,
+               UINT align) {
     LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
@@ -411,7 +426,8 @@ void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weigh
     HGDIOBJ old = SelectObject(dc, f);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     DeleteObject(f);
 }
@@ -461,7 +477,8 @@ LRESULT TaskbarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         RECT c;
         HDC dc = BeginControlPaint(w, &ps, &c, RGB(16, 40, 120));
         // The start flag: four coloured squares.
-        const COLORREF flag[4] = {RGB(230, 60, 40), RGB(90, 190, 50), RGB(40, 120, 230), RGB(250, 200, 30)};
+        const COLORREF flag[4] = {RGB(230, 60, 40), RGB(90, 190, 50), RGB(40, 120, 230),
+                                  RGB(250, 200, 30)};
         for (int i = 0; i < 4; ++i) {
             RECT q{6 + (i % 2) * 8, 5 + (i / 2) * 8, 13 + (i % 2) * 8, 12 + (i / 2) * 8};
             FillSolid(dc, q, flag[i]);
@@ -482,7 +499,9 @@ using namespace wm;
 
 void InitCommonControls() { RegisterBuiltinClasses(); }
 
-HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id) { return CreateBar(instance, parent, false, id); }
+HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id) {
+    return CreateBar(instance, parent, false, id);
+}
 
 int CommandBar_Height(HWND bar) {
     RECT r;
@@ -501,7 +520,8 @@ BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD bu
     return TRUE;
 }
 
-int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int images, int imageWidth, int imageHeight) {
+int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int images, int imageWidth,
+                         int imageHeight) {
     BarState* st = BarOf(FromHandle(bar));
     if (!st || images <= 0) return -1;
     HBITMAP bmp = LoadBitmapW(instance, MAKEINTRESOURCEW(bitmapId));
@@ -556,9 +576,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
         } else {
             // The menu-bar record: menu id, button count, then per button
             // image, command, state, style, string id, 0, popup index.
-            HRSRC res = FindResourceW(info->hInstRes, MAKEINTRESOURCEW(info->nToolBarId), RT_RCDATA);
+            HRSRC res =
+                FindResourceW(info->hInstRes, MAKEINTRESOURCEW(info->nToolBarId), RT_RCDATA);
             if (!res) return FALSE;
-            const auto* words = static_cast<const WORD*>(LockResource(LoadResource(info->hInstRes, res)));
+            const auto* words =
+                static_cast<const WORD*>(LockResource(LoadResource(info->hInstRes, res)));
             size_t count = SizeofResource(info->hInstRes, res) / 2;
             if (!words || count < 2) return FALSE;
             menu = LoadMenuW(info->hInstRes, MAKEINTRESOURCEW(words[0]));
@@ -593,8 +615,10 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
         return FALSE;
     }
     st->menu = menu;
-    if (info->dwFlags & SHCMBF_HMENU) AddMenuButtons(st, menu, 0);
-    else st->buttons = buttons;
+    if (info->dwFlags & SHCMBF_HMENU)
+        AddMenuButtons(st, menu, 0);
+    else
+        st->buttons = buttons;
     if (info->dwFlags & SHCMBF_HIDDEN) ShowWindow(bar, SW_HIDE);
     if (info->dwFlags & SHCMBF_HIDESIPBUTTON) SetSipButton(false);
     info->hwndMB = bar;

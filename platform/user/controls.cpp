@@ -11,7 +11,8 @@ HFONT FontOf(const Window* w) { return w->font ? w->font : SystemFont(); }
 
 void Notify(Window* w, int code) {
     if (!w->parent) return;
-    SendMessageW(w->parent->handle, WM_COMMAND, MAKEWPARAM(w->id, code), reinterpret_cast<LPARAM>(w->handle));
+    SendMessageW(w->parent->handle, WM_COMMAND, MAKEWPARAM(w->id, code),
+                 reinterpret_cast<LPARAM>(w->handle));
 }
 
 // ---------------------------------------------------------------------------
@@ -66,8 +67,10 @@ void PaintStatic(Window* w) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, (w->style & WS_DISABLED) ? kGray : kBlack);
         UINT fmt = DT_WORDBREAK | DT_EXPANDTABS;
-        if (StaticType(w) == SS_CENTER) fmt |= DT_CENTER;
-        else if (StaticType(w) == SS_RIGHT) fmt |= DT_RIGHT;
+        if (StaticType(w) == SS_CENTER)
+            fmt |= DT_CENTER;
+        else if (StaticType(w) == SS_RIGHT)
+            fmt |= DT_RIGHT;
         if (w->style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
         if (w->style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, fmt);
@@ -93,7 +96,8 @@ ButtonState* ButtonOf(Window* w) {
 DWORD ButtonType(const Window* w) { return w->style & BS_TYPEMASK; }
 
 bool IsRadio(const Window* w) {
-    return w->cls->name == u"BUTTON" && (ButtonType(w) == BS_RADIOBUTTON || ButtonType(w) == BS_AUTORADIOBUTTON);
+    return w->cls->name == u"BUTTON" &&
+           (ButtonType(w) == BS_RADIOBUTTON || ButtonType(w) == BS_AUTORADIOBUTTON);
 }
 
 // Unchecks the other radio buttons of w's group (from the previous
@@ -137,11 +141,14 @@ void PaintButton(Window* w) {
         di.CtlType = ODT_BUTTON;
         di.CtlID = static_cast<UINT>(w->id);
         di.itemAction = ODA_DRAWENTIRE;
-        di.itemState = (st->pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) | (disabled ? ODS_DISABLED : 0);
+        di.itemState = (st->pushed ? ODS_SELECTED : 0) | (focused ? ODS_FOCUS : 0) |
+                       (disabled ? ODS_DISABLED : 0);
         di.hwndItem = w->handle;
         di.hDC = dc;
         di.rcItem = c;
-        if (w->parent) SendMessageW(w->parent->handle, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&di));
+        if (w->parent)
+            SendMessageW(w->parent->handle, WM_DRAWITEM, static_cast<WPARAM>(w->id),
+                         reinterpret_cast<LPARAM>(&di));
         EndPaint(w->handle, &ps);
         return;
     }
@@ -156,11 +163,13 @@ void PaintButton(Window* w) {
     if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) {
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(st->pushed ? BLACK_BRUSH : WHITE_BRUSH));
         RoundRect(dc, c.left, c.top, c.right, c.bottom, 6, 6);
-        if (type == BS_DEFPUSHBUTTON) RoundRect(dc, c.left + 1, c.top + 1, c.right - 1, c.bottom - 1, 6, 6);
+        if (type == BS_DEFPUSHBUTTON)
+            RoundRect(dc, c.left + 1, c.top + 1, c.right - 1, c.bottom - 1, 6, 6);
         SelectObject(dc, oldBrush);
         if (st->pushed) SetTextColor(dc, kWhite);
         RECT t = c;
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (focused && !st->pushed) {
             RECT f = c;
             InflateRect(&f, -3, -3);
@@ -176,7 +185,8 @@ void PaintButton(Window* w) {
         RECT label{c.left + 6, c.top, c.left + 10 + sz.cx, c.top + tm.tmHeight};
         FillRect(dc, &label, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         RECT t{label.left + 2, label.top, label.right, label.bottom};
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t, DT_LEFT | DT_SINGLELINE);
+        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
+                  DT_LEFT | DT_SINGLELINE);
     } else {
         // Check boxes and radio buttons: a 12-pixel mark, then the text.
         int box = 12;
@@ -184,8 +194,10 @@ void PaintButton(Window* w) {
         RECT mark{c.left + 1, top, c.left + 1 + box, top + box};
         bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
-        if (radio) Ellipse(dc, mark.left, mark.top, mark.right, mark.bottom);
-        else Rectangle(dc, mark.left, mark.top, mark.right, mark.bottom);
+        if (radio)
+            Ellipse(dc, mark.left, mark.top, mark.right, mark.bottom);
+        else
+            Rectangle(dc, mark.left, mark.top, mark.right, mark.bottom);
         if (st->check == BST_CHECKED) {
             SelectObject(dc, GetStockObject(BLACK_BRUSH));
             if (radio) {
@@ -200,7 +212,8 @@ void PaintButton(Window* w) {
         }
         SelectObject(dc, oldBrush);
         RECT t{mark.right + 4, c.top, c.right, c.bottom};
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (focused) {
             SIZE sz{};
             GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
@@ -334,7 +347,9 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return st->check;
     case BM_SETCHECK: {
         DWORD type = ButtonType(w);
-        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW || type == BS_GROUPBOX) return 0;
+        if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW ||
+            type == BS_GROUPBOX)
+            return 0;
         UINT check = wParam == BST_CHECKED ? BST_CHECKED : BST_UNCHECKED;
         if (check != st->check) {
             st->check = check;

@@ -130,11 +130,13 @@ Window* FirstTabStop(Window* dialog) {
 
 void FocusControl(Window* dialog, Window* c) {
     SetFocus(c ? c->handle : dialog->handle);
-    if (c && c->cls->name == u"EDIT" && !(c->style & ES_MULTILINE)) SendMessageW(c->handle, EM_SETSEL, 0, -1);
+    if (c && c->cls->name == u"EDIT" && !(c->style & ES_MULTILINE))
+        SendMessageW(c->handle, EM_SETSEL, 0, -1);
 }
 
 void Command(Window* dialog, int id, HWND from) {
-    SendMessageW(dialog->handle, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(from));
+    SendMessageW(dialog->handle, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(from));
 }
 
 // Runs a created dialog modally: the owner (or, without one, every window)
@@ -149,7 +151,8 @@ INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
         }
     } else {
         for (Window* w : std::vector<Window*>(ZOrder())) {
-            if (w->handle == dialog || (w->style & WS_DISABLED) || w->cls->name == u"HHTaskBar") continue;
+            if (w->handle == dialog || (w->style & WS_DISABLED) || w->cls->name == u"HHTaskBar")
+                continue;
             EnableWindow(w->handle, FALSE);
             disabled.push_back(w->handle);
         }
@@ -205,7 +208,8 @@ bool DialogKey(Window* dialog, MSG* msg) {
     if (focus == dialog) focus = nullptr;
     switch (msg->wParam) {
     case VK_RETURN: {
-        if (focus && focus->cls->name == u"EDIT" && (focus->style & ES_MULTILINE) && (focus->style & ES_WANTRETURN))
+        if (focus && focus->cls->name == u"EDIT" && (focus->style & ES_MULTILINE) &&
+            (focus->style & ES_WANTRETURN))
             return false;
         if (focus && IsPushButton(focus)) {
             Command(dialog, focus->id, focus->handle);
@@ -268,7 +272,8 @@ LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: {
         RECT c;
         GetClientRect(h, &c);
-        FillRect(reinterpret_cast<HDC>(wParam), &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(reinterpret_cast<HDC>(wParam), &c,
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         return 1;
     }
     case WM_CLOSE:
@@ -277,8 +282,10 @@ LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
             Window* f = FromHandle(w->lastFocus);
-            if (f && TopLevelOf(f) == w && CanFocus(f)) SetFocus(f->handle);
-            else if (!FocusWindow() || TopLevelOf(FocusWindow()) != w) FocusControl(w, FirstTabStop(w));
+            if (f && TopLevelOf(f) == w && CanFocus(f))
+                SetFocus(f->handle);
+            else if (!FocusWindow() || TopLevelOf(FocusWindow()) != w)
+                FocusControl(w, FirstTabStop(w));
         }
         return 0;
     case WM_SETFOCUS: {
@@ -292,8 +299,8 @@ LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(h, msg, wParam, lParam);
 }
 
-HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND ownerHandle,
-                                DLGPROC proc, LPARAM param) {
+HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate,
+                                HWND ownerHandle, DLGPROC proc, LPARAM param) {
     if (!dialogTemplate) return nullptr;
     DialogTemplate t;
     if (!ParseTemplate(dialogTemplate, &t)) return nullptr;
@@ -356,27 +363,42 @@ HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTempla
         std::u16string cls = it.className;
         if (it.classOrdinal >= 0) {
             switch (it.classOrdinal) {
-            case 0x80: cls = u"BUTTON"; break;
-            case 0x81: cls = u"EDIT"; break;
-            case 0x82: cls = u"STATIC"; break;
-            case 0x83: cls = u"LISTBOX"; break;
-            case 0x84: cls = u"SCROLLBAR"; break;
-            case 0x85: cls = u"COMBOBOX"; break;
-            default: cls.clear();
+            case 0x80:
+                cls = u"BUTTON";
+                break;
+            case 0x81:
+                cls = u"EDIT";
+                break;
+            case 0x82:
+                cls = u"STATIC";
+                break;
+            case 0x83:
+                cls = u"LISTBOX";
+                break;
+            case 0x84:
+                cls = u"SCROLLBAR";
+                break;
+            case 0x85:
+                cls = u"COMBOBOX";
+                break;
+            default:
+                cls.clear();
             }
         }
         LPCWSTR name = it.textOrdinal >= 0 ? MAKEINTRESOURCEW(it.textOrdinal) : it.text.c_str();
-        HWND c = CreateWindowExW(it.exStyle, cls.c_str(), name, it.style | WS_CHILD, it.x * bx / 4,
-                                 it.y * by / 8, it.cx * bx / 4, it.cy * by / 8, h,
-                                 reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<WORD>(it.id))),
-                                 instance, nullptr);
+        HWND c = CreateWindowExW(
+            it.exStyle, cls.c_str(), name, it.style | WS_CHILD, it.x * bx / 4, it.y * by / 8,
+            it.cx * bx / 4, it.cy * by / 8, h,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(static_cast<WORD>(it.id))), instance,
+            nullptr);
         if (!FromHandle(h)) return nullptr;
         if (!c) continue;  // an unknown class: the dialog goes on without the control
         SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), 0);
         Window* cw2 = FromHandle(c);
         if (!firstStop && cw2 && CanFocus(cw2)) firstStop = c;
     }
-    LRESULT focusDefault = SendMessageW(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), param);
+    LRESULT focusDefault =
+        SendMessageW(h, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstStop), param);
     w = FromHandle(h);
     if (!w) return nullptr;
     if (focusDefault && !w->ended) {
@@ -460,7 +482,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id)
-        if (HWND c = GetDlgItem(dialog, id)) SendMessageW(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (HWND c = GetDlgItem(dialog, id))
+            SendMessageW(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }
 
@@ -524,7 +547,9 @@ struct MessageBoxState : ControlState {
 
 void DrawIcon(HDC dc, const RECT& r, UINT icon) {
     if (!icon) return;
-    COLORREF colour = icon == MB_ICONHAND ? RGB(200, 0, 0) : icon == MB_ICONEXCLAMATION ? RGB(230, 160, 0) : RGB(0, 0, 156);
+    COLORREF colour = icon == MB_ICONHAND          ? RGB(200, 0, 0)
+                      : icon == MB_ICONEXCLAMATION ? RGB(230, 160, 0)
+                                                   : RGB(0, 0, 156);
     HBRUSH b = CreateSolidBrush(colour);
     HPEN p = CreatePen(0, 0, colour);
     HGDIOBJ ob = SelectObject(dc, b);
@@ -534,7 +559,10 @@ void DrawIcon(HDC dc, const RECT& r, UINT icon) {
     SelectObject(dc, op);
     DeleteObject(b);
     DeleteObject(p);
-    const char16_t* mark = icon == MB_ICONHAND ? u"X" : icon == MB_ICONEXCLAMATION ? u"!" : icon == MB_ICONQUESTION ? u"?" : u"i";
+    const char16_t* mark = icon == MB_ICONHAND          ? u"X"
+                           : icon == MB_ICONEXCLAMATION ? u"!"
+                           : icon == MB_ICONQUESTION    ? u"?"
+                                                        : u"i";
     LOGFONTW lf{};
     lf.lfHeight = (r.bottom - r.top) * 3 / 4;
     lf.lfWeight = FW_BOLD;
@@ -561,7 +589,8 @@ BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kBlack);
         RECT r = st->textRect;
-        DrawTextW(dc, st->text.c_str(), static_cast<int>(st->text.size()), &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, st->text.c_str(), static_cast<int>(st->text.size()), &r,
+                  DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
         SelectObject(dc, old);
         EndPaint(h, &ps);
         return TRUE;
@@ -575,7 +604,8 @@ BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
             if (kind == MB_OK) EndDialog(h, IDOK);
             return TRUE;
         }
-        if (id == IDOK && kind != MB_OK && kind != MB_OKCANCEL) return TRUE;  // the Enter key without OK
+        if (id == IDOK && kind != MB_OK && kind != MB_OKCANCEL)
+            return TRUE;  // the Enter key without OK
         EndDialog(h, id);
         return TRUE;
     }
@@ -595,12 +625,24 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     };
     std::vector<Btn> buttons;
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}}; break;
-    case MB_ABORTRETRYIGNORE: buttons = {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}}; break;
-    case MB_YESNOCANCEL: buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}}; break;
-    case MB_YESNO: buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}}; break;
-    case MB_RETRYCANCEL: buttons = {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}}; break;
-    default: buttons = {{IDOK, u"OK"}}; break;
+    case MB_OKCANCEL:
+        buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}};
+        break;
+    case MB_YESNOCANCEL:
+        buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
+        break;
+    case MB_YESNO:
+        buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
+        break;
+    default:
+        buttons = {{IDOK, u"OK"}};
+        break;
     }
     std::u16string body = text ? text : u"";
     std::u16string title = caption ? caption : u"Error";
@@ -611,26 +653,33 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     HGDIOBJ old = SelectObject(dc, SystemFont());
     int maxText = ScreenWidth() - 40 - (icon ? 44 : 0);
     RECT tr{0, 0, std::max(40, maxText), 0};
-    DrawTextW(dc, body.c_str(), static_cast<int>(body.size()), &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextW(dc, body.c_str(), static_cast<int>(body.size()), &tr,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
-    const int margin = 12, buttonW = 64, buttonH = std::max(24, static_cast<int>(tm.tmHeight) + 10), gap = 8;
-    int textW = tr.right - tr.left, textH = std::max(static_cast<int>(tr.bottom - tr.top), static_cast<int>(tm.tmHeight));
+    const int margin = 12, buttonW = 64, buttonH = std::max(24, static_cast<int>(tm.tmHeight) + 10),
+              gap = 8;
+    int textW = tr.right - tr.left,
+        textH = std::max(static_cast<int>(tr.bottom - tr.top), static_cast<int>(tm.tmHeight));
     int iconSize = icon ? 32 : 0;
-    int rowW = static_cast<int>(buttons.size()) * buttonW + (static_cast<int>(buttons.size()) - 1) * gap;
+    int rowW =
+        static_cast<int>(buttons.size()) * buttonW + (static_cast<int>(buttons.size()) - 1) * gap;
     int clientW = std::max(margin * 2 + (icon ? iconSize + margin : 0) + textW, margin * 2 + rowW);
     clientW = std::max(clientW, 160);
     int bodyH = std::max(textH, iconSize);
     int clientH = margin + bodyH + margin + buttonH + margin;
 
-    DWORD ex = ((type & MB_TYPEMASK) == MB_OK || (type & MB_TYPEMASK) == MB_OKCANCEL) ? WS_EX_CAPTIONOKBTN : 0;
+    DWORD ex = ((type & MB_TYPEMASK) == MB_OK || (type & MB_TYPEMASK) == MB_OKCANCEL)
+                   ? WS_EX_CAPTIONOKBTN
+                   : 0;
     DialogInit init{MessageBoxProc};
     g_dialogInit = &init;
     Window* ownerWindow = TopLevelOf(FromHandle(owner));
-    HWND h = CreateWindowExW(ex, u"#32770", title.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER, 0, 0, clientW + 2,
-                             clientH + kCaptionHeight + 1, ownerWindow ? ownerWindow->handle : nullptr, nullptr,
-                             nullptr, nullptr);
+    HWND h =
+        CreateWindowExW(ex, u"#32770", title.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER, 0, 0,
+                        clientW + 2, clientH + kCaptionHeight + 1,
+                        ownerWindow ? ownerWindow->handle : nullptr, nullptr, nullptr, nullptr);
     g_dialogInit = nullptr;
     Window* w = FromHandle(h);
     if (!w) return 0;
@@ -653,9 +702,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (def >= buttons.size()) def = 0;
     HWND defButton = nullptr;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        DWORD bs = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowExW(0, u"BUTTON", buttons[i].label, bs, bx + static_cast<int>(i) * (buttonW + gap), by,
-                                 buttonW, buttonH, h, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)),
+        DWORD bs =
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        HWND b = CreateWindowExW(0, u"BUTTON", buttons[i].label, bs,
+                                 bx + static_cast<int>(i) * (buttonW + gap), by, buttonW, buttonH,
+                                 h, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)),
                                  nullptr, nullptr);
         SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), 0);
         if (i == def) defButton = b;

@@ -38,7 +38,8 @@ HFONT FontOf(const Window* w) { return w->font ? w->font : SystemFont(); }
 
 void Notify(Window* w, int code) {
     if (!w->parent) return;
-    SendMessageW(w->parent->handle, WM_COMMAND, MAKEWPARAM(w->id, code), reinterpret_cast<LPARAM>(w->handle));
+    SendMessageW(w->parent->handle, WM_COMMAND, MAKEWPARAM(w->id, code),
+                 reinterpret_cast<LPARAM>(w->handle));
 }
 
 RECT TextArea(Window* w) {
@@ -83,7 +84,8 @@ std::vector<Line> Layout(Window* w, HDC dc, const std::u16string& t) {
             int fit = 0;
             std::vector<int> widths(end - p);
             SIZE sz{};
-            GetTextExtentExPointW(dc, t.c_str() + p, static_cast<int>(end - p), maxW, &fit, widths.data(), &sz);
+            GetTextExtentExPointW(dc, t.c_str() + p, static_cast<int>(end - p), maxW, &fit,
+                                  widths.data(), &sz);
             if (static_cast<size_t>(fit) >= end - p) break;
             size_t brk = p + std::max(1, fit);
             for (size_t k = p + static_cast<size_t>(std::max(1, fit)); k > p; --k)
@@ -113,8 +115,10 @@ int LineX(Window* w, HDC dc, const EditState* st, const Line& line, int width) {
     DWORD align = w->style & (ES_CENTER | ES_RIGHT);
     int x = a.left;
     if (!Multi(w) && width > avail) return a.left - st->scrollX;  // scrolled
-    if (align == ES_RIGHT) x = a.right - width;
-    else if (align == ES_CENTER) x = a.left + (avail - width) / 2;
+    if (align == ES_RIGHT)
+        x = a.right - width;
+    else if (align == ES_CENTER)
+        x = a.left + (avail - width) / 2;
     (void)dc;
     (void)line;
     return x - (Multi(w) ? 0 : st->scrollX);
@@ -163,9 +167,12 @@ bool ReplaceSelection(Window* w, std::u16string s, bool notify) {
     size_t a = std::min(st->anchor, st->caret), b = std::max(st->anchor, st->caret);
     if (!Multi(w)) {
         // A single line keeps no line breaks.
-        s.erase(std::remove_if(s.begin(), s.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }), s.end());
+        s.erase(
+            std::remove_if(s.begin(), s.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }),
+            s.end());
     }
-    size_t room = st->limit > st->text.size() - (b - a) ? st->limit - (st->text.size() - (b - a)) : 0;
+    size_t room =
+        st->limit > st->text.size() - (b - a) ? st->limit - (st->text.size() - (b - a)) : 0;
     bool truncated = s.size() > room;
     if (truncated) s.resize(room);
     if (s.empty() && a == b) {
@@ -175,7 +182,8 @@ bool ReplaceSelection(Window* w, std::u16string s, bool notify) {
     st->text.replace(a, b - a, s);
     st->anchor = st->caret = a + s.size();
     HWND h = w->handle;
-    if (notify) Changed(w);
+    if (notify)
+        Changed(w);
     else {
         ScrollToCaret(w);
         InvalidateWindow(w, nullptr, true, false);
@@ -242,7 +250,8 @@ void Paint(Window* w) {
     bool disabled = (w->style & WS_DISABLED) != 0;
     SetBkMode(dc, TRANSPARENT);
     int y = a.top;
-    for (size_t li = Multi(w) ? st->firstLine : 0; li < lines.size() && y < a.bottom; ++li, y += lh) {
+    for (size_t li = Multi(w) ? st->firstLine : 0; li < lines.size() && y < a.bottom;
+         ++li, y += lh) {
         const Line& line = lines[li];
         const char16_t* base = st->text.c_str() + line.start;
         int width = Width(dc, base, line.length);
@@ -257,7 +266,8 @@ void Paint(Window* w) {
             RECT sel{x0, y, x1, y + lh};
             FillSolid(dc, sel, kBlue);
             SetTextColor(dc, kWhite);
-            ExtTextOutW(dc, x0, y, 0, nullptr, st->text.c_str() + from, static_cast<UINT>(to - from), nullptr);
+            ExtTextOutW(dc, x0, y, 0, nullptr, st->text.c_str() + from,
+                        static_cast<UINT>(to - from), nullptr);
         }
         if (focused && s0 == s1 && LineOf(lines, st->caret) == li) {
             int cx = x + Width(dc, base, st->caret - line.start);
@@ -325,7 +335,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (st->anchor == st->caret) {
                 if (st->caret == 0) return 0;
                 st->anchor = st->caret - 1;
-                if (st->anchor > 0 && st->text[st->anchor] == u'\n' && st->text[st->anchor - 1] == u'\r') --st->anchor;
+                if (st->anchor > 0 && st->text[st->anchor] == u'\n' &&
+                    st->text[st->anchor - 1] == u'\r')
+                    --st->anchor;
             }
             ReplaceSelection(w, u"", true);
             return 0;
@@ -359,9 +371,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             SelectObject(dc, old);
             size_t li = LineOf(lines, st->caret);
             size_t col = st->caret - lines[li].start;
-            if (wParam == VK_HOME) MoveCaret(w, lines[li].start);
-            else if (wParam == VK_END) MoveCaret(w, lines[li].start + lines[li].length);
-            else if (wParam == VK_UP && li > 0) MoveCaret(w, lines[li - 1].start + std::min(col, lines[li - 1].length));
+            if (wParam == VK_HOME)
+                MoveCaret(w, lines[li].start);
+            else if (wParam == VK_END)
+                MoveCaret(w, lines[li].start + lines[li].length);
+            else if (wParam == VK_UP && li > 0)
+                MoveCaret(w, lines[li - 1].start + std::min(col, lines[li - 1].length));
             else if (wParam == VK_DOWN && li + 1 < lines.size())
                 MoveCaret(w, lines[li + 1].start + std::min(col, lines[li + 1].length));
             return 0;
@@ -371,7 +386,10 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (lo == hi) {
                 if (hi >= st->text.size()) return 0;
                 st->anchor = lo;
-                st->caret = hi + ((st->text[hi] == u'\r' && hi + 1 < st->text.size() && st->text[hi + 1] == u'\n') ? 2 : 1);
+                st->caret = hi + ((st->text[hi] == u'\r' && hi + 1 < st->text.size() &&
+                                   st->text[hi + 1] == u'\n')
+                                      ? 2
+                                      : 1);
             }
             ReplaceSelection(w, u"", true);
             return 0;

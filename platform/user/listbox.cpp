@@ -40,7 +40,8 @@ int Count(ListState* st) { return static_cast<int>(st->items.size()); }
 
 void Notify(Window* w, int code) {
     if (!(w->style & LBS_NOTIFY) || !w->parent) return;
-    SendMessageW(w->parent->handle, WM_COMMAND, MAKEWPARAM(w->id, code), reinterpret_cast<LPARAM>(w->handle));
+    SendMessageW(w->parent->handle, WM_COMMAND, MAKEWPARAM(w->id, code),
+                 reinterpret_cast<LPARAM>(w->handle));
 }
 
 void UpdateBar(Window* w) {
@@ -49,8 +50,13 @@ void UpdateBar(Window* w) {
     int maxTop = std::max(0, Count(st) - rows);
     st->top = std::clamp(st->top, 0, maxTop);
     if (!(w->style & WS_VSCROLL)) return;
-    SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(st) - 1),
-                  static_cast<UINT>(rows), st->top, 0};
+    SCROLLINFO si{sizeof(si),
+                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  0,
+                  std::max(0, Count(st) - 1),
+                  static_cast<UINT>(rows),
+                  st->top,
+                  0};
     if (Count(st) <= rows) si.nMax = 0;
     SetScrollInfo(w->handle, SB_VERT, &si, TRUE);
 }
@@ -125,7 +131,8 @@ void Paint(Window* w) {
         }
         RECT t{row.left + 2, row.top, row.right - 2, row.bottom};
         const std::u16string& s = st->items[static_cast<size_t>(i)];
-        DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &t,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         if (i == st->sel && focused) {
             FrameSolid(dc, row, kBlack);
         }
@@ -148,7 +155,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     if (!w) return 0;
     ListState* st = ListOf(w);
-    auto text = [&]() { return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string(); };
+    auto text = [&]() {
+        return lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
+    };
     int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     switch (msg) {
     case WM_PAINT:
@@ -169,7 +178,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (w->style & LBS_SORT) {
             std::u16string key = ToLower16(s);
             auto it = std::upper_bound(st->items.begin(), st->items.end(), key,
-                                       [](const std::u16string& k, const std::u16string& item) { return k < ToLower16(item); });
+                                       [](const std::u16string& k, const std::u16string& item) {
+                                           return k < ToLower16(item);
+                                       });
             at = static_cast<int>(it - st->items.begin());
         }
         return Insert(w, at, s);
@@ -180,8 +191,10 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_DELETESTRING:
         if (index < 0 || index >= Count(st)) return LB_ERR;
         st->items.erase(st->items.begin() + index);
-        if (st->sel == index) st->sel = -1;
-        else if (st->sel > index) --st->sel;
+        if (st->sel == index)
+            st->sel = -1;
+        else if (st->sel > index)
+            --st->sel;
         Changed(w);
         return Count(st);
     case LB_RESETCONTENT:
@@ -243,13 +256,26 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         int rows = VisibleRows(w);
         int to = st->sel;
         switch (wParam) {
-        case VK_UP: to = st->sel <= 0 ? 0 : st->sel - 1; break;
-        case VK_DOWN: to = st->sel + 1; break;
-        case VK_PRIOR: to = std::max(0, st->sel - rows + 1); break;
-        case VK_NEXT: to = st->sel + rows - 1; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = Count(st) - 1; break;
-        default: return 0;
+        case VK_UP:
+            to = st->sel <= 0 ? 0 : st->sel - 1;
+            break;
+        case VK_DOWN:
+            to = st->sel + 1;
+            break;
+        case VK_PRIOR:
+            to = std::max(0, st->sel - rows + 1);
+            break;
+        case VK_NEXT:
+            to = st->sel + rows - 1;
+            break;
+        case VK_HOME:
+            to = 0;
+            break;
+        case VK_END:
+            to = Count(st) - 1;
+            break;
+        default:
+            return 0;
         }
         Select(w, std::clamp(to, 0, Count(st) - 1), true);
         return 0;
@@ -257,14 +283,28 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
         int rows = VisibleRows(w);
         switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollTo(w, st->top - 1); break;
-        case SB_LINEDOWN: ScrollTo(w, st->top + 1); break;
-        case SB_PAGEUP: ScrollTo(w, st->top - rows); break;
-        case SB_PAGEDOWN: ScrollTo(w, st->top + rows); break;
+        case SB_LINEUP:
+            ScrollTo(w, st->top - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(w, st->top + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(w, st->top - rows);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(w, st->top + rows);
+            break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollTo(w, static_cast<SHORT>(HIWORD(wParam))); break;
-        case SB_TOP: ScrollTo(w, 0); break;
-        case SB_BOTTOM: ScrollTo(w, Count(st)); break;
+        case SB_THUMBPOSITION:
+            ScrollTo(w, static_cast<SHORT>(HIWORD(wParam)));
+            break;
+        case SB_TOP:
+            ScrollTo(w, 0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(w, Count(st));
+            break;
         }
         return 0;
     }

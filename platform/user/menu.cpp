@@ -67,8 +67,10 @@ MenuItem MakeItem(UINT flags, UINT_PTR idOrPopup, LPCWSTR text) {
     } else {
         if (text && !IS_INTRESOURCE(text)) it.text = text;
     }
-    if (flags & MF_POPUP) it.sub = reinterpret_cast<HMENU>(idOrPopup);
-    else it.id = static_cast<UINT>(idOrPopup);
+    if (flags & MF_POPUP)
+        it.sub = reinterpret_cast<HMENU>(idOrPopup);
+    else
+        it.id = static_cast<UINT>(idOrPopup);
     if (flags & MF_CHECKED) it.state |= MFS_CHECKED;
     if (flags & (MF_GRAYED | MF_DISABLED)) it.state |= MFS_GRAYED;
     return it;
@@ -140,7 +142,8 @@ void SplitLabel(const std::u16string& text, std::u16string* label, std::u16strin
 
 int RowTop(Menu* m, int index) {
     int y = 1;
-    for (int i = 0; i < index; ++i) y += m->items[static_cast<size_t>(i)].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+    for (int i = 0; i < index; ++i)
+        y += m->items[static_cast<size_t>(i)].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
     return y;
 }
 
@@ -154,7 +157,9 @@ int RowAt(Menu* m, int y) {
     return -1;
 }
 
-bool Selectable(const MenuItem& it) { return it.type != MFT_SEPARATOR && !(it.state & MFS_GRAYED) && !it.sub; }
+bool Selectable(const MenuItem& it) {
+    return it.type != MFT_SEPARATOR && !(it.state & MFS_GRAYED) && !it.sub;
+}
 
 PopupState* PopupOf(Window* w) { return w ? dynamic_cast<PopupState*>(w->control.get()) : nullptr; }
 
@@ -170,7 +175,8 @@ void PaintPopup(Window* w) {
         const MenuItem& it = m->items[i];
         int top = RowTop(m, static_cast<int>(i));
         if (it.type == MFT_SEPARATOR) {
-            RECT line{c.left + 4, top + kSeparatorHeight / 2, c.right - 4, top + kSeparatorHeight / 2 + 1};
+            RECT line{c.left + 4, top + kSeparatorHeight / 2, c.right - 4,
+                      top + kSeparatorHeight / 2 + 1};
             FillSolid(dc, line, kGray);
             continue;
         }
@@ -196,7 +202,8 @@ void PaintPopup(Window* w) {
         std::u16string label, shortcut;
         SplitLabel(it.text, &label, &shortcut);
         RECT t{row.left + kCheckColumn, row.top, row.right - 8, row.bottom};
-        DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &t,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (!shortcut.empty())
             DrawTextW(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &t,
                       DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -304,10 +311,12 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
         std::u16string label, shortcut;
         SplitLabel(it.text, &label, &shortcut);
         RECT r{0, 0, 0, 0};
-        DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE);
         labelW = std::max<int>(labelW, r.right);
         SIZE sz{};
-        if (!shortcut.empty()) GetTextExtentPoint32W(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &sz);
+        if (!shortcut.empty())
+            GetTextExtentPoint32W(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &sz);
         shortW = std::max<int>(shortW, sz.cx);
     }
     SelectObject(dc, old);
@@ -318,8 +327,8 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     if (alignBottom) y -= height;
     x = std::clamp(x, 0, std::max(0, ScreenWidth() - width));
     y = std::clamp(y, 0, std::max(0, ScreenHeight() - height));
-    HWND h = CreateWindowExW(WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, x, y, width, height, nullptr,
-                             nullptr, nullptr, nullptr);
+    HWND h = CreateWindowExW(WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, x, y, width,
+                             height, nullptr, nullptr, nullptr, nullptr);
     Window* w = FromHandle(h);
     if (!w) {
         DeleteObject(st->font);
@@ -392,7 +401,8 @@ BOOL InsertMenuW(HMENU h, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR
         for (size_t i = 0; i < m->items.size(); ++i)
             if (m->items[i].id == position) at = i;
     }
-    m->items.insert(m->items.begin() + static_cast<long>(at), MakeItem(flags & ~MF_BYPOSITION, idOrPopup, text));
+    m->items.insert(m->items.begin() + static_cast<long>(at),
+                    MakeItem(flags & ~MF_BYPOSITION, idOrPopup, text));
     return TRUE;
 }
 
@@ -419,7 +429,8 @@ int GetMenuItemCount(HMENU h) {
 
 UINT GetMenuItemID(HMENU h, int position) {
     Menu* m = M(h);
-    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size()) return static_cast<UINT>(-1);
+    if (!m || position < 0 || static_cast<size_t>(position) >= m->items.size())
+        return static_cast<UINT>(-1);
     const MenuItem& it = m->items[static_cast<size_t>(position)];
     return it.sub ? static_cast<UINT>(-1) : it.id;
 }
@@ -428,8 +439,10 @@ DWORD CheckMenuItem(HMENU h, UINT item, UINT flags) {
     MenuItem* it = FindItem(h, item, (flags & MF_BYPOSITION) != 0);
     if (!it) return static_cast<DWORD>(-1);
     DWORD old = (it->state & MFS_CHECKED) ? MF_CHECKED : MF_UNCHECKED;
-    if (flags & MF_CHECKED) it->state |= MFS_CHECKED;
-    else it->state &= ~static_cast<UINT>(MFS_CHECKED);
+    if (flags & MF_CHECKED)
+        it->state |= MFS_CHECKED;
+    else
+        it->state &= ~static_cast<UINT>(MFS_CHECKED);
     return old;
 }
 
@@ -437,8 +450,10 @@ BOOL EnableMenuItem(HMENU h, UINT item, UINT flags) {
     MenuItem* it = FindItem(h, item, (flags & MF_BYPOSITION) != 0);
     if (!it) return -1;
     BOOL old = (it->state & MFS_GRAYED) ? MF_GRAYED : MF_ENABLED;
-    if (flags & (MF_GRAYED | MF_DISABLED)) it->state |= MFS_GRAYED;
-    else it->state &= ~static_cast<UINT>(MFS_GRAYED);
+    if (flags & (MF_GRAYED | MF_DISABLED))
+        it->state |= MFS_GRAYED;
+    else
+        it->state &= ~static_cast<UINT>(MFS_GRAYED);
     return old;
 }
 

@@ -12,9 +12,9 @@ namespace {
 struct DCEntry {
     HDC dc;
     Window* window;
-    bool paint;       // made by BeginPaint: clipped to the update rectangle
-    RECT paintClip;   // in client pixels
-    bool nonClient;   // covers the whole window (non-client drawing)
+    bool paint;      // made by BeginPaint: clipped to the update rectangle
+    RECT paintClip;  // in client pixels
+    bool nonClient;  // covers the whole window (non-client drawing)
 };
 std::vector<DCEntry> g_dcs;
 
@@ -266,7 +266,8 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     ps->hdc = dc;
     ps->rcPaint = update;
     ps->fErase = TRUE;
-    if (dc && erase) ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    if (dc && erase)
+        ps->fErase = SendMessageW(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
     return dc;
 }
 
@@ -293,8 +294,8 @@ BOOL ValidateRect(HWND h, const RECT* rect) {
     }
     // A rectangle that covers the update area validates it; a partial one
     // leaves the union in place (the update area is one rectangle).
-    if (rect->left <= w->update.left && rect->top <= w->update.top && rect->right >= w->update.right &&
-        rect->bottom >= w->update.bottom) {
+    if (rect->left <= w->update.left && rect->top <= w->update.top &&
+        rect->right >= w->update.right && rect->bottom >= w->update.bottom) {
         w->update = RECT{0, 0, 0, 0};
         w->erase = false;
     }

@@ -3,8 +3,8 @@
 // messages, and the compositor that builds each frame for the backend.
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -90,7 +90,8 @@ POINT ToWindow(Window* w, POINT screen) {
 }
 
 LPARAM PointParam(POINT p) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)), static_cast<WORD>(static_cast<SHORT>(p.y)));
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
+                      static_cast<WORD>(static_cast<SHORT>(p.y)));
 }
 
 void UpdateHover(Window* w) {
@@ -164,7 +165,8 @@ void MouseMove(POINT p, int buttons) {
             target = nullptr;  // a drag that left its window
     }
     UpdateHover(target);
-    if (target) PostInput(target->handle, WM_MOUSEMOVE, buttons ? 1 : 0, PointParam(ToClient(target, p)));
+    if (target)
+        PostInput(target->handle, WM_MOUSEMOVE, buttons ? 1 : 0, PointParam(ToClient(target, p)));
 }
 
 void MouseUp(POINT p) {
@@ -177,7 +179,8 @@ void MouseUp(POINT p) {
         Window* top = FromHandle(pressed);
         if (!top) return;
         RECT ok = CaptionOkRect(top);
-        if (PtInRect(&ok, ToWindow(top, p))) PostMessageW(top->handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (PtInRect(&ok, ToWindow(top, p)))
+            PostMessageW(top->handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         return;
     }
     if (press == Press::ScrollBar) {
@@ -224,14 +227,17 @@ void HandleEvent(const BackendEvent& ev) {
         break;
     }
     case BackendEventType::Resize:
-        if (ev.width > 0 && ev.height > 0 && (ev.width != g_screen.width || ev.height != g_screen.height)) {
+        if (ev.width > 0 && ev.height > 0 &&
+            (ev.width != g_screen.width || ev.height != g_screen.height)) {
             g_screen.SetSize(ev.width, ev.height);
             ScreenResized(ev.width, ev.height);
         }
         break;
     case BackendEventType::Close:
-        if (HWND main = PlatFirstTopLevelWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
-        else g_quitting = true;
+        if (HWND main = PlatFirstTopLevelWindow())
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        else
+            g_quitting = true;
         break;
     case BackendEventType::Help: {
         Window* a = ActiveWindow();
@@ -335,7 +341,8 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
 
 DWORD Now() {
     using namespace std::chrono;
-    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<DWORD>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool Quitting() { return g_quitting; }
@@ -470,9 +477,10 @@ void PlatAddIdleSource(void (*poll)(void*), void* context) {
 }
 
 void PlatRemoveIdleSource(void (*poll)(void*), void* context) {
-    g_idle.erase(std::remove_if(g_idle.begin(), g_idle.end(),
-                                [&](const IdleSource& s) { return s.poll == poll && s.context == context; }),
-                 g_idle.end());
+    g_idle.erase(
+        std::remove_if(g_idle.begin(), g_idle.end(),
+                       [&](const IdleSource& s) { return s.poll == poll && s.context == context; }),
+        g_idle.end());
 }
 
 BOOL GetMessageW(MSG* msg, HWND h, UINT lo, UINT hi) {
@@ -561,10 +569,12 @@ BOOL KillTimer(HWND h, UINT_PTR id) {
 
 namespace wm {
 void KillWindowTimers(HWND h) {
-    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(), [&](const Timer& t) { return t.window == h; }),
+    g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
+                                  [&](const Timer& t) { return t.window == h; }),
                    g_timers.end());
-    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), [&](const MSG& m) { return m.hwnd == h; }),
-                  g_queue.end());
+    g_queue.erase(
+        std::remove_if(g_queue.begin(), g_queue.end(), [&](const MSG& m) { return m.hwnd == h; }),
+        g_queue.end());
     if (g_hover == h) g_hover = nullptr;
 }
 }  // namespace wm

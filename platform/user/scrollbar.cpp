@@ -35,10 +35,16 @@ RECT ThumbRect(const Window* w, int pos) {
     if (!Scrollable(w) || track <= 0) return RECT{0, 0, 0, 0};
     const SCROLLINFO& si = w->vscroll;
     int range = si.nMax - si.nMin + 1;
-    int len = si.nPage > 0 ? static_cast<int>(static_cast<long long>(track) * static_cast<int>(si.nPage) / range) : a;
+    int len =
+        si.nPage > 0
+            ? static_cast<int>(static_cast<long long>(track) * static_cast<int>(si.nPage) / range)
+            : a;
     len = std::clamp(len, std::min(a, track), track);
     int span = MaxPos(si) - si.nMin;
-    int top = sb.top + a + (span > 0 ? static_cast<int>(static_cast<long long>(track - len) * (pos - si.nMin) / span) : 0);
+    int top =
+        sb.top + a +
+        (span > 0 ? static_cast<int>(static_cast<long long>(track - len) * (pos - si.nMin) / span)
+                  : 0);
     return RECT{sb.left, top, sb.right, top + len};
 }
 
@@ -50,11 +56,13 @@ int PosFromThumbTop(const Window* w, int thumbTop) {
     int span = MaxPos(w->vscroll) - w->vscroll.nMin;
     if (track <= 0 || span <= 0) return w->vscroll.nMin;
     int offset = std::clamp(thumbTop - (sb.top + kScrollWidth), 0, track);
-    return w->vscroll.nMin + static_cast<int>((static_cast<long long>(offset) * span + track / 2) / track);
+    return w->vscroll.nMin +
+           static_cast<int>((static_cast<long long>(offset) * span + track / 2) / track);
 }
 
 void Request(Window* w, int code, int pos) {
-    PostMessageW(w->handle, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(static_cast<SHORT>(pos))), 0);
+    PostMessageW(w->handle, WM_VSCROLL,
+                 MAKEWPARAM(code, static_cast<WORD>(static_cast<SHORT>(pos))), 0);
 }
 
 void Arrow(HDC dc, const RECT& r, bool up, bool enabled) {

@@ -57,7 +57,8 @@ size_t Length16(LPCWSTR s) {
 std::u16string ToLower16(const std::u16string& s) {
     std::u16string out = s;
     for (char16_t& c : out) {
-        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c = static_cast<char16_t>(c + 32);
+        if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            c = static_cast<char16_t>(c + 32);
     }
     return out;
 }
@@ -78,8 +79,10 @@ BOOL SHFullScreen(HWND window, DWORD state) {
             if (b) b->set_fullscreen(b, false);
         }
     }
-    if (state & SHFS_HIDESIPBUTTON) SetSipButton(false);
-    else if (state & SHFS_SHOWSIPBUTTON) SetSipButton(true);
+    if (state & SHFS_HIDESIPBUTTON)
+        SetSipButton(false);
+    else if (state & SHFS_SHOWSIPBUTTON)
+        SetSipButton(true);
     return TRUE;
 }
 
@@ -94,8 +97,10 @@ BOOL SHHandleWMActivate(HWND window, WPARAM, LPARAM, SHACTIVATEINFO*, DWORD) {
 }
 
 BOOL SHSipPreference(HWND, SIPSTATE state) {
-    if (state == SIP_UP) SetTextInput(true);
-    else if (state == SIP_DOWN || state == SIP_FORCEDOWN) SetTextInput(false);
+    if (state == SIP_UP)
+        SetTextInput(true);
+    else if (state == SIP_DOWN || state == SIP_FORCEDOWN)
+        SetTextInput(false);
     return TRUE;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::shared_ptr<WindowClass>> g_classes;
 std::unordered_map<uintptr_t, Window*> g_windows;
-std::vector<Window*> g_zorder;  // top-level windows, back to front
+std::vector<Window*> g_zorder;   // top-level windows, back to front
 std::vector<Window*> g_created;  // top-level windows in creation order
 uintptr_t g_nextHandle = 0x10000;
 Window* g_active = nullptr;
@@ -79,15 +79,18 @@ void BringToTop(Window* w) {
     auto collect = [&](auto&& self, Window* x) -> void {
         moved.push_back(x);
         for (Window* o : g_zorder)
-            if (o->owner == x && std::find(moved.begin(), moved.end(), o) == moved.end()) self(self, o);
+            if (o->owner == x && std::find(moved.begin(), moved.end(), o) == moved.end())
+                self(self, o);
     };
     collect(collect, w);
     for (Window* o : g_zorder)
-        if (std::find(moved.begin(), moved.end(), o) == moved.end() && !IsTopmost(o)) order.push_back(o);
+        if (std::find(moved.begin(), moved.end(), o) == moved.end() && !IsTopmost(o))
+            order.push_back(o);
     for (Window* o : moved)
         if (!IsTopmost(o)) order.push_back(o);
     for (Window* o : g_zorder)
-        if (std::find(moved.begin(), moved.end(), o) == moved.end() && IsTopmost(o)) order.push_back(o);
+        if (std::find(moved.begin(), moved.end(), o) == moved.end() && IsTopmost(o))
+            order.push_back(o);
     for (Window* o : moved)
         if (IsTopmost(o)) order.push_back(o);
     g_zorder = order;
@@ -211,7 +214,10 @@ void ApplyPlacement(Window* w) {
         break;
     }
     case Placement::BottomBar:
-        r = RECT{0, ScreenHeight() - height, ScreenWidth() - (w->rect.right - w->rect.left < ScreenWidth() ? ScreenWidth() - width : 0), ScreenHeight()};
+        r = RECT{0, ScreenHeight() - height,
+                 ScreenWidth() -
+                     (w->rect.right - w->rect.left < ScreenWidth() ? ScreenWidth() - width : 0),
+                 ScreenHeight()};
         r.right = r.left + width;
         break;
     }
@@ -232,7 +238,8 @@ void ScreenResized(int width, int height) {
             RECT r = w->rect;
             int h = r.bottom - r.top;
             int barWidth = std::max(0, static_cast<int>(r.right - r.left) + width - oldWidth);
-            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, barWidth, ScreenHeight()}, true, true);
+            SetWindowRectInternal(w, RECT{0, ScreenHeight() - h, barWidth, ScreenHeight()}, true,
+                                  true);
             continue;
         }
         ApplyPlacement(w);
@@ -265,8 +272,13 @@ void SetWindowRectInternal(Window* w, const RECT& r, bool repaint, bool sendSize
     }
     (void)oldClient;
     if (!sendSize) return;
-    WINDOWPOS pos{w->handle, nullptr, w->rect.left, w->rect.top, w->rect.right - w->rect.left,
-                  w->rect.bottom - w->rect.top, 0};
+    WINDOWPOS pos{w->handle,
+                  nullptr,
+                  w->rect.left,
+                  w->rect.top,
+                  w->rect.right - w->rect.left,
+                  w->rect.bottom - w->rect.top,
+                  0};
     if (!moved) pos.flags |= SWP_NOMOVE;
     if (!sized) pos.flags |= SWP_NOSIZE;
     HWND h = w->handle;
@@ -309,11 +321,16 @@ void RegisterBuiltinClasses() {
         WNDPROC proc;
     };
     static const B kBuiltins[] = {
-        {u"STATIC", StaticProc},         {u"BUTTON", ButtonProc},
-        {u"EDIT", EditProc},             {u"LISTBOX", ListBoxProc},
-        {u"#32770", DialogWndProc},      {u"menu_worker", MenuBarProc},
-        {u"CommandBar", CommandBarProc}, {u"#32768", PopupMenuProc},
-        {u"HHTaskBar", TaskbarProc},     {u"tooltips_class32", TooltipProc},
+        {u"STATIC", StaticProc},
+        {u"BUTTON", ButtonProc},
+        {u"EDIT", EditProc},
+        {u"LISTBOX", ListBoxProc},
+        {u"#32770", DialogWndProc},
+        {u"menu_worker", MenuBarProc},
+        {u"CommandBar", CommandBarProc},
+        {u"#32768", PopupMenuProc},
+        {u"HHTaskBar", TaskbarProc},
+        {u"tooltips_class32", TooltipProc},
     };
     for (const B& b : kBuiltins) {
         auto c = std::make_shared<WindowClass>();
@@ -330,11 +347,16 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
     if (IS_INTRESOURCE(name)) {
         // The predefined atoms of dialog templates: 0x80 button ... 0x83 list box.
         switch (reinterpret_cast<uintptr_t>(name)) {
-        case 0x80: return FindClass(u"BUTTON");
-        case 0x81: return FindClass(u"EDIT");
-        case 0x82: return FindClass(u"STATIC");
-        case 0x83: return FindClass(u"LISTBOX");
-        default: return nullptr;
+        case 0x80:
+            return FindClass(u"BUTTON");
+        case 0x81:
+            return FindClass(u"EDIT");
+        case 0x82:
+            return FindClass(u"STATIC");
+        case 0x83:
+            return FindClass(u"LISTBOX");
+        default:
+            return nullptr;
         }
     }
     for (auto it = g_classes.rbegin(); it != g_classes.rend(); ++it)
@@ -362,7 +384,8 @@ ATOM RegisterClassW(const WNDCLASSW* wc) {
         return 0;
     RegisterBuiltinClasses();
     for (auto& c : g_classes)
-        if (SameClassName(c->name, wc->lpszClassName) && c->instance == wc->hInstance && c->instance)
+        if (SameClassName(c->name, wc->lpszClassName) && c->instance == wc->hInstance &&
+            c->instance)
             return 0;
     auto c = std::make_shared<WindowClass>();
     c->name = wc->lpszClassName;
@@ -440,10 +463,18 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     HWND h = w->handle;
 
-    CREATESTRUCTW cs{param, instance, menuOrId, parentHandle,
-                     static_cast<int>(w->rect.bottom - w->rect.top), static_cast<int>(w->rect.right - w->rect.left),
-                     static_cast<int>(w->rect.top), static_cast<int>(w->rect.left), static_cast<LONG>(style),
-                     windowName, className, exStyle};
+    CREATESTRUCTW cs{param,
+                     instance,
+                     menuOrId,
+                     parentHandle,
+                     static_cast<int>(w->rect.bottom - w->rect.top),
+                     static_cast<int>(w->rect.right - w->rect.left),
+                     static_cast<int>(w->rect.top),
+                     static_cast<int>(w->rect.left),
+                     static_cast<LONG>(style),
+                     windowName,
+                     className,
+                     exStyle};
     if (!w->isDialog) {
         LRESULT r = SendMessageW(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs));
         if (r == -1 || !FromHandle(h)) {
@@ -515,7 +546,8 @@ BOOL DestroyWindow(HWND h) {
             Window* next = w->owner && FromHandle(w->owner->handle) ? w->owner : nullptr;
             if (!next)
                 for (auto it = g_zorder.rbegin(); it != g_zorder.rend(); ++it)
-                    if (((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED) && !IsShellWindow(*it)) {
+                    if (((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED) &&
+                        !IsShellWindow(*it)) {
                         next = *it;
                         break;
                     }
@@ -534,8 +566,10 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (!w) return FALSE;
     bool was = (w->style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
-    if (show) w->style |= WS_VISIBLE;
-    else w->style &= ~WS_VISIBLE;
+    if (show)
+        w->style |= WS_VISIBLE;
+    else
+        w->style &= ~WS_VISIBLE;
     if (was != show) {
         SendMessageW(h, WM_SHOWWINDOW, show, 0);
         if (!FromHandle(h)) return was;
@@ -554,7 +588,8 @@ BOOL ShowWindow(HWND h, int cmd) {
         }
     }
     if (!w->parent) {
-        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
+        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !IsShellWindow(w))
+            Activate(w, WA_ACTIVE);
         if (!show && g_active == w) {
             Window* next = w->owner;
             if (!next)
@@ -596,8 +631,10 @@ BOOL EnableWindow(HWND h, BOOL enable) {
     Window* w = FromHandle(h);
     if (!w) return FALSE;
     bool wasDisabled = (w->style & WS_DISABLED) != 0;
-    if (enable) w->style &= ~WS_DISABLED;
-    else w->style |= WS_DISABLED;
+    if (enable)
+        w->style &= ~WS_DISABLED;
+    else
+        w->style |= WS_DISABLED;
     if (wasDisabled != !enable) {
         if (!enable && g_focus && (g_focus == w)) g_focus = nullptr;
         SendMessageW(h, WM_ENABLE, enable, 0);
@@ -658,7 +695,8 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
         return w->handle;
     }
     HWND remote = PlatRemoteFindWindow(className, windowName);
-    if (remote && std::find(g_proxies.begin(), g_proxies.end(), remote) == g_proxies.end()) g_proxies.push_back(remote);
+    if (remote && std::find(g_proxies.begin(), g_proxies.end(), remote) == g_proxies.end())
+        g_proxies.push_back(remote);
     return remote;
 }
 
@@ -744,13 +782,20 @@ LONG_PTR GetWindowLongPtrW(HWND h, int index) {
         if (index == DWL_USER) return w->dlgUser;
     }
     switch (index) {
-    case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWL_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWL_HWNDPARENT: return reinterpret_cast<LONG_PTR>(GetParent(h));
-    case GWL_ID: return w->id;
-    case GWL_STYLE: return static_cast<LONG>(w->style);
-    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
-    case GWL_USERDATA: return w->userData;
+    case GWL_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWL_HWNDPARENT:
+        return reinterpret_cast<LONG_PTR>(GetParent(h));
+    case GWL_ID:
+        return w->id;
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return static_cast<LONG>(w->exStyle);
+    case GWL_USERDATA:
+        return w->userData;
     }
     if (index >= 0 && static_cast<size_t>(index / 8) < w->extra.size() && index % 8 == 0)
         return w->extra[static_cast<size_t>(index / 8)];
@@ -762,20 +807,38 @@ LONG_PTR SetWindowLongPtrW(HWND h, int index, LONG_PTR value) {
     if (!w) return 0;
     LONG_PTR old = GetWindowLongPtrW(h, index);
     if (w->isDialog) {
-        if (index == DWL_MSGRESULT) { w->msgResult = value; return old; }
-        if (index == DWL_DLGPROC) { w->dlgProc = reinterpret_cast<DLGPROC>(value); return old; }
-        if (index == DWL_USER) { w->dlgUser = value; return old; }
+        if (index == DWL_MSGRESULT) {
+            w->msgResult = value;
+            return old;
+        }
+        if (index == DWL_DLGPROC) {
+            w->dlgProc = reinterpret_cast<DLGPROC>(value);
+            return old;
+        }
+        if (index == DWL_USER) {
+            w->dlgUser = value;
+            return old;
+        }
     }
     switch (index) {
-    case GWL_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
-    case GWL_ID: w->id = static_cast<int>(value); return old;
+    case GWL_WNDPROC:
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
+    case GWL_ID:
+        w->id = static_cast<int>(value);
+        return old;
     case GWL_STYLE:
         w->style = static_cast<DWORD>(value);
         w->ncDirty = true;
         InvalidateWindow(w, nullptr, true, false);
         return old;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); w->ncDirty = true; return old;
-    case GWL_USERDATA: w->userData = value; return old;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(value);
+        w->ncDirty = true;
+        return old;
+    case GWL_USERDATA:
+        w->userData = value;
+        return old;
     }
     if (index >= 0 && static_cast<size_t>(index / 8) < w->extra.size() && index % 8 == 0)
         w->extra[static_cast<size_t>(index / 8)] = value;
@@ -889,8 +952,8 @@ HWND PlatFirstTopLevelWindow() {
     for (Window* w : g_created) {
         if (w->destroying) continue;
         const std::u16string& n = w->cls->name;
-        if (n == u"HHTaskBar" || n == u"#32768" || n == u"tooltips_class32" || n == u"menu_worker" ||
-            n == u"#32770")
+        if (n == u"HHTaskBar" || n == u"#32768" || n == u"tooltips_class32" ||
+            n == u"menu_worker" || n == u"#32770")
             continue;
         return w->handle;
     }
@@ -963,26 +1026,37 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXSCREEN: return ScreenWidth();
-    case SM_CYSCREEN: return ScreenHeight();
+    case SM_CXSCREEN:
+        return ScreenWidth();
+    case SM_CYSCREEN:
+        return ScreenHeight();
     case SM_CXVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVSCROLL:
-    case SM_CYHSCROLL: return kScrollWidth;
-    case SM_CYCAPTION: return kCaptionHeight;
+    case SM_CYHSCROLL:
+        return kScrollWidth;
+    case SM_CYCAPTION:
+        return kCaptionHeight;
     case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
+    case SM_CYBORDER:
+        return 1;
     case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 1;
+    case SM_CYDLGFRAME:
+        return 1;
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return kScrollWidth;
+    case SM_CXHTHUMB:
+        return kScrollWidth;
     case SM_CXICON:
-    case SM_CYICON: return 32;
+    case SM_CYICON:
+        return 32;
     case SM_CXSMICON:
-    case SM_CYSMICON: return 16;
-    case SM_CYMENU: return kMenuBarHeight;
+    case SM_CYSMICON:
+        return 16;
+    case SM_CYMENU:
+        return kMenuBarHeight;
     case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
+    case SM_CYEDGE:
+        return 2;
     }
     return 0;
 }

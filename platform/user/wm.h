@@ -42,8 +42,8 @@ struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
     WNDPROC proc = nullptr;
-    Window* parent = nullptr;  // WS_CHILD windows
-    Window* owner = nullptr;   // top-level windows owned by another one
+    Window* parent = nullptr;       // WS_CHILD windows
+    Window* owner = nullptr;        // top-level windows owned by another one
     std::vector<Window*> children;  // back to front
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -55,7 +55,7 @@ struct Window {
     std::vector<LONG_PTR> extra;
     HFONT font = nullptr;
     HFONT ownedFont = nullptr;  // the dialog font made from the template
-    HMENU menu = nullptr;  // a menu the window shows (the bars)
+    HMENU menu = nullptr;       // a menu the window shows (the bars)
     Placement placement = Placement::Free;
     bool destroying = false;
 
@@ -74,7 +74,7 @@ struct Window {
     RECT update{};  // client pixels; empty when valid
     bool erase = false;
     bool ncDirty = true;
-    bool redraw = true;  // WM_SETREDRAW
+    bool redraw = true;    // WM_SETREDRAW
     std::vector<HDC> dcs;  // contexts handed out by GetDC / BeginPaint
 
     // The window scroll bar (WS_VSCROLL)
@@ -269,7 +269,7 @@ std::u16string ToLower16(const std::u16string& s);
 // Colours of the Pocket PC look.
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 156);       // taskbar, selection
+constexpr COLORREF kBlue = RGB(0, 0, 156);  // taskbar, selection
 constexpr COLORREF kLightGray = RGB(212, 208, 200);
 constexpr COLORREF kGray = RGB(128, 128, 128);
 constexpr COLORREF kCaptionLine = RGB(0, 0, 156);

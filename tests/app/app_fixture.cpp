@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "index/chooser.h"
+#include "platform/backend/headless/headless.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
 #include "platform/sys/sys.h"
-#include "platform/backend/headless/headless.h"
 #include "platform/user/hooks.h"
-#include "index/chooser.h"
 #include "shell/app.h"
 #include "shell/appstate.h"
 #include "shell/mainwnd.h"
@@ -31,8 +31,9 @@ AppTest* current = nullptr;
 
 HKEY OpenKey(const char16_t* key) {
     HKEY k = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key ? key : kProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key ? key : kProductKey, 0, nullptr,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k,
+                        nullptr) != ERROR_SUCCESS)
         return nullptr;
     return k;
 }
@@ -133,7 +134,8 @@ int AppTest::Run(const char16_t* commandLine) {
 void AppTest::StoreNumber(const char16_t* name, uint32_t value, const char16_t* key) {
     HKEY k = OpenKey(key);
     ASSERT_NE(k, nullptr);
-    EXPECT_EQ(RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
     RegCloseKey(k);
 }
 
@@ -149,8 +151,9 @@ void AppTest::StoreText(const char16_t* name, const std::u16string& text, const 
 void AppTest::StoreBytes(const char16_t* name, const std::vector<uint8_t>& bytes) {
     HKEY k = OpenKey(nullptr);
     ASSERT_NE(k, nullptr);
-    EXPECT_EQ(RegSetValueExW(k, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegSetValueExW(k, name, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size())),
+        ERROR_SUCCESS);
     RegCloseKey(k);
 }
 
@@ -171,7 +174,8 @@ std::vector<uint8_t> AppTest::StoredBytes(const char16_t* name, DWORD* type) {
 
 bool AppTest::HasValue(const char16_t* name) {
     HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &k) != ERROR_SUCCESS)
+        return false;
     DWORD t = 0, size = 0;
     bool found = RegQueryValueExW(k, name, nullptr, &t, nullptr, &size) == ERROR_SUCCESS;
     RegCloseKey(k);
@@ -204,7 +208,9 @@ std::string AppTest::RegistryFileText() {
 
 HWND AppTest::MainWindow() { return AppState.mainWindow; }
 
-void AppTest::Key(int vk) { PostMessageW(AppState.mainWindow, WM_KEYDOWN, static_cast<WPARAM>(vk), 0); }
+void AppTest::Key(int vk) {
+    PostMessageW(AppState.mainWindow, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+}
 
 void AppTest::Command(int command) {
     PostMessageW(AppState.mainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);

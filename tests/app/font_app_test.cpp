@@ -133,7 +133,9 @@ protected:
     void OpenFont(std::function<void(HWND)> then) { Open(kCmdFont, std::move(then)); }
 
     // The caption's OK button and Cancel post these to the dialog.
-    static void Press(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+    static void Press(HWND dialog, int id) {
+        PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    }
 
     // Taps through the backend, as a reader's finger arrives. Each runs
     // before the steps still waiting, so queue them last to first.
@@ -151,8 +153,9 @@ protected:
     }
     // Scrolls the entry into view and taps it.
     static void TapEntry(HWND dialog, int list, const std::u16string& text) {
-        const LRESULT index = SendDlgItemMessageW(dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                                  reinterpret_cast<LPARAM>(text.c_str()));
+        const LRESULT index =
+            SendDlgItemMessageW(dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                reinterpret_cast<LPARAM>(text.c_str()));
         ASSERT_GE(index, 0) << "no entry for the text in list " << list;
         SendDlgItemMessageW(dialog, list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
         const LRESULT top = SendDlgItemMessageW(dialog, list, LB_GETTOPINDEX, 0, 0);
@@ -167,7 +170,8 @@ protected:
         std::vector<std::u16string> out;
         const LRESULT n = SendDlgItemMessageW(dialog, list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < n; ++i) {
-            std::u16string s(static_cast<size_t>(SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, i, 0)), u'\0');
+            std::u16string s(
+                static_cast<size_t>(SendDlgItemMessageW(dialog, list, LB_GETTEXTLEN, i, 0)), u'\0');
             SendDlgItemMessageW(dialog, list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(s.data()));
             out.push_back(s);
         }
@@ -178,7 +182,9 @@ protected:
         if (i < 0) return u"(none)";
         return Entries(dialog, list)[static_cast<size_t>(i)];
     }
-    static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+    static bool Checked(HWND dialog, int id) {
+        return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+    }
     static std::u16string Text(HWND dialog, int id) {
         WCHAR buffer[256] = {};
         GetDlgItemTextW(dialog, id, buffer, 256);
@@ -186,7 +192,8 @@ protected:
     }
     // The face of the font the sample box draws in ("" for its own font).
     static std::u16string SampleFace(HWND dialog) {
-        HFONT font = reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, kFontSample, WM_GETFONT, 0, 0));
+        HFONT font =
+            reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog, kFontSample, WM_GETFONT, 0, 0));
         if (!font || font != FontDialogRecord.sampleFont) return u"";
         LOGFONTW lf = {};
         GetObjectW(font, sizeof lf, &lf);
@@ -305,7 +312,8 @@ TEST_F(FontApp, HebrewFamilySwitchesTheBaseAndTheViewTakesTheFont) {
         ASSERT_NE(AppState.view, nullptr);
         EXPECT_EQ(Face(AppState.view->font), kHebrewFace);
         EXPECT_EQ(AppState.view->font.FontSize, 20);
-        EXPECT_GT(LaidOutHeight(AppState.view), heightBefore) << "laid out again in the bigger font";
+        EXPECT_GT(LaidOutHeight(AppState.view), heightBefore)
+            << "laid out again in the bigger font";
         ASSERT_NE(AppState.view->fonts, nullptr);
         LOGFONTW lf = {};
         GetObjectW(AppState.view->fonts->font, sizeof lf, &lf);
@@ -359,8 +367,9 @@ TEST_F(FontApp, FamiliesComeFromTheSystemWithTheirCharacterSets) {
         const std::vector<std::u16string> shown = Entries(d, kFontFamilyList);
         for (const auto& face : {kHebrewFace, kLatinFace, kOtherLatinFace})
             EXPECT_NE(std::find(shown.begin(), shown.end(), face), shown.end());
-        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(),
-                                   [](const auto& a, const auto& b) { return Lower(a) < Lower(b); }));
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+            return Lower(a) < Lower(b);
+        }));
         size_t listed = 0;
         for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next, ++listed) {
             const std::u16string face = e->faceName;
@@ -379,15 +388,15 @@ TEST_F(FontApp, FamiliesComeFromTheSystemWithTheirCharacterSets) {
 }
 
 TEST_F(FontApp, ALongFamilyNameIsCutToTheRecord) {
-    const std::u16string longName = u"An Extraordinarily Long Family Name Of Forty";  // 44 characters
+    const std::u16string longName =
+        u"An Extraordinarily Long Family Name Of Forty";  // 44 characters
     StartWith(kLatinFace, 18, 0xE0);
     OpenFont([&longName](HWND d) {
-        SendDlgItemMessageW(d, kFontFamilyList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(longName.c_str()));
+        SendDlgItemMessageW(d, kFontFamilyList, LB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(longName.c_str()));
         TapEntry(d, kFontFamilyList, longName);
     });
-    OnDialog([](HWND d) {
-        Press(d, IDOK);
-    });
+    OnDialog([](HWND d) { Press(d, IDOK); });
     Step([&longName] {
         EXPECT_EQ(Face(AppState.font), longName.substr(0, 31));
         EXPECT_EQ(AppState.font.FontSize, 18) << "the value after the face name is whole";
@@ -460,16 +469,15 @@ TEST_F(FontApp, FirstRunAsksForTheFontAfterTheWindowAndTheViewTakesIt) {
         TapEntry(d, kFontSizeList, u"20");
         TapEntry(d, kFontFamilyList, kHebrewFace);
     });
-    OnDialog([](HWND d) {
-        Press(d, IDOK);
-    });
+    OnDialog([](HWND d) { Press(d, IDOK); });
     Step([&heightBefore] {
         EXPECT_EQ(FrontDialog(), nullptr);
         ASSERT_NE(AppState.view, nullptr);
         EXPECT_EQ(Face(AppState.view->font), kHebrewFace);
         EXPECT_EQ(AppState.view->font.FontSize, 20);
         EXPECT_EQ(AppState.view->font.FontAsciiBase, 0x5D0);
-        EXPECT_GT(LaidOutHeight(AppState.view), heightBefore) << "laid out again in the bigger font";
+        EXPECT_GT(LaidOutHeight(AppState.view), heightBefore)
+            << "laid out again in the bigger font";
     });
     Run();
     EXPECT_EQ(StoredText(u"FontName"), kHebrewFace);
@@ -528,9 +536,7 @@ TEST_F(FontApp, AboutOpensFromTheMenuTheHelpKeyAndTheBarsHelpButton) {
         ASSERT_TRUE(PlatParseScript("key F1\n", &f1, &error)) << error;
         PlatHeadlessAddStepNext(f1[0]);
     });
-    OnDialog([expectAbout](HWND d) {
-        expectAbout(d);
-    });
+    OnDialog([expectAbout](HWND d) { expectAbout(d); });
     Step([] {
         // The bar's help button, its rightmost slot (the input panel's
         // button is hidden while the window is active).
@@ -540,9 +546,7 @@ TEST_F(FontApp, AboutOpensFromTheMenuTheHelpKeyAndTheBarsHelpButton) {
         GetWindowRect(AppState.bar, &bar);
         TapScreen(bar.right - 15, (bar.top + bar.bottom) / 2);
     });
-    OnDialog([expectAbout](HWND d) {
-        expectAbout(d);
-    });
+    OnDialog([expectAbout](HWND d) { expectAbout(d); });
     Run();
 }
 
@@ -565,9 +569,10 @@ TEST_F(FontApp, CheckForUpdatesOpensTheUpdatePage) {
     StoreFaceName();
     Step([this] { Command(kCmdCheckForUpdates); });
     Step([&opener] {
-        EXPECT_EQ(opener.Opened(),
-                  std::vector<std::string>{
-                      "https://velmora.example.org/cgi-bin/upgrade?p=arm/Quillane/Velmora&v=1.84a"});
+        EXPECT_EQ(
+            opener.Opened(),
+            std::vector<std::string>{
+                "https://velmora.example.org/cgi-bin/upgrade?p=arm/Quillane/Velmora&v=1.84a"});
         EXPECT_EQ(FrontDialog(), nullptr) << "nothing to answer";
     });
     Run();

@@ -85,7 +85,8 @@ TEST(FrameResources, TheMenuBarRecordDropsDownTheGoPopup) {
     const std::vector<uint8_t> record = Resource(RT_RCDATA, 102);
     const std::vector<uint16_t> expected = {102, 1, 0xFFFE, 40001, 0x04, 0x18, 302, 0, 0};
     ASSERT_EQ(record.size(), expected.size() * 2);
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Word(record, 2 * i), expected[i]) << "word " << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Word(record, 2 * i), expected[i]) << "word " << i;
 
     WCHAR go[8] = {};
     EXPECT_EQ(LoadStringW(GetModuleHandleW(nullptr), 302, go, 8), 2);

@@ -72,7 +72,8 @@ TEST_F(GlyphCacheRun, ALaterStartDrawsTheSamePageFromTheFile) {
     for (int i = 7; i >= 0; --i) stamp = stamp << 8 | static_cast<unsigned char>(saved[15 + i]);
     std::map<std::string, gdi::GlyphStrike> strikes;
     ASSERT_TRUE(gdi::DecodeGlyphCache(saved, stamp, &strikes));
-    for (auto& entry : strikes) std::fill(entry.second.coverage.begin(), entry.second.coverage.end(), 255);
+    for (auto& entry : strikes)
+        std::fill(entry.second.coverage.begin(), entry.second.coverage.end(), 255);
     Write(glyphs, gdi::EncodeGlyphCache(stamp, strikes));
     EXPECT_NE(Screenshot("solid"), first);
 

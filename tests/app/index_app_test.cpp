@@ -9,9 +9,9 @@
 #include "index/bookmarks.h"
 #include "index/chooser.h"
 #include "index/indexview.h"
-#include "view/textview.h"
 #include "platform/res/restable.h"
 #include "shell/appstate.h"
+#include "view/textview.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ bool HasInk(const IndexView* view, int i) {
     HDC dc = GetDC(ChooseSectionRecord.dialog);
     bool ink = false;
     for (int y = top; y < top + line.height; ++y)
-        for (int x = line.x; x < line.x + line.width; ++x) ink |= GetPixel(dc, x, y) != RGB(255, 255, 255);
+        for (int x = line.x; x < line.x + line.width; ++x)
+            ink |= GetPixel(dc, x, y) != RGB(255, 255, 255);
     ReleaseDC(ChooseSectionRecord.dialog, dc);
     return ink;
 }

@@ -61,8 +61,9 @@ bool FindVisibleLink(bool back, int* x, int* y, uint16_t* target, int from = 0) 
         RepaintView(AppState.mainWindow, kPaintAll);
         for (LinkHit* h = v->linkHits; h && h->line; ++h) {
             const uint16_t t = h->line->linkTarget;
-            const bool wanted = back ? t == kBackLinkTarget
-                                     : t != 0 && t != kBackLinkTarget && t != AppState.Lesson && HasBackLink(t);
+            const bool wanted =
+                back ? t == kBackLinkTarget
+                     : t != 0 && t != kBackLinkTarget && t != AppState.Lesson && HasBackLink(t);
             if (wanted) {
                 *x = h->line->x + h->line->width / 2;
                 *y = h->y + h->line->height / 2;
@@ -135,7 +136,8 @@ TEST_F(NavigationTest, LinkThenBackLinkThenNoBackLink) {
         EXPECT_EQ(AppState.PreviousPosition, formerTop);
         EXPECT_NE(AppState.view->viewFlags & kViewShowBackLink, 0);
         uint16_t t = 0;
-        ASSERT_TRUE(FindVisibleLink(true, &x, &y, &t)) << "article " << target << " has no back link";
+        ASSERT_TRUE(FindVisibleLink(true, &x, &y, &t))
+            << "article " << target << " has no back link";
         Tap(x, y);
     });
     Step([&] {
@@ -204,7 +206,8 @@ TEST_F(NavigationTest, TheBackLinkSurvivesARestart) {
 TEST_F(NavigationTest, TapsTurnPagesByTheRulesOfFlags) {
     StoreFaceName();
     StoreNumber(u"SurroundingGutter", 10, u"software\\Quillane");
-    constexpr uint32_t kBase = 0xD1140040u & ~(kFlagTapPageStep | kFlagTapUpperLower | kFlagTapTurnsPage);
+    constexpr uint32_t kBase =
+        0xD1140040u & ~(kFlagTapPageStep | kFlagTapUpperLower | kFlagTapTurnsPage);
     enum Where { kMiddle, kAboveMiddle, kLowerGutterBand, kPastGutterBand, kRightHalf, kLeftHalf };
     struct Case {
         const char* what;
@@ -212,13 +215,19 @@ TEST_F(NavigationTest, TapsTurnPagesByTheRulesOfFlags) {
         Where where;
         int expected;  // in lines: 'F' = a page less one, 'H' = half a page
     } cases[] = {
-        {"middle goes forward", kFlagTapTurnsPage | kFlagTapUpperLower | (1u << kTapFieldShift), kMiddle, 'F'},
-        {"upper half goes back", kFlagTapTurnsPage | kFlagTapUpperLower | (1u << kTapFieldShift), kAboveMiddle, -'F'},
-        {"gutter band counts", kFlagTapTurnsPage | kFlagTapUpperLower | (1u << kTapFieldShift), kLowerGutterBand, 'F'},
+        {"middle goes forward", kFlagTapTurnsPage | kFlagTapUpperLower | (1u << kTapFieldShift),
+         kMiddle, 'F'},
+        {"upper half goes back", kFlagTapTurnsPage | kFlagTapUpperLower | (1u << kTapFieldShift),
+         kAboveMiddle, -'F'},
+        {"gutter band counts", kFlagTapTurnsPage | kFlagTapUpperLower | (1u << kTapFieldShift),
+         kLowerGutterBand, 'F'},
         {"past the band is ignored", kFlagTapTurnsPage | kFlagTapUpperLower, kPastGutterBand, 0},
-        {"field 2: half a page", kFlagTapTurnsPage | kFlagTapUpperLower | (2u << kTapFieldShift), kMiddle, 'H'},
-        {"field 4: half a page", kFlagTapTurnsPage | kFlagTapUpperLower | (4u << kTapFieldShift), kAboveMiddle, -'H'},
-        {"field 3: a page less one", kFlagTapTurnsPage | kFlagTapUpperLower | (3u << kTapFieldShift), kMiddle, 'F'},
+        {"field 2: half a page", kFlagTapTurnsPage | kFlagTapUpperLower | (2u << kTapFieldShift),
+         kMiddle, 'H'},
+        {"field 4: half a page", kFlagTapTurnsPage | kFlagTapUpperLower | (4u << kTapFieldShift),
+         kAboveMiddle, -'H'},
+        {"field 3: a page less one",
+         kFlagTapTurnsPage | kFlagTapUpperLower | (3u << kTapFieldShift), kMiddle, 'F'},
         {"field 0: a page less one", kFlagTapTurnsPage | kFlagTapUpperLower, kMiddle, 'F'},
         {"left and right halves", kFlagTapTurnsPage | (1u << kTapFieldShift), kRightHalf, 'F'},
         {"left half goes back", kFlagTapTurnsPage | (1u << kTapFieldShift), kLeftHalf, -'F'},
@@ -235,12 +244,25 @@ TEST_F(NavigationTest, TapsTurnPagesByTheRulesOfFlags) {
             const int lines = v->linesPerPage;
             int x = v->x + v->width / 2, y = v->y + v->height / 2;
             switch (c.where) {
-            case kMiddle: break;
-            case kAboveMiddle: y -= 1; break;
-            case kLowerGutterBand: y = v->y + v->height + 10; break;
-            case kPastGutterBand: y = v->y + v->height + 11; break;
-            case kRightHalf: x = v->x + v->width - 1; y = v->y + 2; break;
-            case kLeftHalf: x = v->x; y = v->y + v->height - 2; break;
+            case kMiddle:
+                break;
+            case kAboveMiddle:
+                y -= 1;
+                break;
+            case kLowerGutterBand:
+                y = v->y + v->height + 10;
+                break;
+            case kPastGutterBand:
+                y = v->y + v->height + 11;
+                break;
+            case kRightHalf:
+                x = v->x + v->width - 1;
+                y = v->y + 2;
+                break;
+            case kLeftHalf:
+                x = v->x;
+                y = v->y + v->height - 2;
+                break;
             }
             const int sign = c.expected < 0 ? -1 : 1;
             const int kind = c.expected * sign;
@@ -261,9 +283,9 @@ TEST_F(NavigationTest, KeysMoveTheViewByTheKeyTable) {
         uint32_t field;  // Flags bits 20-22
         int expected;    // lines, or one of the marks above (negated: back)
     } cases[] = {
-        {VK_NEXT, 1, kFull},   {VK_NEXT, 2, kHalf},   {VK_NEXT, 4, kHalf},  {VK_NEXT, 0, kFull},
-        {VK_NEXT, 3, kFull},   {VK_NEXT, 5, kFull},   {VK_NEXT, 6, kFull},  {VK_NEXT, 7, kFull},
-        {VK_PRIOR, 1, -kFull}, {VK_PRIOR, 2, -kHalf}, {VK_UP, 1, -1},       {VK_DOWN, 1, 1},
+        {VK_NEXT, 1, kFull},   {VK_NEXT, 2, kHalf},   {VK_NEXT, 4, kHalf}, {VK_NEXT, 0, kFull},
+        {VK_NEXT, 3, kFull},   {VK_NEXT, 5, kFull},   {VK_NEXT, 6, kFull}, {VK_NEXT, 7, kFull},
+        {VK_PRIOR, 1, -kFull}, {VK_PRIOR, 2, -kHalf}, {VK_UP, 1, -1},      {VK_DOWN, 1, 1},
         {VK_HOME, 1, kToTop},  {VK_END, 1, kToEnd},
     };
     for (const Case& c : cases) {
@@ -276,12 +298,24 @@ TEST_F(NavigationTest, KeysMoveTheViewByTheKeyTable) {
             const int top = v->topLine, lines = v->linesPerPage;
             int want = top + c.expected;
             switch (c.expected) {
-            case kFull: want = top + lines - 1; break;
-            case -kFull: want = top - (lines - 1); break;
-            case kHalf: want = top + lines / 2; break;
-            case -kHalf: want = top - lines / 2; break;
-            case kToTop: want = 0; break;
-            case kToEnd: want = v->largestTopLine; break;
+            case kFull:
+                want = top + lines - 1;
+                break;
+            case -kFull:
+                want = top - (lines - 1);
+                break;
+            case kHalf:
+                want = top + lines / 2;
+                break;
+            case -kHalf:
+                want = top - lines / 2;
+                break;
+            case kToTop:
+                want = 0;
+                break;
+            case kToEnd:
+                want = v->largestTopLine;
+                break;
             }
             EXPECT_EQ(SendMessageW(MainWindow(), WM_KEYDOWN, c.key, 0), 0);
             EXPECT_EQ(AppState.view->topLine, want) << "key " << c.key << " field " << c.field;
@@ -326,8 +360,14 @@ TEST_F(NavigationTest, ScrollBarRequestsMoveByTheScrollTable) {
         int code;
         int expected;
     } cases[] = {
-        {SB_LINEUP, -1},      {SB_LINEDOWN, 1},         {SB_PAGEUP, -kPage}, {SB_PAGEDOWN, kPage},
-        {SB_THUMBPOSITION, kThumb}, {SB_THUMBTRACK, kThumb}, {SB_TOP, kTop},  {SB_BOTTOM, 1},
+        {SB_LINEUP, -1},
+        {SB_LINEDOWN, 1},
+        {SB_PAGEUP, -kPage},
+        {SB_PAGEDOWN, kPage},
+        {SB_THUMBPOSITION, kThumb},
+        {SB_THUMBTRACK, kThumb},
+        {SB_TOP, kTop},
+        {SB_BOTTOM, 1},
         {SB_ENDSCROLL, 0},
     };
     for (const Case& c : cases) {

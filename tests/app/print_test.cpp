@@ -12,10 +12,10 @@ namespace {
 
 TEST(PrintArticle, RecordsBecomeLinesInReadingOrder) {
     const std::vector<uint8_t> text = {
-        0x10, 0x02, '(', 'a', 'b', 0,   // Hebrew, indent 2, stored in screen order
-        0x07, 5, 0,                     // a rule of 5
-        0x81, 0x03, 'H', 'i', 0xE9, 0,  // Latin, indent 3, a blank line after
-        0x07, 0xA2, 0x81, 'x', 0,       // a link: its text is not exported
+        0x10, 0x02, '(',  'a', 'b',  0,  // Hebrew, indent 2, stored in screen order
+        0x07, 5,    0,                   // a rule of 5
+        0x81, 0x03, 'H',  'i', 0xE9, 0,  // Latin, indent 3, a blank line after
+        0x07, 0xA2, 0x81, 'x', 0,        // a link: its text is not exported
         0,
     };
     const std::string out = ArticleToUtf8(text.data(), static_cast<uint32_t>(text.size()));

@@ -130,7 +130,8 @@ protected:
         TextView* view = AppState.view;
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->hitEnd - view->hitStart, int(kStoredWord.size()));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->text) + view->hitStart, kStoredWord.size()),
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view->text) + view->hitStart,
+                              kStoredWord.size()),
                   kStoredWord);
     }
 };

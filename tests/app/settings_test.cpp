@@ -142,7 +142,9 @@ TEST_F(SettingsTest, ReadRegistryNumberTakesTextDigitByDigit) {
     };
     for (const Case& c : cases) {
         StoreText(u"Number", c.text);
-        EXPECT_EQ(ReadSettingNumber(u"Number", 99), c.expected) << "text \"" << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << "\"";
+        EXPECT_EQ(ReadSettingNumber(u"Number", 99), c.expected)
+            << "text \"" << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
+            << "\"";
     }
     StoreNumber(u"Number", 0xFFFFFFFEu);
     EXPECT_EQ(ReadSettingNumber(u"Number", 99), -2);
@@ -172,8 +174,8 @@ TEST_F(SettingsTest, BookmarkBlocksOfEveryLengthGiveATerminatedList) {
     } cases[] = {
         {{5, 0, 9, 0, 0, 0}, 2, {5, 9}},
         {{0, 0}, 0, {}},
-        {{7}, 0, {}},                 // too short for one entry
-        {{5, 0, 9, 0}, 2, {5, 9}},    // no 0 entry: kept, terminated
+        {{7}, 0, {}},               // too short for one entry
+        {{5, 0, 9, 0}, 2, {5, 9}},  // no 0 entry: kept, terminated
     };
     for (const Case& c : cases) {
         ResetSettingsState();
@@ -245,7 +247,8 @@ TEST_F(SettingsTest, TheMakerKeyIsReadAndNeverWritten) {
     HKEY k = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kMakerKey, 0, KEY_READ, &k), ERROR_SUCCESS);
     DWORD size = 0;
-    EXPECT_EQ(RegQueryValueExW(k, u"SurroundingGutter", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(k, u"SurroundingGutter", nullptr, &type, nullptr, &size),
+              ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
     EXPECT_NE(RegQueryValueExW(k, u"FullScreen", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
     RegCloseKey(k);
@@ -272,7 +275,8 @@ TEST_F(SettingsTest, StartUpRewritesTheFileOnlyWhenTheProgramPathChanged) {
         SCOPED_TRACE(c.what);
         StoreFaceName();
         StoreText(u"Program Path", c.stored);
-        struct stat before {}, atStart {};
+        struct stat before {
+        }, atStart{};
         ASSERT_EQ(stat(registryPath.c_str(), &before), 0);
         Step([&] { ASSERT_EQ(stat(registryPath.c_str(), &atStart), 0); });
         EXPECT_EQ(Run(), 0);

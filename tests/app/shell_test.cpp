@@ -23,7 +23,9 @@ namespace {
 
 using ShellTest = AppTest;
 
-bool Checked(UINT command) { return (GetMenuState(GetGoMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+bool Checked(UINT command) {
+    return (GetMenuState(GetGoMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
 
 TEST_F(ShellTest, TheMainWindowShowsTheArticleBelowOrBesideItsBar) {
     struct Case {
@@ -51,7 +53,8 @@ TEST_F(ShellTest, TheMainWindowShowsTheArticleBelowOrBesideItsBar) {
             // The page shows text: something on it is not white.
             bool inked = false;
             for (int y = AppState.view->y; y < AppState.view->y + 120 && !inked; y += 2)
-                for (int x = 0; x < client.right && !inked; x += 2) inked = ScreenPixel(x, y) != RGB(255, 255, 255);
+                for (int x = 0; x < client.right && !inked; x += 2)
+                    inked = ScreenPixel(x, y) != RGB(255, 255, 255);
             EXPECT_TRUE(inked) << "the page is blank";
         });
         EXPECT_EQ(Run(), 0);
@@ -196,8 +199,8 @@ TEST_F(ShellTest, TheTodayCommandLineIsTheWholeLineInAnyCase) {
     struct Case {
         const char16_t* line;
         bool today;
-    } cases[] = {{u"/today", true}, {u"/TODAY", true}, {u"--today", true}, {u"/today ", false},
-                 {u"/todayx", false}, {u"", false},   {nullptr, false}};
+    } cases[] = {{u"/today", true},   {u"/TODAY", true}, {u"--today", true}, {u"/today ", false},
+                 {u"/todayx", false}, {u"", false},      {nullptr, false}};
     for (const Case& c : cases) EXPECT_EQ(IsTodayCommandLine(c.line), c.today);
 
     StoreFaceName();
@@ -218,7 +221,8 @@ TEST_F(ShellTest, UnknownCommandsGoToTheDefaultProcedure) {
     StoreFaceName();
     Step([&] {
         EXPECT_EQ(DispatchCommand(MainWindow(), 4242), 1);
-        EXPECT_EQ(DispatchCommand(MainWindow(), MAKEWPARAM(kCmdReverse, 1)), 0);  // high word ignored
+        EXPECT_EQ(DispatchCommand(MainWindow(), MAKEWPARAM(kCmdReverse, 1)),
+                  0);  // high word ignored
         EXPECT_NE(AppState.Flags & kFlagReverse, 0u);
     });
     EXPECT_EQ(Run(), 0);
@@ -301,16 +305,19 @@ TEST_F(ShellTest, EveryWayOfClosingRunsTheExitSequence) {
         {"close", [] { PostMessageW(AppState.mainWindow, WM_CLOSE, 0, 0); }},
         {"0x3FF", [] { PostMessageW(AppState.mainWindow, kMsgQuitProgram, 0, 0); }},
         {"SIGTERM", [] { raise(SIGTERM); }},
-        {"shell hides the window", [] {
+        {"shell hides the window",
+         [] {
              // A position change that only keeps activation does nothing...
              WINDOWPOS keep = {};
              keep.flags = SWP_NOACTIVATE;
-             SendMessageW(AppState.mainWindow, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&keep));
+             SendMessageW(AppState.mainWindow, WM_WINDOWPOSCHANGED, 0,
+                          reinterpret_cast<LPARAM>(&keep));
              EXPECT_TRUE(IsWindow(AppState.mainWindow));
              // ...one with a high flag bit as well ends the program.
              WINDOWPOS end = {};
              end.flags = 0x00010000u | SWP_NOACTIVATE;
-             SendMessageW(AppState.mainWindow, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&end));
+             SendMessageW(AppState.mainWindow, WM_WINDOWPOSCHANGED, 0,
+                          reinterpret_cast<LPARAM>(&end));
          }},
     };
     for (const Case& c : cases) {

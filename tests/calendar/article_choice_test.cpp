@@ -20,8 +20,7 @@ public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = getenv(name);
         hadOld_ = old != nullptr;
-        if (old)
-            old_ = old;
+        if (old) old_ = old;
         setenv(name, value, 1);
     }
     ~ScopedEnv() {
@@ -115,7 +114,7 @@ TEST_F(ArticleChoice, ThisWeekFollowsTheDeviceDate) {
         const char* date;
         uint16_t article;
     } cases[] = {
-        {"2025-01-12", 4}, {"2025-01-18", 4}, {"2025-01-19", 7},
+        {"2025-01-12", 4},  {"2025-01-18", 4},  {"2025-01-19", 7},
         {"2026-03-10", 32}, {"2025-03-22", 31},
     };
     for (const auto& c : cases) {
@@ -133,7 +132,7 @@ TEST(IsInIsrael, FollowsTheTimeZone) {
         const char* zone;
         bool israel;
     } cases[] = {
-        {"Asia/Jerusalem", true}, {"Asia/Tel_Aviv", true}, {"Israel", true},
+        {"Asia/Jerusalem", true}, {"Asia/Tel_Aviv", true},     {"Israel", true},
         {"Europe/London", false}, {"America/New_York", false}, {"UTC", false},
     };
     for (const auto& c : cases) {
@@ -167,8 +166,7 @@ TEST(IsInIsrael, FollowsTheMakerKey) {
     bool israel = IsInIsrael();
     unlink(path);
     PlatRegistryReset();
-    if (!readBack)
-        GTEST_SKIP() << "the settings store does not keep values yet";
+    if (!readBack) GTEST_SKIP() << "the settings store does not keep values yet";
     EXPECT_TRUE(israel);
 }
 

@@ -20,8 +20,7 @@ std::string ReadBack(FILE* file) {
     rewind(file);
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
     fclose(file);
     return text;
 }
@@ -40,8 +39,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::string part;
     std::istringstream stream(text);
-    while (std::getline(stream, part, separator))
-        parts.push_back(part);
+    while (std::getline(stream, part, separator)) parts.push_back(part);
     return parts;
 }
 
@@ -51,8 +49,7 @@ TEST(CalendarCommand, Lists2026) {
     EXPECT_EQ(run.err, "");
     std::vector<std::string> lines = Split(run.out, '\n');
     ASSERT_EQ(lines.size(), 52u);
-    for (const std::string& line : lines)
-        EXPECT_EQ(Split(line, '\t').size(), 8u) << line;
+    for (const std::string& line : lines) EXPECT_EQ(Split(line, '\t').size(), 8u) << line;
 
     EXPECT_EQ(lines[0], "2026-01-03\t14 Teveth 5786\t11\t1\t11\t1\tויחי\tVayechi");
     EXPECT_EQ(lines[1], "2026-01-10\t21 Teveth 5786\t12\t4\t12\t4\tשמות\tShemot");
@@ -60,8 +57,7 @@ TEST(CalendarCommand, Lists2026) {
               "2026-03-14\t25 Adar 5786\t-21\t32\t-21\t32\tויקהל-פקודי\tVayakhel-Pekudei");
     EXPECT_EQ(lines[13], "2026-04-04\t17 Nisan 5786\t-1\t1\t-1\t1\tפסח\tPesach");
     // The schedules part after Shavuot abroad and meet again in July.
-    EXPECT_EQ(lines[20],
-              "2026-05-23\t7 Sivan 5786\t-1\t1\t34\t1\tשבועות / נשא\tShavuot / Naso");
+    EXPECT_EQ(lines[20], "2026-05-23\t7 Sivan 5786\t-1\t1\t34\t1\tשבועות / נשא\tShavuot / Naso");
     EXPECT_EQ(lines[25],
               "2026-06-27\t12 Tammuz 5786\t-38\t1\t39\t1\tחקת-בלק / בלק\tChukat-Balak / Balak");
     EXPECT_EQ(lines[26], "2026-07-04\t19 Tammuz 5786\t40\t1\t40\t1\tפינחס\tPinchas");
@@ -94,8 +90,18 @@ TEST(CalendarCommand, AcceptsTheWholeRange) {
 }
 
 TEST(CalendarCommand, RejectsBadYears) {
-    const char* bad[] = {nullptr, "", "0", "10000", "abc", "2026x", "-5", "+2026", " 2026",
-                         "2026 ", "99999999999999999999", "20.26"};
+    const char* bad[] = {nullptr,
+                         "",
+                         "0",
+                         "10000",
+                         "abc",
+                         "2026x",
+                         "-5",
+                         "+2026",
+                         " 2026",
+                         "2026 ",
+                         "99999999999999999999",
+                         "20.26"};
     for (const char* argument : bad) {
         SCOPED_TRACE(argument ? argument : "(none)");
         CommandRun run = RunCalendar(argument);
@@ -108,8 +114,7 @@ TEST(CalendarCommand, RejectsBadYears) {
 
 TEST(CalendarCommand, ReportsAFailedWrite) {
     FILE* full = fopen("/dev/full", "w");
-    if (!full)
-        GTEST_SKIP() << "/dev/full is not available";
+    if (!full) GTEST_SKIP() << "/dev/full is not available";
     FILE* err = tmpfile();
     EXPECT_EQ(RunCalendarCommand("2026", full, err), 1);
     fclose(full);

@@ -14,12 +14,8 @@ TEST(GregorianCalendar, KnownDaysConvertBothWays) {
     // Day 1 and the last days of leap years, which leave the cycle
     // arithmetic through its fourth-century and fourth-year branches.
     const GregorianCase cases[] = {
-        {1, 1, 1, 1},
-        {12, 31, 2000, 730485},
-        {12, 31, 2024, 739251},
-        {1, 1, 2001, 730486},
-        {2, 29, 2024, 738945},
-        {3, 1, 1900, 693655},
+        {1, 1, 1, 1},         {12, 31, 2000, 730485}, {12, 31, 2024, 739251},
+        {1, 1, 2001, 730486}, {2, 29, 2024, 738945},  {3, 1, 1900, 693655},
     };
     for (const GregorianCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
@@ -51,13 +47,13 @@ struct HebrewCase {
 
 TEST(HebrewCalendar, KnownDatesConvertBothWays) {
     const HebrewCase cases[] = {
-        {9, 16, 2023, 7, 1, 5784},   // new year on a Saturday
-        {10, 3, 2024, 7, 1, 5785},   // new year on a Thursday
-        {4, 23, 2024, 1, 15, 5784},  // Passover
-        {3, 24, 2024, 13, 14, 5784}, // Adar II of a leap year
-        {3, 14, 2025, 12, 14, 5785}, // Adar of a common year
-        {9, 1, 2024, 5, 28, 5784},   // September date still in Av: found by wrapping
-        {9, 15, 2023, 6, 29, 5783},  // last day of a year
+        {9, 16, 2023, 7, 1, 5784},    // new year on a Saturday
+        {10, 3, 2024, 7, 1, 5785},    // new year on a Thursday
+        {4, 23, 2024, 1, 15, 5784},   // Passover
+        {3, 24, 2024, 13, 14, 5784},  // Adar II of a leap year
+        {3, 14, 2025, 12, 14, 5785},  // Adar of a common year
+        {9, 1, 2024, 5, 28, 5784},    // September date still in Av: found by wrapping
+        {9, 15, 2023, 6, 29, 5783},   // last day of a year
         {1, 18, 2025, 10, 18, 5785},
     };
     for (const HebrewCase& c : cases) {
@@ -93,8 +89,7 @@ TEST(HebrewCalendar, YearLengthsAndMonthLengths) {
         EXPECT_EQ(HebrewYearLength(c.year), c.length);
         EXPECT_EQ(HebrewLeapYear(c.year), c.leap);
         EXPECT_EQ(HebrewToAbsolute(7, 1, c.year) % 7, c.newYearWeekday);
-        EXPECT_EQ(HebrewToAbsolute(7, 1, c.year),
-                  HebrewElapsedDays(c.year) + 1 - 1373429);
+        EXPECT_EQ(HebrewToAbsolute(7, 1, c.year), HebrewElapsedDays(c.year) + 1 - 1373429);
         EXPECT_EQ(HebrewMonthLength(8, c.year), c.heshvan);
         EXPECT_EQ(HebrewMonthLength(9, c.year), c.kislev);
         EXPECT_EQ(LongHeshvan(c.year), c.heshvan == 30);
@@ -102,8 +97,7 @@ TEST(HebrewCalendar, YearLengthsAndMonthLengths) {
         EXPECT_EQ(HebrewMonthLength(12, c.year), c.leap ? 30 : 29);
         // The months add up to the year.
         int32_t sum = 0;
-        for (int32_t m = 1; m <= (c.leap ? 13 : 12); ++m)
-            sum += HebrewMonthLength(m, c.year);
+        for (int32_t m = 1; m <= (c.leap ? 13 : 12); ++m) sum += HebrewMonthLength(m, c.year);
         EXPECT_EQ(sum, c.length);
     }
 }
@@ -144,8 +138,8 @@ void ExpectRoundTrips(int32_t firstYear, int32_t lastYear) {
         GregorianDate g = AbsoluteToGregorian(a);
         ASSERT_EQ(GregorianToAbsolute(g.month, g.day, g.year), a) << a;
         // Consecutive days are consecutive dates.
-        bool nextDay = g.year == previous.year && g.month == previous.month &&
-                       g.day == previous.day + 1;
+        bool nextDay =
+            g.year == previous.year && g.month == previous.month && g.day == previous.day + 1;
         bool nextMonth = g.year == previous.year && g.month == previous.month + 1 && g.day == 1;
         bool nextYear = g.year == previous.year + 1 && g.month == 1 && g.day == 1;
         ASSERT_TRUE(nextDay || nextMonth || nextYear) << a;
@@ -158,9 +152,7 @@ void ExpectRoundTrips(int32_t firstYear, int32_t lastYear) {
     }
 }
 
-TEST(RoundTrip, EveryDayFrom1900To2239) {
-    ExpectRoundTrips(1900, 2239);
-}
+TEST(RoundTrip, EveryDayFrom1900To2239) { ExpectRoundTrips(1900, 2239); }
 
 // Far from the present the Hebrew months drift against the Gregorian ones
 // (a day in about 216 years), so the month search must not rely on its

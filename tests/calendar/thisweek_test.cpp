@@ -17,8 +17,7 @@ AbsoluteDay Day(int32_t year, int32_t month, int32_t day) {
 
 YearSchedule ScheduleOf(int32_t hebrewYear, bool israel) {
     YearSchedule schedule{};
-    if (israel)
-        schedule.options = kScheduleIsrael;
+    if (israel) schedule.options = kScheduleIsrael;
     EXPECT_EQ(BuildYearSchedule(&schedule, hebrewYear), 0) << hebrewYear;
     return schedule;
 }
@@ -34,9 +33,7 @@ int Entry(AbsoluteDay saturday, bool israel) {
     return SabbathEntry(&schedule, saturday);
 }
 
-int RowNumber(const PortionSchedule* row) {
-    return row ? int(row - PortionSchedules) : -1;
-}
+int RowNumber(const PortionSchedule* row) { return row ? int(row - PortionSchedules) : -1; }
 
 TEST(ThisWeek, EveryDayOfAWeekGivesThatSaturdaysArticle) {
     for (AbsoluteDay day = Day(2025, 1, 12); day <= Day(2025, 1, 18); ++day) {
@@ -137,8 +134,7 @@ TEST(ThisWeek, RowsFitTheirYears) {
             ASSERT_EQ(BuildYearSchedule(&schedule, year), 0) << year;
             int length = 0;
             for (int i = 0; i < kScheduleEntries; ++i)
-                if (schedule.row->entries[i] != 0)
-                    length = i + 1;
+                if (schedule.row->entries[i] != 0) length = i + 1;
             ASSERT_EQ((schedule.nextFirstSabbath - schedule.firstSabbath) / 7, length) << year;
         }
     }
@@ -149,12 +145,11 @@ TEST(ThisWeek, PortionArticles) {
         int value;
         uint16_t article;
     } cases[] = {
-        {11, 0}, {12, 4}, {13, 7}, {14, 9}, {15, 12}, {16, 16}, {17, 19}, {18, 22},
-        {19, 25}, {20, 29}, {21, 31}, {22, 32}, {23, 0}, {53, 0}, {-21, 32}, {-26, 0},
-        {-50, 0}, {-1, 0}, {-22, 0}, {54, 0}, {-128, 0},
+        {11, 0},   {12, 4},  {13, 7},  {14, 9},  {15, 12}, {16, 16}, {17, 19},
+        {18, 22},  {19, 25}, {20, 29}, {21, 31}, {22, 32}, {23, 0},  {53, 0},
+        {-21, 32}, {-26, 0}, {-50, 0}, {-1, 0},  {-22, 0}, {54, 0},  {-128, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(PortionArticle(c.value), c.article) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(PortionArticle(c.value), c.article) << c.value;
     EXPECT_EQ(ArticleOrFirst(0), 1);
     EXPECT_EQ(ArticleOrFirst(57), 1);
     EXPECT_EQ(ArticleOrFirst(32), 32);
@@ -183,8 +178,8 @@ Readings LoadReferenceReadings(int firstYear, int lastYear) {
         readings.skipReason = "/usr/bin/python3 is not installed";
         return readings;
     }
-    std::string command = std::string(python) + " '" VELMORA_SOURCE_DIR
-                          "/tests/calendar/pyluach_readings.py' " +
+    std::string command = std::string(python) +
+                          " '" VELMORA_SOURCE_DIR "/tests/calendar/pyluach_readings.py' " +
                           std::to_string(firstYear) + " " + std::to_string(lastYear);
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -225,8 +220,7 @@ void ExpectReferenceReadings(int firstYear, int lastYear) {
     // The reference's value of the Saturday; false when it has none.
     auto referenceValue = [&](AbsoluteDay saturday, bool israel, int* value) {
         auto found = reference.bySaturday.find(DateKey(saturday));
-        if (found == reference.bySaturday.end())
-            return false;
+        if (found == reference.bySaturday.end()) return false;
         *value = israel ? found->second.second : found->second.first;
         return true;
     };
@@ -235,7 +229,8 @@ void ExpectReferenceReadings(int firstYear, int lastYear) {
     for (AbsoluteDay saturday = WeekdayOnOrBefore(6, Day(firstYear, 1, 1) + 6);
          saturday <= Day(lastYear, 12, 31); saturday += 7) {
         for (bool israel : {false, true}) {
-            SCOPED_TRACE(testing::Message() << DateKey(saturday) << (israel ? " Israel" : " diaspora"));
+            SCOPED_TRACE(testing::Message()
+                         << DateKey(saturday) << (israel ? " Israel" : " diaspora"));
             int expected;
             ASSERT_TRUE(referenceValue(saturday, israel, &expected));
             ASSERT_EQ(Entry(saturday, israel), expected);
@@ -245,8 +240,7 @@ void ExpectReferenceReadings(int firstYear, int lastYear) {
             int week = expected;
             for (AbsoluteDay next = saturday + 7; week == -1; next += 7) {
                 ASSERT_TRUE(referenceValue(next, israel, &week));
-                if (week == 0)
-                    week = 53;
+                if (week == 0) week = 53;
             }
             ASSERT_EQ(WeekPortion(saturday, israel), week);
             for (AbsoluteDay day = saturday - 6; day <= saturday; ++day)

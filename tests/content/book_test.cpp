@@ -162,11 +162,11 @@ class Loader : public Book {
 protected:
     Bytes good = Container({0, 3, 0, 3, 'a', 'b', 'c', 0, 0, 0, 0});
     Bytes tooShort = Container({0, 1, 0, 1});                      // P = 4
-    Bytes zeroC = Container({0, 0, 0, 3, 'a', 0, 0, 0, 0});         // C = 0
-    Bytes zeroD = Container({0, 1, 0, 0, 'a', 0, 0, 0, 0});         // D = 0
-    Bytes shortStream = Container({0, 1, 0, 9, 'a', 0, 0, 0, 0});   // gives 1 of 9
-    Bytes liar = Container({0, 1, 0, 1, 'a'}, 200);                 // P past the end
-    Bytes bigC = Container({0, 50, 0, 1, 'a', 0, 0, 0, 0});         // C past P
+    Bytes zeroC = Container({0, 0, 0, 3, 'a', 0, 0, 0, 0});        // C = 0
+    Bytes zeroD = Container({0, 1, 0, 0, 'a', 0, 0, 0, 0});        // D = 0
+    Bytes shortStream = Container({0, 1, 0, 9, 'a', 0, 0, 0, 0});  // gives 1 of 9
+    Bytes liar = Container({0, 1, 0, 1, 'a'}, 200);                // P past the end
+    Bytes bigC = Container({0, 50, 0, 1, 'a', 0, 0, 0, 0});        // C past P
     ResourceEntry table[9] = {
         {10, 1001, good.data(), static_cast<uint32_t>(good.size())},
         {10, 1002, good.data(), 0},
@@ -194,11 +194,9 @@ TEST_F(Loader, GivesTheTextOrTheCodeOfWhatFailed) {
         int code;
         bool message;
     } cases[] = {
-        {2, kBookUnloadable, false},   {3, kBookBadPayload, false},
-        {4, kBookBadPayload, false},   {5, kBookEmptyText, false},
-        {6, kBookBufferError, true},   {7, kBookBadPayload, false},
-        {8, kBookBadPayload, false},   {57, kBookNoResource, false},
-        {999, kBookNoResource, false},
+        {2, kBookUnloadable, false}, {3, kBookBadPayload, false},  {4, kBookBadPayload, false},
+        {5, kBookEmptyText, false},  {6, kBookBufferError, true},  {7, kBookBadPayload, false},
+        {8, kBookBadPayload, false}, {57, kBookNoResource, false}, {999, kBookNoResource, false},
     };
     for (const Case& c : cases) {
         MessageLog::texts.clear();

@@ -72,7 +72,8 @@ TEST(Compress, RoundTripsAndBeatsGreedy) {
     for (int round = 0; round < 60; ++round) {
         Bytes text(1 + random() % 2000);
         // A small alphabet makes matches common, with a few high bytes.
-        for (uint8_t& b : text) b = random() % 16 == 0 ? static_cast<uint8_t>(random()) : "ab c-d\0"[random() % 7];
+        for (uint8_t& b : text)
+            b = random() % 16 == 0 ? static_cast<uint8_t>(random()) : "ab c-d\0"[random() % 7];
         ExpectRoundTrip(text, "random " + std::to_string(round));
     }
 }

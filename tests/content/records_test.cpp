@@ -23,12 +23,30 @@ TEST(Records, ReadsEachKindOfRecord) {
         {"paragraph", {0xB1, 0x40, 'a', 'b', 'c', 0, 0}, kRecordParagraph, 2, 3, 0, 6},
         {"empty paragraph", {0xB1, 0x00, 0, 0}, kRecordParagraph, 2, 0, 0, 3},
         {"empty record", {0xC7, 0, 0, 0}, kRecordEmpty, 2, 0, 0, 3},
-        {"empty record skips three bytes whatever the third", {0xC7, 0, 'x', 0, 0}, kRecordEmpty, 2, 0, 0, 3},
+        {"empty record skips three bytes whatever the third",
+         {0xC7, 0, 'x', 0, 0},
+         kRecordEmpty,
+         2,
+         0,
+         0,
+         3},
         {"rule", {0xC7, 0xD2, 0, 0}, kRecordRule, 2, 0, 0, 3},
         {"one-byte target", {0xD7, 0xA0, 5, 'x', 'y', 0, 0}, kRecordLink, 3, 2, 5, 6},
         {"back link", {0xC7, 0xA0, 0xFF, 0xFF, 'B', 0, 0}, kRecordLink, 4, 1, kBackLinkTarget, 6},
-        {"text byte >= 0x80 is read as a two-byte target", {0xD7, 0xA0, 5, 0x85, 'x', 0, 0}, kRecordLink, 4, 1, 5 | 5 << 7, 6},
-        {"target 0 still spans its bytes", {0xD7, 0xA0, 0x80, 0x80, 'x', 'y', 0, 0}, kRecordLink, 4, 2, 0, 7},
+        {"text byte >= 0x80 is read as a two-byte target",
+         {0xD7, 0xA0, 5, 0x85, 'x', 0, 0},
+         kRecordLink,
+         4,
+         1,
+         5 | 5 << 7,
+         6},
+        {"target 0 still spans its bytes",
+         {0xD7, 0xA0, 0x80, 0x80, 'x', 'y', 0, 0},
+         kRecordLink,
+         4,
+         2,
+         0,
+         7},
         {"link without text", {0xD7, 0xA0, 9, 0, 0}, kRecordLink, 3, 0, 9, 4},
         {"string cut by the text end", {0xB1, 0, 'a', 'b'}, kRecordParagraph, 2, 2, 0, 4},
         {"lone special style byte", {0xC7}, kRecordEmpty, 1, 0, 0, 1},
@@ -37,7 +55,8 @@ TEST(Records, ReadsEachKindOfRecord) {
     };
     for (const Case& c : cases) {
         TextRecord r;
-        ASSERT_TRUE(ReadRecord(c.text.data(), static_cast<uint32_t>(c.text.size()), 0, &r)) << c.name;
+        ASSERT_TRUE(ReadRecord(c.text.data(), static_cast<uint32_t>(c.text.size()), 0, &r))
+            << c.name;
         EXPECT_EQ(r.kind, c.kind) << c.name;
         EXPECT_EQ(r.style, c.text[0]) << c.name;
         EXPECT_EQ(r.offset, 0) << c.name;
@@ -62,16 +81,17 @@ TEST(Records, StopsAtTheEndMarkAndTheTextEnd) {
 
 TEST(Records, WalksATextRecordByRecord) {
     // heading, subtitle, back link, rule, empty, paragraph, link 0, paragraph.
-    const Bytes text = {0xDC, 0, 'h', 0,  0xD1, 0,    's',  0,   0xC7, 0xA0, 0xFF, 0xFF, 'B', 0,
-                        0xC7, 0xD2, 0, 0xC7, 0,  0,    0xB2, 12,  'p',  0,    0xD7, 0xA0, 0x80, 0x80,
-                        'z',  0,    0x31, 0,  'q', 0, 0, 0, 0};
+    const Bytes text = {0xDC, 0,    'h',  0, 0xD1, 0, 's', 0,    0xC7, 0xA0, 0xFF, 0xFF, 'B',
+                        0,    0xC7, 0xD2, 0, 0xC7, 0, 0,   0xB2, 12,   'p',  0,    0xD7, 0xA0,
+                        0x80, 0x80, 'z',  0, 0x31, 0, 'q', 0,    0,    0,    0};
     std::vector<std::pair<RecordKind, uint16_t>> seen;
     TextRecord r;
-    for (uint32_t at = 0; ReadRecord(text.data(), static_cast<uint32_t>(text.size()), at, &r); at = r.next)
+    for (uint32_t at = 0; ReadRecord(text.data(), static_cast<uint32_t>(text.size()), at, &r);
+         at = r.next)
         seen.push_back({r.kind, r.offset});
     const std::vector<std::pair<RecordKind, uint16_t>> want = {
-        {kRecordParagraph, 0}, {kRecordParagraph, 4}, {kRecordLink, 8},      {kRecordRule, 14},
-        {kRecordEmpty, 17},    {kRecordParagraph, 20}, {kRecordLink, 24},     {kRecordParagraph, 30},
+        {kRecordParagraph, 0}, {kRecordParagraph, 4},  {kRecordLink, 8},  {kRecordRule, 14},
+        {kRecordEmpty, 17},    {kRecordParagraph, 20}, {kRecordLink, 24}, {kRecordParagraph, 30},
     };
     EXPECT_EQ(seen, want);
     EXPECT_EQ(TextLength(text.data()), 35u);

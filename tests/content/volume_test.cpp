@@ -21,7 +21,8 @@ using Bytes = std::vector<uint8_t>;
 std::string Screen(const std::u32string& logical) {
     std::string s;
     for (auto it = logical.rbegin(); it != logical.rend(); ++it)
-        s.push_back(*it >= 0x5D0 ? static_cast<char>(0x61 + (*it - 0x5D0)) : static_cast<char>(*it));
+        s.push_back(*it >= 0x5D0 ? static_cast<char>(0x61 + (*it - 0x5D0))
+                                 : static_cast<char>(*it));
     return s;
 }
 
@@ -56,7 +57,8 @@ protected:
         for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(bytes[10 + c + i], 0) << number;
         Bytes plain(d);
         size_t consumed = 0;
-        EXPECT_EQ(PalmDocDecode(bytes + 10, c, plain.data(), d, &consumed), static_cast<long>(d)) << number;
+        EXPECT_EQ(PalmDocDecode(bytes + 10, c, plain.data(), d, &consumed), static_cast<long>(d))
+            << number;
         EXPECT_EQ(consumed, c) << number << ": every stream byte is used";
         int code = 0;
         out->text = LoadBookText(number, &code);
@@ -105,7 +107,9 @@ TEST_F(Volume, ArticlesCarryBackLinksAndOnlyShippedBytes) {
             }
         }
         const bool wantsBack = n == 2 || n >= 4;
-        auto isBack = [](const TextRecord& x) { return x.kind == kRecordLink && x.target == kBackLinkTarget; };
+        auto isBack = [](const TextRecord& x) {
+            return x.kind == kRecordLink && x.target == kBackLinkTarget;
+        };
         EXPECT_EQ(isBack(records.back()), wantsBack) << n;
         EXPECT_EQ(isBack(records[2]), wantsBack) << n << ": back link after heading and subtitle";
     }
@@ -147,7 +151,8 @@ TEST_F(Volume, ExodusStartsWithShemotInScreenOrder) {
         if (r.style == 0xB1) {
             found = true;
             EXPECT_EQ(RecordLabelLevel(r.second), 3u) << "a margin that holds two letters";
-            EXPECT_EQ(Str(a.text, r), ":" + Screen(U"א ואלה שמות בני ישראל הבאים מצרימה את יעקב איש וביתו באו"));
+            EXPECT_EQ(Str(a.text, r),
+                      ":" + Screen(U"א ואלה שמות בני ישראל הבאים מצרימה את יעקב איש וביתו באו"));
         }
     }
     EXPECT_TRUE(found);
@@ -166,8 +171,8 @@ TEST_F(Volume, IndexHasTheFiftyEightRecords) {
     std::vector<Rec> recs;
     uint32_t at = 0;
     while (at + 5 <= idx.size && idx.text[at + 2] != 0) {
-        recs.push_back({static_cast<uint16_t>(idx.text[at] | idx.text[at + 1] << 8), idx.text[at + 2],
-                        idx.text[at + 3]});
+        recs.push_back({static_cast<uint16_t>(idx.text[at] | idx.text[at + 1] << 8),
+                        idx.text[at + 2], idx.text[at + 3]});
         EXPECT_NE(idx.text[at + 4], 0) << "empty text at " << at;
         at += 4;
         while (at < idx.size && idx.text[at] != 0) ++at;
@@ -178,9 +183,11 @@ TEST_F(Volume, IndexHasTheFiftyEightRecords) {
     std::vector<Rec> want;
     for (uint16_t n = 1; n <= 34; ++n) want.push_back({static_cast<uint16_t>(0x4000 + n), 0x8C, 1});
     want.push_back({0xBFDC, 0x8C, 1});
-    for (uint16_t n = 35; n <= 48; ++n) want.push_back({static_cast<uint16_t>(0x4000 + n), 0x01, 2});
+    for (uint16_t n = 35; n <= 48; ++n)
+        want.push_back({static_cast<uint16_t>(0x4000 + n), 0x01, 2});
     want.push_back({0xBFCD, 0x8C, 1});
-    for (uint16_t n = 49; n <= 56; ++n) want.push_back({static_cast<uint16_t>(0x4000 + n), 0x01, 2});
+    for (uint16_t n = 49; n <= 56; ++n)
+        want.push_back({static_cast<uint16_t>(0x4000 + n), 0x01, 2});
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(recs[i].code, want[i].code) << i;
         EXPECT_EQ(recs[i].style, want[i].style) << i;

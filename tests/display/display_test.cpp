@@ -75,7 +75,7 @@ TEST_F(DisplayTest, RecordBufferIsReusedAndOverwritten) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(record.capacity, 6);
     WCHAR* second = ConvertForDisplay(reinterpret_cast<const uint8_t*>("b"), &record, 1);
-    EXPECT_EQ(second, first);  // a shorter text reuses the same block ...
+    EXPECT_EQ(second, first);                     // a shorter text reuses the same block ...
     EXPECT_EQ(std::u16string(first), u"\u05D1");  // ... and overwrites the earlier result
     EXPECT_EQ(record.capacity, 6);
     WCHAR* third = ConvertForDisplay(reinterpret_cast<const uint8_t*>("abcdefgh"), &record, 8);

@@ -82,7 +82,8 @@ std::string ValueLine(const std::string& file, const std::string& name) {
 class ReaderOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
         char pattern[] = "/tmp/velmora-e2e-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -111,9 +112,10 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);  // first: it may be fd 3
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-        const char* xvfb_args[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "600x800x24", "-nolisten", "tcp",
-                                   nullptr};
-        const int spawned = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb_args), environ);
+        const char* xvfb_args[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                                   "600x800x24", "-nolisten",  "tcp", nullptr};
+        const int spawned =
+            posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb_args), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipe_fds[1]);
         ASSERT_EQ(spawned, 0);
@@ -154,7 +156,8 @@ protected:
                 *pid = program_pid_ = -1;
                 return "";
             }
-            std::string id = Capture("xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1");
+            std::string id =
+                Capture("xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1");
             if (!id.empty()) return id;
             std::this_thread::sleep_for(100ms);
         }
@@ -186,7 +189,8 @@ protected:
 TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     pid_t pid = 0;
     std::string window = Start(&pid);
-    ASSERT_FALSE(window.empty()) << "no window named Velmora (the program " << (pid < 0 ? "ended" : "hangs") << ")";
+    ASSERT_FALSE(window.empty()) << "no window named Velmora (the program "
+                                 << (pid < 0 ? "ended" : "hangs") << ")";
     std::this_thread::sleep_for(500ms);
     const std::string settings0 = ReadFile(dir_ + "/registry.reg");
 

@@ -2,10 +2,10 @@
 // window, xdotool clicks a button of a dialog, and the click arrives as the
 // button's command. Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -51,7 +51,8 @@ struct Xvfb {
     bool Start() {
         int fds[2];
         if (pipe(fds) != 0) return false;
-        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x800x24", "-nolisten", "tcp"});
+        pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x800x24",
+                     "-nolisten", "tcp"});
         close(fds[1]);
         if (pid < 0) {
             close(fds[0]);
@@ -113,12 +114,13 @@ void StartClicker(void*) {
     GetWindowRect(button, &r);
     g_target = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     g_xdotool = Spawn({"xdotool", "search", "--sync", "--name", "^Velmora$", "mousemove",
-                       "--window", "%1", std::to_string(g_target.x), std::to_string(g_target.y), "sleep", "0.3", "mousedown", "1",
-                       "sleep", "0.1", "mouseup", "1"});
+                       "--window", "%1", std::to_string(g_target.x), std::to_string(g_target.y),
+                       "sleep", "0.3", "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
 }
 
 TEST(SdlEndToEnd, AClickOnTheWindowReachesTheButton) {
-    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!Installed("Xvfb") || !Installed("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
     Xvfb x;
     if (!x.Start()) GTEST_SKIP() << "Xvfb does not start here";
     setenv("DISPLAY", x.display.c_str(), 1);
@@ -131,33 +133,48 @@ TEST(SdlEndToEnd, AClickOnTheWindowReachesTheButton) {
     // Dialog: a caption, one push button (id 77).
     std::vector<WORD> t;
     auto w = [&](unsigned v) { t.push_back(static_cast<WORD>(v)); };
-    auto d = [&](DWORD v) { w(v & 0xFFFF); w(v >> 16); };
-    auto s = [&](const std::u16string& str) { for (char16_t c : str) w(c); w(0); };
+    auto d = [&](DWORD v) {
+        w(v & 0xFFFF);
+        w(v >> 16);
+    };
+    auto s = [&](const std::u16string& str) {
+        for (char16_t c : str) w(c);
+        w(0);
+    };
     d(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER | DS_SETFONT);
     d(0);
     w(1);
-    w(0); w(0); w(120); w(60);
-    w(0); w(0);
+    w(0);
+    w(0);
+    w(120);
+    w(60);
+    w(0);
+    w(0);
     s(u"Click me");
     w(8);
     s(u"System");
     if (t.size() % 2) w(0);
     d(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     d(0);
-    w(20); w(15); w(80); w(20);
+    w(20);
+    w(15);
+    w(80);
+    w(20);
     w(77);
-    w(0xFFFF); w(0x80);
+    w(0xFFFF);
+    w(0x80);
     s(u"Press");
     w(0);
 
     PlatAddIdleSource(StartClicker, nullptr);
-    INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()), nullptr,
-                                        ClickDialogProc, 0);
+    INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(t.data()),
+                                        nullptr, ClickDialogProc, 0);
     PlatRemoveIdleSource(StartClicker, nullptr);
     if (g_xdotool > 0) waitpid(g_xdotool, nullptr, 0);
     PlatStopBackend();
     x.Stop();
-    EXPECT_EQ(r, 77) << "the click at " << g_target.x << "," << g_target.y << " did not reach the button";
+    EXPECT_EQ(r, 77) << "the click at " << g_target.x << "," << g_target.y
+                     << " did not reach the button";
     EXPECT_EQ(g_clicked, 1);
 }
 

@@ -37,7 +37,8 @@ TEST_F(FamilyList, KeepsTheSystemsOrderAcrossBlocks) {
     }
     int i = 0, blocks = 0;
     for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next, ++i) {
-        const std::u16string expected = u"Face " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+        const std::u16string expected = u"Face " +
+                                        std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
                                         std::u16string(1, static_cast<char16_t>(u'0' + i / 26));
         EXPECT_EQ(std::u16string(e->faceName), expected);
         EXPECT_EQ(e->charSet, i % 3 == 0 ? HEBREW_CHARSET : ANSI_CHARSET);

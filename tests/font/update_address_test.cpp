@@ -37,12 +37,12 @@ TEST(UpdateAddress, EscapesEveryUnitByTheRule) {
         std::u16string identity, escaped;
     } cases[] = {
         {u"a b-c", u"a+b%2Dc"},
-        {u"\u05D0", u"%5D0"},                        // above 0xFF: three digits
-        {u"\u20AC", u"%20AC"},                       // four digits
-        {u"\u00E9\t", u"%E9%09"},                    // at least two digits
-        {u"AZaz09./", u"AZaz09./"},                  // kept as they are
-        {u"&=?#%+", u"%26%3D%3F%23%25%2B"},          // what would end or change the query
-        {u"x\U0001F600", u"x%D83D%DE00"},            // each unit of a pair on its own
+        {u"\u05D0", u"%5D0"},                // above 0xFF: three digits
+        {u"\u20AC", u"%20AC"},               // four digits
+        {u"\u00E9\t", u"%E9%09"},            // at least two digits
+        {u"AZaz09./", u"AZaz09./"},          // kept as they are
+        {u"&=?#%+", u"%26%3D%3F%23%25%2B"},  // what would end or change the query
+        {u"x\U0001F600", u"x%D83D%DE00"},    // each unit of a pair on its own
         {u"", u""},
     };
     for (const auto& c : cases) EXPECT_EQ(Escaped(c.identity), c.escaped);

@@ -57,7 +57,8 @@ TEST(Text, DrawTextCentresTextOverAnOpaqueCell) {
                 ASSERT_EQ(p, kGrey) << x << "," << y;
                 continue;
             }
-            ASSERT_TRUE(IsBlend(p, paperPx, inkPx)) << std::hex << p << " at " << std::dec << x << "," << y;
+            ASSERT_TRUE(IsBlend(p, paperPx, inkPx))
+                << std::hex << p << " at " << std::dec << x << "," << y;
             inked += p != paperPx;
         }
     EXPECT_GT(inked, 40);
@@ -198,14 +199,30 @@ TEST_F(Shapes, RoundRectCutsItsCorners) {
     };
     const P points[] = {
         // Top-left corner: the corner pixels are cut, the arc joins the edges.
-        {0, 0, false}, {1, 0, false}, {0, 1, false}, {3, 0, true}, {1, 1, true}, {0, 3, true},
+        {0, 0, false},
+        {1, 0, false},
+        {0, 1, false},
+        {3, 0, true},
+        {1, 1, true},
+        {0, 3, true},
         // The other corners, by symmetry.
-        {19, 0, false}, {16, 0, true}, {19, 11, false}, {16, 11, true}, {0, 11, false},
-        {0, 8, true}, {19, 8, true},
+        {19, 0, false},
+        {16, 0, true},
+        {19, 11, false},
+        {16, 11, true},
+        {0, 11, false},
+        {0, 8, true},
+        {19, 8, true},
         // Straight edges and the untouched inside.
-        {10, 0, true}, {10, 11, true}, {0, 6, true}, {19, 6, true}, {10, 6, false}, {20, 6, false},
+        {10, 0, true},
+        {10, 11, true},
+        {0, 6, true},
+        {19, 6, true},
+        {10, 6, false},
+        {20, 6, false},
     };
-    for (const P& p : points) EXPECT_EQ(c.At(p.x, p.y), p.drawn ? kBlack : kGrey) << p.x << "," << p.y;
+    for (const P& p : points)
+        EXPECT_EQ(c.At(p.x, p.y), p.drawn ? kBlack : kGrey) << p.x << "," << p.y;
 }
 
 // Rounded shapes of every proportion: what is drawn is one run per row,
@@ -219,10 +236,11 @@ TEST(RoundedShapes, OutlineFillAndClipAgreeForEveryProportion) {
         int l, t, r, b, rw, rh;  // rw < 0: an ellipse
         bool empty;
     } cases[] = {
-        {5, 4, 45, 30, 6, 6, false},     {5, 4, 45, 30, 0, 0, false},   {5, 4, 45, 30, 12, 40, false},
-        {5, 4, 45, 30, 500, 500, false}, {5, 4, 6, 30, 6, 6, false},    {5, 4, 45, 5, 6, 6, false},
-        {5, 4, 45, 30, 1, 9, false},     {3, 2, 60, 45, -1, -1, false}, {10, 10, 21, 31, -1, -1, false},
-        {10, 10, 12, 11, -1, -1, false},
+        {5, 4, 45, 30, 6, 6, false},     {5, 4, 45, 30, 0, 0, false},
+        {5, 4, 45, 30, 12, 40, false},   {5, 4, 45, 30, 500, 500, false},
+        {5, 4, 6, 30, 6, 6, false},      {5, 4, 45, 5, 6, 6, false},
+        {5, 4, 45, 30, 1, 9, false},     {3, 2, 60, 45, -1, -1, false},
+        {10, 10, 21, 31, -1, -1, false}, {10, 10, 12, 11, -1, -1, false},
         {5, 4, 7, 6, 3, 3, true},  // its four corners take all of it
     };
     for (const auto& k : cases) {
@@ -232,8 +250,10 @@ TEST(RoundedShapes, OutlineFillAndClipAgreeForEveryProportion) {
         auto draw = [&](Canvas& c, bool pen, bool fill) {
             HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(pen ? BLACK_PEN : NULL_PEN));
             HGDIOBJ oldBrush = SelectObject(c.dc, fill ? red : GetStockObject(NULL_BRUSH));
-            if (k.rw < 0) Ellipse(c.dc, k.l, k.t, k.r, k.b);
-            else RoundRect(c.dc, k.l, k.t, k.r, k.b, k.rw, k.rh);
+            if (k.rw < 0)
+                Ellipse(c.dc, k.l, k.t, k.r, k.b);
+            else
+                RoundRect(c.dc, k.l, k.t, k.r, k.b, k.rw, k.rh);
             SelectObject(c.dc, oldPen);
             SelectObject(c.dc, oldBrush);
         };
@@ -251,9 +271,11 @@ TEST(RoundedShapes, OutlineFillAndClipAgreeForEveryProportion) {
                 const bool d = drawn(x, y);
                 pixels += d;
                 runs += d && !drawn(x - 1, y);
-                const bool outline =
-                    d && (!drawn(x - 1, y) || !drawn(x + 1, y) || !drawn(x, y - 1) || !drawn(x, y + 1));
-                if (d) ASSERT_EQ(both.At(x, y), outline ? kBlack : kRed) << x << "," << y;
+                const bool outline = d && (!drawn(x - 1, y) || !drawn(x + 1, y) ||
+                                           !drawn(x, y - 1) || !drawn(x, y + 1));
+                if (d) {
+                    ASSERT_EQ(both.At(x, y), outline ? kBlack : kRed) << x << "," << y;
+                }
                 ASSERT_EQ(fillOnly.At(x, y), d ? kRed : kGrey) << x << "," << y;
                 const bool inClip = x >= 12 && x < 33 && y >= 9 && y < 20;
                 ASSERT_EQ(clipped.At(x, y), inClip ? both.At(x, y) : kGrey) << x << "," << y;
@@ -373,7 +395,8 @@ TEST(Bitmaps, MonochromeCopyUsesTextAndBackgroundColours) {
             const int bx = x - 3, by = y - 4;
             uint32_t want = kGrey;
             if (bx >= 0 && bx < 9 && by >= 0 && by < 9)
-                want = (bx == 0 || by == 0 || bx == 8 || by == 8 || (bx == 4 && by == 4)) ? kBlack : kWhite;
+                want = (bx == 0 || by == 0 || bx == 8 || by == 8 || (bx == 4 && by == 4)) ? kBlack
+                                                                                          : kWhite;
             ASSERT_EQ(c.At(x, y), want) << x << "," << y;
         }
     // On a context with other colours, black takes the text colour and
@@ -413,7 +436,8 @@ std::vector<uint8_t> FourBitDib() {
 
 TEST(Bitmaps, FourBitResourceCopiesItsColours) {
     const std::vector<uint8_t> dib = FourBitDib();
-    const ResourceEntry table[] = {{2, 4000, dib.data(), static_cast<uint32_t>(dib.size())}, {0, 0, nullptr, 0}};
+    const ResourceEntry table[] = {{2, 4000, dib.data(), static_cast<uint32_t>(dib.size())},
+                                   {0, 0, nullptr, 0}};
     PlatAddResourceTable(table);
     HBITMAP b = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(4000));
     PlatRemoveResourceTable(table);
@@ -458,7 +482,8 @@ TEST(Bitmaps, DamagedResourcesAreRefused) {
         SCOPED_TRACE(k.what);
         std::vector<uint8_t> bad = dib;
         bad[k.offset] = k.value;
-        const ResourceEntry table[] = {{2, 4001, bad.data(), static_cast<uint32_t>(k.size)}, {0, 0, nullptr, 0}};
+        const ResourceEntry table[] = {{2, 4001, bad.data(), static_cast<uint32_t>(k.size)},
+                                       {0, 0, nullptr, 0}};
         PlatAddResourceTable(table);
         EXPECT_EQ(LoadBitmapW(nullptr, MAKEINTRESOURCEW(4001)), nullptr);
         PlatRemoveResourceTable(table);

@@ -126,9 +126,9 @@ TEST_F(FaceCacheTest, DamagedFileIsIgnoredAndRewritten) {
     ASSERT_FALSE(intact.empty());
 
     const std::string damaged[] = {
-        "",                                    // empty
-        intact.substr(0, intact.size() - 5),   // cut short inside the last line
-        "garbage\n",                            // not this file at all
+        "",                                                  // empty
+        intact.substr(0, intact.size() - 5),                 // cut short inside the last line
+        "garbage\n",                                         // not this file at all
         intact + "face\t1\t0\tx\t0\t1\t10\t10\tA\tA\t/f\n",  // a number that is not one
         intact + "face\t2\t0\t0\t0\t1\t10\t10\tA\tA\t/f\n",  // a flag out of range
         intact + "face\t1\t0\t0\n",                          // too few fields

@@ -31,14 +31,15 @@ TEST(Fonts, MonospacedFaceMeasuresExactArithmetic) {
         struct Case {
             int maxExtent, fit;
         };
-        const Case cases[] = {{0, 0},         {a - 1, 0},         {a, 1},
-                              {3 * a - 1, 2}, {3 * a, 3},         {n * a - 1, n - 1},
-                              {n * a, n},     {n * a + 1000, n},  {-5, 0}};
+        const Case cases[] = {{0, 0},         {a - 1, 0},        {a, 1},
+                              {3 * a - 1, 2}, {3 * a, 3},        {n * a - 1, n - 1},
+                              {n * a, n},     {n * a + 1000, n}, {-5, 0}};
         for (const Case& k : cases) {
             SCOPED_TRACE(k.maxExtent);
             int fit = -1;
             SIZE size{};
-            ASSERT_TRUE(GetTextExtentExPointW(c.dc, text.data(), n, k.maxExtent, &fit, nullptr, &size));
+            ASSERT_TRUE(
+                GetTextExtentExPointW(c.dc, text.data(), n, k.maxExtent, &fit, nullptr, &size));
             EXPECT_EQ(fit, k.fit);
             EXPECT_EQ(size.cx, n * a);  // always the extent of all characters
             EXPECT_EQ(size.cy, height);
@@ -46,7 +47,8 @@ TEST(Fonts, MonospacedFaceMeasuresExactArithmetic) {
         std::vector<int> partial(n);
         int fit = 0;
         SIZE size{};
-        ASSERT_TRUE(GetTextExtentExPointW(c.dc, text.data(), n, 5 * a, &fit, partial.data(), &size));
+        ASSERT_TRUE(
+            GetTextExtentExPointW(c.dc, text.data(), n, 5 * a, &fit, partial.data(), &size));
         EXPECT_EQ(fit, 5);
         for (int i = 0; i < n; ++i) EXPECT_EQ(partial[i], (i + 1) * a);
     }
@@ -124,8 +126,10 @@ TEST(Fonts, RepeatedMeasuresOfOneBufferFollowItsContent) {
                     // The longest prefix that fits and does not cut a pair.
                     int expected = 0;
                     for (int k = 1; k <= len; ++k) {
-                        const char16_t next = k < len ? text[from + k] : 0, prev = text[from + k - 1];
-                        const bool cuts = next >= 0xDC00 && next < 0xE000 && prev >= 0xD800 && prev < 0xDC00;
+                        const char16_t next = k < len ? text[from + k] : 0,
+                                       prev = text[from + k - 1];
+                        const bool cuts =
+                            next >= 0xDC00 && next < 0xE000 && prev >= 0xD800 && prev < 0xDC00;
                         if (!cuts && Reference(c.dc, text, from, k) <= max) expected = k;
                     }
                     int fit = -1;
@@ -289,7 +293,8 @@ int CollectFamily(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM p) {
 TEST(Fonts, EnumFontFamiliesListsEachFamilyWithItsCharset) {
     Canvas c(8, 8);
     std::map<std::u16string, Family> families;
-    EXPECT_EQ(EnumFontFamiliesW(c.dc, nullptr, CollectFamily, reinterpret_cast<LPARAM>(&families)), 1);
+    EXPECT_EQ(EnumFontFamiliesW(c.dc, nullptr, CollectFamily, reinterpret_cast<LPARAM>(&families)),
+              1);
     ASSERT_TRUE(families.count(kMonoFace));
     EXPECT_EQ(families[kMonoFace].charset, HEBREW_CHARSET);
     EXPECT_EQ(families[kMonoFace].calls, 1);  // four faces, one family

@@ -9,13 +9,15 @@
 #include "platform/gdi/surface.h"
 
 // Faces the tests rely on (Debian's culmus and fonts-dejavu-core).
-inline constexpr const char16_t* kMonoFace = u"Miriam Mono CLM";   // one advance for ASCII and Hebrew
-inline constexpr const char16_t* kPropFace = u"DejaVu Sans";       // proportional, covers Hebrew
-inline constexpr const char16_t* kSerifFace = u"Frank Ruehl CLM";  // a Hebrew serif face
-inline constexpr const char16_t* kLatinFace = u"DejaVu Serif";     // no Hebrew letters
+inline constexpr const char16_t* kMonoFace =
+    u"Miriam Mono CLM";                                       // one advance for ASCII and Hebrew
+inline constexpr const char16_t* kPropFace = u"DejaVu Sans";  // proportional, covers Hebrew
+inline constexpr const char16_t* kSerifFace = u"Frank Ruehl CLM";     // a Hebrew serif face
+inline constexpr const char16_t* kLatinFace = u"DejaVu Serif";        // no Hebrew letters
 inline constexpr const char16_t* kNoBoldFace = u"Stam Ashkenaz CLM";  // has no bold face
 
-inline HFONT MakeFont(const char16_t* face, int height, int weight = FW_NORMAL, bool underline = false) {
+inline HFONT MakeFont(const char16_t* face, int height, int weight = FW_NORMAL,
+                      bool underline = false) {
     LOGFONTW lf{};
     lf.lfHeight = height;
     lf.lfWeight = weight;
@@ -43,7 +45,9 @@ struct Canvas {
     ~Canvas() { PlatDeleteSurfaceDC(dc); }
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
-    uint32_t At(int x, int y) const { return surface.pixels[static_cast<size_t>(y) * surface.width + x]; }
+    uint32_t At(int x, int y) const {
+        return surface.pixels[static_cast<size_t>(y) * surface.width + x];
+    }
     // Pixels in [x0, x1) x [y0, y1) that differ from `background`.
     int Ink(int x0, int y0, int x1, int y1, uint32_t background) const {
         int n = 0;

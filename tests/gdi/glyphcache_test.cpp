@@ -100,7 +100,8 @@ TEST_F(GlyphCacheFileTest, ALaterRunFindsWhatWasSavedAndTheOldStrikesAfterThisRu
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->glyphs.size(), 3u);
     // This run used another strike only: the old ones stay beside it.
-    ASSERT_TRUE(gdi::GlyphCacheSave(second, {{"/fonts/C.ttf\n0 1 1 20 0", MakeStrike(5, 1, 3, 3)}}));
+    ASSERT_TRUE(
+        gdi::GlyphCacheSave(second, {{"/fonts/C.ttf\n0 1 1 20 0", MakeStrike(5, 1, 3, 3)}}));
     GlyphCache third = Open();
     for (const char* key : {"/fonts/A.ttf\n0 1000 5 16 0", "/fonts/B.ttf\n1 2000 6 13 42",
                             "/fonts/C.ttf\n0 1 1 20 0"})

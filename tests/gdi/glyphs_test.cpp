@@ -51,30 +51,32 @@ TEST(Glyphs, CoverageIsTheSameForEveryInkBackgroundAndRepeat) {
         {"synthetic bold", kNoBoldFace, 29, FW_BOLD},
     };
     struct Paint {
-        COLORREF ink;      // COLORREF
+        COLORREF ink;         // COLORREF
         uint32_t background;  // pixel
     };
     const Paint paints[] = {
-        {RGB(200, 30, 90), 0xFFFFFF}, {RGB(0, 0, 0), 0xFFFFFF},  {RGB(10, 120, 250), 0x336699},
+        {RGB(200, 30, 90), 0xFFFFFF}, {RGB(0, 0, 0), 0xFFFFFF},       {RGB(10, 120, 250), 0x336699},
         {RGB(0, 0, 0), 0x808080},     {RGB(255, 255, 255), 0x000000},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         // Black on white: each channel is 255 minus the coverage.
-        const std::vector<uint32_t> first = Draw(k.face, k.height, k.weight, RGB(0, 0, 0), 0xFFFFFF);
+        const std::vector<uint32_t> first =
+            Draw(k.face, k.height, k.weight, RGB(0, 0, 0), 0xFFFFFF);
         int covered = 0;
         for (uint32_t p : first) covered += p != 0xFFFFFF;
         ASSERT_GT(covered, 100) << "the text draws";
         for (const Paint& paint : paints) {
             const uint32_t ink = PlatPixelFromColorref(paint.ink);
-            const std::vector<uint32_t> got = Draw(k.face, k.height, k.weight, paint.ink, paint.background);
+            const std::vector<uint32_t> got =
+                Draw(k.face, k.height, k.weight, paint.ink, paint.background);
             int wrong = 0;
             for (size_t i = 0; i < got.size(); ++i) {
                 const unsigned c = 255 - (first[i] & 0xFF);
                 if (got[i] != Expected(ink, paint.background, c) && wrong++ < 3)
-                    ADD_FAILURE() << "pixel " << i % kW << "," << i / kW << " ink " << std::hex << ink
-                                  << " on " << paint.background << ": " << got[i] << " for coverage "
-                                  << std::dec << c;
+                    ADD_FAILURE() << "pixel " << i % kW << "," << i / kW << " ink " << std::hex
+                                  << ink << " on " << paint.background << ": " << got[i]
+                                  << " for coverage " << std::dec << c;
             }
             EXPECT_EQ(wrong, 0);
         }
@@ -88,12 +90,14 @@ TEST(Glyphs, ClipCutsGlyphsWithoutShiftingThem) {
     const RECT clips[] = {{10, 9, 80, 30}, {0, 15, 53, kH}, {33, 0, kW, 21}, {125, 12, 126, 40}};
     const std::vector<uint32_t> whole = Draw(kPropFace, 27, FW_NORMAL, RGB(0, 0, 0), 0xFFFFFF);
     for (const RECT& clip : clips) {
-        const std::vector<uint32_t> part = Draw(kPropFace, 27, FW_NORMAL, RGB(0, 0, 0), 0xFFFFFF, clip);
+        const std::vector<uint32_t> part =
+            Draw(kPropFace, 27, FW_NORMAL, RGB(0, 0, 0), 0xFFFFFF, clip);
         int inked = 0, wrong = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const size_t i = static_cast<size_t>(y) * kW + x;
-                const bool inside = x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
+                const bool inside =
+                    x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom;
                 const uint32_t want = inside ? whole[i] : 0xFFFFFF;
                 wrong += part[i] != want;
                 inked += inside && part[i] != 0xFFFFFF;

@@ -22,7 +22,8 @@ bool ReadPng(const std::string& path, int* w, int* h, std::vector<uint32_t>* pix
     *h = static_cast<int>(image.height);
     pixels->resize(static_cast<size_t>(*w) * *h);
     for (size_t i = 0; i < pixels->size(); ++i)
-        (*pixels)[i] = (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+        (*pixels)[i] =
+            (uint32_t{rgb[i * 3]} << 16) | (uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
     return true;
 }
 
@@ -33,7 +34,8 @@ struct Face {
 
 // The stored text is in screen order, so the Hebrew line is given as it
 // appears from left to right.
-const std::u16string kHebrew = u"\u05DD\u05DC\u05D5\u05E2 \u05DD\u05D5\u05DC\u05E9 (1.84) \u05EA\u05D0\u05E8\u05D1";
+const std::u16string kHebrew =
+    u"\u05DD\u05DC\u05D5\u05E2 \u05DD\u05D5\u05DC\u05E9 (1.84) \u05EA\u05D0\u05E8\u05D1";
 const std::u16string kLatin = u"quick brown fox 0123";
 
 TEST(Png, ThreeFacesRenderHebrewAndLatin) {
@@ -44,7 +46,8 @@ TEST(Png, ThreeFacesRenderHebrewAndLatin) {
     std::vector<int> latinInk;
     int y = 6;
     for (const Face& f : faces) {
-        SCOPED_TRACE(std::string(f.name, f.name + std::char_traits<char16_t>::length(f.name)).c_str());
+        SCOPED_TRACE(
+            std::string(f.name, f.name + std::char_traits<char16_t>::length(f.name)).c_str());
         ScopedFont font(c.dc, MakeFont(f.name, f.height));
         ASSERT_EQ(FaceOf(c.dc), f.name);
         // Hebrew right-aligned as the reader shows it, Latin left-aligned.

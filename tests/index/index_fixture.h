@@ -41,7 +41,9 @@ inline IndexText* MakeText(const std::vector<uint8_t>& bytes) {
     return MakeIndexText(block, static_cast<uint32_t>(bytes.size()));
 }
 
-inline IndexText* MakeText(const std::vector<Rec>& records) { return MakeText(IndexBytes(records)); }
+inline IndexText* MakeText(const std::vector<Rec>& records) {
+    return MakeText(IndexBytes(records));
+}
 
 // Article entry of the top level, shown; and its hidden second-level form.
 inline Rec Top(uint16_t article, const std::string& text) {

@@ -10,8 +10,9 @@ protected:
     // Rows: article 1, a folded heading (key 5) over 2 and 3, article 4.
     void SetUp() override {
         IndexFixture::SetUp();
-        ASSERT_EQ(Lay(200, 300, {Top(1, "aaa"), Heading(5, "hhh"), Member(2, "bbb"), Member(3, "ccc"),
-                                 Top(4, "ddd")}),
+        ASSERT_EQ(Lay(200, 300,
+                      {Top(1, "aaa"), Heading(5, "hhh"), Member(2, "bbb"), Member(3, "ccc"),
+                       Top(4, "ddd")}),
                   kIndexOk);
     }
 };
@@ -68,8 +69,9 @@ using Folding = IndexFixture;
 TEST_F(Folding, MultiLineHeadingKeepsAllItsLines) {
     // The heading's text breaks into two lines at this width.
     const int width = 13 + 4 * cw;
-    ASSERT_EQ(Lay(width, 400, {Heading(9, "hhhh iiii"), Member(2, "bb"), Member(3, "cc"), Top(4, "dd")}),
-              kIndexOk);
+    ASSERT_EQ(
+        Lay(width, 400, {Heading(9, "hhhh iiii"), Member(2, "bb"), Member(3, "cc"), Top(4, "dd")}),
+        kIndexOk);
     ASSERT_EQ(view->lineCount, 5);
     ASSERT_EQ(view->lines[1].code, view->lines[0].code);
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"hhhh", "iiii", "dd"}));
@@ -86,8 +88,9 @@ TEST_F(Folding, MultiLineHeadingKeepsAllItsLines) {
 }
 
 TEST_F(Folding, UnfoldShowsOneLevelFoldHidesAllBelow) {
-    ASSERT_EQ(Lay(300, 400, {Heading(1, "outer"), Heading(2, "inner", 0x01, 2), Member(3, "deep", 3),
-                             Member(4, "next", 2), Top(5, "after")}),
+    ASSERT_EQ(Lay(300, 400,
+                  {Heading(1, "outer"), Heading(2, "inner", 0x01, 2), Member(3, "deep", 3),
+                   Member(4, "next", 2), Top(5, "after")}),
               kIndexOk);
     ToggleGroup(view, 0);
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"outer", "inner", "next", "after"}));
@@ -142,8 +145,13 @@ using Resizing = IndexFixture;
 
 TEST_F(Resizing, UnfoldedGroupsSurviveAndTheBookmarkGroupComesBack) {
     // A bookmark group (unfolded by its style), then a folded heading.
-    ASSERT_EQ(Lay(300, 400, {{kBookmarkHeadingCode, 0xC1, 1, "marks"}, {0x4003, 0x81, 2, "three"},
-                             Heading(7, "group"), Member(2, "two"), Member(3, "three"), Top(4, "four")}),
+    ASSERT_EQ(Lay(300, 400,
+                  {{kBookmarkHeadingCode, 0xC1, 1, "marks"},
+                   {0x4003, 0x81, 2, "three"},
+                   Heading(7, "group"),
+                   Member(2, "two"),
+                   Member(3, "three"),
+                   Top(4, "four")}),
               kIndexOk);
     ToggleGroup(view, 2);  // the reader unfolds the group
     ToggleGroup(view, 0);  // and folds the bookmarks
@@ -157,7 +165,8 @@ TEST_F(Resizing, UnfoldedGroupsSurviveAndTheBookmarkGroupComesBack) {
     free(state);
 
     EXPECT_GT(view->lineCount, 6);
-    EXPECT_EQ(ShownRecords(), (std::vector<std::string>{"marks", "three", "group", "two", "three", "four"}));
+    EXPECT_EQ(ShownRecords(),
+              (std::vector<std::string>{"marks", "three", "group", "two", "three", "four"}));
     for (int i = 0; i < view->lineCount; ++i) {
         if (view->lines[i].code == 0x8007 || view->lines[i].code == kBookmarkHeadingCode) {
             EXPECT_NE(view->lines[i].flags & kIndexUnfolded, 0) << i;
@@ -180,7 +189,8 @@ protected:
         IndexFixture::SetUp();
         VelmoraRegisterBuiltinResources();
         for (int i = 0; i < 3; ++i)
-            AppState.indexBitmaps[i] = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201 + i));
+            AppState.indexBitmaps[i] =
+                LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201 + i));
     }
     void TearDown() override {
         for (HBITMAP& b : AppState.indexBitmaps) {
@@ -197,7 +207,8 @@ protected:
         std::vector<std::string> out;
         for (int y = 0; y < 9; ++y) {
             std::string s;
-            for (int x = 0; x < 9; ++x) s += GetPixel(dc, left + x, top + y) == RGB(255, 255, 255) ? '.' : '#';
+            for (int x = 0; x < 9; ++x)
+                s += GetPixel(dc, left + x, top + y) == RGB(255, 255, 255) ? '.' : '#';
             out.push_back(s);
         }
         return out;
@@ -208,8 +219,12 @@ TEST_F(Painting, RowIconsFollowTheFoldAndRepeatNotWithinARecord) {
     for (HBITMAP b : AppState.indexBitmaps) ASSERT_NE(b, nullptr);
     // The last bookmark is the index's first article: two records with one
     // code in a row; only the first gets an icon.
-    ASSERT_EQ(Lay(300, 300, {{kBookmarkHeadingCode, 0xC1, 1, "marks"}, {0x4001, 0x81, 2, "one"},
-                             Top(1, "one"), Heading(7, "group"), Member(2, "two")}),
+    ASSERT_EQ(Lay(300, 300,
+                  {{kBookmarkHeadingCode, 0xC1, 1, "marks"},
+                   {0x4001, 0x81, 2, "one"},
+                   Top(1, "one"),
+                   Heading(7, "group"),
+                   Member(2, "two")}),
               kIndexOk);
     ASSERT_EQ(PaintIndex(view, 1), 0);
     EXPECT_EQ(view->rowsPainted, 4);
@@ -231,7 +246,8 @@ TEST_F(Painting, RowIconsFollowTheFoldAndRepeatNotWithinARecord) {
     for (int y = kTop + 2 * lh; y < kTop + 3 * lh; ++y)
         for (int x = l.x; x < l.x + l.width; ++x) ink |= GetPixel(dc, x, y) != RGB(255, 255, 255);
     EXPECT_TRUE(ink);
-    for (int y = kTop; y < kTop + 4 * lh; ++y) EXPECT_EQ(GetPixel(dc, kLeft + 1, y), RGB(255, 255, 255));
+    for (int y = kTop; y < kTop + 4 * lh; ++y)
+        EXPECT_EQ(GetPixel(dc, kLeft + 1, y), RGB(255, 255, 255));
 
     ToggleGroup(view, 3);
     EXPECT_EQ(Icon(3, 3)[2], "#.......#");

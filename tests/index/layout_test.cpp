@@ -100,8 +100,8 @@ protected:
         AppState.bookmarks = static_cast<uint16_t*>(malloc(list.size() * 2));
         memcpy(AppState.bookmarks, list.data(), list.size() * 2);
     }
-    const std::vector<Rec> index = {
-        Top(1, "one"), Heading(0x3FDC, "group", 0x8C), Member(2, "two"), Member(3, "three")};
+    const std::vector<Rec> index = {Top(1, "one"), Heading(0x3FDC, "group", 0x8C), Member(2, "two"),
+                                    Member(3, "three")};
 };
 
 TEST_F(BookmarkSection, HeadingFirstThenTheListInOrder) {
@@ -152,8 +152,9 @@ TEST_F(BookmarkSection, MissingArticleContributesNothing) {
 using Reveal = IndexFixture;
 
 TEST_F(Reveal, ArticleUnderAFoldedHeadingShowsWithTheRecordAfterIt) {
-    ASSERT_EQ(Lay(300, 400, {Top(1, "one"), Heading(7, "group"), Member(2, "two"), Member(3, "three"),
-                             Member(4, "four"), Member(5, "five")}),
+    ASSERT_EQ(Lay(300, 400,
+                  {Top(1, "one"), Heading(7, "group"), Member(2, "two"), Member(3, "three"),
+                   Member(4, "four"), Member(5, "five")}),
               kIndexOk);
     RevealArticle(view, 3);
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"one", "group", "three", "four"}));
@@ -164,8 +165,9 @@ TEST_F(Reveal, ArticleUnderAFoldedHeadingShowsWithTheRecordAfterIt) {
 }
 
 TEST_F(Reveal, HiddenHeadingsAboveComeBackFolded) {
-    ASSERT_EQ(Lay(300, 400, {Heading(1, "outer"), Heading(2, "inner", 0x41, 2), Member(3, "deep", 3)}),
-              kIndexOk);
+    ASSERT_EQ(
+        Lay(300, 400, {Heading(1, "outer"), Heading(2, "inner", 0x41, 2), Member(3, "deep", 3)}),
+        kIndexOk);
     RevealArticle(view, 3);
     EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"outer", "inner", "deep"}));
     EXPECT_EQ(view->lines[1].flags & kIndexUnfolded, 0);

@@ -17,7 +17,8 @@ TEST_F(VolumeIndex, HoldsEveryArticleOnceUnderTwoFoldedGroups) {
     // One entry per record, in order (no record breaks at this width).
     std::vector<uint16_t> codes;
     for (int i = 0; i < view->lineCount; ++i)
-        if (codes.empty() || codes.back() != view->lines[i].code) codes.push_back(view->lines[i].code);
+        if (codes.empty() || codes.back() != view->lines[i].code)
+            codes.push_back(view->lines[i].code);
     std::vector<uint16_t> expected;
     for (uint16_t a = 1; a <= 34; ++a) expected.push_back(0x4000 + a);
     expected.push_back(0xBFDC);

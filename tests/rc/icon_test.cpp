@@ -15,7 +15,8 @@ const std::string kTool = std::string(VELMORA_BINARY_DIR) + "/tools/rc/velmora_i
 const std::string kOut = std::string(VELMORA_BINARY_DIR) + "/rc-test";
 
 int RunTool(const std::string& in, const std::string& out) {
-    const std::string cmd = "mkdir -p '" + kOut + "' && '" + kTool + "' '" + in + "' '" + out + "' 2>/dev/null";
+    const std::string cmd =
+        "mkdir -p '" + kOut + "' && '" + kTool + "' '" + in + "' '" + out + "' 2>/dev/null";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -35,11 +36,15 @@ TEST(IconPng, PixelsAndTransparencyOfTheSourceAreKept) {
     struct Expected {
         int x, y;
         png_byte r, g, b, a;
-    } cases[] = {{0, 0, 255, 0, 0, 255}, {2, 0, 0, 0, 255, 255}, {0, 1, 0, 0, 255, 255},
-                 {1, 1, 0, 0, 255, 255}, {2, 1, 255, 0, 0, 255}};
+    } cases[] = {{0, 0, 255, 0, 0, 255},
+                 {2, 0, 0, 0, 255, 255},
+                 {0, 1, 0, 0, 255, 255},
+                 {1, 1, 0, 0, 255, 255},
+                 {2, 1, 255, 0, 0, 255}};
     for (const Expected& e : cases) {
         const png_byte* p = &px[(static_cast<size_t>(e.y) * 3 + e.x) * 4];
-        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}), (std::vector<int>{e.r, e.g, e.b, e.a}))
+        EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3]}),
+                  (std::vector<int>{e.r, e.g, e.b, e.a}))
             << e.x << "," << e.y;
     }
     EXPECT_EQ(px[(0 * 3 + 1) * 4 + 3], 0) << "the None pixel is transparent";

@@ -56,7 +56,8 @@ protected:
         std::string error;
         ASSERT_TRUE(rc::Compile({kDir + "/test.rc"}, options, &resources, &error)) << error;
         for (const rc::Resource& r : resources)
-            entries.push_back(ResourceEntry{r.type, r.id, r.data.data(), static_cast<uint32_t>(r.data.size())});
+            entries.push_back(
+                ResourceEntry{r.type, r.id, r.data.data(), static_cast<uint32_t>(r.data.size())});
         entries.push_back(ResourceEntry{0, 0, nullptr, 0});
         PlatAddResourceTable(entries.data());
     }
@@ -98,7 +99,8 @@ TEST_F(RcTest, DialogIsAStandardTemplate) {
     const Item expected[] = {
         // WS_CHILD|WS_VISIBLE|LBS_NOTIFY|LBS_SORT|WS_VSCROLL, WS_BORDER removed by NOT.
         {0x50000000u | 0x1 | 0x2 | 0x00200000u, 0, 7, 7, 107, 94, 1001, u"#131", u""},
-        {0x50000000u | 0x00010000u | 0x00800000u | 0x4 | 0x2, 0, 7, 106, 138, 50, 1002, u"#129", u""},
+        {0x50000000u | 0x00010000u | 0x00800000u | 0x4 | 0x2, 0, 7, 106, 138, 50, 1002, u"#129",
+         u""},
         {0x50000000u | 0x9, 0, 116, 19, 29, 10, 1004, u"#128", u"224"},
         {0x50000000u | 0xE, 0, 88, 7, 47, 20, 0xFFFF, u"#130", u"#113"},
         {0x50000000u | 0x00020000u, 0, 7, 24, 45, 8, 0xFFFF, u"#130", u"Version \"1.84a\""},
@@ -131,13 +133,13 @@ TEST_F(RcTest, MenuIsAStandardTemplate) {
     EXPECT_EQ(r.U16(), 0);
     EXPECT_EQ(r.U16(), 0x10 | 0x80);  // the one popup: MF_POPUP | MF_END
     EXPECT_EQ(r.Str(), u"&Menu");
-    EXPECT_EQ(r.U16(), 0x08);         // MF_CHECKED
+    EXPECT_EQ(r.U16(), 0x08);  // MF_CHECKED
     EXPECT_EQ(r.U16(), 109);
     EXPECT_EQ(r.Str(), u"&Next\bRight");
-    EXPECT_EQ(r.U16(), 0);            // separator
+    EXPECT_EQ(r.U16(), 0);  // separator
     EXPECT_EQ(r.U16(), 0);
     EXPECT_EQ(r.Str(), u"");
-    EXPECT_EQ(r.U16(), 0x80);         // last item
+    EXPECT_EQ(r.U16(), 0x80);  // last item
     EXPECT_EQ(r.U16(), 40002);
     EXPECT_EQ(r.Str(), u"E&xit");
     EXPECT_EQ(r.pos, r.b.size());
@@ -164,8 +166,8 @@ TEST_F(RcTest, StringsLoadFromTheirBlocks) {
 }
 
 TEST_F(RcTest, RcDataWordsDwordsAndStrings) {
-    const std::vector<uint8_t> expected = {102, 0, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF,
-                                           0x70, 0x11, 0x01, 0x00, 'a', 'b', 'c', 0};
+    const std::vector<uint8_t> expected = {102,  0,    0x00, 0x80, 0xFF, 0xFF, 0xFF, 0xFF,
+                                           0x70, 0x11, 0x01, 0x00, 'a',  'b',  'c',  0};
     EXPECT_EQ(Bytes(10, 102), expected);
 }
 
@@ -219,7 +221,8 @@ TEST_F(RcTest, BitmapsAndIconLoadWithTheirPixels) {
 TEST(RcTable, WritesEntriesEndedByZero) {
     std::vector<rc::Resource> none;
     const std::string empty = rc::WriteTable(none, "kT");
-    EXPECT_NE(empty.find("const ResourceEntry kT[] = {\n    {0, 0, nullptr, 0},\n};"), std::string::npos);
+    EXPECT_NE(empty.find("const ResourceEntry kT[] = {\n    {0, 0, nullptr, 0},\n};"),
+              std::string::npos);
     std::vector<rc::Resource> one{{10, 7, {1, 2}, "x.rc:1"}};
     const std::string text = rc::WriteTable(one, "kT");
     EXPECT_NE(text.find("{10, 7, r0, 2},"), std::string::npos);
@@ -232,17 +235,21 @@ TEST(RcErrors, StopWithFileAndLine) {
         const char* message;  // expected start of the error
     };
     const Case cases[] = {
-        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  FOOBAR \"x\", 1, 0, 0, 1, 1\nEND\n", "t.rc:3: unknown keyword 'FOOBAR'"},
+        {"1 DIALOG 0, 0, 10, 10\nBEGIN\n  FOOBAR \"x\", 1, 0, 0, 1, 1\nEND\n",
+         "t.rc:3: unknown keyword 'FOOBAR'"},
         {"\n\n1 WIDGET BEGIN END\n", "t.rc:3: unknown or unsupported resource type 'WIDGET'"},
         {"1 RCDATA\nBEGIN\n  12x\nEND\n", "t.rc:3: bad number '12x'"},
         {"1 RCDATA BEGIN 0xZ END\n", "t.rc:1: bad number '0xZ'"},
         {"1 RCDATA BEGIN 70000 END\n", "t.rc:1: number out of range for a WORD"},
         {"0 RCDATA BEGIN 1 END\n", "t.rc:1: resource id out of range"},
-        {"1 DIALOG 0, 0, 10, 10\nSTYLE WS_CHILD | WS_BOGUS\nBEGIN END\n", "t.rc:2: unknown name 'WS_BOGUS'"},
+        {"1 DIALOG 0, 0, 10, 10\nSTYLE WS_CHILD | WS_BOGUS\nBEGIN END\n",
+         "t.rc:2: unknown name 'WS_BOGUS'"},
         {"1 MENU\nBEGIN\n  MENUITEM \"x, 5\nEND\n", "t.rc:3: unterminated string"},
         {"1 MENU\nBEGIN\n  POPUP \"x\"\n  BEGIN\n    MENUITEM \"a\", 5\n", "t.rc:5: missing END"},
-        {"STRINGTABLE BEGIN 1 \"a\" 1 \"b\" END\n", "t.rc:1: string 1 is already defined at t.rc:1"},
-        {"1 RCDATA BEGIN 1 END\n1 RCDATA BEGIN 2 END\n", "t.rc:2: resource 1 of this type is already defined"},
+        {"STRINGTABLE BEGIN 1 \"a\" 1 \"b\" END\n",
+         "t.rc:1: string 1 is already defined at t.rc:1"},
+        {"1 RCDATA BEGIN 1 END\n1 RCDATA BEGIN 2 END\n",
+         "t.rc:2: resource 1 of this type is already defined"},
         {"#include \"missing.h\"\n", "t.rc:1: cannot find include file missing.h"},
         {"1 BITMAP \"missing.xpm\"\n", "t.rc:1: cannot find image file missing.xpm"},
         {"#ifdef X\n1 RCDATA BEGIN 1 END\n", "t.rc:3: missing #endif"},
@@ -251,8 +258,10 @@ TEST(RcErrors, StopWithFileAndLine) {
         {"STRINGTABLE BEGIN 1 \"\\q\" END\n", "t.rc:1: unknown escape \\q"},
         {"1 RCDATA BEGIN 1 2 END\n", "t.rc:1: expected ',' or END"},
         {"1 DIALOG 0, 0, 10, 10\nCAPTION \"x\"\n", "t.rc:2: expected BEGIN but the file ended"},
-        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN END\n", "t.rc:1: unknown or unsupported resource type 'DIALOGEX'"},
-        {"1 MENU\nBEGIN\n  MENUITEM \"a\", 5, BOGUS\nEND\n", "t.rc:3: unknown keyword 'BOGUS' in MENU"},
+        {"1 DIALOGEX 0, 0, 10, 10\nBEGIN END\n",
+         "t.rc:1: unknown or unsupported resource type 'DIALOGEX'"},
+        {"1 MENU\nBEGIN\n  MENUITEM \"a\", 5, BOGUS\nEND\n",
+         "t.rc:3: unknown keyword 'BOGUS' in MENU"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -275,8 +284,10 @@ TEST(RcErrors, BadImagesNameTheFile) {
     };
     const Case cases[] = {
         {"short.pbm", "P1\n3 2\n1 0 1\n", "PBM pixel count does not match its size"},
-        {"colour.xpm", "static char*x[]={\"1 1 1 1\",\". c chartreuse-ish\",\".\"};", "unknown XPM colour"},
-        {"row.xpm", "static char*x[]={\"2 1 1 1\",\". c #000\",\".\"};", "XPM row 1 has the wrong length"},
+        {"colour.xpm", "static char*x[]={\"1 1 1 1\",\". c chartreuse-ish\",\".\"};",
+         "unknown XPM colour"},
+        {"row.xpm", "static char*x[]={\"2 1 1 1\",\". c #000\",\".\"};",
+         "XPM row 1 has the wrong length"},
         {"pic.gif", "GIF89a", "unknown image format"},
     };
     for (const Case& c : cases) {

@@ -14,15 +14,30 @@ TEST(KeyPositionAt, RowsRunFromRightToLeft) {
     struct {
         int dx, dy, position;
     } cases[] = {
-        {0, 0, 9},       {16, 24, 9},    {17, 0, 8},     {152, 0, 1},   // row 0
-        {0, 25, 18},     {152, 49, 10},                                 // row 1
-        {0, 50, 27},     {152, 74, 19},  {76, 60, 23},                  // row 2
+        {0, 0, 9},
+        {16, 24, 9},
+        {17, 0, 8},
+        {152, 0, 1},  // row 0
+        {0, 25, 18},
+        {152, 49, 10},  // row 1
+        {0, 50, 27},
+        {152, 74, 19},
+        {76, 60, 23},  // row 2
         // The last pixel column lies past the ninth key: 9 * (row + 1) - 9.
-        {153, 0, 0},     {153, 30, 9},   {153, 74, 18},
+        {153, 0, 0},
+        {153, 30, 9},
+        {153, 74, 18},
         // The fourth row: only the space bar's columns type.
-        {33, 80, -1},    {34, 80, 0},    {118, 94, 0},  {119, 80, -1}, {0, 75, -1},
+        {33, 80, -1},
+        {34, 80, 0},
+        {118, 94, 0},
+        {119, 80, -1},
+        {0, 75, -1},
         // Outside the picture.
-        {-1, 0, -1},     {0, -1, -1},    {154, 0, -1},  {0, 95, -1},
+        {-1, 0, -1},
+        {0, -1, -1},
+        {154, 0, -1},
+        {0, 95, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeyPositionAt(c.dx, c.dy), c.position) << "dx " << c.dx << " dy " << c.dy;
@@ -54,7 +69,8 @@ TEST(KeyboardBitmap, IsTheKeyGridAtOneBitPerPixel) {
     const bool zeroIsBlack = palette[0] == 0 && palette[1] == 0 && palette[2] == 0;
     const uint8_t* rows = palette + 8;
     const int stride = (kKeyboardWidth + 31) / 32 * 4;
-    ASSERT_GE(SizeofResource(nullptr, found), header.biSize + 8 + uint32_t(stride * kKeyboardHeight));
+    ASSERT_GE(SizeofResource(nullptr, found),
+              header.biSize + 8 + uint32_t(stride * kKeyboardHeight));
     auto black = [&](int x, int y) {
         const uint8_t* row = rows + (kKeyboardHeight - 1 - y) * stride;  // bottom-up
         const bool bit = (row[x / 8] >> (7 - x % 8)) & 1;
@@ -64,7 +80,8 @@ TEST(KeyboardBitmap, IsTheKeyGridAtOneBitPerPixel) {
         for (int column = 0; column < kKeyColumns; ++column) {
             const int left = column * kKeyWidth, top = row * kKeyHeight;
             // The frame's edges at their middles, and a letter inside.
-            EXPECT_TRUE(black(left, top + 12) && black(left + 16, top + 12)) << row << "," << column;
+            EXPECT_TRUE(black(left, top + 12) && black(left + 16, top + 12))
+                << row << "," << column;
             EXPECT_TRUE(black(left + 8, top) && black(left + 8, top + 24)) << row << "," << column;
             int ink = 0;
             for (int y = top + 3; y < top + 22; ++y)
@@ -75,7 +92,8 @@ TEST(KeyboardBitmap, IsTheKeyGridAtOneBitPerPixel) {
     // The fourth row has ink only over the space bar.
     int strayInk = 0;
     for (int y = 75; y < kKeyboardHeight; ++y)
-        for (int x = 0; x < kKeyboardWidth; ++x) strayInk += (x < kSpaceBarLeft || x > kSpaceBarRight) && black(x, y);
+        for (int x = 0; x < kKeyboardWidth; ++x)
+            strayInk += (x < kSpaceBarLeft || x > kSpaceBarRight) && black(x, y);
     EXPECT_EQ(strayInk, 0);
     EXPECT_TRUE(black(kSpaceBarLeft, 85) && black(kSpaceBarRight, 85));
 }

@@ -24,9 +24,12 @@ template <class Info>
 std::string CaseName(const Info& info) {
     std::string name;
     for (const char* c = info.param.name; *c; ++c)
-        if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-        else if (*c == '?') name += "Q";
-        else if (*c == '*') name += "Star";
+        if (isalnum(static_cast<unsigned char>(*c)))
+            name += *c;
+        else if (*c == '?')
+            name += "Q";
+        else if (*c == '*')
+            name += "Star";
     return name;
 }
 
@@ -102,8 +105,8 @@ TEST(MatchBackward, PositionBeforeBeginOrNoLengthWanted) {
 
 // The matching rule step by step, one candidate end at a time, as the
 // reference for the fast matcher.
-const uint8_t* ReferenceMatch(const uint8_t* begin, const uint8_t* p, int n, const uint8_t* position,
-                              int32_t* length) {
+const uint8_t* ReferenceMatch(const uint8_t* begin, const uint8_t* p, int n,
+                              const uint8_t* position, int32_t* length) {
     const uint8_t last = n > 0 ? p[n - 1] : 0;
     for (const uint8_t* e = position; e >= begin; --e) {
         if (*e != last) continue;
@@ -111,15 +114,18 @@ const uint8_t* ReferenceMatch(const uint8_t* begin, const uint8_t* p, int n, con
         const uint8_t* t = e - 1;
         bool failed = false;
         while (i >= 0 && !failed) {
-            if (t < begin) failed = true;
-            else if (*t == p[i] || p[i] == '?') --i, --t;
+            if (t < begin)
+                failed = true;
+            else if (*t == p[i] || p[i] == '?')
+                --i, --t;
             else if (p[i] == '*') {
                 int32_t m = 0;
                 const uint8_t* q = ReferenceMatch(begin, p, i, t, &m);
                 if (!q) return nullptr;
                 *length = int32_t(e - q) + m;
                 return e;
-            } else failed = true;
+            } else
+                failed = true;
         }
         if (!failed) {
             *length = int32_t(e - t);
@@ -149,12 +155,14 @@ TEST(MatchBackward, AgreesWithTheStepByStepRuleOnRandomInputs) {
         const uint8_t* begin = Bytes(buffer) + 4;
         const uint8_t* position = begin + next(uint32_t(textLength));
         int32_t want = -1, got = -1;
-        const uint8_t* expected = ReferenceMatch(begin, Bytes(pattern), patternLength, position, &want);
+        const uint8_t* expected =
+            ReferenceMatch(begin, Bytes(pattern), patternLength, position, &want);
         const uint8_t* hit = MatchBackward(begin, Bytes(pattern), position, &got);
-        ASSERT_EQ(hit, expected) << "text " << buffer.substr(4, textLength) << " pattern " << pattern
-                                 << " position " << position - begin;
+        ASSERT_EQ(hit, expected) << "text " << buffer.substr(4, textLength) << " pattern "
+                                 << pattern << " position " << position - begin;
         if (hit) {
-            ASSERT_EQ(got, want) << "text " << buffer.substr(4, textLength) << " pattern " << pattern;
+            ASSERT_EQ(got, want) << "text " << buffer.substr(4, textLength) << " pattern "
+                                 << pattern;
         }
     }
 }

@@ -107,7 +107,8 @@ protected:
             a = Article{};
             a.builder.Para(0xCC, 0, "Article " + std::to_string(n));
             for (int p = 0; p < kFiller + 1; ++p) {
-                std::string s = "words of paragraph " + std::to_string(p) + " in " + std::to_string(n);
+                std::string s =
+                    "words of paragraph " + std::to_string(p) + " in " + std::to_string(n);
                 bool needle = false;
                 for (int q : needleAt_[n]) needle |= q == p;
                 const uint16_t at = a.builder.Next();

@@ -39,7 +39,8 @@ void Put(const std::u16string* text, const std::string* rtf) {
         ASSERT_NE(SetClipboardData(CF_UNICODETEXT, TextBlock(*text)), nullptr);
     }
     if (rtf) {
-        ASSERT_NE(SetClipboardData(RegisterClipboardFormatW(u"Rich Text Format"), BytesBlock(*rtf)), nullptr);
+        ASSERT_NE(SetClipboardData(RegisterClipboardFormatW(u"Rich Text Format"), BytesBlock(*rtf)),
+                  nullptr);
     }
     ASSERT_TRUE(CloseClipboard());
 }
@@ -171,8 +172,8 @@ protected:
         if (server_ == 0) {
             ::close(fds[0]);
             std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "320x240x24",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "320x240x24", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -195,7 +196,8 @@ protected:
     }
     // What `xclip -o` prints for a target; *ok tells whether it succeeded.
     std::string Xclip(const std::string& args, bool* ok = nullptr) {
-        std::string cmd = "DISPLAY=" + display_ + " timeout 5 xclip -selection clipboard " + args + " 2>/dev/null";
+        std::string cmd = "DISPLAY=" + display_ + " timeout 5 xclip -selection clipboard " + args +
+                          " 2>/dev/null";
         FILE* p = ::popen(cmd.c_str(), "r");
         std::string out;
         char buffer[4096];
@@ -239,7 +241,8 @@ TEST_F(XvfbClipboardTest, TextCopiedInAnotherProgramReplacesOurs) {
     std::string cmd = "printf 'from xclip \\327\\251' | DISPLAY=" + display_ +
                       " xclip -selection clipboard -i >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    for (int i = 0; i < 100 && IsClipboardFormatAvailable(RegisterClipboardFormatW(u"Rich Text Format")); ++i)
+    for (int i = 0;
+         i < 100 && IsClipboardFormatAvailable(RegisterClipboardFormatW(u"Rich Text Format")); ++i)
         ::usleep(20000);
     ASSERT_TRUE(OpenClipboard(nullptr));
     auto* got = static_cast<const char16_t*>(GetClipboardData(CF_UNICODETEXT));

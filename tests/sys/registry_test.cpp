@@ -62,8 +62,8 @@ protected:
 
     HKEY CreateProduct() {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         return key;
     }
@@ -74,10 +74,12 @@ protected:
     // The whole stored value, or "<missing>".
     static std::string Query(HKEY key, const char16_t* name, DWORD* type = nullptr) {
         DWORD size = 0, t = 0;
-        if (RegQueryValueExW(key, name, nullptr, &t, nullptr, &size) != ERROR_SUCCESS) return "<missing>";
+        if (RegQueryValueExW(key, name, nullptr, &t, nullptr, &size) != ERROR_SUCCESS)
+            return "<missing>";
         std::string data(size, '\0');
-        EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &t, reinterpret_cast<BYTE*>(data.data()), &size),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegQueryValueExW(key, name, nullptr, &t, reinterpret_cast<BYTE*>(data.data()), &size),
+            ERROR_SUCCESS);
         if (type) *type = t;
         return data;
     }
@@ -93,8 +95,8 @@ TEST_F(RegistryTest, CreateMakesTheFolderAndAPrivateFile) {
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProduct, 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, nullptr);
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              &disposition),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
     SetDword(key, u"Flags", 0xD1140040);
@@ -106,8 +108,8 @@ TEST_F(RegistryTest, CreateMakesTheFolderAndAPrivateFile) {
     ASSERT_EQ(::stat((dir_ + "/config/velmora").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              &disposition),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
     RegCloseKey(key);
@@ -119,7 +121,8 @@ TEST_F(RegistryTest, KeyAndValueNamesIgnoreCase) {
     RegCloseKey(product);
 
     HKEY maker = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\Quillane", 0, KEY_READ, &maker), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\Quillane", 0, KEY_READ, &maker),
+              ERROR_SUCCESS);
     HKEY same = nullptr;
     ASSERT_EQ(RegOpenKeyExW(maker, u"VELMORA", 0, KEY_READ, &same), ERROR_SUCCESS);
     EXPECT_EQ(Query(same, u"israel").size(), 4u);
@@ -130,8 +133,8 @@ TEST_F(RegistryTest, KeyAndValueNamesIgnoreCase) {
 TEST_F(RegistryTest, QueryAnswersSizesAndFailureCodes) {
     HKEY key = CreateProduct();
     std::u16string name = u"Miriam";
-    ASSERT_EQ(RegSetValueExW(key, u"FontName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                             (name.size() + 1) * 2),
+    ASSERT_EQ(RegSetValueExW(key, u"FontName", 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(name.c_str()), (name.size() + 1) * 2),
               ERROR_SUCCESS);
 
     DWORD type = 0, size = 0;
@@ -146,12 +149,15 @@ TEST_F(RegistryTest, QueryAnswersSizesAndFailureCodes) {
 
     char16_t exact[7];
     size = sizeof exact;
-    EXPECT_EQ(RegQueryValueExW(key, u"FontName", nullptr, nullptr, reinterpret_cast<BYTE*>(exact), &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegQueryValueExW(key, u"FontName", nullptr, nullptr, reinterpret_cast<BYTE*>(exact), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(std::u16string(exact), name);
 
-    EXPECT_EQ(RegQueryValueExW(key, u"Nothing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueExW(key, u"FontName", nullptr, &type, small, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExW(key, u"Nothing", nullptr, &type, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, u"FontName", nullptr, &type, small, nullptr),
+              ERROR_INVALID_PARAMETER);
 
     HKEY reader = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProduct, 0, KEY_READ, &reader), ERROR_SUCCESS);
@@ -160,7 +166,8 @@ TEST_F(RegistryTest, QueryAnswersSizesAndFailureCodes) {
               ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegCloseKey(reader), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(reader), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegQueryValueExW(reader, u"FontName", nullptr, &type, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueExW(reader, u"FontName", nullptr, &type, nullptr, &size),
+              ERROR_INVALID_HANDLE);
     EXPECT_EQ(RegSetValueExW(key, u"X", 0, REG_BINARY, nullptr, 3), ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
 }
@@ -192,8 +199,8 @@ TEST_F(RegistryTest, EveryValueReadsBackExactlyAfterARestart) {
     };
     HKEY key = CreateProduct();
     for (const Case& c : cases)
-        ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type, reinterpret_cast<const BYTE*>(c.data.data()),
-                                 c.data.size()),
+        ASSERT_EQ(RegSetValueExW(key, c.name, 0, c.type,
+                                 reinterpret_cast<const BYTE*>(c.data.data()), c.data.size()),
                   ERROR_SUCCESS);
     RegCloseKey(key);
 
@@ -212,8 +219,9 @@ TEST_F(RegistryTest, EveryValueReadsBackExactlyAfterARestart) {
     std::string text = ReadFile(path_);
     EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n", 0), 0u);
     EXPECT_NE(text.find("[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"), std::string::npos);
-    EXPECT_NE(text.find("\"Hebrew\"=\"\xd7\x9e\xd7\xa8\xd7\x99\xd7\x9d \\\"quoted\\\" C:\\\\path\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("\"Hebrew\"=\"\xd7\x9e\xd7\xa8\xd7\x99\xd7\x9d \\\"quoted\\\" C:\\\\path\"\n"),
+        std::string::npos);
     EXPECT_NE(text.find("\"Flags\"=dword:d1140040\n"), std::string::npos);
     EXPECT_NE(text.find("\"Bookmarks\"=hex:05,00,09,00,00,00\n"), std::string::npos);
     EXPECT_NE(text.find("@=\"the default value\"\n"), std::string::npos);
@@ -240,7 +248,8 @@ TEST_F(RegistryTest, ChangesMadeOutsideAreSeen) {
     ASSERT_EQ(::rename((path_ + ".new").c_str(), path_.c_str()), 0);
     EXPECT_EQ(Query(key, u"FontSize"), "<missing>");
     SetDword(key, u"Lesson", 3);
-    EXPECT_NE(ReadFile(path_).find("[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"Lesson\"=dword:00000003"),
+    EXPECT_NE(ReadFile(path_).find(
+                  "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"Lesson\"=dword:00000003"),
               std::string::npos);
     RegCloseKey(key);
 }
@@ -264,8 +273,8 @@ TEST_F(RegistryTest, AFailedWriteChangesNothing) {
     WriteFile(dir_ + "/plainfile", "x");
     ::setenv("VELMORA_REGISTRY", (dir_ + "/plainfile/registry.reg").c_str(), 1);
     HKEY other = nullptr;
-    EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other,
-                              nullptr),
+    EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &other, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(other, nullptr);
 }
@@ -324,36 +333,69 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.what; }
 
 std::string Dword(DWORD v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
-const char* kHead = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n";
+const char* kHead =
+    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n";
 
 std::vector<DamageCase> DamageCases() {
     std::string huge_line(9u << 20, 'x');
     return {
-        {"a line of nonsense", std::string(kHead) + "\"A\"=dword:00000001\nthis is not a value\n\"B\"=dword:00000002\n",
-         5, {{u"A", Dword(1)}, {u"B", Dword(2)}}},
-        {"bad hex", std::string(kHead) + "\"A\"=hex:01,zz,03\n\"B\"=dword:00000002\n", 4, {{u"B", Dword(2)}}},
-        {"hex byte of three digits", std::string(kHead) + "\"A\"=hex:012\n\"B\"=dword:2\n", 4, {{u"B", Dword(2)}}},
-        {"dword of nine digits", std::string(kHead) + "\"B\"=dword:2\n\"A\"=dword:123456789\n", 5,
+        {"a line of nonsense",
+         std::string(kHead) + "\"A\"=dword:00000001\nthis is not a value\n\"B\"=dword:00000002\n",
+         5,
+         {{u"A", Dword(1)}, {u"B", Dword(2)}}},
+        {"bad hex",
+         std::string(kHead) + "\"A\"=hex:01,zz,03\n\"B\"=dword:00000002\n",
+         4,
          {{u"B", Dword(2)}}},
-        {"unknown type", std::string(kHead) + "\"A\"=qword:1\n\"B\"=dword:00000002\n", 4, {{u"B", Dword(2)}}},
-        {"dword that is text", std::string(kHead) + "\"A\"=dword:zz\n\"B\"=dword:00000002\n", 4,
+        {"hex byte of three digits",
+         std::string(kHead) + "\"A\"=hex:012\n\"B\"=dword:2\n",
+         4,
          {{u"B", Dword(2)}}},
-        {"cut in a text value", std::string(kHead) + "\"B\"=dword:00000002\n\"A\"=\"Miri", 5, {{u"B", Dword(2)}}},
-        {"cut in a key line", std::string(kHead) + "\"B\"=dword:00000002\n[HKEY_CURRENT_US", 5,
+        {"dword of nine digits",
+         std::string(kHead) + "\"B\"=dword:2\n\"A\"=dword:123456789\n",
+         5,
          {{u"B", Dword(2)}}},
-        {"cut in a wrapped hex value", std::string(kHead) + "\"B\"=dword:00000002\n\"A\"=hex:01,02,\\\n  03,\\", 5,
+        {"unknown type",
+         std::string(kHead) + "\"A\"=qword:1\n\"B\"=dword:00000002\n",
+         4,
          {{u"B", Dword(2)}}},
-        {"binary junk", std::string(kHead) + "\"B\"=dword:00000002\n" + std::string("\x00\xff\xfe\x80junk\x01", 9) +
-                            "\n\"C\"=hex:07\n",
-         5, {{u"B", Dword(2)}, {u"C", "\x07"}}},
-        {"value before any key", "\"Z\"=dword:00000001\n" + std::string(kHead) + "\"B\"=dword:00000002\n", 1,
+        {"dword that is text",
+         std::string(kHead) + "\"A\"=dword:zz\n\"B\"=dword:00000002\n",
+         4,
+         {{u"B", Dword(2)}}},
+        {"cut in a text value",
+         std::string(kHead) + "\"B\"=dword:00000002\n\"A\"=\"Miri",
+         5,
+         {{u"B", Dword(2)}}},
+        {"cut in a key line",
+         std::string(kHead) + "\"B\"=dword:00000002\n[HKEY_CURRENT_US",
+         5,
+         {{u"B", Dword(2)}}},
+        {"cut in a wrapped hex value",
+         std::string(kHead) + "\"B\"=dword:00000002\n\"A\"=hex:01,02,\\\n  03,\\",
+         5,
+         {{u"B", Dword(2)}}},
+        {"binary junk",
+         std::string(kHead) + "\"B\"=dword:00000002\n" +
+             std::string("\x00\xff\xfe\x80junk\x01", 9) + "\n\"C\"=hex:07\n",
+         5,
+         {{u"B", Dword(2)}, {u"C", "\x07"}}},
+        {"value before any key",
+         "\"Z\"=dword:00000001\n" + std::string(kHead) + "\"B\"=dword:00000002\n",
+         1,
          {{u"B", Dword(2)}}},
         {"key outside HKEY_CURRENT_USER",
-         std::string(kHead) + "\"B\"=dword:00000002\n[HKEY_LOCAL_MACHINE\\X]\n\"C\"=dword:3\n", 5,
+         std::string(kHead) + "\"B\"=dword:00000002\n[HKEY_LOCAL_MACHINE\\X]\n\"C\"=dword:3\n",
+         5,
          {{u"B", Dword(2)}}},
-        {"one huge line", std::string(kHead) + "\"B\"=dword:00000002\n" + huge_line + "\n\"C\"=dword:3\n", 5,
+        {"one huge line",
+         std::string(kHead) + "\"B\"=dword:00000002\n" + huge_line + "\n\"C\"=dword:3\n",
+         5,
          {{u"B", Dword(2)}, {u"C", Dword(3)}}},
-        {"text after a quoted value", std::string(kHead) + "\"A\"=\"x\" y\n\"B\"=dword:2\n", 4, {{u"B", Dword(2)}}},
+        {"text after a quoted value",
+         std::string(kHead) + "\"A\"=\"x\" y\n\"B\"=dword:2\n",
+         4,
+         {{u"B", Dword(2)}}},
     };
 }
 
@@ -412,17 +454,21 @@ TEST_F(RegistryTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
     if (child == 0) {
         // Root reads every file: drop to another user to make this one unreadable.
         if (::getuid() == 0) {
-            if (::chown(dir_.c_str(), 65534, 65534) || ::chown((dir_ + "/config").c_str(), 65534, 65534) ||
+            if (::chown(dir_.c_str(), 65534, 65534) ||
+                ::chown((dir_ + "/config").c_str(), 65534, 65534) ||
                 ::chown(folder.c_str(), 65534, 65534) || ::chown(path_.c_str(), 65534, 65534) ||
                 ::setgid(65534) || ::setuid(65534))
                 ::_exit(2);
         }
         HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kProduct, 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND) ::_exit(3);
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kProduct, 0, KEY_READ, &key) != ERROR_FILE_NOT_FOUND)
+            ::_exit(3);
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr))
             ::_exit(4);
         DWORD one = 1;
-        if (RegSetValueExW(key, u"Flags", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4)) ::_exit(5);
+        if (RegSetValueExW(key, u"Flags", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4))
+            ::_exit(5);
         ::_exit(0);
     }
     int status = 0;
@@ -436,7 +482,8 @@ TEST_F(RegistryTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
 TEST(RegistryFileTest, ReadsWindowsExportsAndDeletions) {
     // A UTF-16 export with CR LF lines, a deleted value and a deleted key.
     std::u16string wide =
-        u"\uFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quillane]\r\n"
+        u"\uFEFFWindows Registry Editor Version "
+        u"5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Quillane]\r\n"
         u"\"Israel\"=dword:00000001\r\n\"Gone\"=dword:1\r\n\"Gone\"=-\r\n"
         u"[HKEY_CURRENT_USER\\Software\\Old]\r\n[-HKEY_CURRENT_USER\\Software\\Old]\r\n";
     std::string bytes;
@@ -467,11 +514,12 @@ std::string Round(uint32_t n) {
 
 bool SetRound(uint32_t n) {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr))
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr))
         return false;
     std::string data = Round(n);
-    LONG rc = RegSetValueExW(key, u"Blob", 0, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
-                             data.size());
+    LONG rc = RegSetValueExW(key, u"Blob", 0, REG_BINARY,
+                             reinterpret_cast<const BYTE*>(data.data()), data.size());
     RegCloseKey(key);
     return rc == ERROR_SUCCESS;
 }
@@ -482,7 +530,8 @@ TEST_F(RegistryTest, AWriterKilledAtAnyInstantLeavesACompleteFile) {
     auto start = std::chrono::steady_clock::now();
     for (uint32_t n = 1; n <= 5; ++n) ASSERT_TRUE(SetRound(n));
     auto per_write = (std::chrono::steady_clock::now() - start) / 5;
-    long window_us = std::max<long>(200, std::chrono::duration_cast<std::chrono::microseconds>(per_write).count() * 4);
+    long window_us = std::max<long>(
+        200, std::chrono::duration_cast<std::chrono::microseconds>(per_write).count() * 4);
 
     std::mt19937 random(20261218);
     const int kRuns = 150;
@@ -504,7 +553,8 @@ TEST_F(RegistryTest, AWriterKilledAtAnyInstantLeavesACompleteFile) {
             }
         }
         ::close(pipefd[1]);
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, window_us)(random)));
+        ::usleep(
+            static_cast<useconds_t>(std::uniform_int_distribution<long>(0, window_us)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -532,15 +582,17 @@ TEST_F(RegistryTest, AWriterKilledAtAnyInstantLeavesACompleteFile) {
         // The file holds the last round reported done, or the one after it
         // (renamed but not yet reported); before any report, the old file.
         if (any) {
-            EXPECT_TRUE(stored == last_done || stored == last_done + 1) << "run " << run << ": " << stored;
+            EXPECT_TRUE(stored == last_done || stored == last_done + 1)
+                << "run " << run << ": " << stored;
         } else {
             EXPECT_LE(stored, first) << "run " << run;
         }
         std::string temp = path_ + ".tmp." + std::to_string(child);
         if (Exists(temp)) ++killed_mid_write;
     }
-    std::printf("[ crash ] %d runs, kill delay 0-%ld us, %d killed between temporary file and rename\n",
-                kRuns, window_us, killed_mid_write);
+    std::printf(
+        "[ crash ] %d runs, kill delay 0-%ld us, %d killed between temporary file and rename\n",
+        kRuns, window_us, killed_mid_write);
     RecordProperty("killed_mid_write", killed_mid_write);
 
     // Leftover temporary files go away with the next write.

@@ -40,7 +40,13 @@ BOOL Raise(HWND window) {
     return TRUE;
 }
 
-enum Outcome { kRanAndGotCommand = 10, kRanAndWasRaised = 11, kRanAlone = 12, kHandedOver = 20, kFailed = 30 };
+enum Outcome {
+    kRanAndGotCommand = 10,
+    kRanAndWasRaised = 11,
+    kRanAlone = 12,
+    kHandedOver = 20,
+    kFailed = 30
+};
 
 // One start of the program, as InitInstance does it: find the other copy;
 // hand over to it, or publish our own window and serve for a while.
@@ -156,7 +162,8 @@ TEST_F(SingleCopyTest, ASocketLeftByACrashedCopyIsCleanedUp) {
 TEST_F(SingleCopyTest, AloneTheProgramFindsNoOtherCopy) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(PlatRemoteFindWindow(u"Velmora", u"Velmora"), nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "no waiting when alone";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+        << "no waiting when alone";
     EXPECT_FALSE(PlatIsRemoteWindow(kWindow));
     EXPECT_FALSE(PlatRemoteIsForeground(kWindow));
     EXPECT_FALSE(PlatRemoteSetForeground(kWindow));

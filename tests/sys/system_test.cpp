@@ -115,8 +115,8 @@ TEST(LocalTimeTest, UnreadableTodayValuesLeaveTheClock) {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
-    for (const char* bad : {"2026-02-30", "2025-02-29", "2026-13-01", "2026-4-3", "tomorrow", "", "2026-04-03x",
-                            "0000-01-01"}) {
+    for (const char* bad : {"2026-02-30", "2025-02-29", "2026-13-01", "2026-4-3", "tomorrow", "",
+                            "2026-04-03x", "0000-01-01"}) {
         ScopedEnv today("VELMORA_TODAY", bad);
         SYSTEMTIME t{};
         GetLocalTime(&t);
@@ -145,7 +145,8 @@ TEST(VersionTest, ReportsFiveUnlessTold) {
         const char* setting;
         DWORD major, minor;
     } cases[] = {
-        {nullptr, 5, 0}, {"4.20", 4, 20}, {"4.21", 4, 21}, {"6", 6, 0}, {"four", 5, 0}, {"4.20.1", 5, 0},
+        {nullptr, 5, 0}, {"4.20", 4, 20}, {"4.21", 4, 21},
+        {"6", 6, 0},     {"four", 5, 0},  {"4.20.1", 5, 0},
     };
     for (const Case& c : cases) {
         ScopedEnv version("VELMORA_OS_VERSION", c.setting);
@@ -180,7 +181,8 @@ TEST(ExitSignalTest, FirstSignalIsNotedSecondEndsTheProgram) {
         }
         ::close(alive[1]);
         char byte = 0;
-        EXPECT_EQ(::read(alive[0], &byte, 1), 1) << "the first signal " << number << " ended the program";
+        EXPECT_EQ(::read(alive[0], &byte, 1), 1)
+            << "the first signal " << number << " ended the program";
         ::close(alive[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -210,8 +212,8 @@ TEST(ExitSignalTest, SignalPostsTheExitMessageToTheMainWindow) {
         wc.lpfnWndProc = ExitProbe;
         wc.lpszClassName = u"Velmora";
         RegisterClassW(&wc);
-        HWND main = CreateWindowExW(0, u"Velmora", u"Velmora", WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                                    nullptr, nullptr);
+        HWND main = CreateWindowExW(0, u"Velmora", u"Velmora", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
         if (!main) ::_exit(2);
         SetTimer(main, 1, 5000, nullptr);
         ::kill(::getpid(), SIGTERM);

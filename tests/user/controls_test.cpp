@@ -24,7 +24,8 @@ BOOL TestDialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
         HWND list = GetDlgItem(h, kList);
         const char16_t* names[] = {u"delta", u"Alpha", u"charlie", u"Bravo"};
-        for (const char16_t* n : names) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+        for (const char16_t* n : names)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
         SendMessageW(GetDlgItem(h, kEdit), EM_LIMITTEXT, 33, 0);
         SendMessageW(GetDlgItem(h, kRadioA), BM_SETCHECK, BST_CHECKED, 0);
         return TRUE;
@@ -52,7 +53,8 @@ BOOL TestDialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             HWND list = GetDlgItem(h, kList);
             g_picked.listSel = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
             if (g_picked.listSel >= 0) {
-                SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(g_picked.listSel), reinterpret_cast<LPARAM>(buf));
+                SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(g_picked.listSel),
+                             reinterpret_cast<LPARAM>(buf));
                 g_picked.listText = buf;
             }
             g_picked.radioA = IsDlgButtonChecked(h, kRadioA);
@@ -70,10 +72,12 @@ BOOL TestDialogProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TemplateBuilder TestDialog() {
-    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, WS_EX_CAPTIONOKBTN, 0, 0, 150, 150, u"Test");
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, WS_EX_CAPTIONOKBTN, 0, 0, 150,
+                      150, u"Test");
     t.Item(0x82, SS_CENTER, 7, 2, 136, 8, 0xFFFF, u"Search");
     t.Item(0x81, ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 12, 136, 14, kEdit, u"");
-    t.Item(0x83, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 7, 30, 80, 60, kList, u"");
+    t.Item(0x83, LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER | LBS_NOINTEGRALHEIGHT, 7, 30, 80,
+           60, kList, u"");
     t.Item(0x80, BS_AUTORADIOBUTTON | WS_GROUP, 95, 30, 50, 10, kRadioA, u"224");
     t.Item(0x80, BS_AUTORADIOBUTTON, 95, 44, 50, 10, kRadioB, u"5D0");
     t.Item(0x80, BS_OWNERDRAW | WS_TABSTOP, 7, 100, 100, 10, kOwner, u"http://www.example.com");
@@ -163,7 +167,8 @@ TEST_F(OpenDialogTest, EditHoldsAtMostItsLimit) {
     SendMessageW(edit_, EM_SETSEL, 0, -1);
     Type(u"ab");  // typing replaces a whole selection
     EXPECT_EQ(EditText(), u"ab");
-    SendMessageW(edit_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(std::u16string(50, u'y').c_str()));
+    SendMessageW(edit_, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(std::u16string(50, u'y').c_str()));
     EXPECT_EQ(EditText().size(), 33u);  // a replacement is cut to the limit
 }
 
@@ -188,7 +193,11 @@ TEST_F(OpenDialogTest, SelectionMessagesAndEditingKeys) {
         LPARAM end;
         DWORD wantStart, wantEnd;
     } cases[] = {
-        {0, -1, 0, 5}, {1, 3, 1, 3}, {3, 1, 1, 3}, {2, 99, 2, 5}, {static_cast<WPARAM>(-1), 0, 5, 5},
+        {0, -1, 0, 5},
+        {1, 3, 1, 3},
+        {3, 1, 1, 3},
+        {2, 99, 2, 5},
+        {static_cast<WPARAM>(-1), 0, 5, 5},
     };
     for (const auto& c : cases) {
         SendMessageW(edit_, EM_SETSEL, 0, 5);  // caret at the end
@@ -219,7 +228,8 @@ TEST_F(OpenDialogTest, ListSortsIgnoringCaseAndSelectsByPrefix) {
     } cases[] = {{u"CH", 2}, {u"b", 1}, {u"delta", 3}, {u"Alphabet", LB_ERR}, {u"z", LB_ERR}};
     for (const auto& c : cases) {
         SendMessageW(list_, LB_SETCURSEL, 0, 0);
-        LRESULT r = SendMessageW(list_, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.prefix));
+        LRESULT r = SendMessageW(list_, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(c.prefix));
         EXPECT_EQ(r, c.want);
         // Not found: the selection stays where it was.
         EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), c.want == LB_ERR ? 0 : c.want);
@@ -231,13 +241,16 @@ TEST_F(OpenDialogTest, ListSortsIgnoringCaseAndSelectsByPrefix) {
 }
 
 TEST_F(OpenDialogTest, UnsortedListKeepsTheOrderOfAdding) {
-    HWND sizes = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 40, 60, dlg_,
-                                 reinterpret_cast<HMENU>(1006), nullptr, nullptr);
-    for (const char16_t* s : {u"8", u"10", u"11", u"12"}) SendMessageW(sizes, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    HWND sizes = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 40,
+                                 60, dlg_, reinterpret_cast<HMENU>(1006), nullptr, nullptr);
+    for (const char16_t* s : {u"8", u"10", u"11", u"12"})
+        SendMessageW(sizes, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     WCHAR buf[8];
     SendMessageW(sizes, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf));
     EXPECT_EQ(std::u16string(buf), u"8");
-    EXPECT_EQ(SendMessageW(sizes, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"1")), 1);
+    EXPECT_EQ(SendMessageW(sizes, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(u"1")),
+              1);
 }
 
 TEST_F(OpenDialogTest, RadioButtonsOfOneGroupExcludeEachOther) {
@@ -274,11 +287,17 @@ namespace {
 // 0x08, a separator and a check mark.
 HMENU PictureMenu() {
     HMENU go = CreatePopupMenu();
-    AppendMenuW(go, MF_STRING, 40006, u"F&ont\x08" u"Ctrl+F");
+    AppendMenuW(go, MF_STRING, 40006,
+                u"F&ont\x08"
+                u"Ctrl+F");
     AppendMenuW(go, MF_STRING | MF_CHECKED, 122, u"Re&verse");
     AppendMenuW(go, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(go, MF_STRING, 108, u"&This Week\x08" u"Ctrl+Home");
-    AppendMenuW(go, MF_STRING, 117, u"Search A&gain\x08" u"F3");
+    AppendMenuW(go, MF_STRING, 108,
+                u"&This Week\x08"
+                u"Ctrl+Home");
+    AppendMenuW(go, MF_STRING, 117,
+                u"Search A&gain\x08"
+                u"F3");
     return go;
 }
 
@@ -349,8 +368,9 @@ RECT Inner(HWND h) {
 
 TEST_F(OpenDialogTest, RightAlignedTextAndHorizontalScrolling) {
     ShowWindow(dlg_, SW_SHOW);
-    HWND left = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 7,
-                                120, 200, 24, dlg_, reinterpret_cast<HMENU>(2000), nullptr, nullptr);
+    HWND left = CreateWindowExW(
+        0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL, 7, 120, 200,
+        24, dlg_, reinterpret_cast<HMENU>(2000), nullptr, nullptr);
     std::vector<int> right, leftInk, endInk, startInk;
     SetWindowTextW(edit_, u"W");
     SetWindowTextW(left, (u"W" + std::u16string(200, u' ') + u"W").c_str());
@@ -379,14 +399,16 @@ TEST_F(OpenDialogTest, ListScrollsByItsScrollBarAndKeepsTheSelectionInView) {
     ShowWindow(dlg_, SW_SHOW);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
     for (int i = 0; i < 30; ++i) {
-        std::u16string s = u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
+        std::u16string s = u"item " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                           std::u16string(1, static_cast<char16_t>(u'a' + i / 26));
         SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
     }
     EXPECT_EQ(SendMessageW(list_, LB_GETTOPINDEX, 0, 0), 0);
     RECT r;
     GetWindowRect(list_, &r);
     // The down arrow at the bottom of the list's own scroll bar, twice.
-    std::string tap = "tap " + std::to_string(r.right - 8) + " " + std::to_string(r.bottom - 6) + "\n";
+    std::string tap =
+        "tap " + std::to_string(r.right - 8) + " " + std::to_string(r.bottom - 6) + "\n";
     Script(tap + tap);
     int top = -1;
     Call([&] {

@@ -24,7 +24,8 @@ BOOL LoggingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         g_log.commands.push_back(LOWORD(wp));
         if (LOWORD(wp) == 100) {
             // A message box inside the dialog: a second nested loop.
-            g_log.innerResult = MessageBoxW(h, u"Inner?", u"Question", MB_YESNOCANCEL | MB_ICONQUESTION);
+            g_log.innerResult =
+                MessageBoxW(h, u"Inner?", u"Question", MB_YESNOCANCEL | MB_ICONQUESTION);
             return TRUE;
         }
         if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL || LOWORD(wp) == 101) {
@@ -43,12 +44,13 @@ HWND MakeOwner() {
     wc.lpfnWndProc = PlainProc;
     wc.lpszClassName = u"DialogOwner";
     RegisterClassW(&wc);
-    return CreateWindowExW(0, u"DialogOwner", u"Owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"DialogOwner", u"Owner", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
 }
 
 TemplateBuilder ButtonsDialog(DWORD exStyle = 0) {
-    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER, exStyle, 0, 0, 120, 60, u"Test");
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER, exStyle, 0, 0,
+                      120, 60, u"Test");
     t.Item(0x80, BS_PUSHBUTTON | WS_TABSTOP, 4, 4, 50, 14, 100, u"Ask");
     t.Item(0x80, BS_PUSHBUTTON | WS_TABSTOP, 60, 4, 50, 14, 101, u"Seven");
     return t;
@@ -102,11 +104,13 @@ TEST_F(DialogsTest, EnterIsOkEscapeIsCancelAndTheCaptionOkSendsOk) {
     for (const Case& c : cases) {
         g_log = DialogLog{};
         // The focus starts in the edit box, so Enter is not a push button's.
-        TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, c.exStyle, 0, 0, 120, 60, u"Keys");
+        TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, c.exStyle, 0, 0, 120, 60,
+                          u"Keys");
         t.Item(0x81, ES_LEFT | WS_BORDER | WS_TABSTOP, 4, 4, 100, 12, 1013, u"");
         t.Item(0x80, BS_PUSHBUTTON | WS_TABSTOP, 4, 20, 50, 14, 100, u"Ask");
         Script(std::string(c.step) + "\n");
-        EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), g_owner, LoggingProc, 0), c.want) << c.step;
+        EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), g_owner, LoggingProc, 0), c.want)
+            << c.step;
         PlatHeadlessReset();
     }
     // The "ok" at the right end of the caption strip.
@@ -155,8 +159,9 @@ int g_sizeMessages = 0;
 LPARAM g_lastSize = 0;
 BOOL FramingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_INITDIALOG) {
-        SHINITDLGINFO info{SHIDIM_FLAGS, h, SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN |
-                                                 SHIDIF_FULLSCREENNOMENUBAR | SHIDIF_DONEBUTTON};
+        SHINITDLGINFO info{SHIDIM_FLAGS, h,
+                           SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN |
+                               SHIDIF_FULLSCREENNOMENUBAR | SHIDIF_DONEBUTTON};
         SHInitDialog(&info);
         return FALSE;
     }
@@ -169,8 +174,8 @@ BOOL FramingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 TEST_F(DialogsTest, FullScreenFramingSizesTheDialogAndSendsWmSize) {
     g_sizeMessages = 0;
-    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, WS_EX_CAPTIONOKBTN, 0, 0, 160, 160,
-                      u"Choose Section");
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, WS_EX_CAPTIONOKBTN, 0, 0, 160,
+                      160, u"Choose Section");
     RECT seen{};
     Call([&] { GetWindowRect(Front(), &seen); });
     Script("key ESC\n");

@@ -33,7 +33,9 @@ Words MenuResource() {
     m.W(0).W(40004).S(u"&About");
     m.W(0).W(0).S(u"");
     m.W(MF_CHECKED).W(122).S(u"Re&verse");
-    m.W(MF_END).W(109).S(u"&Next Article\x08" u"F3");
+    m.W(MF_END).W(109).S(
+        u"&Next Article\x08"
+        u"F3");
     return m;
 }
 
@@ -41,7 +43,13 @@ Words MenuResource() {
 Words BarRecord() {
     Words r;
     r.W(kMenuId).W(1);
-    r.W(static_cast<WORD>(I_IMAGENONE)).W(kGoButton).W(TBSTATE_ENABLED).W(TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE).W(302).W(0).W(0);
+    r.W(static_cast<WORD>(I_IMAGENONE))
+        .W(kGoButton)
+        .W(TBSTATE_ENABLED)
+        .W(TBSTYLE_DROPDOWN | TBSTYLE_AUTOSIZE)
+        .W(302)
+        .W(0)
+        .W(0);
     return r;
 }
 
@@ -49,8 +57,10 @@ Words BarRecord() {
 Words StringBlock() {
     Words s;
     for (int i = 288; i < 304; ++i) {
-        if (i == 302) s.W(2).W(u'G').W(u'o');
-        else s.W(0);
+        if (i == 302)
+            s.W(2).W(u'G').W(u'o');
+        else
+            s.W(0);
     }
     return s;
 }
@@ -80,8 +90,9 @@ protected:
         wc.lpfnWndProc = MainProc;
         wc.lpszClassName = u"MenuMain";
         RegisterClassW(&wc);
-        main_ = CreateWindowExW(WS_EX_WINDOWEDGE, u"MenuMain", u"Velmora", WS_VISIBLE | WS_VSCROLL, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        main_ = CreateWindowExW(WS_EX_WINDOWEDGE, u"MenuMain", u"Velmora", WS_VISIBLE | WS_VSCROLL,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                                nullptr, nullptr, nullptr);
     }
     void TearDown() override {
         UserTest::TearDown();
@@ -118,7 +129,8 @@ TEST_F(MenusTest, CheckMarksFollowCheckMenuItemAndReadBackByState) {
     EXPECT_EQ(CheckMenuItem(go, 122, MF_BYCOMMAND | MF_UNCHECKED), static_cast<DWORD>(MF_CHECKED));
     EXPECT_EQ(state(go, 122), 0u);
     // By command through the whole menu, as with the command bar's menu.
-    EXPECT_EQ(CheckMenuItem(menu, 109, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_UNCHECKED));
+    EXPECT_EQ(CheckMenuItem(menu, 109, MF_BYCOMMAND | MF_CHECKED),
+              static_cast<DWORD>(MF_UNCHECKED));
     EXPECT_EQ(state(menu, 109), static_cast<UINT>(MFS_CHECKED));
     EXPECT_EQ(state(go, 109), static_cast<UINT>(MFS_CHECKED));
     EXPECT_EQ(CheckMenuItem(go, 4242, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(-1));
@@ -142,7 +154,8 @@ TEST_F(MenusTest, MenuBarDropsDownItsPopupAndSendsTheCommand) {
     GetWindowRect(bar, &br);
     EXPECT_EQ(br.bottom, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_GT(br.bottom - br.top, 0);
-    MoveWindow(bar, br.left, br.top, br.right - br.left - GetSystemMetrics(SM_CXVSCROLL), br.bottom - br.top, TRUE);
+    MoveWindow(bar, br.left, br.top, br.right - br.left - GetSystemMetrics(SM_CXVSCROLL),
+               br.bottom - br.top, TRUE);
     HMENU go = reinterpret_cast<HMENU>(SendMessageW(bar, SHCMBM_GETSUBMENU, 0, kGoButton));
     ASSERT_NE(go, nullptr);
     EXPECT_EQ(CheckMenuItem(go, 122, MF_BYCOMMAND | MF_CHECKED), static_cast<DWORD>(MF_CHECKED));
@@ -231,7 +244,8 @@ TEST_F(MenusTest, CommandBarButtonsTooltipsAndHelp) {
             }
         });
     }
-    Script("tap " + std::to_string(r.right - 6) + " " + std::to_string(y) + "\n");  // the help button
+    Script("tap " + std::to_string(r.right - 6) + " " + std::to_string(y) +
+           "\n");  // the help button
     RunLoop();
     EXPECT_EQ(tip, u"This Week");
     ASSERT_EQ(g_received.size(), 2u);
@@ -262,7 +276,8 @@ TEST_F(MenusTest, BarsAndWindowsFollowTheScreenSize) {
     ASSERT_TRUE(SHCreateMenuBar(&mb));
     RECT br;
     GetWindowRect(mb.hwndMB, &br);
-    MoveWindow(mb.hwndMB, br.left, br.top, br.right - br.left - GetSystemMetrics(SM_CXVSCROLL), br.bottom - br.top, TRUE);
+    MoveWindow(mb.hwndMB, br.left, br.top, br.right - br.left - GetSystemMetrics(SM_CXVSCROLL),
+               br.bottom - br.top, TRUE);
     Script("resize 600 800\n");
     RECT bar{}, main{}, task{};
     Call([&] {

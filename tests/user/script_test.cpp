@@ -19,16 +19,18 @@ class ScriptTest : public UserTest {};
 TEST_F(ScriptTest, ParsesEveryStep) {
     std::vector<ScriptStep> steps;
     std::string error;
-    ASSERT_TRUE(PlatParseScript("# a comment\n\ntap 10 20\nkey pgdn\ntype  a b \ncommand 40004\n"
-                                "resize 320 240\nscreenshot out dir/x.png\nidle\nwait 5\ndrag 1 2 3 4\n"
-                                "move 5 6\npress 1 1\nrelease 1 1\nhelp\nclose\r\n",
-                                &steps, &error))
+    ASSERT_TRUE(
+        PlatParseScript("# a comment\n\ntap 10 20\nkey pgdn\ntype  a b \ncommand 40004\n"
+                        "resize 320 240\nscreenshot out dir/x.png\nidle\nwait 5\ndrag 1 2 3 4\n"
+                        "move 5 6\npress 1 1\nrelease 1 1\nhelp\nclose\r\n",
+                        &steps, &error))
         << error;
     using K = ScriptStep::Kind;
     std::vector<K> kinds;
     for (const ScriptStep& s : steps) kinds.push_back(s.kind);
-    EXPECT_EQ(kinds, (std::vector<K>{K::Tap, K::Key, K::Type, K::Command, K::Resize, K::Screenshot, K::Idle, K::Wait,
-                                     K::Drag, K::Move, K::Press, K::Release, K::Help, K::Close}));
+    EXPECT_EQ(kinds, (std::vector<K>{K::Tap, K::Key, K::Type, K::Command, K::Resize, K::Screenshot,
+                                     K::Idle, K::Wait, K::Drag, K::Move, K::Press, K::Release,
+                                     K::Help, K::Close}));
     EXPECT_EQ(steps[0].x, 10);
     EXPECT_EQ(steps[0].y, 20);
     EXPECT_EQ(steps[0].line, 3);
@@ -69,9 +71,18 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumber) {
 
 TEST_F(ScriptTest, KeyNames) {
     const std::pair<const char*, int> cases[] = {
-        {"enter", VK_RETURN}, {"ESC", VK_ESCAPE}, {"PgUp", VK_PRIOR}, {"PAGEDOWN", VK_NEXT}, {"home", VK_HOME},
-        {"F3", VK_F3},        {"f12", VK_F12},    {"a", 'A'},         {"7", '7'},            {"F13", 0},
-        {"", 0},              {"ctrl", VK_CONTROL},
+        {"enter", VK_RETURN},
+        {"ESC", VK_ESCAPE},
+        {"PgUp", VK_PRIOR},
+        {"PAGEDOWN", VK_NEXT},
+        {"home", VK_HOME},
+        {"F3", VK_F3},
+        {"f12", VK_F12},
+        {"a", 'A'},
+        {"7", '7'},
+        {"F13", 0},
+        {"", 0},
+        {"ctrl", VK_CONTROL},
     };
     for (auto [name, vk] : cases) EXPECT_EQ(PlatKeyFromName(name), vk) << name;
 }
@@ -119,7 +130,8 @@ LRESULT PaintBlue(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(ScriptTest, HeadlessRunSavesTheScreenshotAndEndsTheLoop) {
-    std::string script = TempPath("run.txt"), shot = TempPath("mid.png"), last = TempPath("end.png");
+    std::string script = TempPath("run.txt"), shot = TempPath("mid.png"),
+                last = TempPath("end.png");
     std::remove(shot.c_str());
     std::remove(last.c_str());
     std::ofstream(script) << "screenshot " << shot << "\nresize 200 300\n";
@@ -132,8 +144,8 @@ TEST_F(ScriptTest, HeadlessRunSavesTheScreenshotAndEndsTheLoop) {
     wc.lpfnWndProc = PaintBlue;
     wc.lpszClassName = u"Blue";
     RegisterClassW(&wc);
-    CreateWindowExW(0, u"Blue", u"Blue", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                    nullptr, nullptr, nullptr);
+    CreateWindowExW(0, u"Blue", u"Blue", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     RunLoop();
     const PlatSurface& screen = PlatHeadlessScreen();
     EXPECT_EQ(screen.width, 200);
@@ -171,13 +183,15 @@ TEST_F(ScriptTest, ShellExecuteHandsTheAddressOverAsOneArgument) {
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"Owner";
     RegisterClassW(&wc);
-    HWND owner = CreateWindowExW(0, u"Owner", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND owner = CreateWindowExW(0, u"Owner", u"", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
     SHELLEXECUTEINFOW info{};
     info.cbSize = 60;
     info.fMask = SEE_MASK_FLAG_NO_UI;
     info.hwnd = owner;
     info.lpVerb = u"Open";
-    info.lpFile = u"http://example.invalid/cgi-bin/upgrade?p=arm/Quillane%2FVelmora&v=1.84a; rm -rf $HOME";
+    info.lpFile =
+        u"http://example.invalid/cgi-bin/upgrade?p=arm/Quillane%2FVelmora&v=1.84a; rm -rf $HOME";
     EXPECT_TRUE(ShellExecuteEx(&info));
     for (int i = 0; i < 200; ++i) {
         std::ifstream f(out);
@@ -189,7 +203,9 @@ TEST_F(ScriptTest, ShellExecuteHandsTheAddressOverAsOneArgument) {
     std::ifstream f(out);
     std::stringstream got;
     got << f.rdbuf();
-    EXPECT_EQ(got.str(), "1|http://example.invalid/cgi-bin/upgrade?p=arm/Quillane%2FVelmora&v=1.84a; rm -rf $HOME");
+    EXPECT_EQ(
+        got.str(),
+        "1|http://example.invalid/cgi-bin/upgrade?p=arm/Quillane%2FVelmora&v=1.84a; rm -rf $HOME");
 
     info.lpFile = u"--help";
     EXPECT_FALSE(ShellExecuteEx(&info));  // would pass for an option

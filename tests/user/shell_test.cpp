@@ -33,8 +33,9 @@ protected:
         wc.lpfnWndProc = DefWindowProcW;
         wc.lpszClassName = u"ShellMain";
         RegisterClassW(&wc);
-        main_ = CreateWindowExW(0, u"ShellMain", u"Velmora", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        main_ =
+            CreateWindowExW(0, u"ShellMain", u"Velmora", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
         wm::DetachBackend(&backend_);
@@ -74,8 +75,8 @@ TEST_F(ShellTest, InputPanelAndEditFocusSwitchTextInput) {
     EXPECT_TRUE(g_rec.textInput);
     SHSipPreference(main_, SIP_FORCEDOWN);
     EXPECT_FALSE(g_rec.textInput);
-    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 100, 20, main_,
-                                reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 100, 20,
+                                main_, reinterpret_cast<HMENU>(5), nullptr, nullptr);
     SetFocus(edit);
     EXPECT_TRUE(g_rec.textInput);  // typing reaches a focused edit box
     SetFocus(main_);

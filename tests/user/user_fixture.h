@@ -62,8 +62,9 @@ protected:
 // A dialog template in the standard binary layout.
 class TemplateBuilder {
 public:
-    TemplateBuilder(DWORD style, DWORD exStyle, short x, short y, short cx, short cy, const std::u16string& title,
-                    WORD pointSize = 8, const std::u16string& face = u"System") {
+    TemplateBuilder(DWORD style, DWORD exStyle, short x, short y, short cx, short cy,
+                    const std::u16string& title, WORD pointSize = 8,
+                    const std::u16string& face = u"System") {
         Dword(style | DS_SETFONT);
         Dword(exStyle);
         countAt_ = words_.size();

@@ -39,8 +39,8 @@ HWND MakeMain(DWORD style = WS_VISIBLE) {
     wc.lpszClassName = u"TestMain";
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RegisterClassW(&wc);
-    return CreateWindowExW(0, u"TestMain", u"Test", style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"TestMain", u"Test", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
 }
 
 std::vector<Seen> Only(UINT msg) {
@@ -121,7 +121,9 @@ TEST_F(WindowsTest, ScrollBarPartsSendTheirCodes) {
     RECT wr;
     GetWindowRect(main, &wr);
     int x = wr.right - 8;
-    Call([main] { EXPECT_EQ(GetScrollPos(main, SB_VERT), 50); });  // the program moves the thumb itself
+    Call([main] {
+        EXPECT_EQ(GetScrollPos(main, SB_VERT), 50);
+    });  // the program moves the thumb itself
     struct Case {
         int y;
         int code;
@@ -132,7 +134,8 @@ TEST_F(WindowsTest, ScrollBarPartsSendTheirCodes) {
         {static_cast<int>(wr.top) + 40, SB_PAGEUP},
         {static_cast<int>(wr.bottom) - 40, SB_PAGEDOWN},
     };
-    for (const Case& c : cases) Script("tap " + std::to_string(x) + " " + std::to_string(c.y) + "\n");
+    for (const Case& c : cases)
+        Script("tap " + std::to_string(x) + " " + std::to_string(c.y) + "\n");
     RunLoop();
     auto v = Only(WM_VSCROLL);
     ASSERT_EQ(v.size(), 2 * std::size(cases));
@@ -152,8 +155,8 @@ TEST_F(WindowsTest, DraggingTheThumbTracksAndEndsAtTheRangeEnd) {
     int x = wr.right - 8;
     int arrow = GetSystemMetrics(SM_CXVSCROLL);
     // From the thumb (just below the top arrow) to far below the bar.
-    Script("drag " + std::to_string(x) + " " + std::to_string(wr.top + arrow + 4) + " " + std::to_string(x) + " " +
-           std::to_string(wr.bottom + 200 > 32000 ? 32000 : 639) + "\n");
+    Script("drag " + std::to_string(x) + " " + std::to_string(wr.top + arrow + 4) + " " +
+           std::to_string(x) + " " + std::to_string(wr.bottom + 200 > 32000 ? 32000 : 639) + "\n");
     RunLoop();
     auto v = Only(WM_VSCROLL);
     ASSERT_GE(v.size(), 3u);
@@ -166,7 +169,10 @@ TEST_F(WindowsTest, DraggingTheThumbTracksAndEndsAtTheRangeEnd) {
 TEST_F(WindowsTest, SetScrollInfoClampsThePosition) {
     HWND main = MakeMain(WS_VISIBLE | WS_VSCROLL);
     const std::tuple<int, int, int, int> cases[] = {
-        {0, 10, 5, 5}, {0, 10, 15, 10}, {0, 10, -3, 0}, {0, 0, 4, 0},
+        {0, 10, 5, 5},
+        {0, 10, 15, 10},
+        {0, 10, -3, 0},
+        {0, 0, 4, 0},
     };
     for (auto [lo, hi, pos, want] : cases) {
         SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_POS, lo, hi, 0, pos, 0};

@@ -10,13 +10,15 @@ struct Line {
 
 std::vector<Line> Lines(const TextView* view) {
     std::vector<Line> out;
-    for (uint16_t i = 0; i < view->lineCount; ++i) out.push_back({view->lines[i].offset, view->lines[i].length});
+    for (uint16_t i = 0; i < view->lineCount; ++i)
+        out.push_back({view->lines[i].offset, view->lines[i].length});
     return out;
 }
 
 std::string Show(const std::vector<Line>& lines) {
     std::string s;
-    for (const Line& l : lines) s += "(" + std::to_string(l.offset) + "," + std::to_string(l.length) + ")";
+    for (const Line& l : lines)
+        s += "(" + std::to_string(l.offset) + "," + std::to_string(l.length) + ")";
     return s;
 }
 
@@ -30,12 +32,12 @@ TEST_F(Layout, BreaksLatinAndHebrewAtSpacesAndHyphens) {
         std::vector<Line> lines;
     };
     const Case cases[] = {
-        {0x01, "aaaa bbbb cccc", {{2, 9}, {12, 4}}},        // space goes to neither line
-        {0x01, "aaaa-bbbbbbb", {{2, 5}, {7, 7}}},           // hyphen stays on the line
-        {0x01, "aaaaaaaaaaaaaa", {{2, 10}, {12, 4}}},       // a word wider than the page is cut
-        {0x01, "aaaaaaaaaa bb", {{2, 10}, {13, 2}}},        // fit ends on a space
-        {0x01, "   aaaa", {{5, 4}}},                        // leading spaces skipped
-        {0x01, "-aaaaaaaaaaaa", {{2, 10}, {12, 3}}},        // position 0 is never a break
+        {0x01, "aaaa bbbb cccc", {{2, 9}, {12, 4}}},   // space goes to neither line
+        {0x01, "aaaa-bbbbbbb", {{2, 5}, {7, 7}}},      // hyphen stays on the line
+        {0x01, "aaaaaaaaaaaaaa", {{2, 10}, {12, 4}}},  // a word wider than the page is cut
+        {0x01, "aaaaaaaaaa bb", {{2, 10}, {13, 2}}},   // fit ends on a space
+        {0x01, "   aaaa", {{5, 4}}},                   // leading spaces skipped
+        {0x01, "-aaaaaaaaaaaa", {{2, 10}, {12, 3}}},   // position 0 is never a break
         {0x01, "a b c d e f g h", {{2, 9}, {12, 5}}},
         // Hebrew: lines from the logical start, falling offsets.
         {0x10, "abcd efgh ijkl", {{7, 9}, {2, 4}}},
@@ -62,9 +64,9 @@ TEST_F(Layout, AlignsAndIndentsLines) {
     MakeView(20, 0, 200, 600);
     const int adv = Advance(0x01);
     ASSERT_EQ(Lay(TextBuilder()
-                      .Para(0x21, 5, "aaaa")      // right, indent 5
-                      .Para(0x41, 6, "bbbbbb")    // centred, indent 6
-                      .Para(0x61, 7, "cc")        // 0x60 is left too
+                      .Para(0x21, 5, "aaaa")    // right, indent 5
+                      .Para(0x41, 6, "bbbbbb")  // centred, indent 6
+                      .Para(0x61, 7, "cc")      // 0x60 is left too
                       .Para(0x01, 63, "dd")),
               kViewOk);
     ASSERT_EQ(view_->lineCount, 4);
@@ -94,7 +96,8 @@ TEST_F(Layout, LabelsHangInTheirMargin) {
     latin.Para(0x01, 0x40, "34");  // only the label
     ASSERT_EQ(Lay(latin), kViewOk);
     ASSERT_EQ(view_->lineCount, 4);
-    EXPECT_EQ(Show(Lines(view_)), Show({{2, 9}, {15, 4}, {uint16_t(cont + 3), 4}, {uint16_t(cont + 10), 0}}));
+    EXPECT_EQ(Show(Lines(view_)),
+              Show({{2, 9}, {15, 4}, {uint16_t(cont + 3), 4}, {uint16_t(cont + 10), 0}}));
     EXPECT_EQ(view_->lines[0].labelMargin, margin);
     EXPECT_EQ(view_->lines[0].x, margin);
     EXPECT_EQ(view_->lines[1].labelMargin, 0);
@@ -119,12 +122,14 @@ TEST_F(Layout, RuleWidths) {
         uint8_t w;
         uint16_t width;
     };
-    const Case cases[] = {{1, 1}, {160, 160}, {161, 4}, {185, 120}, {210, 240}, {211, 240}, {255, 240}};
+    const Case cases[] = {{1, 1},     {160, 160}, {161, 4},  {185, 120},
+                          {210, 240}, {211, 240}, {255, 240}};
     MakeView(10, 0, 240, 600);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);
-        ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Rule(0xC7, c.w).Rule(0xA7, c.w).Rule(0x87, c.w)),
-                  kViewOk);
+        ASSERT_EQ(
+            Lay(TextBuilder().Para(0x01, 0, "a").Rule(0xC7, c.w).Rule(0xA7, c.w).Rule(0x87, c.w)),
+            kViewOk);
         ASSERT_EQ(view_->lineCount, 4);
         const LineEntry& centred = view_->lines[1];
         EXPECT_EQ(centred.width, c.width);
@@ -150,7 +155,9 @@ TEST_F(Layout, LinksKeepTheirStyleAndSmallType) {
     ASSERT_EQ(Lay(b), kViewOk);
     ASSERT_EQ(view_->lineCount, 4);
     const LineEntry* l = view_->lines;
-    EXPECT_EQ(Show(Lines(view_)), Show({{2, 1}, {uint16_t(link + 3), 9}, {uint16_t(link + 13), 4},
+    EXPECT_EQ(Show(Lines(view_)), Show({{2, 1},
+                                        {uint16_t(link + 3), 9},
+                                        {uint16_t(link + 13), 4},
                                         {uint16_t(hebrew + 4), 2}}));
     EXPECT_EQ(l[1].style, 0x47);  // not the last line of the link
     EXPECT_EQ(l[2].style, 0xC7);
@@ -294,7 +301,11 @@ TEST_F(Layout, FontsAreCachedByKey) {
         for (ViewFontEntry* e = view_->fonts; e; e = e->next) ++n;
         return n;
     };
-    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Para(0x03, 0, "b").Para(0x02, 0, "c").Para(0x12, 0, "d")),
+    ASSERT_EQ(Lay(TextBuilder()
+                      .Para(0x01, 0, "a")
+                      .Para(0x03, 0, "b")
+                      .Para(0x02, 0, "c")
+                      .Para(0x12, 0, "d")),
               kViewOk);
     EXPECT_EQ(entries(), 4);  // 0x01, 0x03, 0x02, 0x12: identical fonts are still cached apart
     EXPECT_EQ(view_->fonts->key, 0x12);

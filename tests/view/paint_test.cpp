@@ -17,8 +17,9 @@ TEST_F(Paint, LinkOverTwoLinesIsFramedOnce) {
     const int hn = Height(0x01);
     const int px = 40, py = 10;
     MakeView(px, py, 10 * s, 400);
-    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Link(0x47, 5, "aaaa bbbb cccc").Para(0x01, 0, "z")),
-              kViewOk);
+    ASSERT_EQ(
+        Lay(TextBuilder().Para(0x01, 0, "a").Link(0x47, 5, "aaaa bbbb cccc").Para(0x01, 0, "z")),
+        kViewOk);
     Clear();
     ASSERT_EQ(PaintPage(view_, 1), 0);
 
@@ -48,7 +49,10 @@ TEST_F(Paint, BackLinkHiddenOrShown) {
     MakeView(0, 0, 300, 400);
     const int hn = Height(0x01), hs = Height(0x02);
     const int adv = Advance(0x01);
-    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Link(0xC7, kBackLinkTarget, "back").Para(0x01, 0, "b")),
+    ASSERT_EQ(Lay(TextBuilder()
+                      .Para(0x01, 0, "a")
+                      .Link(0xC7, kBackLinkTarget, "back")
+                      .Para(0x01, 0, "b")),
               kViewOk);
     const LineEntry& link = view_->lines[1];
     const int hitX = link.x + 2, hitY = hn + 2;
@@ -138,8 +142,8 @@ TEST_F(Paint, HebrewLabelIsDrawnAtTheMarginsRightEdge) {
     Clear();
     ASSERT_EQ(PaintPage(view_, 1), 0);
     const int pageRight = 20 * adv + margin;
-    EXPECT_GT(Ink(pageRight - adv, 0, pageRight, h), 0);               // the label
-    EXPECT_EQ(Ink(pageRight - margin, 0, pageRight - adv, h), 0);      // the rest of its margin
+    EXPECT_GT(Ink(pageRight - adv, 0, pageRight, h), 0);           // the label
+    EXPECT_EQ(Ink(pageRight - margin, 0, pageRight - adv, h), 0);  // the rest of its margin
     EXPECT_GT(Ink(pageRight - margin - 4 * adv, 0, pageRight - margin, h), 0);
     EXPECT_EQ(Ink(0, 0, pageRight - margin - 4 * adv - 1, h), 0);
 }
@@ -147,15 +151,16 @@ TEST_F(Paint, HebrewLabelIsDrawnAtTheMarginsRightEdge) {
 TEST_F(Paint, PageStartingOnABlankLine) {
     MakeView(0, 0, 300, 400);
     const int h = Height(0x01);
-    ASSERT_EQ(Lay(TextBuilder().Para(0x81, 0, "aaaa").Para(0x81, 0, "bbbb").Para(0x01, 0, "cccc")), kViewOk);
+    ASSERT_EQ(Lay(TextBuilder().Para(0x81, 0, "aaaa").Para(0x81, 0, "bbbb").Para(0x01, 0, "cccc")),
+              kViewOk);
     ASSERT_EQ(view_->displayLineCount, 5);
     view_->topLine = 1;
     Clear();
     ASSERT_EQ(PaintPage(view_, 1), 0);
     EXPECT_EQ(Ink(0, 0, 300, h), 0);
-    EXPECT_GT(Ink(0, h, 300, 2 * h), 0);       // "bbbb" one line below the top
+    EXPECT_GT(Ink(0, h, 300, 2 * h), 0);  // "bbbb" one line below the top
     EXPECT_EQ(Ink(0, 2 * h, 300, 3 * h), 0);
-    EXPECT_GT(Ink(0, 3 * h, 300, 4 * h), 0);   // "cccc"
+    EXPECT_GT(Ink(0, 3 * h, 300, 4 * h), 0);  // "cccc"
     EXPECT_EQ(view_->linesPerPage, 3);
 
     // A top line beyond the article is lowered to the largest top line.
@@ -178,7 +183,7 @@ TEST_F(Paint, LinesPerPageCountsOnlyWholeLines) {
         int lines;
     };
     const Case cases[] = {
-        {false, h - 1, 0}, {false, h, 1}, {false, 5 * h + h / 2, 5}, {false, 20 * h, 10},
+        {false, h - 1, 0},        {false, h, 1}, {false, 5 * h + h / 2, 5}, {false, 20 * h, 10},
         {true, 5 * h + h / 2, 6},  // three paragraphs, each with its blank line
         {true, 6 * h, 6},
     };
@@ -227,7 +232,10 @@ protected:
 TEST_F(Banner, FramesAndPlacement) {
     MakeView(0, 0, 480, 640);
     const int s = Advance(0x02), h = Height(0x02);
-    ASSERT_EQ(Lay(TextBuilder().Para(0xDC, 0, Stored("abcdef")).Para(0xD1, 0, Stored("ab")).Para(0xB1, 0, "x")),
+    ASSERT_EQ(Lay(TextBuilder()
+                      .Para(0xDC, 0, Stored("abcdef"))
+                      .Para(0xD1, 0, Stored("ab"))
+                      .Para(0xB1, 0, "x")),
               kViewOk);
     Clear();
     PaintHeadingBanner(view_);
@@ -251,7 +259,9 @@ TEST_F(Banner, FramesAndPlacement) {
     const int inner = bw - 10;
     const int headingLeft = left + 5 + (inner - 6 * s) / 2;
     const int subtitleLeft = left + 5 + (inner - 2 * s) / 2;
-    auto text = [&](int l, int t, int r, int b) { return (r - l) * (b - t) - Count(l, t, r, b, kYellow); };
+    auto text = [&](int l, int t, int r, int b) {
+        return (r - l) * (b - t) - Count(l, t, r, b, kYellow);
+    };
     EXPECT_GT(text(headingLeft, top + 5, headingLeft + 6 * s, top + 5 + h), 0);
     EXPECT_EQ(text(left + 5, top + 5, headingLeft, top + 5 + h), 0);
     EXPECT_EQ(text(headingLeft + 6 * s, top + 5, right - 5, top + 5 + h), 0);
@@ -307,7 +317,9 @@ TEST_F(Banner, WideStringsAreCutToTheInside) {
     const int h = Height(0x02);
     const int width = 60;
     MakeView(0, 0, width, 640);
-    ASSERT_EQ(Lay(TextBuilder().Para(0xDC, 0, Stored("abcdefghijklmnopqrst")).Para(0xC1, 0, "ABCDEFGHIJKLMNOPQRST")),
+    ASSERT_EQ(Lay(TextBuilder()
+                      .Para(0xDC, 0, Stored("abcdefghijklmnopqrst"))
+                      .Para(0xC1, 0, "ABCDEFGHIJKLMNOPQRST")),
               kViewOk);
     Clear();
     PaintHeadingBanner(view_);

@@ -88,7 +88,8 @@ TEST_F(Position, ScrollToOffset) {
 TEST_F(Position, HitTestLinkUsesTheFrameMargins) {
     MakeView(0, 0, 300, 600);
     const int hn = Height(0x01), hs = Height(0x02);
-    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Link(0x47, 7, "link").Link(0x47, 9, "next")), kViewOk);
+    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Link(0x47, 7, "link").Link(0x47, 9, "next")),
+              kViewOk);
     EXPECT_EQ(HitTestLink(view_, 150, hn + 2), 0);  // nothing painted yet
     ASSERT_EQ(PaintPage(view_, 1), 0);
     const LineEntry& l = view_->lines[1];
@@ -100,10 +101,10 @@ TEST_F(Position, HitTestLinkUsesTheFrameMargins) {
         uint16_t target;
     };
     const Case cases[] = {
-        {x - 10, y + 1, 7}, {x - 11, y + 1, 0}, {right + 10, y + 1, 7}, {right + 11, y + 1, 0},
-        {x, y - 2, 7},      {x, y - 3, 0},      {x + 1, y + hs + 3, 7},  // overlaps the next link's box
-        {x + 1, y + hs + 4, 9},
-        {x, y + 2 * hs + 4, 0},
+        {x - 10, y + 1, 7},     {x - 11, y + 1, 0},     {right + 10, y + 1, 7},
+        {right + 11, y + 1, 0}, {x, y - 2, 7},          {x, y - 3, 0},
+        {x + 1, y + hs + 3, 7},  // overlaps the next link's box
+        {x + 1, y + hs + 4, 9}, {x, y + 2 * hs + 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.px << "," << c.py);
@@ -139,7 +140,8 @@ TEST_F(Position, ResizeLaysOutAgain) {
 
 TEST_F(Position, DestroyReleasesEverything) {
     MakeView(0, 0, 300, 600);
-    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Link(0x47, 7, "link").Para(0x12, 0, "b")), kViewOk);
+    ASSERT_EQ(Lay(TextBuilder().Para(0x01, 0, "a").Link(0x47, 7, "link").Para(0x12, 0, "b")),
+              kViewOk);
     ASSERT_EQ(PaintPage(view_, 1), 0);
     // Kept record: its owned blocks and fonts are gone (the leak checker
     // sees the rest).

@@ -74,7 +74,9 @@ private:
 };
 
 // A Hebrew string in reading order, as stored: screen order, reversed.
-inline std::string Stored(std::string_view reading) { return std::string(reading.rbegin(), reading.rend()); }
+inline std::string Stored(std::string_view reading) {
+    return std::string(reading.rbegin(), reading.rend());
+}
 
 class ViewTest : public ::testing::Test {
 protected:

@@ -55,7 +55,8 @@ bool Pack(const CompiledText& text, unsigned firstRecord, unsigned secondRecord,
     std::vector<uint8_t> back(text.bytes.size());
     size_t consumed = 0;
     long got = PalmDocDecode(stream.data(), stream.size(), back.data(), back.size(), &consumed);
-    if (got != static_cast<long>(text.bytes.size()) || consumed != stream.size() || back != text.bytes) {
+    if (got != static_cast<long>(text.bytes.size()) || consumed != stream.size() ||
+        back != text.bytes) {
         *error = text.file + ": the compressed text does not decompress to its bytes";
         return false;
     }
@@ -101,7 +102,8 @@ void WriteTable(std::FILE* f, const std::vector<Resource>& resources) {
     }
     std::fprintf(f, "}  // namespace\n\nextern const ResourceEntry kBookResources[] = {\n");
     for (const Resource& r : resources)
-        std::fprintf(f, "    {%u, %u, kResource%u, sizeof kResource%u},\n", kRcData, r.id, r.id, r.id);
+        std::fprintf(f, "    {%u, %u, kResource%u, sizeof kResource%u},\n", kRcData, r.id, r.id,
+                     r.id);
     std::fprintf(f, "    {0, 0, nullptr, 0},\n};\n");
 }
 

@@ -63,11 +63,20 @@ bool Utf8ToUtf32(const std::string& s, std::vector<uint32_t>* out) {
         const unsigned char c = s[i];
         uint32_t cp;
         size_t n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; n = 4; }
-        else return false;
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            n = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            n = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            n = 4;
+        } else
+            return false;
         if (i + n > s.size()) return false;
         for (size_t k = 1; k < n; ++k) {
             const unsigned char d = s[i + k];
@@ -184,16 +193,17 @@ bool HebrewToScreen(const std::string& utf8, std::string* out, std::string* what
         // code, so a Hebrew run cannot hold them.
         const bool ascii = cp >= 0x20 && cp < 0x61;
         if (!letter && !ascii) {
-            *what = Describe(cp) + " cannot stand in a Hebrew run (bytes 0x20..0x60 and the letters U+05D0..U+05EA only)";
+            *what = Describe(cp) +
+                    " cannot stand in a Hebrew run (bytes 0x20..0x60 and the letters "
+                    "U+05D0..U+05EA only)";
             return false;
         }
     }
     std::vector<FriBidiChar> visual(logical.size() + 1);
     FriBidiParType base = FRIBIDI_PAR_RTL;
     std::vector<FriBidiChar> in(logical.begin(), logical.end());
-    if (!in.empty() &&
-        !fribidi_log2vis(in.data(), static_cast<FriBidiStrIndex>(in.size()), &base, visual.data(),
-                         nullptr, nullptr, nullptr)) {
+    if (!in.empty() && !fribidi_log2vis(in.data(), static_cast<FriBidiStrIndex>(in.size()), &base,
+                                        visual.data(), nullptr, nullptr, nullptr)) {
         *what = "the bidi algorithm failed";
         return false;
     }
@@ -215,120 +225,126 @@ bool HebrewToScreen(const std::string& utf8, std::string* out, std::string* what
 bool CompileArticle(const std::string& path, CompiledText* out, SourceError* error) {
     bool first = true;
     // The end mark and two more zeros follow the last record.
-    return CompileLines(path, 3, out, error, [&](int number, const Line& l, CompiledText* text,
-                                                 std::string* what) {
-        auto fail = [&](const std::string& why) {
-            *what = why;
-            return false;
-        };
-        uint8_t style = 0, second = 0;
-        bool hebrew = true;
-        std::string string = l.text;
-        std::string prefix;  // bytes before the string (link targets)
-        bool needText = true;
-        const std::string& d = l.directive;
-        long v = 0, w = 0;
-        if (d == "heading" || d == "subtitle" || d == "chapter") {
-            style = d == "heading" ? kHeading : d == "subtitle" ? kSubtitle : kChapter;
-        } else if (d == "verse") {
-            if (l.args.size() != 1) return fail("verse needs its label: verse LABEL | text");
-            style = kVerse;
-            second = kVerseLabel;
-            string = l.args[0] + " " + l.text;
-        } else if (d == "para") {
-            if (l.args.empty() || l.args.size() > 2 || !ParseNumber(l.args[0], 1, 255, &v) ||
-                (l.args.size() == 2 && !ParseNumber(l.args[1], 0, 255, &w)))
-                return fail("para needs a style 1..255 and an optional second byte: para STYLE [SECOND] | text");
-            style = static_cast<uint8_t>(v);
-            second = static_cast<uint8_t>(w);
-            if ((style & 7) == 7) return fail("a paragraph style cannot have the low bits 7 (special records)");
-            hebrew = (style & 0x10) != 0;
-        } else if (d == "rule") {
-            if (l.args.size() > 1 || (l.args.size() == 1 && !ParseNumber(l.args[0], 1, 255, &w)))
-                return fail("rule takes one width byte 1..255");
-            if (l.hasText) return fail("a rule has no text");
-            style = kRuleStyle;
-            second = l.args.empty() ? kFullRule : static_cast<uint8_t>(w);
-            needText = false;
-        } else if (d == "back") {
-            style = kBackLinkStyle;
-            second = kLinkSecond;
-            hebrew = false;
-            prefix = std::string("\xFF\xFF", 2);
-        } else if (d == "link") {
-            if (l.args.size() != 1 || !ParseNumber(l.args[0], 1, 0x3FFE, &v))
-                return fail("link needs the article number: link N | text");
-            style = kLinkStyle;
-            second = kLinkSecond;
-            text->links.push_back({static_cast<uint16_t>(v), number});
-            // One byte for 1..127; the two-byte form otherwise. Link text
-            // bytes are below 0x80, so the one-byte form is never misread.
-            if (v <= 127) {
-                prefix = std::string(1, static_cast<char>(v));
+    return CompileLines(
+        path, 3, out, error, [&](int number, const Line& l, CompiledText* text, std::string* what) {
+            auto fail = [&](const std::string& why) {
+                *what = why;
+                return false;
+            };
+            uint8_t style = 0, second = 0;
+            bool hebrew = true;
+            std::string string = l.text;
+            std::string prefix;  // bytes before the string (link targets)
+            bool needText = true;
+            const std::string& d = l.directive;
+            long v = 0, w = 0;
+            if (d == "heading" || d == "subtitle" || d == "chapter") {
+                style = d == "heading" ? kHeading : d == "subtitle" ? kSubtitle : kChapter;
+            } else if (d == "verse") {
+                if (l.args.size() != 1) return fail("verse needs its label: verse LABEL | text");
+                style = kVerse;
+                second = kVerseLabel;
+                string = l.args[0] + " " + l.text;
+            } else if (d == "para") {
+                if (l.args.empty() || l.args.size() > 2 || !ParseNumber(l.args[0], 1, 255, &v) ||
+                    (l.args.size() == 2 && !ParseNumber(l.args[1], 0, 255, &w)))
+                    return fail(
+                        "para needs a style 1..255 and an optional second byte: para STYLE "
+                        "[SECOND] | text");
+                style = static_cast<uint8_t>(v);
+                second = static_cast<uint8_t>(w);
+                if ((style & 7) == 7)
+                    return fail("a paragraph style cannot have the low bits 7 (special records)");
+                hebrew = (style & 0x10) != 0;
+            } else if (d == "rule") {
+                if (l.args.size() > 1 ||
+                    (l.args.size() == 1 && !ParseNumber(l.args[0], 1, 255, &w)))
+                    return fail("rule takes one width byte 1..255");
+                if (l.hasText) return fail("a rule has no text");
+                style = kRuleStyle;
+                second = l.args.empty() ? kFullRule : static_cast<uint8_t>(w);
+                needText = false;
+            } else if (d == "back") {
+                style = kBackLinkStyle;
+                second = kLinkSecond;
+                hebrew = false;
+                prefix = std::string("\xFF\xFF", 2);
+            } else if (d == "link") {
+                if (l.args.size() != 1 || !ParseNumber(l.args[0], 1, 0x3FFE, &v))
+                    return fail("link needs the article number: link N | text");
+                style = kLinkStyle;
+                second = kLinkSecond;
+                text->links.push_back({static_cast<uint16_t>(v), number});
+                // One byte for 1..127; the two-byte form otherwise. Link text
+                // bytes are below 0x80, so the one-byte form is never misread.
+                if (v <= 127) {
+                    prefix = std::string(1, static_cast<char>(v));
+                } else {
+                    prefix.push_back(static_cast<char>(0x80 | (v & 0x7F)));
+                    prefix.push_back(static_cast<char>(0x80 | (v >> 7)));
+                }
             } else {
-                prefix.push_back(static_cast<char>(0x80 | (v & 0x7F)));
-                prefix.push_back(static_cast<char>(0x80 | (v >> 7)));
+                return fail("unknown directive \"" + d + "\"");
             }
-        } else {
-            return fail("unknown directive \"" + d + "\"");
-        }
-        if (needText && string.empty() && d != "para") return fail(d + " needs a text after \"|\"");
-        std::string stored;
-        if (needText && !RecordString(hebrew, string, &stored, what)) return false;
-        if (first && stored.empty() && (style & 7) != 7)
-            return fail("the first record must not be an empty paragraph");
-        first = false;
-        std::vector<uint8_t>& bytes = text->bytes;
-        bytes.push_back(style);
-        bytes.push_back(second);
-        bytes.insert(bytes.end(), prefix.begin(), prefix.end());
-        bytes.insert(bytes.end(), stored.begin(), stored.end());
-        bytes.push_back(0);
-        return true;
-    });
+            if (needText && string.empty() && d != "para")
+                return fail(d + " needs a text after \"|\"");
+            std::string stored;
+            if (needText && !RecordString(hebrew, string, &stored, what)) return false;
+            if (first && stored.empty() && (style & 7) != 7)
+                return fail("the first record must not be an empty paragraph");
+            first = false;
+            std::vector<uint8_t>& bytes = text->bytes;
+            bytes.push_back(style);
+            bytes.push_back(second);
+            bytes.insert(bytes.end(), prefix.begin(), prefix.end());
+            bytes.insert(bytes.end(), stored.begin(), stored.end());
+            bytes.push_back(0);
+            return true;
+        });
 }
 
 bool CompileIndex(const std::string& path, CompiledText* out, SourceError* error) {
     // The list ends with an all-zero record: code, style, level and text.
-    return CompileLines(path, 5, out, error, [&](int number, const Line& l, CompiledText* text,
-                                                 std::string* what) {
-        auto fail = [&](const std::string& why) {
-            *what = why;
-            return false;
-        };
-        long code = 0, style = 0, level = 0, v = 0;
-        const std::string& d = l.directive;
-        if (d == "entry" || d == "item") {
-            if (l.args.size() != 1 || !ParseNumber(l.args[0], 1, 0x3FFF, &v))
-                return fail(d + " needs the article number: " + d + " N | text");
-            code = 0x4000 | v;
-            style = d == "entry" ? kIndexEntryStyle : kIndexItemStyle;
-            level = d == "entry" ? 1 : 2;
-            text->links.push_back({static_cast<uint16_t>(v), number});
-        } else if (d == "group") {
-            if (l.args.size() != 1 || !ParseNumber(l.args[0], 0x8000, 0xFFFF, &code))
-                return fail("group needs a heading code 0x8000..0xFFFF: group CODE | text");
-            style = kIndexEntryStyle;
-            level = 1;
-        } else if (d == "record") {
-            if (l.args.size() != 3 || !ParseNumber(l.args[0], 1, 0xFFFF, &code) ||
-                !ParseNumber(l.args[1], 1, 255, &style) || !ParseNumber(l.args[2], 0, 255, &level))
-                return fail("record needs CODE STYLE LEVEL: record CODE STYLE LEVEL | text");
-            if ((code & 0xC000) == 0x4000)
-                text->links.push_back({static_cast<uint16_t>(code & 0x3FFF), number});
-        } else {
-            return fail("unknown directive \"" + d + "\"");
-        }
-        if (l.text.empty()) return fail(d + " needs a text after \"|\"");
-        std::string stored;
-        if (!HebrewToScreen(l.text, &stored, what)) return false;
-        std::vector<uint8_t>& bytes = text->bytes;
-        bytes.push_back(static_cast<uint8_t>(code & 0xFF));
-        bytes.push_back(static_cast<uint8_t>(code >> 8));
-        bytes.push_back(static_cast<uint8_t>(style));
-        bytes.push_back(static_cast<uint8_t>(level));
-        bytes.insert(bytes.end(), stored.begin(), stored.end());
-        bytes.push_back(0);
-        return true;
-    });
+    return CompileLines(
+        path, 5, out, error, [&](int number, const Line& l, CompiledText* text, std::string* what) {
+            auto fail = [&](const std::string& why) {
+                *what = why;
+                return false;
+            };
+            long code = 0, style = 0, level = 0, v = 0;
+            const std::string& d = l.directive;
+            if (d == "entry" || d == "item") {
+                if (l.args.size() != 1 || !ParseNumber(l.args[0], 1, 0x3FFF, &v))
+                    return fail(d + " needs the article number: " + d + " N | text");
+                code = 0x4000 | v;
+                style = d == "entry" ? kIndexEntryStyle : kIndexItemStyle;
+                level = d == "entry" ? 1 : 2;
+                text->links.push_back({static_cast<uint16_t>(v), number});
+            } else if (d == "group") {
+                if (l.args.size() != 1 || !ParseNumber(l.args[0], 0x8000, 0xFFFF, &code))
+                    return fail("group needs a heading code 0x8000..0xFFFF: group CODE | text");
+                style = kIndexEntryStyle;
+                level = 1;
+            } else if (d == "record") {
+                if (l.args.size() != 3 || !ParseNumber(l.args[0], 1, 0xFFFF, &code) ||
+                    !ParseNumber(l.args[1], 1, 255, &style) ||
+                    !ParseNumber(l.args[2], 0, 255, &level))
+                    return fail("record needs CODE STYLE LEVEL: record CODE STYLE LEVEL | text");
+                if ((code & 0xC000) == 0x4000)
+                    text->links.push_back({static_cast<uint16_t>(code & 0x3FFF), number});
+            } else {
+                return fail("unknown directive \"" + d + "\"");
+            }
+            if (l.text.empty()) return fail(d + " needs a text after \"|\"");
+            std::string stored;
+            if (!HebrewToScreen(l.text, &stored, what)) return false;
+            std::vector<uint8_t>& bytes = text->bytes;
+            bytes.push_back(static_cast<uint8_t>(code & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(code >> 8));
+            bytes.push_back(static_cast<uint8_t>(style));
+            bytes.push_back(static_cast<uint8_t>(level));
+            bytes.insert(bytes.end(), stored.begin(), stored.end());
+            bytes.push_back(0);
+            return true;
+        });
 }

@@ -36,7 +36,8 @@ bool EndsWith(const std::string& s, const char* suffix) {
     const size_t n = std::strlen(suffix);
     if (s.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
+            return false;
     return true;
 }
 
@@ -106,7 +107,8 @@ bool ParsePbm(const std::string& text, Image* img, std::string* error) {
 
 bool ParseColour(std::string colour, uint32_t* argb) {
     std::string lower;
-    for (char c : colour) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : colour)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == "none" || lower == "transparent") {
         *argb = 0x00FFFFFF;
         return true;
@@ -128,10 +130,11 @@ bool ParseColour(std::string colour, uint32_t* argb) {
         return true;
     }
     static const std::map<std::string, uint32_t> names = {
-        {"black", 0x000000},  {"white", 0xFFFFFF},   {"red", 0xFF0000},    {"green", 0x00FF00},
-        {"blue", 0x0000FF},   {"yellow", 0xFFFF00},  {"cyan", 0x00FFFF},   {"magenta", 0xFF00FF},
-        {"gray", 0xBEBEBE},   {"grey", 0xBEBEBE},    {"navy", 0x000080},   {"maroon", 0xB03060},
-        {"darkgray", 0xA9A9A9}, {"darkgrey", 0xA9A9A9}, {"lightgray", 0xD3D3D3},
+        {"black", 0x000000},     {"white", 0xFFFFFF},    {"red", 0xFF0000},
+        {"green", 0x00FF00},     {"blue", 0x0000FF},     {"yellow", 0xFFFF00},
+        {"cyan", 0x00FFFF},      {"magenta", 0xFF00FF},  {"gray", 0xBEBEBE},
+        {"grey", 0xBEBEBE},      {"navy", 0x000080},     {"maroon", 0xB03060},
+        {"darkgray", 0xA9A9A9},  {"darkgrey", 0xA9A9A9}, {"lightgray", 0xD3D3D3},
         {"lightgrey", 0xD3D3D3}, {"orange", 0xFFA500},
     };
     if (auto it = names.find(lower); it != names.end()) {
@@ -142,7 +145,8 @@ bool ParseColour(std::string colour, uint32_t* argb) {
     for (const char* prefix : {"gray", "grey"}) {
         if (lower.rfind(prefix, 0) == 0 && lower.size() > 4 && lower.size() <= 7) {
             const std::string num = lower.substr(4);
-            if (!std::all_of(num.begin(), num.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            if (!std::all_of(num.begin(), num.end(),
+                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 return false;
             const int pct = std::stoi(num);
             if (pct > 100) return false;
@@ -261,7 +265,8 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) {
     Put16(v, x >> 16);
 }
 
-void PutHeader(std::vector<uint8_t>& v, int w, int h, int bpp, size_t paletteSize, size_t imageSize) {
+void PutHeader(std::vector<uint8_t>& v, int w, int h, int bpp, size_t paletteSize,
+               size_t imageSize) {
     Put32(v, 40);
     Put32(v, static_cast<uint32_t>(w));
     Put32(v, static_cast<uint32_t>(h));  // positive: rows bottom-up
@@ -345,7 +350,8 @@ bool ImageToArgb(const std::string& path, int* width, int* height, std::vector<u
     *width = img.width;
     *height = img.height;
     argb->clear();
-    for (uint32_t p : img.pixels) argb->push_back((p >> 24) ? (p | 0xFF000000u) : (p & 0x00FFFFFFu));
+    for (uint32_t p : img.pixels)
+        argb->push_back((p >> 24) ? (p | 0xFF000000u) : (p & 0x00FFFFFFu));
     return true;
 }
 

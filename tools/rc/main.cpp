@@ -15,12 +15,16 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if ((a == "-o" || a == "-t" || a == "-I") && i + 1 < argc) {
             const std::string v = argv[++i];
-            if (a == "-o") output = v;
-            else if (a == "-t") table = v;
-            else options.includeDirs.push_back(v);
+            if (a == "-o")
+                output = v;
+            else if (a == "-t")
+                table = v;
+            else
+                options.includeDirs.push_back(v);
         } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "velmora_rc: unknown option %s\n"
-                                 "usage: velmora_rc -o OUT.cpp [-t TABLE] [-I DIR]... [FILE.rc]...\n",
+            std::fprintf(stderr,
+                         "velmora_rc: unknown option %s\n"
+                         "usage: velmora_rc -o OUT.cpp [-t TABLE] [-I DIR]... [FILE.rc]...\n",
                          a.c_str());
             return 2;
         } else {

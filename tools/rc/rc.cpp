@@ -44,12 +44,12 @@ enum class Tok { End, Ident, Number, String, Punct };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;       // identifier, punctuation, or the number's spelling
-    std::u16string str;     // string value (UTF-16)
-    std::string bytes;      // string value as UTF-8 bytes (RCDATA "...")
-    bool wide = false;      // L"..." or a number with an L suffix
+    std::string text;    // identifier, punctuation, or the number's spelling
+    std::u16string str;  // string value (UTF-16)
+    std::string bytes;   // string value as UTF-8 bytes (RCDATA "...")
+    bool wide = false;   // L"..." or a number with an L suffix
     int64_t value = 0;
-    std::string where;      // file:line
+    std::string where;  // file:line
 };
 
 // Splits one source file into lines of tokens, running the preprocessor
@@ -89,7 +89,9 @@ public:
                 size_t k = 0;
                 while (k < line.size() && std::isspace(static_cast<unsigned char>(line[k]))) ++k;
                 size_t n = k;
-                while (n < line.size() && (std::isalnum(static_cast<unsigned char>(line[n])) || line[n] == '_')) ++n;
+                while (n < line.size() &&
+                       (std::isalnum(static_cast<unsigned char>(line[n])) || line[n] == '_'))
+                    ++n;
                 *directive = line.substr(k, n - k);
                 *rest = StripComments(line.substr(n));
                 if (directive->empty()) *directive = "#";
@@ -176,7 +178,8 @@ private:
             }
             Token t;
             t.where = At();
-            if (c == '"' || ((c == 'L' || c == 'l') && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"')) {
+            if (c == '"' ||
+                ((c == 'L' || c == 'l') && pos_ + 1 < text_.size() && text_[pos_ + 1] == '"')) {
                 if (c != '"') {
                     t.wide = true;
                     ++pos_;
@@ -186,8 +189,9 @@ private:
                 LexNumber(&t);
             } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
                 t.kind = Tok::Ident;
-                while (pos_ < text_.size() &&
-                       (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+                while (
+                    pos_ < text_.size() &&
+                    (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
                     t.text.push_back(text_[pos_++]);
             } else {
                 t.kind = Tok::Punct;
@@ -203,12 +207,13 @@ private:
     void LexNumber(Token* t) {
         t->kind = Tok::Number;
         size_t start = pos_;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+        while (pos_ < text_.size() &&
+               (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
             ++pos_;
         t->text = text_.substr(start, pos_ - start);
         std::string digits = t->text;
-        while (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l' || digits.back() == 'U' ||
-                                   digits.back() == 'u')) {
+        while (!digits.empty() && (digits.back() == 'L' || digits.back() == 'l' ||
+                                   digits.back() == 'U' || digits.back() == 'u')) {
             if (digits.back() == 'L' || digits.back() == 'l') t->wide = true;
             digits.pop_back();
         }
@@ -238,7 +243,7 @@ private:
 
     void LexString(Token* t) {
         t->kind = Tok::String;
-        ++pos_;  // opening quote
+        ++pos_;           // opening quote
         std::string raw;  // UTF-8 with escapes resolved to code points below
         std::vector<char32_t> chars;
         while (true) {
@@ -258,39 +263,56 @@ private:
                 char e = text_[pos_ + 1];
                 pos_ += 2;
                 switch (e) {
-                    case 'n': chars.push_back('\n'); break;
-                    case 't': chars.push_back('\t'); break;
-                    case 'r': chars.push_back('\r'); break;
-                    case 'a':
-                    case 'b': chars.push_back(0x08); break;
-                    case '\\': chars.push_back('\\'); break;
-                    case '"': chars.push_back('"'); break;
-                    case '\'': chars.push_back('\''); break;
-                    case 'x':
-                    case 'X': {
-                        char32_t v = 0;
-                        int n = 0;
-                        while (n < 4 && pos_ < text_.size() && std::isxdigit(static_cast<unsigned char>(text_[pos_]))) {
-                            v = v * 16 + static_cast<char32_t>(std::stoi(std::string(1, text_[pos_]), nullptr, 16));
-                            ++pos_;
+                case 'n':
+                    chars.push_back('\n');
+                    break;
+                case 't':
+                    chars.push_back('\t');
+                    break;
+                case 'r':
+                    chars.push_back('\r');
+                    break;
+                case 'a':
+                case 'b':
+                    chars.push_back(0x08);
+                    break;
+                case '\\':
+                    chars.push_back('\\');
+                    break;
+                case '"':
+                    chars.push_back('"');
+                    break;
+                case '\'':
+                    chars.push_back('\'');
+                    break;
+                case 'x':
+                case 'X': {
+                    char32_t v = 0;
+                    int n = 0;
+                    while (n < 4 && pos_ < text_.size() &&
+                           std::isxdigit(static_cast<unsigned char>(text_[pos_]))) {
+                        v = v * 16 + static_cast<char32_t>(
+                                         std::stoi(std::string(1, text_[pos_]), nullptr, 16));
+                        ++pos_;
+                        ++n;
+                    }
+                    if (n == 0) Fail(t->where, "bad \\x escape in string");
+                    chars.push_back(v);
+                    break;
+                }
+                default:
+                    if (e >= '0' && e <= '7') {
+                        char32_t v = static_cast<char32_t>(e - '0');
+                        int n = 1;
+                        while (n < 3 && pos_ < text_.size() && text_[pos_] >= '0' &&
+                               text_[pos_] <= '7') {
+                            v = v * 8 + static_cast<char32_t>(text_[pos_++] - '0');
                             ++n;
                         }
-                        if (n == 0) Fail(t->where, "bad \\x escape in string");
                         chars.push_back(v);
-                        break;
+                    } else {
+                        Fail(t->where, std::string("unknown escape \\") + e + " in string");
                     }
-                    default:
-                        if (e >= '0' && e <= '7') {
-                            char32_t v = static_cast<char32_t>(e - '0');
-                            int n = 1;
-                            while (n < 3 && pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '7') {
-                                v = v * 8 + static_cast<char32_t>(text_[pos_++] - '0');
-                                ++n;
-                            }
-                            chars.push_back(v);
-                        } else {
-                            Fail(t->where, std::string("unknown escape \\") + e + " in string");
-                        }
                 }
                 continue;
             }
@@ -302,7 +324,8 @@ private:
             if (extra) cp = u & (0x3F >> extra);
             ++pos_;
             for (int k = 0; k < extra; ++k) {
-                if (pos_ >= text_.size() || (static_cast<unsigned char>(text_[pos_]) & 0xC0) != 0x80)
+                if (pos_ >= text_.size() ||
+                    (static_cast<unsigned char>(text_[pos_]) & 0xC0) != 0x80)
                     Fail(t->where, "string is not valid UTF-8");
                 cp = (cp << 6) | (static_cast<unsigned char>(text_[pos_++]) & 0x3F);
             }
@@ -330,65 +353,153 @@ private:
 const std::map<std::string, int64_t>& Builtins() {
     static const std::map<std::string, int64_t> names = {
         // Window styles.
-        {"WS_OVERLAPPED", 0x00000000}, {"WS_POPUP", 0x80000000}, {"WS_CHILD", 0x40000000},
-        {"WS_MINIMIZE", 0x20000000}, {"WS_VISIBLE", 0x10000000}, {"WS_DISABLED", 0x08000000},
-        {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000},
-        {"WS_MAXIMIZE", 0x01000000}, {"WS_CAPTION", 0x00C00000}, {"WS_BORDER", 0x00800000},
-        {"WS_DLGFRAME", 0x00400000}, {"WS_VSCROLL", 0x00200000}, {"WS_HSCROLL", 0x00100000},
-        {"WS_SYSMENU", 0x00080000}, {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000},
-        {"WS_TABSTOP", 0x00010000}, {"WS_MINIMIZEBOX", 0x00020000}, {"WS_MAXIMIZEBOX", 0x00010000},
-        {"WS_OVERLAPPEDWINDOW", 0x00CF0000}, {"WS_POPUPWINDOW", 0x80880000},
+        {"WS_OVERLAPPED", 0x00000000},
+        {"WS_POPUP", 0x80000000},
+        {"WS_CHILD", 0x40000000},
+        {"WS_MINIMIZE", 0x20000000},
+        {"WS_VISIBLE", 0x10000000},
+        {"WS_DISABLED", 0x08000000},
+        {"WS_CLIPSIBLINGS", 0x04000000},
+        {"WS_CLIPCHILDREN", 0x02000000},
+        {"WS_MAXIMIZE", 0x01000000},
+        {"WS_CAPTION", 0x00C00000},
+        {"WS_BORDER", 0x00800000},
+        {"WS_DLGFRAME", 0x00400000},
+        {"WS_VSCROLL", 0x00200000},
+        {"WS_HSCROLL", 0x00100000},
+        {"WS_SYSMENU", 0x00080000},
+        {"WS_THICKFRAME", 0x00040000},
+        {"WS_GROUP", 0x00020000},
+        {"WS_TABSTOP", 0x00010000},
+        {"WS_MINIMIZEBOX", 0x00020000},
+        {"WS_MAXIMIZEBOX", 0x00010000},
+        {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
+        {"WS_POPUPWINDOW", 0x80880000},
         // Extended window styles.
-        {"WS_EX_DLGMODALFRAME", 0x00000001}, {"WS_EX_TOPMOST", 0x00000008},
-        {"WS_EX_TRANSPARENT", 0x00000020}, {"WS_EX_TOOLWINDOW", 0x00000080},
-        {"WS_EX_WINDOWEDGE", 0x00000100}, {"WS_EX_CLIENTEDGE", 0x00000200},
-        {"WS_EX_CONTEXTHELP", 0x00000400}, {"WS_EX_RIGHT", 0x00001000},
-        {"WS_EX_RTLREADING", 0x00002000}, {"WS_EX_STATICEDGE", 0x00020000},
-        {"WS_EX_OVERLAPPEDWINDOW", 0x00000300}, {"WS_EX_CAPTIONOKBTN", 0x80000000},
+        {"WS_EX_DLGMODALFRAME", 0x00000001},
+        {"WS_EX_TOPMOST", 0x00000008},
+        {"WS_EX_TRANSPARENT", 0x00000020},
+        {"WS_EX_TOOLWINDOW", 0x00000080},
+        {"WS_EX_WINDOWEDGE", 0x00000100},
+        {"WS_EX_CLIENTEDGE", 0x00000200},
+        {"WS_EX_CONTEXTHELP", 0x00000400},
+        {"WS_EX_RIGHT", 0x00001000},
+        {"WS_EX_RTLREADING", 0x00002000},
+        {"WS_EX_STATICEDGE", 0x00020000},
+        {"WS_EX_OVERLAPPEDWINDOW", 0x00000300},
+        {"WS_EX_CAPTIONOKBTN", 0x80000000},
         {"WS_EX_NODRAG", 0x40000000},
         // Dialog styles.
-        {"DS_ABSALIGN", 0x01}, {"DS_SYSMODAL", 0x02}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40},
-        {"DS_MODALFRAME", 0x80}, {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200},
-        {"DS_3DLOOK", 0x04}, {"DS_FIXEDSYS", 0x08}, {"DS_NOFAILCREATE", 0x10},
-        {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800}, {"DS_CENTERMOUSE", 0x1000},
-        {"DS_CONTEXTHELP", 0x2000}, {"DS_SHELLFONT", 0x48},
+        {"DS_ABSALIGN", 0x01},
+        {"DS_SYSMODAL", 0x02},
+        {"DS_LOCALEDIT", 0x20},
+        {"DS_SETFONT", 0x40},
+        {"DS_MODALFRAME", 0x80},
+        {"DS_NOIDLEMSG", 0x100},
+        {"DS_SETFOREGROUND", 0x200},
+        {"DS_3DLOOK", 0x04},
+        {"DS_FIXEDSYS", 0x08},
+        {"DS_NOFAILCREATE", 0x10},
+        {"DS_CONTROL", 0x400},
+        {"DS_CENTER", 0x800},
+        {"DS_CENTERMOUSE", 0x1000},
+        {"DS_CONTEXTHELP", 0x2000},
+        {"DS_SHELLFONT", 0x48},
         // Static controls.
-        {"SS_LEFT", 0x00}, {"SS_CENTER", 0x01}, {"SS_RIGHT", 0x02}, {"SS_ICON", 0x03},
-        {"SS_BLACKRECT", 0x04}, {"SS_GRAYRECT", 0x05}, {"SS_WHITERECT", 0x06},
-        {"SS_BLACKFRAME", 0x07}, {"SS_GRAYFRAME", 0x08}, {"SS_WHITEFRAME", 0x09},
-        {"SS_LEFTNOWORDWRAP", 0x0C}, {"SS_BITMAP", 0x0E}, {"SS_NOPREFIX", 0x80},
-        {"SS_NOTIFY", 0x100}, {"SS_CENTERIMAGE", 0x200}, {"SS_REALSIZEIMAGE", 0x800},
+        {"SS_LEFT", 0x00},
+        {"SS_CENTER", 0x01},
+        {"SS_RIGHT", 0x02},
+        {"SS_ICON", 0x03},
+        {"SS_BLACKRECT", 0x04},
+        {"SS_GRAYRECT", 0x05},
+        {"SS_WHITERECT", 0x06},
+        {"SS_BLACKFRAME", 0x07},
+        {"SS_GRAYFRAME", 0x08},
+        {"SS_WHITEFRAME", 0x09},
+        {"SS_LEFTNOWORDWRAP", 0x0C},
+        {"SS_BITMAP", 0x0E},
+        {"SS_NOPREFIX", 0x80},
+        {"SS_NOTIFY", 0x100},
+        {"SS_CENTERIMAGE", 0x200},
+        {"SS_REALSIZEIMAGE", 0x800},
         {"SS_SUNKEN", 0x1000},
         // Buttons.
-        {"BS_PUSHBUTTON", 0x00}, {"BS_DEFPUSHBUTTON", 0x01}, {"BS_CHECKBOX", 0x02},
-        {"BS_AUTOCHECKBOX", 0x03}, {"BS_RADIOBUTTON", 0x04}, {"BS_3STATE", 0x05},
-        {"BS_AUTO3STATE", 0x06}, {"BS_GROUPBOX", 0x07}, {"BS_USERBUTTON", 0x08},
-        {"BS_AUTORADIOBUTTON", 0x09}, {"BS_OWNERDRAW", 0x0B}, {"BS_LEFTTEXT", 0x20},
-        {"BS_TEXT", 0x00}, {"BS_ICON", 0x40}, {"BS_BITMAP", 0x80}, {"BS_LEFT", 0x100},
-        {"BS_RIGHT", 0x200}, {"BS_CENTER", 0x300}, {"BS_TOP", 0x400}, {"BS_BOTTOM", 0x800},
-        {"BS_VCENTER", 0xC00}, {"BS_PUSHLIKE", 0x1000}, {"BS_MULTILINE", 0x2000},
-        {"BS_NOTIFY", 0x4000}, {"BS_FLAT", 0x8000},
+        {"BS_PUSHBUTTON", 0x00},
+        {"BS_DEFPUSHBUTTON", 0x01},
+        {"BS_CHECKBOX", 0x02},
+        {"BS_AUTOCHECKBOX", 0x03},
+        {"BS_RADIOBUTTON", 0x04},
+        {"BS_3STATE", 0x05},
+        {"BS_AUTO3STATE", 0x06},
+        {"BS_GROUPBOX", 0x07},
+        {"BS_USERBUTTON", 0x08},
+        {"BS_AUTORADIOBUTTON", 0x09},
+        {"BS_OWNERDRAW", 0x0B},
+        {"BS_LEFTTEXT", 0x20},
+        {"BS_TEXT", 0x00},
+        {"BS_ICON", 0x40},
+        {"BS_BITMAP", 0x80},
+        {"BS_LEFT", 0x100},
+        {"BS_RIGHT", 0x200},
+        {"BS_CENTER", 0x300},
+        {"BS_TOP", 0x400},
+        {"BS_BOTTOM", 0x800},
+        {"BS_VCENTER", 0xC00},
+        {"BS_PUSHLIKE", 0x1000},
+        {"BS_MULTILINE", 0x2000},
+        {"BS_NOTIFY", 0x4000},
+        {"BS_FLAT", 0x8000},
         // Edit boxes.
-        {"ES_LEFT", 0x0000}, {"ES_CENTER", 0x0001}, {"ES_RIGHT", 0x0002},
-        {"ES_MULTILINE", 0x0004}, {"ES_UPPERCASE", 0x0008}, {"ES_LOWERCASE", 0x0010},
-        {"ES_PASSWORD", 0x0020}, {"ES_AUTOVSCROLL", 0x0040}, {"ES_AUTOHSCROLL", 0x0080},
-        {"ES_NOHIDESEL", 0x0100}, {"ES_COMBOBOX", 0x0200}, {"ES_OEMCONVERT", 0x0400},
-        {"ES_READONLY", 0x0800}, {"ES_WANTRETURN", 0x1000}, {"ES_NUMBER", 0x2000},
+        {"ES_LEFT", 0x0000},
+        {"ES_CENTER", 0x0001},
+        {"ES_RIGHT", 0x0002},
+        {"ES_MULTILINE", 0x0004},
+        {"ES_UPPERCASE", 0x0008},
+        {"ES_LOWERCASE", 0x0010},
+        {"ES_PASSWORD", 0x0020},
+        {"ES_AUTOVSCROLL", 0x0040},
+        {"ES_AUTOHSCROLL", 0x0080},
+        {"ES_NOHIDESEL", 0x0100},
+        {"ES_COMBOBOX", 0x0200},
+        {"ES_OEMCONVERT", 0x0400},
+        {"ES_READONLY", 0x0800},
+        {"ES_WANTRETURN", 0x1000},
+        {"ES_NUMBER", 0x2000},
         // List boxes.
-        {"LBS_NOTIFY", 0x0001}, {"LBS_SORT", 0x0002}, {"LBS_NOREDRAW", 0x0004},
-        {"LBS_MULTIPLESEL", 0x0008}, {"LBS_OWNERDRAWFIXED", 0x0010},
-        {"LBS_OWNERDRAWVARIABLE", 0x0020}, {"LBS_HASSTRINGS", 0x0040},
-        {"LBS_USETABSTOPS", 0x0080}, {"LBS_NOINTEGRALHEIGHT", 0x0100},
-        {"LBS_MULTICOLUMN", 0x0200}, {"LBS_WANTKEYBOARDINPUT", 0x0400},
-        {"LBS_EXTENDEDSEL", 0x0800}, {"LBS_DISABLENOSCROLL", 0x1000}, {"LBS_NODATA", 0x2000},
-        {"LBS_NOSEL", 0x4000}, {"LBS_STANDARD", 0x00A00003},
+        {"LBS_NOTIFY", 0x0001},
+        {"LBS_SORT", 0x0002},
+        {"LBS_NOREDRAW", 0x0004},
+        {"LBS_MULTIPLESEL", 0x0008},
+        {"LBS_OWNERDRAWFIXED", 0x0010},
+        {"LBS_OWNERDRAWVARIABLE", 0x0020},
+        {"LBS_HASSTRINGS", 0x0040},
+        {"LBS_USETABSTOPS", 0x0080},
+        {"LBS_NOINTEGRALHEIGHT", 0x0100},
+        {"LBS_MULTICOLUMN", 0x0200},
+        {"LBS_WANTKEYBOARDINPUT", 0x0400},
+        {"LBS_EXTENDEDSEL", 0x0800},
+        {"LBS_DISABLENOSCROLL", 0x1000},
+        {"LBS_NODATA", 0x2000},
+        {"LBS_NOSEL", 0x4000},
+        {"LBS_STANDARD", 0x00A00003},
         // Combo boxes and scroll bars.
-        {"CBS_SIMPLE", 0x0001}, {"CBS_DROPDOWN", 0x0002}, {"CBS_DROPDOWNLIST", 0x0003},
-        {"CBS_AUTOHSCROLL", 0x0040}, {"CBS_SORT", 0x0100}, {"CBS_HASSTRINGS", 0x0200},
-        {"SBS_HORZ", 0x0000}, {"SBS_VERT", 0x0001},
+        {"CBS_SIMPLE", 0x0001},
+        {"CBS_DROPDOWN", 0x0002},
+        {"CBS_DROPDOWNLIST", 0x0003},
+        {"CBS_AUTOHSCROLL", 0x0040},
+        {"CBS_SORT", 0x0100},
+        {"CBS_HASSTRINGS", 0x0200},
+        {"SBS_HORZ", 0x0000},
+        {"SBS_VERT", 0x0001},
         // Common ids.
-        {"IDOK", 1}, {"IDCANCEL", 2}, {"IDABORT", 3}, {"IDRETRY", 4}, {"IDIGNORE", 5},
-        {"IDYES", 6}, {"IDNO", 7}, {"IDC_STATIC", -1},
+        {"IDOK", 1},
+        {"IDCANCEL", 2},
+        {"IDABORT", 3},
+        {"IDRETRY", 4},
+        {"IDIGNORE", 5},
+        {"IDYES", 6},
+        {"IDNO", 7},
+        {"IDC_STATIC", -1},
     };
     return names;
 }
@@ -451,7 +562,9 @@ public:
     }
 
     bool Defined(const std::string& name) const { return macros_.count(name) > 0; }
-    std::string CurrentFile() const { return files_.empty() ? std::string() : files_.back()->lexer.File(); }
+    std::string CurrentFile() const {
+        return files_.empty() ? std::string() : files_.back()->lexer.File();
+    }
 
 private:
     struct Frame {
@@ -476,7 +589,8 @@ private:
                 continue;
             }
             if (!directive.empty()) {
-                Directive(f, directive, rest, f.lexer.File() + ":" + std::to_string(f.lexer.DirectiveLine()));
+                Directive(f, directive, rest,
+                          f.lexer.File() + ":" + std::to_string(f.lexer.DirectiveLine()));
                 continue;
             }
             if (!Active(f) || tokens.empty()) continue;
@@ -516,7 +630,8 @@ private:
         return v;
     }
 
-    static int64_t ConditionExpr(const std::vector<Token>& t, size_t* pos, const std::string& where) {
+    static int64_t ConditionExpr(const std::vector<Token>& t, size_t* pos,
+                                 const std::string& where) {
         auto primary = [&](auto& self) -> int64_t {
             if (*pos >= t.size()) Fail(where, "bad #if condition");
             const Token& k = t[(*pos)++];
@@ -533,8 +648,8 @@ private:
             Fail(where, "bad #if condition");
         };
         int64_t v = primary(primary);
-        while (*pos < t.size() && (t[*pos].text == "|" || t[*pos].text == "&" || t[*pos].text == "+" ||
-                                   t[*pos].text == "-")) {
+        while (*pos < t.size() && (t[*pos].text == "|" || t[*pos].text == "&" ||
+                                   t[*pos].text == "+" || t[*pos].text == "-")) {
             const std::string op = t[(*pos)++].text;
             int64_t r = primary(primary);
             v = op == "|" ? (v | r) : op == "&" ? (v & r) : op == "+" ? v + r : v - r;
@@ -542,7 +657,8 @@ private:
         return v;
     }
 
-    void Directive(Frame& f, const std::string& name, const std::string& rest, const std::string& where) {
+    void Directive(Frame& f, const std::string& name, const std::string& rest,
+                   const std::string& where) {
         auto word = [&](const std::string& s) {
             std::istringstream in(s);
             std::string w;
@@ -595,7 +711,8 @@ private:
             target.erase(target.find_last_not_of(" \t\r") + 1);
             if (target.size() < 2) Fail(where, "bad #include");
             const bool system = target.front() == '<';
-            if (!((target.front() == '"' && target.back() == '"') || (system && target.back() == '>')))
+            if (!((target.front() == '"' && target.back() == '"') ||
+                  (system && target.back() == '>')))
                 Fail(where, "bad #include");
             const std::string file = target.substr(1, target.size() - 2);
             std::vector<std::string> dirs;
@@ -735,12 +852,17 @@ private:
     }
     static std::string Found(const Token& t) {
         switch (t.kind) {
-            case Tok::End: return " but the file ended";
-            case Tok::String: return " but found a string";
-            default: return " but found '" + t.text + "'";
+        case Tok::End:
+            return " but the file ended";
+        case Tok::String:
+            return " but found a string";
+        default:
+            return " but found '" + t.text + "'";
         }
     }
-    bool IsPunct(const Token& t, const char* p) const { return t.kind == Tok::Punct && t.text == p; }
+    bool IsPunct(const Token& t, const char* p) const {
+        return t.kind == Tok::Punct && t.text == p;
+    }
     bool IsWord(const Token& t, const char* w) const { return t.kind == Tok::Ident && t.text == w; }
     bool AcceptPunct(const char* p) {
         if (IsPunct(src_.Peek(), p)) {
@@ -763,8 +885,9 @@ private:
         return IsWord(t, "END") || IsPunct(t, "}");
     }
     static bool IsMemoryOption(const Token& t) {
-        static const std::set<std::string> words = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE",
-                                                    "PRELOAD", "LOADONCALL", "SHARED", "NONSHARED"};
+        static const std::set<std::string> words = {"DISCARDABLE", "MOVEABLE", "FIXED",
+                                                    "PURE",        "IMPURE",   "PRELOAD",
+                                                    "LOADONCALL",  "SHARED",   "NONSHARED"};
         return t.kind == Tok::Ident && words.count(t.text);
     }
     void SkipMemoryOptions() {
@@ -794,17 +917,27 @@ private:
         int64_t v = Primary();
         while (true) {
             const Token& p = src_.Peek();
-            if (IsPunct(p, "|")) { src_.Next(); v |= Primary(); }
-            else if (IsPunct(p, "&")) { src_.Next(); v &= Primary(); }
-            else if (IsPunct(p, "+")) { src_.Next(); v += Primary(); }
-            else if (IsPunct(p, "-")) { src_.Next(); v -= Primary(); }
-            else return v;
+            if (IsPunct(p, "|")) {
+                src_.Next();
+                v |= Primary();
+            } else if (IsPunct(p, "&")) {
+                src_.Next();
+                v &= Primary();
+            } else if (IsPunct(p, "+")) {
+                src_.Next();
+                v += Primary();
+            } else if (IsPunct(p, "-")) {
+                src_.Next();
+                v -= Primary();
+            } else
+                return v;
         }
     }
     int64_t Ranged(int64_t lo, int64_t hi, const char* what) {
         const std::string where = src_.Peek().where;
         int64_t v = Expr();
-        if (v < lo || v > hi) Fail(where, std::string(what) + " out of range: " + std::to_string(v));
+        if (v < lo || v > hi)
+            Fail(where, std::string(what) + " out of range: " + std::to_string(v));
         return v;
     }
     int64_t Coordinate() { return Ranged(-32768, 32767, "coordinate"); }
@@ -831,7 +964,8 @@ private:
     void Add(uint16_t type, uint16_t id, std::vector<uint8_t> data, const std::string& where) {
         for (const Resource& r : *out_)
             if (r.type == type && r.id == id)
-                Fail(where, "resource " + std::to_string(id) + " of this type is already defined at " + r.origin);
+                Fail(where, "resource " + std::to_string(id) +
+                                " of this type is already defined at " + r.origin);
         out_->push_back(Resource{type, id, std::move(data), where});
     }
 
@@ -868,11 +1002,16 @@ private:
         Token type = src_.Next();
         if (type.kind != Tok::Ident) Fail(type.where, "expected a resource type" + Found(type));
         SkipMemoryOptions();
-        if (type.text == "DIALOG") Dialog(id, type.where);
-        else if (type.text == "MENU") Menu(id, type.where);
-        else if (type.text == "BITMAP" || type.text == "ICON") Image(id, type.text == "ICON", type.where);
-        else if (type.text == "RCDATA") RcData(id, type.where);
-        else Fail(type.where, "unknown or unsupported resource type '" + type.text + "'");
+        if (type.text == "DIALOG")
+            Dialog(id, type.where);
+        else if (type.text == "MENU")
+            Menu(id, type.where);
+        else if (type.text == "BITMAP" || type.text == "ICON")
+            Image(id, type.text == "ICON", type.where);
+        else if (type.text == "RCDATA")
+            RcData(id, type.where);
+        else
+            Fail(type.where, "unknown or unsupported resource type '" + type.text + "'");
     }
 
     void StringTable() {
@@ -892,7 +1031,9 @@ private:
             const uint16_t id = static_cast<uint16_t>(Ranged(0, 65535, "string id"));
             AcceptPunct(",");
             std::u16string text = StringValue("a string");
-            if (strings_.count(id)) Fail(where, "string " + std::to_string(id) + " is already defined at " + strings_[id].second);
+            if (strings_.count(id))
+                Fail(where, "string " + std::to_string(id) + " is already defined at " +
+                                strings_[id].second);
             strings_[id] = {text, where};
         }
         src_.Next();
@@ -932,10 +1073,12 @@ private:
                 const std::string at = t.where;
                 const int64_t v = Expr();
                 if (wide) {
-                    if (v < -2147483648LL || v > 0xFFFFFFFFLL) Fail(at, "number out of range for a DWORD");
+                    if (v < -2147483648LL || v > 0xFFFFFFFFLL)
+                        Fail(at, "number out of range for a DWORD");
                     w.U32(static_cast<uint32_t>(v));
                 } else {
-                    if (v < -32768 || v > 65535) Fail(at, "number out of range for a WORD: " + std::to_string(v));
+                    if (v < -32768 || v > 65535)
+                        Fail(at, "number out of range for a WORD: " + std::to_string(v));
                     w.U16(static_cast<uint32_t>(v) & 0xFFFF);
                 }
             }
@@ -970,13 +1113,20 @@ private:
             AcceptPunct(",");
             const Token& t = src_.Peek();
             if (t.kind != Tok::Ident) break;
-            if (t.text == "CHECKED") flags |= MF_CHECKED;
-            else if (t.text == "GRAYED") flags |= MF_GRAYED;
-            else if (t.text == "INACTIVE") flags |= MF_INACTIVE;
-            else if (t.text == "MENUBARBREAK") flags |= MF_MENUBARBREAK;
-            else if (t.text == "MENUBREAK") flags |= MF_MENUBREAK;
-            else if (t.text == "HELP") flags |= MF_HELP;
-            else break;
+            if (t.text == "CHECKED")
+                flags |= MF_CHECKED;
+            else if (t.text == "GRAYED")
+                flags |= MF_GRAYED;
+            else if (t.text == "INACTIVE")
+                flags |= MF_INACTIVE;
+            else if (t.text == "MENUBARBREAK")
+                flags |= MF_MENUBARBREAK;
+            else if (t.text == "MENUBREAK")
+                flags |= MF_MENUBREAK;
+            else if (t.text == "HELP")
+                flags |= MF_HELP;
+            else
+                break;
             src_.Next();
         }
         return flags;
@@ -1061,9 +1211,9 @@ private:
             }
         }
         Begin();
-        if (!haveStyle) style = 0x80880000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
+        if (!haveStyle) style = 0x80880000;    // WS_POPUP | WS_BORDER | WS_SYSMENU
         if (haveCaption) style |= 0x00C00000;  // WS_CAPTION
-        if (haveFont) style |= 0x40;            // DS_SETFONT
+        if (haveFont) style |= 0x40;           // DS_SETFONT
         std::vector<Control> controls;
         while (!AtEnd()) controls.push_back(ParseControl());
         src_.Next();
@@ -1096,10 +1246,11 @@ private:
 
     static NameOrId ClassFor(const std::u16string& name) {
         static const std::map<std::u16string, uint16_t> ordinals = {
-            {u"button", 0x80}, {u"edit", 0x81}, {u"static", 0x82},
+            {u"button", 0x80},  {u"edit", 0x81},      {u"static", 0x82},
             {u"listbox", 0x83}, {u"scrollbar", 0x84}, {u"combobox", 0x85}};
         std::u16string lower;
-        for (char16_t c : name) lower.push_back(c < 128 ? static_cast<char16_t>(std::tolower(c)) : c);
+        for (char16_t c : name)
+            lower.push_back(c < 128 ? static_cast<char16_t>(std::tolower(c)) : c);
         NameOrId n;
         if (auto it = ordinals.find(lower); it != ordinals.end()) {
             n.isId = true;
@@ -1230,8 +1381,8 @@ private:
     std::map<uint16_t, std::pair<std::u16string, std::string>> strings_;
 };
 
-bool Run(const std::function<void(Source&)>& load, const Options& options, std::vector<Resource>* out,
-         std::string* error) {
+bool Run(const std::function<void(Source&)>& load, const Options& options,
+         std::vector<Resource>* out, std::string* error) {
     out->clear();
     try {
         Source src(options);
@@ -1249,8 +1400,8 @@ bool Run(const std::function<void(Source&)>& load, const Options& options, std::
 
 }  // namespace
 
-bool Compile(const std::vector<std::string>& files, const Options& options, std::vector<Resource>* out,
-             std::string* error) {
+bool Compile(const std::vector<std::string>& files, const Options& options,
+             std::vector<Resource>* out, std::string* error) {
     // Files are read one after another as a single script, so string tables
     // merge and ids must be unique across them; macros carry over.
     std::vector<std::string> reversed(files.rbegin(), files.rend());
@@ -1287,8 +1438,9 @@ std::string WriteTable(const std::vector<Resource>& resources, const std::string
     s << "const ResourceEntry " << tableName << "[] = {\n";
     for (size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];
-        s << "    {" << r.type << ", " << r.id << ", " << (r.data.empty() ? std::string("nullptr") : "r" + std::to_string(i))
-          << ", " << r.data.size() << "},\n";
+        s << "    {" << r.type << ", " << r.id << ", "
+          << (r.data.empty() ? std::string("nullptr") : "r" + std::to_string(i)) << ", "
+          << r.data.size() << "},\n";
     }
     s << "    {0, 0, nullptr, 0},\n};\n";
     return s.str();

@@ -22,7 +22,7 @@ struct Headless {
     std::deque<BackendEvent> pending;
     const PlatSurface* frame = nullptr;  // the last frame presented
     PlatSurface blank;                   // the screen before the first frame
-    bool finished = false;  // the steps ran out and Quit went out
+    bool finished = false;               // the steps ran out and Quit went out
     int status = 0;
     bool waiting = false;
     std::chrono::steady_clock::time_point waitUntil;
@@ -33,15 +33,18 @@ Headless* g_current = nullptr;
 Headless* Self(Backend* b) { return static_cast<Headless*>(b->impl); }
 
 void Fail(Headless* h, int line, const std::string& what) {
-    if (line > 0) std::fprintf(stderr, "velmora: script line %d: %s\n", line, what.c_str());
-    else std::fprintf(stderr, "velmora: %s\n", what.c_str());
+    if (line > 0)
+        std::fprintf(stderr, "velmora: script line %d: %s\n", line, what.c_str());
+    else
+        std::fprintf(stderr, "velmora: %s\n", what.c_str());
     h->status = 1;
 }
 
 // The last frame; a white screen before the first one.
 const PlatSurface& ScreenOf(Headless* h) {
     const PlatSurface* f = h->frame;
-    if (f && f->width > 0 && f->pixels.size() == static_cast<size_t>(f->width) * f->height) return *f;
+    if (f && f->width > 0 && f->pixels.size() == static_cast<size_t>(f->width) * f->height)
+        return *f;
     const int width = f ? f->width : h->options.width > 0 ? h->options.width : 480;
     const int height = f ? f->height : h->options.height > 0 ? h->options.height : 640;
     PlatSurface& s = h->blank;
@@ -50,7 +53,8 @@ const PlatSurface& ScreenOf(Headless* h) {
 }
 
 void SaveScreen(Headless* h, const std::string& file, int line) {
-    if (!PlatWritePng(ScreenOf(h), file.c_str())) Fail(h, line, "cannot write the screenshot " + file);
+    if (!PlatWritePng(ScreenOf(h), file.c_str()))
+        Fail(h, line, "cannot write the screenshot " + file);
 }
 
 BackendEvent Mouse(BackendEventType t, int x, int y, int buttons) {
@@ -117,8 +121,10 @@ void RunStep(Headless* h, const ScriptStep& s) {
     case K::Command: {
         HWND target = GetForegroundWindow();
         if (!target) target = PlatFirstTopLevelWindow();
-        if (!target) Fail(h, s.line, "no window takes the command");
-        else PostMessageW(target, WM_COMMAND, MAKEWPARAM(s.value, 0), 0);
+        if (!target)
+            Fail(h, s.line, "no window takes the command");
+        else
+            PostMessageW(target, WM_COMMAND, MAKEWPARAM(s.value, 0), 0);
         break;
     }
     case K::Screenshot:
@@ -149,7 +155,9 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
         if (h->waiting) {
             auto now = std::chrono::steady_clock::now();
             if (now < h->waitUntil) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(h->waitUntil - now).count();
+                auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(h->waitUntil - now)
+                        .count();
                 if (timeout >= 0 && timeout < left) left = timeout;
                 std::this_thread::sleep_for(std::chrono::milliseconds(left));
                 if (std::chrono::steady_clock::now() < h->waitUntil) return false;
@@ -235,12 +243,14 @@ int PlatKeyFromName(const std::string& raw) {
         int vk;
     };
     static const K kKeys[] = {
-        {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"ESC", VK_ESCAPE}, {"ESCAPE", VK_ESCAPE},
-        {"TAB", VK_TAB}, {"BACK", VK_BACK}, {"BACKSPACE", VK_BACK}, {"SPACE", VK_SPACE},
-        {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT}, {"UP", VK_UP}, {"DOWN", VK_DOWN},
-        {"HOME", VK_HOME}, {"END", VK_END}, {"PGUP", VK_PRIOR}, {"PAGEUP", VK_PRIOR},
-        {"PRIOR", VK_PRIOR}, {"PGDN", VK_NEXT}, {"PAGEDOWN", VK_NEXT}, {"NEXT", VK_NEXT},
-        {"DELETE", VK_DELETE}, {"DEL", VK_DELETE}, {"INSERT", VK_INSERT}, {"SHIFT", VK_SHIFT},
+        {"ENTER", VK_RETURN},    {"RETURN", VK_RETURN}, {"ESC", VK_ESCAPE},
+        {"ESCAPE", VK_ESCAPE},   {"TAB", VK_TAB},       {"BACK", VK_BACK},
+        {"BACKSPACE", VK_BACK},  {"SPACE", VK_SPACE},   {"LEFT", VK_LEFT},
+        {"RIGHT", VK_RIGHT},     {"UP", VK_UP},         {"DOWN", VK_DOWN},
+        {"HOME", VK_HOME},       {"END", VK_END},       {"PGUP", VK_PRIOR},
+        {"PAGEUP", VK_PRIOR},    {"PRIOR", VK_PRIOR},   {"PGDN", VK_NEXT},
+        {"PAGEDOWN", VK_NEXT},   {"NEXT", VK_NEXT},     {"DELETE", VK_DELETE},
+        {"DEL", VK_DELETE},      {"INSERT", VK_INSERT}, {"SHIFT", VK_SHIFT},
         {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
     };
     for (const K& k : kKeys)
@@ -249,7 +259,8 @@ int PlatKeyFromName(const std::string& raw) {
         int f;
         if (ParseInt(n.substr(1), 1, 12, &f)) return VK_F1 + f - 1;
     }
-    if (n.size() == 1 && ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9'))) return n[0];
+    if (n.size() == 1 && ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9')))
+        return n[0];
     return 0;
 }
 
@@ -270,7 +281,8 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         std::string rest = line.substr(start);
         size_t sp = rest.find_first_of(" \t");
         std::string verb = rest.substr(0, sp);
-        std::string args = sp == std::string::npos ? "" : rest.substr(rest.find_first_not_of(" \t", sp));
+        std::string args =
+            sp == std::string::npos ? "" : rest.substr(rest.find_first_not_of(" \t", sp));
         std::vector<std::string> words;
         {
             std::istringstream ws(args);
@@ -289,7 +301,10 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         };
         if (verb == "tap" || verb == "press" || verb == "release" || verb == "move") {
             if (!ints(2, &s.x, &s.y, nullptr, nullptr)) return fail(verb + " needs X Y (pixels)");
-            s.kind = verb == "tap" ? K::Tap : verb == "press" ? K::Press : verb == "release" ? K::Release : K::Move;
+            s.kind = verb == "tap"       ? K::Tap
+                     : verb == "press"   ? K::Press
+                     : verb == "release" ? K::Release
+                                         : K::Move;
         } else if (verb == "drag") {
             if (!ints(4, &s.x, &s.y, &s.x2, &s.y2)) return fail("drag needs X1 Y1 X2 Y2 (pixels)");
             s.kind = K::Drag;

@@ -16,12 +16,28 @@
 #include "platform/gdi/surface.h"
 
 struct ScriptStep {
-    enum class Kind { Tap, Press, Release, Move, Drag, Key, Type, Command, Resize, Screenshot, Idle, Wait, Help, Close, Call };
+    enum class Kind {
+        Tap,
+        Press,
+        Release,
+        Move,
+        Drag,
+        Key,
+        Type,
+        Command,
+        Resize,
+        Screenshot,
+        Idle,
+        Wait,
+        Help,
+        Close,
+        Call
+    };
     Kind kind = Kind::Idle;
     int line = 0;  // line of the script (0 for steps added by code)
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    int value = 0;  // key, command id, milliseconds, width
-    int value2 = 0;  // height
+    int value = 0;     // key, command id, milliseconds, width
+    int value2 = 0;    // height
     std::string text;  // typed text or file name
     std::function<void()> call;
 };

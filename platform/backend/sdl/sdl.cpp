@@ -111,21 +111,36 @@ Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 int VirtualKey(SDL_Keycode k) {
     switch (k) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_END: return VK_END;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
     }
     if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<int>(k - SDLK_F1);
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<int>(k - SDLK_a);
@@ -154,7 +169,8 @@ void SetIcon(Sdl* s) {
     if (!icon) return;
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = bytes + headerSize + static_cast<size_t>(h - 1 - y) * w * 4;
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) +
+                                                y * icon->pitch);
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = row + x * 4;
             dst[x] = (static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
@@ -169,7 +185,8 @@ void Draw(Sdl* s) {
     if (f.width <= 0 || f.height <= 0) return;
     if (!s->texture || s->textureW != f.width || s->textureH != f.height) {
         if (s->texture) sdl.DestroyTexture(s->texture);
-        s->texture = sdl.CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
+        s->texture = sdl.CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
         s->textureW = f.width;
         s->textureH = f.height;
         if (!s->texture) return;
@@ -222,7 +239,8 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT) return false;
-        ev->type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEventType::MouseDown : BackendEventType::MouseUp;
+        ev->type =
+            e.type == SDL_MOUSEBUTTONDOWN ? BackendEventType::MouseDown : BackendEventType::MouseUp;
         ev->x = ToFrame(e.button.x, s->scale);
         ev->y = ToFrame(e.button.y, s->scale);
         ev->buttons = e.type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
@@ -287,15 +305,19 @@ bool GetClipboardText(Backend*, std::string* text) {
 }
 
 void SetTextInput(Backend*, bool on) {
-    if (on) sdl.StartTextInput();
-    else sdl.StopTextInput();
+    if (on)
+        sdl.StartTextInput();
+    else
+        sdl.StopTextInput();
 }
 
 void SetFullscreen(Backend* b, bool on) {
     sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void SetTitle(Backend* b, const char* title) { sdl.SetWindowTitle(Self(b)->window, title ? title : ""); }
+void SetTitle(Backend* b, const char* title) {
+    sdl.SetWindowTitle(Self(b)->window, title ? title : "");
+}
 
 void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
 
@@ -332,8 +354,8 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->scale = options.scale > 0 ? options.scale : 1;
     s->frameW = options.width;
     s->frameH = options.height;
-    s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s->frameW * s->scale,
-                                 s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
+    s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 s->frameW * s->scale, s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
     if (s->window) {
         s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
         if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
