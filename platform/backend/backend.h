@@ -63,6 +63,9 @@ struct BackendOptions {
     int scale = 1;                     // integer HiDPI scale of the presented frame
     const char* script = nullptr;      // headless: the script file to run
     const char* screenshot = nullptr;  // headless: PNG written when the script is done
+    // A backend that cannot start may put its reason here (the library's own
+    // error text); PlatStartBackend adds it to its message.
+    std::string* failure = nullptr;
 };
 
 struct BackendEntry {

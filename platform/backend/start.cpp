@@ -74,9 +74,13 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
             return false;
         }
     }
-    Backend* b = entry->create(options);
+    std::string failure;
+    BackendOptions asked = options;
+    asked.failure = &failure;
+    Backend* b = entry->create(asked);
     if (!b) {
         *error = "cannot start the " + chosen + " backend";
+        if (!failure.empty()) *error += ": " + failure;
         return false;
     }
     wm::SetScreenSize(options.width, options.height);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "velmora_version.h"
+
 namespace {
 
 struct ProgramRun {
@@ -14,11 +16,13 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunProgram(const std::string& arguments) {
+// Runs the program with `arguments`; `environment` ("NAME=value ...") goes
+// in front of it in the shell.
+ProgramRun RunProgram(const std::string& arguments, const std::string& environment = "") {
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
     ProgramRun run;
     if (access(program.c_str(), X_OK) != 0) return run;
-    FILE* p = popen((program + " " + arguments + " 2>&1").c_str(), "r");
+    FILE* p = popen((environment + " " + program + " " + arguments + " 2>&1").c_str(), "r");
     if (!p) return run;
     char buffer[512];
     size_t n;
@@ -56,13 +60,33 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
 }
 
 TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
-    EXPECT_EQ(RunProgram("--help").code, 0);
+    const ProgramRun help = RunProgram("--help");
+    EXPECT_EQ(help.code, 0);
+    const std::string reportLine = "Report problems at <" VELMORA_BUG_URL ">.\n";
+    ASSERT_GE(help.output.size(), reportLine.size());
+    EXPECT_EQ(help.output.substr(help.output.size() - reportLine.size()), reportLine)
+        << "the help ends with where to report problems";
+    // The GNU form: "NAME VERSION" first, then the copyright and the licence.
     const ProgramRun version = RunProgram("--version");
     EXPECT_EQ(version.code, 0);
-    EXPECT_NE(version.output.find("1.84a"), std::string::npos);
+    EXPECT_EQ(version.output.substr(0, version.output.find('\n')), "velmora " VELMORA_VERSION);
+    EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos) << version.output;
+    EXPECT_NE(version.output.find("\nLicense MIT"), std::string::npos) << version.output;
     const ProgramRun calendar = RunProgram("--calendar 2026");
     EXPECT_EQ(calendar.code, 0);
     EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
+}
+
+// The SDL backend that cannot start says SDL's own reason (here its answer
+// to a video driver it does not have) and still points to the headless one.
+TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
+    const ProgramRun run =
+        RunProgram("--backend sdl", "DISPLAY=:0 SDL_VIDEODRIVER=velmora-no-such-driver");
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot start the sdl backend: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("velmora-no-such-driver"), std::string::npos)
+        << "SDL's error text names the driver: " << run.output;
+    EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ struct SdlApi {
     decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetError) GetError;
     decltype(&SDL_GetTicks) GetTicks;
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
@@ -70,6 +71,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {PlatSlot(sdl.GetError), "SDL_GetError"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
@@ -331,14 +333,20 @@ void Destroy(Backend* b) {
     delete b;
 }
 
+// Tells the starter why the backend did not start; returns no backend.
+Backend* Refuse(const BackendOptions& options, const std::string& reason) {
+    if (options.failure) *options.failure = reason;
+    return nullptr;
+}
+
 }  // namespace
 
 Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     // SIGTERM and SIGINT are the program's own (they save the reading
     // position); SDL must not turn them into a quit event.
-    if (!LoadSdl()) return nullptr;
+    if (!LoadSdl()) return Refuse(options, "the SDL2 library could not be loaded");
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return Refuse(options, sdl.GetError());
     // Without a display SDL may settle on a driver that shows nothing (the
     // offscreen or dummy one): the program would then run unseen until it is
     // killed. Those drivers count only when SDL_VIDEODRIVER asks for them.
@@ -347,7 +355,8 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (!asked || !std::strstr(asked, driver)) {
             sdl.QuitSubSystem(SDL_INIT_VIDEO);
-            return nullptr;
+            return Refuse(options, std::string("SDL found only its '") + driver +
+                                       "' video driver, which shows no window");
         }
     }
     auto* s = new Sdl;
@@ -361,10 +370,12 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s->window || !s->renderer) {
+        // The reason is read before the clean-up can replace it.
+        const std::string reason = sdl.GetError();
         if (s->window) sdl.DestroyWindow(s->window);
         delete s;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return Refuse(options, reason);
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     auto* b = new Backend{};
