@@ -12,8 +12,9 @@ add_custom_command(
   OUTPUT ${_ui_cpp}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND velmora_rc -o ${_ui_cpp} -t kUiResources -I ${CMAKE_CURRENT_SOURCE_DIR}/ui
-          -I ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps ${_ui_scripts}
+          -I ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps -I ${CMAKE_BINARY_DIR}/generated ${_ui_scripts}
   DEPENDS velmora_rc ${_ui_scripts} ${_ui_headers} ${_ui_images}
+          ${CMAKE_BINARY_DIR}/generated/velmora_version.rc
   COMMENT "Compiling the resource script (resources/ui)"
   VERBATIM)
 # velmora_resources lives in the top directory, so the rule reaches it

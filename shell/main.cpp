@@ -12,6 +12,7 @@
 #include "platform/res/restable.h"
 #include "shell/app.h"
 #include "shell/print.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -28,9 +29,17 @@ const char kUsage[] =
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
-    "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n";
+    "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n"
+    "\n"
+    "Report problems at <" VELMORA_BUG_URL ">.\n";
 
-const char kVersion[] = "velmora Version 1.84a\n";
+// The GNU form: name and version, copyright, licence, warranty.
+const char kVersion[] = "velmora " VELMORA_VERSION
+                        "\n"
+                        "Copyright (C) 2026 the Velmora developers\n"
+                        "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n";
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
