@@ -1,0 +1,10 @@
+# SPDX-License-Identifier: MIT
+# Checks of what a distribution ships: licence lines, the man page, the
+# desktop metadata and the package's run-time dependencies. Each is a script
+# run by ctest; exit 77 means its tool is missing (skipped).
+set(_pkg ${CMAKE_CURRENT_SOURCE_DIR}/package)
+
+# Every source file of the tree carries the licence line.
+add_test(NAME style.spdx COMMAND ${CMAKE_SOURCE_DIR}/scripts/spdx --check)
+add_test(NAME package.spdx_script COMMAND ${_pkg}/spdx_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(style.spdx package.spdx_script PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
