@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the settings save at exit costs: the exit sequence writes ten values
 // one after another (the eleventh, "Program Path", is written at start-up),
 // and every write is one durable, atomic rewrite of the whole file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "index/indexview.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The resource script: every resources/ui/*.rc (with the headers it
 # includes and the bitmap sources in resources/bitmaps/) compiled by
 # velmora_rc into one table, kUiResources. With no script yet the table is

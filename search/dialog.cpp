@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search dialog: an edit box for the search string and a picture of a
 // Hebrew keyboard whose keys type into it. Letters go in before the caret,
 // so the edit box holds them in reverse typing order, which is the order in

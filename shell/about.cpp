@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/about.h"
 
 #include "velmora_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The About box (dialog 103) with its link to the maker's web site, and
 // Check For Updates, which opens the maker's update page in the browser
 // with the program's identity and version in the query.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The velmora program: the Linux command line around AppMain.
 #include <cstdio>
 #include <cstdlib>

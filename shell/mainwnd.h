@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window procedure, the command dispatcher, the two check marks
 // of the "Go" menu and the Pocket PC frame of the full-screen dialogs.
 #pragma once

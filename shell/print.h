@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `velmora --print N`: an article as plain UTF-8 text in reading order.
 #pragma once
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Regenerates the pictures in docs/ from the current program.
 #   docs/screenshots/make.sh [BUILD_DIR]     (default: build)
 # Each picture gets a fresh temporary settings file seeded with the reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the narrow interface to the outside
 // world. A backend presents composed frames and delivers input; the window
 // manager (platform/user/) turns its events into window messages.

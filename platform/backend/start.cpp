@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing and starting a backend for the program's main() and the tests.
 #include "platform/backend/start.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts over fontconfig and FreeType: finding a face for a description,
 // its metrics, hinted advances, text measuring, glyph drawing and the
 // family list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources linked into the program: FindResourceW and its companions
 // search the registered tables and hand out the bytes in place.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the clipboard: our own owner of the X11 CLIPBOARD selection,
 // so that other programs can paste Rich Text (text/rtf) as well as UTF-8
 // text. It runs on a small thread of its own with its own X connection; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: what the window manager (user/) offers
 // the other services (sys/, the backends) and what it asks of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue: posted and sent messages, WM_PAINT and WM_TIMER
 // generation, idle sources, the translation of backend events into input
 // messages, and the compositor that builds each frame for the backend.

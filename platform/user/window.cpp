@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes, window creation and destruction, geometry, z-order,
 // activation and focus.
 #include <algorithm>

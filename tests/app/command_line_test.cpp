@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line: every mistake ends with exit code 2 and a
 // pointer to --help, before any window or settings file is touched.
 #include <gtest/gtest.h>

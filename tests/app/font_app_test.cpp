@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Choose Font dialog, the About box and Check For Updates in the
 // running program: the reader taps families, sizes and radio buttons, the
 // record changes only on OK, the reading view takes the new font at once,

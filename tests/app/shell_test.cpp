@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of the running program: the main window and its bar, the "Go"
 // menu's check marks, the single copy and the ways the program ends.
 #include <signal.h>

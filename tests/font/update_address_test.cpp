@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The update address: its fixed frame around the escaped program identity,
 // the escaping rule unit by unit, and a buffer too small for it.
 #include <gtest/gtest.h>

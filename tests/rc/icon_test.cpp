@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmora_icon: the desktop icon's image source becomes an RGBA PNG with
 // the same pixels, transparency kept; a bad source leaves no file behind.
 #include <gtest/gtest.h>

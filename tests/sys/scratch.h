@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private scratch folder for one test.
 #pragma once
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmora_icon: converts an XPM or PBM image source into an RGBA PNG, for
 // the icon the desktop entry names.
 //   velmora_icon IN.xpm OUT.png

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler: preprocessor (#define, #include, #if...), lexer,
 // parser and the writers of the standard binary layouts.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 backend: a resizable desktop window showing the composed screen
 // at an integer scale, mouse and touch (SDL turns touches into mouse
 // events), keys as virtual keys, text input as UTF-8, the window's close
