@@ -8,3 +8,10 @@ set(_pkg ${CMAKE_CURRENT_SOURCE_DIR}/package)
 add_test(NAME style.spdx COMMAND ${CMAKE_SOURCE_DIR}/scripts/spdx --check)
 add_test(NAME package.spdx_script COMMAND ${_pkg}/spdx_test.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(style.spdx package.spdx_script PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# The desktop entry, the AppStream metainfo and the icons.
+foreach(_check entry metainfo icons)
+  add_test(NAME package.desktop_${_check}
+           COMMAND ${_pkg}/desktop_test.sh ${_check} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  set_tests_properties(package.desktop_${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()
