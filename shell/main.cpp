@@ -27,7 +27,7 @@ const char kUsage[] =
     "      --screenshot FILE  headless: save the screen as PNG when the script is done\n"
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
-    "      --help             show this help and exit\n"
+    "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
     "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n"

@@ -15,3 +15,8 @@ foreach(_check entry metainfo icons)
            COMMAND ${_pkg}/desktop_test.sh ${_check} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   set_tests_properties(package.desktop_${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+# The man page renders cleanly and lists the options of --help.
+add_test(NAME package.manpage COMMAND ${_pkg}/manpage_test.sh ${CMAKE_SOURCE_DIR}/docs/velmora.1
+                                      ${CMAKE_BINARY_DIR}/velmora)
+set_tests_properties(package.manpage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
