@@ -20,3 +20,11 @@ endforeach()
 add_test(NAME package.manpage COMMAND ${_pkg}/manpage_test.sh ${CMAKE_SOURCE_DIR}/docs/velmora.1
                                       ${CMAKE_BINARY_DIR}/velmora)
 set_tests_properties(package.manpage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# debian/: its version is the program's, and its Depends hold every library
+# the program opens at run time.
+foreach(_check version dlopen)
+  add_test(NAME package.debian_${_check}
+           COMMAND ${_pkg}/debian_test.sh ${_check} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/velmora)
+  set_tests_properties(package.debian_${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endforeach()
