@@ -28,3 +28,7 @@ foreach(_check version dlopen)
            COMMAND ${_pkg}/debian_test.sh ${_check} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/velmora)
   set_tests_properties(package.debian_${_check} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+# What make install and the package put where.
+add_test(NAME package.install COMMAND ${_pkg}/install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(package.install PROPERTIES TIMEOUT 120)
