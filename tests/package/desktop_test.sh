@@ -13,6 +13,13 @@ fail() {
   exit 1
 }
 need() { command -v "$1" >/dev/null || { echo "$1 is not installed: skipped"; exit 77; }; }
+# "W x H" of a PNG, from its header (the IHDR chunk's first two words).
+png_size() {
+  local w h
+  read -r w h < <(od -An -tu1 -j16 -N8 "$1" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+  echo "$w x $h"
+}
 # The value of KEY in the [Desktop Entry] group (or GROUP).
 key() {
   awk -v group="${3:-Desktop Entry}" -v key="$2" -F= '
@@ -49,7 +56,7 @@ metainfo)
     h=$(sed 's/.*height="\([0-9]*\)".*/\1/' <<<"$line")
     name=${line##*/}
     [ -f "$src/docs/$name" ] || fail "screenshot $name is not in docs/"
-    size=$(file -b "$src/docs/$name" | grep -o '[0-9]* x [0-9]*')
+    size=$(png_size "$src/docs/$name")
     [ "$size" = "$w x $h" ] || fail "screenshot $name is $size, the metainfo says $w x $h"
   done <<<"$shots"
   ;;
@@ -57,7 +64,7 @@ icons)
   for size in 16 32 48 64 128 256; do
     png=$bin/icons/${size}x$size/$id.png
     [ -f "$png" ] || fail "no $png"
-    got=$(file -b "$png" | grep -o '[0-9]* x [0-9]*')
+    got=$(png_size "$png")
     [ "$got" = "$size x $size" ] || fail "$png is $got"
   done
   # The SVG is the same drawing: rendered at 32 px it gives the 32 px icon's
