@@ -28,8 +28,8 @@ void CheckForUpdates(HWND owner);
 // 0): the fixed beginning up to "?p=arm/", the identity escaped (a space
 // becomes '+'; digits, ASCII letters, '.' and '/' stay; every other unit
 // becomes '%' and its code in upper-case hex, at least two digits), then
-// "&v=" and the version (1.84a). Returns its length, or 0 (and an empty buffer) when it would
-// not fit.
+// "&v=" and the version (1.84a). Returns its length, or 0 (and an empty
+// buffer) when it would not fit.
 int BuildUpdateAddress(WCHAR* buffer, int size, const WCHAR* identity);
 
 // Hands `address` to the desktop's browser; the result is not checked.
