@@ -32,3 +32,7 @@ endforeach()
 # What make install and the package put where.
 add_test(NAME package.install COMMAND ${_pkg}/install_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(package.install PROPERTIES TIMEOUT 120)
+
+# The home address set at configure time, and the ones configure refuses.
+add_test(NAME package.home_url COMMAND ${_pkg}/home_url_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(package.home_url PROPERTIES TIMEOUT 120)
