@@ -28,9 +28,9 @@
 
 #include "platform/backend/backend.h"
 #include "platform/sys/sys.h"
+#include "platform/sys/uithread.h"
 #include "platform/sys/utf.h"
 #include "platform/sys/x11_selection.h"
-#include "platform/user/hooks.h"
 
 // ------------------------------------------------------------------ heap
 
