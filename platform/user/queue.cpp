@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 
 #include "platform/backend/backend.h"
@@ -37,7 +36,7 @@ struct IdleSource {
 std::vector<IdleSource> g_idle;
 
 Backend* g_backend = nullptr;
-Backend* g_ownBackend = nullptr;  // the headless one made when none was chosen
+Backend* g_ownBackend = nullptr;  // the offscreen one made when none was chosen
 bool g_started = false;
 bool g_exitHook = false;
 
@@ -177,13 +176,10 @@ void EnsureStarted() {
     if (g_started) return;
     g_started = true;
     if (!g_backend) {
-        for (const BackendEntry* e = kBackends; e->name; ++e)
-            if (std::strcmp(e->name, "headless") == 0) {
-                BackendOptions options;
-                g_backend = e->create(options);
-                g_ownBackend = g_backend;
-                break;
-            }
+        if (const BackendEntry* e = PlatBackendWithRoles(kBackendOffscreen)) {
+            g_backend = PlatCreateBackend(*e, BackendOptions{});
+            g_ownBackend = g_backend;
+        }
         if (g_backend) PlatFillBackendDefaults(g_backend);
     }
     if (!g_exitHook) {
