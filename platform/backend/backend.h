@@ -24,6 +24,7 @@ enum class BackendEventType {
     Close,      // the window's close button
     Help,       // F1 / the help key
     Quit,       // the backend is going away (SIGTERM is handled elsewhere)
+    Command,    // command: a command id for the foreground window (WM_COMMAND)
 };
 
 struct BackendEvent {
@@ -32,6 +33,7 @@ struct BackendEvent {
     int buttons = 0;
     int vk = 0;
     int width = 0, height = 0;
+    int command = 0;
     std::string text;
 };
 

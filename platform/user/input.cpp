@@ -191,6 +191,12 @@ void HandleEvent(const BackendEvent& ev) {
         if (h) PostInput(h, WM_HELP, 0, 0);
         break;
     }
+    case BackendEventType::Command: {
+        HWND target = GetForegroundWindow();
+        if (!target) target = PlatFirstTopLevelWindow();
+        if (target) PostMessageW(target, WM_COMMAND, MAKEWPARAM(ev.command, 0), 0);
+        break;
+    }
     case BackendEventType::Quit:
         StopTakingInput();
         EndAllDialogs();

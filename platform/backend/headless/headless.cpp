@@ -120,15 +120,16 @@ void RunStep(Headless* h, const ScriptStep& s) {
         e.height = s.value2;
         h->pending.push_back(e);
         break;
-    case K::Command: {
-        HWND target = GetForegroundWindow();
-        if (!target) target = PlatFirstTopLevelWindow();
-        if (!target)
+    case K::Command:
+        // The window manager posts it to the foreground (or main) window.
+        if (!GetForegroundWindow() && !PlatFirstTopLevelWindow()) {
             Fail(h, s.line, "no window takes the command");
-        else
-            PostMessageW(target, WM_COMMAND, MAKEWPARAM(s.value, 0), 0);
+            break;
+        }
+        e.type = BackendEventType::Command;
+        e.command = s.value;
+        h->pending.push_back(e);
         break;
-    }
     case K::Screenshot:
         SaveScreen(h, s.text, s.line);
         break;
@@ -184,7 +185,7 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             continue;
         }
         RunStep(h, s);
-        // A step that made no event (screenshot, idle, command, call) lets
+        // A step that made no event (screenshot, idle, call) lets
         // the program run before the next one.
         if (h->pending.empty()) return false;
     }
