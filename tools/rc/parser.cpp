@@ -409,9 +409,9 @@ private:
             }
         }
         Begin();
-        if (!haveStyle) style = 0x80880000;    // WS_POPUP | WS_BORDER | WS_SYSMENU
-        if (haveCaption) style |= 0x00C00000;  // WS_CAPTION
-        if (haveFont) style |= 0x40;           // DS_SETFONT
+        if (!haveStyle) style = WS_POPUP | WS_BORDER | WS_SYSMENU;
+        if (haveCaption) style |= WS_CAPTION;
+        if (haveFont) style |= DS_SETFONT;
         std::vector<Control> controls;
         while (!AtEnd()) controls.push_back(ParseControl());
         src_.Next();
@@ -425,7 +425,7 @@ private:
         menu.Write(w);
         cls.Write(w);
         w.Str(caption);
-        if (style & 0x40) {
+        if (style & DS_SETFONT) {
             w.U16(fontSize);
             w.Str(fontFace);
         }
@@ -498,8 +498,8 @@ private:
     Control ParseControl() {
         Token t = src_.Next();
         if (t.kind != Tok::Ident) Fail(t.where, "expected a control" + Found(t));
-        constexpr uint32_t kChild = 0x50000000;  // WS_CHILD | WS_VISIBLE
-        constexpr uint32_t kTab = 0x00010000, kGroup = 0x00020000, kBorder = 0x00800000;
+        constexpr uint32_t kChild = WS_CHILD | WS_VISIBLE;
+        constexpr uint32_t kTab = WS_TABSTOP, kGroup = WS_GROUP, kBorder = WS_BORDER;
         struct Kind {
             const char* word;
             uint16_t cls;
@@ -507,20 +507,20 @@ private:
             bool hasText;
         };
         static const Kind kinds[] = {
-            {"LTEXT", 0x82, kChild | kGroup | 0x0, true},
-            {"RTEXT", 0x82, kChild | kGroup | 0x2, true},
-            {"CTEXT", 0x82, kChild | kGroup | 0x1, true},
-            {"PUSHBUTTON", 0x80, kChild | kTab | 0x0, true},
-            {"DEFPUSHBUTTON", 0x80, kChild | kTab | 0x1, true},
-            {"CHECKBOX", 0x80, kChild | kTab | 0x2, true},
-            {"AUTOCHECKBOX", 0x80, kChild | kTab | 0x3, true},
-            {"RADIOBUTTON", 0x80, kChild | kTab | 0x4, true},
-            {"AUTORADIOBUTTON", 0x80, kChild | kTab | 0x9, true},
-            {"GROUPBOX", 0x80, kChild | 0x7, true},
+            {"LTEXT", 0x82, kChild | kGroup | SS_LEFT, true},
+            {"RTEXT", 0x82, kChild | kGroup | SS_RIGHT, true},
+            {"CTEXT", 0x82, kChild | kGroup | SS_CENTER, true},
+            {"PUSHBUTTON", 0x80, kChild | kTab | BS_PUSHBUTTON, true},
+            {"DEFPUSHBUTTON", 0x80, kChild | kTab | BS_DEFPUSHBUTTON, true},
+            {"CHECKBOX", 0x80, kChild | kTab | BS_CHECKBOX, true},
+            {"AUTOCHECKBOX", 0x80, kChild | kTab | BS_AUTOCHECKBOX, true},
+            {"RADIOBUTTON", 0x80, kChild | kTab | BS_RADIOBUTTON, true},
+            {"AUTORADIOBUTTON", 0x80, kChild | kTab | BS_AUTORADIOBUTTON, true},
+            {"GROUPBOX", 0x80, kChild | BS_GROUPBOX, true},
             {"EDITTEXT", 0x81, kChild | kTab | kBorder, false},
-            {"LISTBOX", 0x83, kChild | kBorder | 0x1, false},
-            {"COMBOBOX", 0x85, kChild | kTab | 0x1, false},
-            {"SCROLLBAR", 0x84, kChild | 0x0, false},
+            {"LISTBOX", 0x83, kChild | kBorder | LBS_NOTIFY, false},
+            {"COMBOBOX", 0x85, kChild | kTab | CBS_SIMPLE, false},
+            {"SCROLLBAR", 0x84, kChild | SBS_HORZ, false},
         };
         Control c;
         if (t.text == "CONTROL") {
@@ -551,7 +551,7 @@ private:
             c.id = ControlId();
             Comma();
             c.cls = Ordinal(0x82);
-            c.style = kChild | 0x3;  // SS_ICON
+            c.style = kChild | SS_ICON;
             Rect(c, true);
             OptionalStyles(c);
             return c;
