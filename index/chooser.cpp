@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame.h"
 #include "index/indexview.h"
-#include "shell/mainwnd.h"
 
 ChooseSectionState ChooseSectionRecord;
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/appstate.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 struct IndexView;
 

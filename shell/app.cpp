@@ -2,11 +2,14 @@
 
 #include <cstring>
 
-#include "calendar/thisweek.h"
-#include "shell/appstate.h"
+#include "app/appstate.h"
+#include "app/notify.h"
+#include "app/settings.h"
+#include "app/stop.h"
+#include "index/navigation.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
-#include "shell/settings.h"
+#include "shell/session.h"
 #include "view/textview.h"
 
 const WCHAR kMainWindowName[] = u"Velmora";
@@ -169,6 +172,10 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     memset(&AppState, 0, sizeof AppState);
     AppState.instance = instance;
     ResetSettingsState();
+    // The lower layers stop the program and announce a new current article
+    // through these hooks instead of calling up into the shell.
+    SetStopHook(SaveSettingsAndQuit);
+    SetArticleChangedHandler(UpdateBookmarkCheck);
 
     IgnoreActivate = ReadRegistryNumber(kMakerKey, u"IgnoreActivate", 0);
     FullScreen = ReadRegistryNumber(kMakerKey, u"FullScreen", 0);

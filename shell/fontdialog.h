@@ -6,8 +6,9 @@
 #pragma once
 #include <cstdint>
 
+#include "app/appstate.h"
+#include "app/letters.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 // Controls of dialog 105. The template holds no 1003 (letter base 0x61):
 // every operation on it does nothing, so a base of 0x61 shows with no radio
@@ -53,7 +54,7 @@ struct FontDialogState {
 extern FontDialogState FontDialogRecord;
 
 // The sample: the 27 letter positions from the last to the first, and a 0.
-extern WCHAR SampleText[28];
+extern WCHAR SampleText[kLetterCount + 1];
 
 BOOL FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void InitFontDialog(HWND dialog, FontSettings* record);

@@ -1,5 +1,5 @@
-// The main window procedure, the command dispatcher, the two check marks
-// of the "Go" menu and the Pocket PC frame of the full-screen dialogs.
+// The main window procedure, the command dispatcher and the two check marks
+// of the "Go" menu.
 #pragma once
 #include <cstdint>
 
@@ -47,17 +47,13 @@ HMENU GetGoMenu();
 // of `item`; returns its new state, 1 checked / 0 not.
 int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted);
 
-// The Bookmark check mark follows IsBookmarked().
+// The Bookmark check mark follows IsBookmarked(); AppMain installs it as the
+// handler of NotifyArticleChanged.
 void UpdateBookmarkCheck(HWND window);
 
 // The Reverse check mark and Flags bit 0x800: set mode makes the mark
 // follow the bit; toggle mode flips the mark and the bit takes its state.
 void UpdateReverseCheck(HWND window, int mode);
-
-// Gives a dialog its Pocket PC frame (SHInitDialog with `flags`, plus the
-// title-bar OK button unless the program runs full screen) and, in full
-// screen, moves its top edge to the top of the screen.
-void FrameDialog(HWND dialog, DWORD flags);
 
 // Runs dialog template `id` modally with `procedure` and `parameter`;
 // -1 when the template is missing.

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/appstate.h"
 #include "clipboard/export.h"
 #include "content/book.h"
 #include "content/records.h"
-#include "shell/appstate.h"
 
 namespace {
 

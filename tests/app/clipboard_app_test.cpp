@@ -5,9 +5,9 @@
 #include <string>
 
 #include "../clipboard/clipboard_reading.h"
+#include "app/appstate.h"
 #include "app_fixture.h"
 #include "clipboard/export.h"
-#include "shell/appstate.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "app/appstate.h"
 #include "index/bookmarks.h"
 #include "index/chooser.h"
 #include "index/indexview.h"
 #include "platform/res/restable.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {

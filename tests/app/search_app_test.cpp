@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
+#include "app/settings.h"
 #include "app_fixture.h"
 #include "content/book.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/wm.h"
 #include "search/search.h"
-#include "shell/appstate.h"
-#include "shell/settings.h"
 #include "view/textview.h"
 
 namespace {
