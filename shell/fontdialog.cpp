@@ -13,10 +13,6 @@ WCHAR SampleText[kLetterCount + 1];
 
 namespace {
 
-// FrameDialog: full screen without a menu bar, input panel down, with the
-// Done button unless the program runs full screen.
-constexpr DWORD kFontDialogFrame = 0x1E;
-
 // The sizes offered, in this order (the list is not sorted).
 constexpr int32_t kSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 52, 72};
 
@@ -173,7 +169,7 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     FontDialogState& s = FontDialogRecord;
     HWND parent = GetParent(dialog);
     HDC dc = GetDC(parent);
-    FrameDialog(dialog, kFontDialogFrame);
+    FrameDialog(dialog, kFullScreenDialogFrame);
 
     FreeFontList();
     memset(&s, 0, sizeof s);
