@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
 #include "view/textview.h"
 
@@ -17,9 +18,9 @@
 constexpr int kSearchStringMax = 33;
 
 // Dialog template, edit box and keyboard bitmap of the search dialog.
-constexpr int kSearchDialogId = 115;
-constexpr int kSearchEditId = 1013;
-constexpr int kKeyboardBitmapId = 119;
+constexpr int kSearchDialogId = IDD_SEARCH;
+constexpr int kSearchEditId = IDC_SEARCH_EDIT;
+constexpr int kKeyboardBitmapId = IDB_KEYBOARD;
 
 // The keyboard picture: three rows of nine keys and a fourth row whose
 // middle is the space bar, in bitmap pixels.

@@ -3,30 +3,31 @@
 #pragma once
 #include <cstdint>
 
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
 
 // Commands of the menu and the tool buttons.
 enum : uint16_t {
-    kCmdChooseArticle = 107,
-    kCmdThisWeek = 108,
-    kCmdNextArticle = 109,
-    kCmdPreviousArticle = 110,
-    kCmdSearch = 116,
-    kCmdSearchAgain = 117,
-    kCmdIndex = 119,
-    kCmdReverse = 122,
-    kCmdBookmark = 123,
-    kCmdCheckForUpdates = 129,
-    kCmdGoMenu = 40001,
-    kCmdAbout = 40004,
-    kCmdExit = 40005,
-    kCmdFont = 40006,
-    kCmdCopy = 40007,
-    kCmdAppend = 40009,
+    kCmdChooseArticle = IDM_CHOOSE_ARTICLE,
+    kCmdThisWeek = IDM_THIS_WEEK,
+    kCmdNextArticle = IDM_NEXT_ARTICLE,
+    kCmdPreviousArticle = IDM_PREVIOUS_ARTICLE,
+    kCmdSearch = IDM_SEARCH,
+    kCmdSearchAgain = IDM_SEARCH_AGAIN,
+    kCmdIndex = IDM_INDEX,
+    kCmdReverse = IDM_REVERSE,
+    kCmdBookmark = IDM_BOOKMARK,
+    kCmdCheckForUpdates = IDM_CHECK_FOR_UPDATES,
+    kCmdGoMenu = IDM_GO_MENU,
+    kCmdAbout = IDM_ABOUT,
+    kCmdExit = IDM_EXIT,
+    kCmdFont = IDM_FONT,
+    kCmdCopy = IDM_COPY,
+    kCmdAppend = IDM_APPEND,
 };
 
 // Dialog templates run by the commands.
-enum : int { kAboutDialog = 103, kFontDialog = 105, kSearchDialog = 115 };
+enum : int { kAboutDialog = IDD_ABOUT, kFontDialog = IDD_FONT, kSearchDialog = IDD_SEARCH };
 
 // The message that ends the program as Exit does (signals post it too).
 enum : UINT { kMsgQuitProgram = 0x3FF };

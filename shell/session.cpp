@@ -4,6 +4,7 @@
 
 #include "app/appstate.h"
 #include "app/letters.h"
+#include "app/resource_ids.h"
 #include "app/settings.h"
 #include "app/stop.h"
 #include "index/bookmarks.h"
@@ -13,7 +14,8 @@ namespace {
 
 void LoadIndexBitmaps() {
     for (int i = 0; i < 3; ++i)
-        AppState.indexBitmaps[i] = LoadBitmapW(AppState.instance, MAKEINTRESOURCEW(201 + i));
+        AppState.indexBitmaps[i] =
+            LoadBitmapW(AppState.instance, MAKEINTRESOURCEW(IDB_INDEX_FOLDED + i));
 }
 
 }  // namespace
