@@ -232,7 +232,7 @@ int ShowHit(TextView* view, uint16_t r, int32_t m) {
 
 }  // namespace
 
-const char KeyLetterCodes[28] = "abcdefghijlkmonqprsutwvxyz{";
+const char KeyLetterCodes[kLetterCount + 1] = "abcdefghijlkmonqprsutwvxyz{";
 
 void ConvertSearchText(const WCHAR* typed) {
     uint8_t* out = AppState.SearchString;

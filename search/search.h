@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/letters.h"
 #include "app/resource_ids.h"
 #include "platform/api/windows.h"
 #include "view/textview.h"
@@ -38,7 +39,7 @@ constexpr int kKeyboardTopDlu = 71;
 
 // The letter code of each key position 1 to 27 (position k takes byte
 // k - 1); position 0 is the space bar.
-extern const char KeyLetterCodes[28];
+extern const char KeyLetterCodes[kLetterCount + 1];
 
 // One record of an article text: its style byte and the 0 byte that ends
 // its string. The first text byte is start + 2.
