@@ -170,15 +170,7 @@ bool WriteCacheFile(const std::string& path, const std::string& bytes) {
     if (path.empty()) return false;
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) PlatMakeFolders(path.substr(0, slash));
-    const std::string temp = path + ".tmp." + std::to_string(getpid());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = PlatWriteAll(fd, bytes);
-    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return PlatReplaceFile(path, bytes, FileSync::kNone);
 }
 
 std::string DefaultFaceCachePath() { return CacheFilePath("faces"); }

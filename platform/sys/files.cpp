@@ -1,5 +1,6 @@
 #include "platform/sys/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,23 @@ bool PlatWriteAll(int fd, const std::string& bytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PlatReplaceFile(const std::string& path, const std::string& bytes, FileSync sync) {
+    const std::string temp = path + ".tmp." + std::to_string(::getpid());
+    const int fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    // An older temporary file of the same name keeps its mode through
+    // O_TRUNC; the new file is the user's alone whatever it was.
+    bool ok = ::fchmod(fd, 0600) == 0 && PlatWriteAll(fd, bytes) &&
+              (sync == FileSync::kNone || ::fsync(fd) == 0);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
     }
     return true;
 }

@@ -17,3 +17,14 @@ bool PlatMakeFolders(const std::string& folder);
 // Writes all of `bytes` to `fd`, going on after interrupted writes; false
 // on any failure.
 bool PlatWriteAll(int fd, const std::string& bytes);
+
+// Whether PlatReplaceFile waits for the data to reach the disk before the
+// rename (the settings) or not (caches, which may be rebuilt).
+enum class FileSync { kNone, kData };
+
+// Replaces `path` whole with `bytes`: they are written to `path`.tmp.PID
+// (mode 0600, never through a link), synced as `sync` says, and renamed
+// over `path`, so a reader sees the old file or the new one, never a part.
+// False, with the temporary file removed, on any failure. The folder is not
+// synced; a caller that needs the rename itself to last syncs it.
+bool PlatReplaceFile(const std::string& path, const std::string& bytes, FileSync sync);

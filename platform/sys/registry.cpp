@@ -171,21 +171,14 @@ void KeepDamagedCopy(const std::string& path, int dirfd) {
     std::string bad = path + ".bad";
     std::string staging = bad + ".tmp." + std::to_string(::getpid());
     ::unlink(staging.c_str());
-    if (::link(path.c_str(), staging.c_str()) != 0) {
+    if (::link(path.c_str(), staging.c_str()) == 0) {
+        if (::rename(staging.c_str(), bad.c_str()) != 0) ::unlink(staging.c_str());
+    } else {
         std::string text;
         bool cut = false;
         if (!ReadWholeFile(path, &text, &cut)) return;
-        int fd =
-            ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) return;
-        bool ok = PlatWriteAll(fd, text) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok) {
-            ::unlink(staging.c_str());
-            return;
-        }
+        if (!PlatReplaceFile(bad, text, FileSync::kData)) return;
     }
-    if (::rename(staging.c_str(), bad.c_str()) != 0) ::unlink(staging.c_str());
     ::fsync(dirfd);
 }
 
@@ -209,16 +202,7 @@ bool SaveLocked(Store& store, int dirfd) {
     RemoveStaleTemporaries(base, dirfd);
     if (store.damaged && store.stamp.exists) KeepDamagedCopy(path, dirfd);
 
-    std::string text = RegSerialize(store.tree);
-    std::string temp = path + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && PlatWriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (!PlatReplaceFile(path, RegSerialize(store.tree), FileSync::kData)) return false;
     ::fsync(dirfd);
     store.stamp = StampOf(path);
     store.damaged = false;
