@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "content/display.h"
 #include "index/index_internal.h"
-#include "shell/settings.h"
+#include "view/stylefont.h"
 #include "view/textview.h"
 
 namespace {
@@ -41,15 +42,7 @@ uint32_t FirstPaintedLine(const IndexView* view) {
 
 HFONT CreateStyleFont(IndexView* view, uint8_t key) {
     LOGFONTW lf;
-    memset(&lf, 0, sizeof lf);
-    int32_t height = view->font.FontSize;
-    if (key & 0x04)
-        height = height ? height * 5 / 4 : 20;
-    else if (key & 0x02)
-        height = height ? height * 6 / 8 : 14;
-    lf.lfHeight = height;
-    lf.lfWeight = (key & 0x08) ? FW_BOLD : FW_NORMAL;
-    if (view->font.FontName[0]) memcpy(lf.lfFaceName, view->font.FontName, sizeof lf.lfFaceName);
+    StyleLogFont(view->font, key, &lf);
     HFONT font = CreateFontIndirectW(&lf);
     if (!font) return nullptr;
     IndexFontNode* node = static_cast<IndexFontNode*>(malloc(sizeof(IndexFontNode)));

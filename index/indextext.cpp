@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "index/index_internal.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ IndexText* AddBookmarkSection(IndexText* text) {
     IndexRecord r;
     for (uint16_t i = 0; i < count && list[i] != 0; ++i) {
         const uint16_t article = list[i];
-        if (article < kFirstArticle || article > kLastArticle) continue;
+        if (article < kFirstArticle || article > kArticleCount) continue;
         if (FindArticleRecord(text, article, &r)) sectionSize += 5 + r.textLen;
     }
     const uint32_t indexSize = text ? RecordBytes(text) : 0;
@@ -135,7 +135,7 @@ IndexText* AddBookmarkSection(IndexText* text) {
     *out++ = 0;
     for (uint16_t i = 0; i < count && list[i] != 0; ++i) {
         const uint16_t article = list[i];
-        if (article < kFirstArticle || article > kLastArticle) continue;
+        if (article < kFirstArticle || article > kArticleCount) continue;
         if (!FindArticleRecord(text, article, &r)) continue;
         out = PutRecordHeader(out, static_cast<uint16_t>(kIndexArticle + article),
                               kBookmarkEntryStyle, 2);

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/stop.h"
 #include "content/display.h"
 #include "index/index_internal.h"
-#include "shell/settings.h"
 #include "view/textview.h"
 
 namespace {

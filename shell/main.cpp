@@ -108,10 +108,11 @@ int main(int argc, char** argv) {
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
-            if (!ParseNumber(n, 1, 56, &printArticle))
-                return Fail(program,
-                            std::string("option '--print' needs an article number from 1 to 56") +
-                                (n ? std::string(", not '") + n + "'" : std::string()));
+            if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
+                return Fail(program, "option '--print' needs an article number from " +
+                                         std::to_string(kFirstArticle) + " to " +
+                                         std::to_string(kArticleCount) +
+                                         (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
             calendarYear = value(arg);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "content/display.h"
+#include "view/stylefont.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
@@ -335,19 +336,7 @@ TextView* CreateTextView(HDC dc, const RECT* rect, const FontSettings* font, uin
 
 HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key) {
     LOGFONTW font;
-    memset(&font, 0, sizeof font);
-    memcpy(font.lfFaceName, view->font.FontName, sizeof font.lfFaceName);
-    font.lfFaceName[LF_FACESIZE - 1] = 0;
-    const int64_t size = view->font.FontSize;
-    int64_t height = size;
-    if (key & kStyleLarge)
-        height = size ? size * 5 / 4 : 20;
-    else if (key & kStyleSmall)
-        height = size ? size * 6 / 8 : 14;
-    if (height > INT32_MAX) height = INT32_MAX;
-    if (height < INT32_MIN) height = INT32_MIN;
-    font.lfHeight = static_cast<LONG>(height);
-    font.lfWeight = (key & kStyleBold) ? FW_BOLD : FW_NORMAL;
+    StyleLogFont(view->font, key, &font);
     HFONT made = CreateFontIndirectW(&font);
     entry->font = made;
     memset(entry->known, 0, sizeof entry->known);

@@ -385,14 +385,6 @@ bool AskAbout(HWND window, uint32_t op, uint32_t message = 0, WPARAM wParam = 0)
 
 bool PlatRemoteIsForeground(HWND window) { return AskAbout(window, kIsForeground); }
 
-HWND PlatRemoteForegroundWindow() {
-    for (RemoteWindow* proxy : State().proxies) {
-        HWND window = reinterpret_cast<HWND>(proxy);
-        if (PlatRemoteIsForeground(window)) return window;
-    }
-    return nullptr;
-}
-
 LRESULT PlatRemoteSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
     AskAbout(window, kPost, message, wParam);
     return 0;
