@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "content/palmdoc.h"
-#include "shell/appstate.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "index/bookmarks.h"
 #include "platform/api/windows.h"
 #include "platform/user/hooks.h"
-#include "shell/appstate.h"
 
 namespace {
 

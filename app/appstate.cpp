@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "shell/appstate.h"
+#include "app/appstate.h"
 
 AppStateRecord AppState;
 int32_t FullScreen = 0;
