@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "velmora_version.h"
 
@@ -78,16 +79,31 @@ TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
     EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
 }
 
-// The SDL backend that cannot start says SDL's own reason (here its answer
-// to a video driver it does not have) and still points to the headless one.
+// The SDL backend that cannot start says SDL's own reason and still points
+// to the headless one: for a video driver SDL does not have, and for a
+// display nobody serves (SDL would settle on its offscreen driver, which is
+// refused; the reasons of the drivers that show windows are given instead,
+// or SDL's "No available video device" where it has no such fallback).
 TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
-    const ProgramRun run =
-        RunProgram("--backend sdl", "DISPLAY=:0 SDL_VIDEODRIVER=velmora-no-such-driver");
-    EXPECT_EQ(run.code, 1) << run.output;
-    EXPECT_NE(run.output.find("cannot start the sdl backend: "), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("velmora-no-such-driver"), std::string::npos)
-        << "SDL's error text names the driver: " << run.output;
-    EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
+    const struct {
+        const char* environment;
+        std::vector<std::string> saysOneOf;
+    } cases[] = {
+        {"DISPLAY=:0 SDL_VIDEODRIVER=velmora-no-such-driver", {"velmora-no-such-driver"}},
+        {"env -u SDL_VIDEODRIVER DISPLAY=:9999 WAYLAND_DISPLAY=velmora-no-such-display",
+         {"x11 not available", "No available video device"}},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram("--backend sdl", c.environment);
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot start the sdl backend: "), std::string::npos)
+            << run.output;
+        bool said = false;
+        for (const std::string& text : c.saysOneOf)
+            said |= run.output.find(text) != std::string::npos;
+        EXPECT_TRUE(said) << "SDL's own reason is missing: " << run.output;
+        EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace

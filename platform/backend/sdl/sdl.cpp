@@ -33,6 +33,8 @@ struct SdlApi {
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_GetError) GetError;
+    decltype(&SDL_GetNumVideoDrivers) GetNumVideoDrivers;
+    decltype(&SDL_GetVideoDriver) GetVideoDriver;
     decltype(&SDL_GetTicks) GetTicks;
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
@@ -51,6 +53,8 @@ struct SdlApi {
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_StopTextInput) StopTextInput;
     decltype(&SDL_UpdateTexture) UpdateTexture;
+    decltype(&SDL_VideoInit) VideoInit;
+    decltype(&SDL_VideoQuit) VideoQuit;
     decltype(&SDL_WaitEvent) WaitEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_free) free;
@@ -73,6 +77,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
         {PlatSlot(sdl.GetError), "SDL_GetError"},
+        {PlatSlot(sdl.GetNumVideoDrivers), "SDL_GetNumVideoDrivers"},
+        {PlatSlot(sdl.GetVideoDriver), "SDL_GetVideoDriver"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
@@ -91,6 +97,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.StartTextInput), "SDL_StartTextInput"},
         {PlatSlot(sdl.StopTextInput), "SDL_StopTextInput"},
         {PlatSlot(sdl.UpdateTexture), "SDL_UpdateTexture"},
+        {PlatSlot(sdl.VideoInit), "SDL_VideoInit"},
+        {PlatSlot(sdl.VideoQuit), "SDL_VideoQuit"},
         {PlatSlot(sdl.WaitEvent), "SDL_WaitEvent"},
         {PlatSlot(sdl.WaitEventTimeout), "SDL_WaitEventTimeout"},
         {PlatSlot(sdl.free), "SDL_free"},
@@ -334,6 +342,26 @@ void Destroy(Backend* b) {
     delete b;
 }
 
+// SDL's own reasons why each of its drivers that shows a window cannot
+// start ("x11 not available; wayland not available"), asked one by one: once SDL has settled
+// on a driver that shows nothing, the reasons of the others are gone.
+std::string WhyNoWindowDriver() {
+    std::string why;
+    for (int i = 0; i < sdl.GetNumVideoDrivers(); ++i) {
+        const char* name = sdl.GetVideoDriver(i);
+        if (!name || !std::strcmp(name, "offscreen") || !std::strcmp(name, "dummy")) continue;
+        if (sdl.VideoInit(name) == 0) {
+            sdl.VideoQuit();
+            continue;
+        }
+        // SDL's text mostly names the driver itself ("x11 not available").
+        const std::string error = sdl.GetError();
+        why += (why.empty() ? "" : "; ") +
+               (error.find(name) == std::string::npos ? std::string(name) + ": " : "") + error;
+    }
+    return why;
+}
+
 // Tells the starter why the backend did not start; returns no backend.
 Backend* Refuse(const BackendOptions& options, const std::string& reason) {
     if (options.failure) *options.failure = reason;
@@ -355,9 +383,12 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (!asked || !std::strstr(asked, driver)) {
+            const std::string only = driver;
             sdl.QuitSubSystem(SDL_INIT_VIDEO);
-            return Refuse(options, std::string("SDL found only its '") + driver +
-                                       "' video driver, which shows no window");
+            const std::string why = WhyNoWindowDriver();
+            return Refuse(options, "SDL found only its '" + only +
+                                       "' video driver, which shows no window" +
+                                       (why.empty() ? std::string() : " (" + why + ")"));
         }
     }
     auto* s = new Sdl;
