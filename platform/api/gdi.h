@@ -172,6 +172,17 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                  const int* dx);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 
+// Reorders `count` characters of one right-to-left line in place by the
+// Unicode bidirectional algorithm (paragraph direction right to left).
+// RTL_TO_SCREEN_ORDER takes the line in reading order and gives it as it
+// is shown from left to right (Latin words and numbers keep their order,
+// brackets of right-to-left runs are mirrored); RTL_TO_READING_ORDER is
+// the way back. FALSE, with the text unchanged, when the algorithm is not
+// available or no reading order shows as the given line.
+#define RTL_TO_SCREEN_ORDER 1
+#define RTL_TO_READING_ORDER 2
+BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order);
+
 // DrawTextW formats.
 #define DT_TOP 0x00000000
 #define DT_LEFT 0x00000000
