@@ -24,6 +24,7 @@ const char kUsage[] =
     "      --script FILE      headless: run the taps, keys and commands in FILE\n"
     "      --screenshot FILE  headless: save the screen as PNG when the script is done\n"
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
+    "      --print all        write every article in order, each after a blank line\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -31,6 +32,9 @@ const char kUsage[] =
     "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n";
 
 const char kVersion[] = "velmora Version 1.84a\n";
+
+// The value of printArticle that asks for every article.
+constexpr long kPrintAll = -1;
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -96,9 +100,12 @@ int main(int argc, char** argv) {
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
-            if (!ParseNumber(n, 1, 56, &printArticle))
+            if (n && !strcmp(n, "all"))
+                printArticle = kPrintAll;
+            else if (!ParseNumber(n, 1, 56, &printArticle))
                 return Fail(program,
-                            std::string("option '--print' needs an article number from 1 to 56") +
+                            std::string("option '--print' needs an article number from 1 to 56 "
+                                        "or 'all'") +
                                 (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
@@ -122,6 +129,7 @@ int main(int argc, char** argv) {
     }
 
     VelmoraRegisterBuiltinResources();
+    if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
     if ((options.script || screenshot) && backend && !strcmp(backend, "sdl"))
