@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend/headless/headless.h"
+#include "platform/sys/sys.h"
 #include "platform/user/wm.h"
 
 namespace {
@@ -88,6 +89,8 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
 int PlatStopBackend() {
     if (!g_started) return 0;
     int status = std::strcmp(g_started->name, "headless") == 0 ? PlatHeadlessStatus() : 0;
+    // What was copied outlives the program under a clipboard manager.
+    PlatClipboardHandOver();
     wm::DetachBackend(g_started);
     g_started->destroy(g_started);
     g_started = nullptr;
