@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "book_source.h"
 #include "clipboard/export.h"
 #include "content/book.h"
 #include "content/records.h"
@@ -21,48 +22,17 @@
 
 namespace {
 
-void AppendUtf8(std::string* out, unsigned c) {
-    if (c < 0x80) {
-        *out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out += static_cast<char>(0xC0 | (c >> 6));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out += static_cast<char>(0xE0 | (c >> 12));
-        *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-unsigned Mirrored(unsigned c) {
-    static const char pairs[] = "()[]{}";
-    for (int i = 0; i < 6; ++i)
-        if (c == static_cast<unsigned char>(pairs[i]))
-            return static_cast<unsigned char>(pairs[i ^ 1]);
-    return c;
-}
-
-// The article's paragraphs in reading order, straight from the stored
-// format: a Hebrew run is stored in screen order (its logically first
-// character last, brackets as seen), its letters are the letter code.
-std::vector<std::string> ReadingOrder(const uint8_t* text) {
+// The article's lines in reading order as the Rich Text holds them,
+// from the book's sources: rules and links as runs of hyphens.
+std::vector<std::string> ReadingOrder(uint16_t number) {
     std::vector<std::string> lines;
-    const uint32_t length = TextLength(text);
-    TextRecord r;
-    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
-        std::string line;
-        if (IsSpecialStyle(r.style)) {
-            line.assign(r.second <= 160 ? r.second : 2 * (r.second - 160), '-');
-        } else if (r.style & kStyleHebrew) {
-            for (unsigned i = r.textLength; i > 0; --i) {
-                const uint8_t b = text[r.textOffset + i - 1];
-                const unsigned c = b >= 0x61 && b <= 0x7B ? 0x5D0 + b - 0x61 : b == 0x7E ? '{' : b;
-                AppendUtf8(&line, Mirrored(c));
-            }
-        } else {
-            for (unsigned i = 0; i < r.textLength; ++i) AppendUtf8(&line, text[r.textOffset + i]);
-        }
-        lines.push_back(line);
+    for (const booksource::SourceRecord& r : booksource::Records(number)) {
+        if (r.kind == booksource::Kind::kRule)
+            lines.emplace_back(r.ruleWidth <= 160 ? r.ruleWidth : 2 * (r.ruleWidth - 160), '-');
+        else if (r.kind == booksource::Kind::kLink)
+            lines.emplace_back(160, '-');
+        else
+            lines.push_back(r.text);
     }
     return lines;
 }
@@ -122,12 +92,8 @@ std::string PandocPlainText(const std::string& rtf) {
 
 // Article `number` in reading order, normalised.
 std::vector<std::string> ExpectedLines(uint16_t number) {
-    int code = 0;
-    uint8_t* text = LoadBookText(number, &code);
-    EXPECT_NE(text, nullptr);
-    if (!text) return {};
-    std::vector<std::string> lines = Normalised(ReadingOrder(text));
-    free(text);
+    std::vector<std::string> lines = Normalised(ReadingOrder(number));
+    EXPECT_FALSE(lines.empty());
     return lines;
 }
 
