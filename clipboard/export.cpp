@@ -163,6 +163,14 @@ size_t RtfWalk(const WCHAR* text, char* out) {
 
 UINT RichTextFormat() { return RegisterClipboardFormatW(u"Rich Text Format"); }
 
+// Written after the separator when the earlier document came from another
+// program: the body's escapes are not followed by fallback characters, as
+// our own header says for the whole document, but another program's
+// document may expect one after each (\uc1, the default), and a reader
+// would then swallow the character after every escape.
+const char kNoFallback[] = "\\uc0 ";
+constexpr size_t kNoFallbackLength = sizeof kNoFallback - 1;
+
 // The line between appended articles in the text form, as the Rich Text
 // has its line of stars.
 const char16_t kPlainSeparator[] = u"*  *  *  *  *\n\n";
@@ -257,7 +265,8 @@ void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int 
         return;
     }
     const size_t bodyLength = WideTextToRtf(text, body);
-    const size_t prefix = continues ? keep + kSeparatorLength : kHeaderLength;
+    const size_t noFallback = continues && earlier.fromDesktop ? kNoFallbackLength : 0;
+    const size_t prefix = continues ? keep + kSeparatorLength + noFallback : kHeaderLength;
     const size_t size = prefix + bodyLength + kTrailerLength + 1;
 
     auto* block = static_cast<char*>(LocalAlloc(LMEM_MOVEABLE, size));
@@ -266,6 +275,7 @@ void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int 
         if (continues) {
             memcpy(at, existing, keep);
             memcpy(at + keep, kRtfSeparator, kSeparatorLength);
+            memcpy(at + keep + kSeparatorLength, kNoFallback, noFallback);
         } else {
             memcpy(at, kRtfHeader, kHeaderLength);
         }

@@ -338,9 +338,13 @@ struct X11Selection::Impl {
         if (xlib.GetWindowProperty(display, window, transfer, 0,
                                    X11Selection::kMaxForeignBytes / 4 + 1, True, AnyPropertyType,
                                    &type, &format, &count, &after, &data) == Success) {
-            // Transfers in pieces (INCR) and data beyond the bound are not
-            // taken: the article is then copied alone.
-            if (type != incr && format == 8 && data && after == 0 &&
+            // Transfers in pieces (INCR, a type of its own) and data beyond
+            // the bound are not taken: the article is then copied alone.
+            // Some owners (xclip) give their one form whatever is asked
+            // for: only data of the type asked for is taken.
+            const bool asked = fetch_target == rtf ? (type == rtf || type == app_rtf)
+                                                   : (type == utf8 || type == text_plain);
+            if (asked && format == 8 && data && after == 0 &&
                 count <= X11Selection::kMaxForeignBytes)
                 result = std::string(reinterpret_cast<char*>(data), count);
             if (data) xlib.Free(data);
