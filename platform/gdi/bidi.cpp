@@ -3,13 +3,9 @@
 //
 // Screen order is what the book stores: a line as it is shown from left to
 // right. FriBidi gives the screen order of a line in reading order. The way
-// back uses the same algorithm on the reversed line: reversing a screen line
-// gives its right-to-left runs in reading order and its left-to-right runs
-// (Latin words, numbers) backwards, each at the level it had; reordering
-// that and reversing the result puts those runs back the right way round,
-// and mirrors the brackets of right-to-left runs back. The result is checked
-// by going forward again, so a line is never changed into something that
-// does not show as it was.
+// back has no algorithm of its own: a few candidates made with the same
+// algorithm are checked by going forward again (ToReading), so a line is
+// never changed into something that does not show as it was.
 #include <fribidi.h>
 
 #include <vector>
@@ -21,6 +17,7 @@ namespace {
 
 struct FribidiApi {
     decltype(&::fribidi_log2vis) log2vis;
+    decltype(&::fribidi_get_mirror_char) get_mirror_char;
 };
 FribidiApi fribidi;
 
@@ -28,6 +25,7 @@ bool LoadFribidi() {
     static PlatLibrary library{"libfribidi.so.0", "FriBidi"};
     const PlatLibrarySymbol calls[] = {
         {PlatSlot(fribidi.log2vis), "fribidi_log2vis"},
+        {PlatSlot(fribidi.get_mirror_char), "fribidi_get_mirror_char"},
     };
     return PlatLoadLibrary(library, calls);
 }
@@ -75,6 +73,63 @@ bool ToScreen(const std::vector<FriBidiChar>& reading, std::vector<FriBidiChar>*
     return true;
 }
 
+std::vector<FriBidiChar> Reversed(const std::vector<FriBidiChar>& line, bool mirror) {
+    std::vector<FriBidiChar> out(line.rbegin(), line.rend());
+    if (mirror)
+        for (FriBidiChar& c : out) fribidi.get_mirror_char(c, &c);
+    return out;
+}
+
+// Whether every bracket of the line closes the one opened last.
+bool Balanced(const std::vector<FriBidiChar>& line) {
+    std::vector<FriBidiChar> open;
+    for (FriBidiChar c : line) {
+        if (c == '(' || c == '[' || c == '{') {
+            open.push_back(c);
+        } else if (c == ')' || c == ']' || c == '}') {
+            FriBidiChar opening = c == ')' ? '(' : c == ']' ? '[' : '{';
+            if (open.empty() || open.back() != opening) return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+// A reading order that shows as `screen`. Several reading orders can show
+// alike, and brackets are paired by where they open, so there are a few
+// candidates, each checked by going forward again:
+// - the screen line reordered as it stands: a line of right-to-left text
+//   with left-to-right runs in it is its own way back, since those runs
+//   keep their order and their brackets on the screen;
+// - the line itself (nothing right-to-left in it);
+// - the reversed line reordered and reversed again (its right-to-left runs
+//   come out in reading order, its left-to-right ones the right way round),
+//   also with its brackets mirrored first;
+// - the plain mirrored reversal.
+// Of those that show as `screen`, the first whose brackets pair up wins, as
+// written text has them, else the first.
+bool ToReading(const std::vector<FriBidiChar>& screen, std::vector<FriBidiChar>* reading) {
+    std::vector<std::vector<FriBidiChar>> candidates;
+    std::vector<FriBidiChar> reordered, again;
+    if (ToScreen(screen, &reordered)) candidates.push_back(reordered);
+    candidates.push_back(screen);
+    for (bool mirror : {false, true})
+        if (ToScreen(Reversed(screen, mirror), &reordered))
+            candidates.push_back(Reversed(reordered, mirror));
+    candidates.push_back(Reversed(screen, true));
+    bool found = false;
+    for (const std::vector<FriBidiChar>& candidate : candidates) {
+        if (!ToScreen(candidate, &again) || again != screen) continue;
+        if (Balanced(candidate)) {
+            *reading = candidate;
+            return true;
+        }
+        if (!found) *reading = candidate;
+        found = true;
+    }
+    return found;
+}
+
 }  // namespace
 
 BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order) {
@@ -86,12 +141,8 @@ BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order) {
     std::vector<FriBidiChar> result;
     if (order == RTL_TO_SCREEN_ORDER) {
         if (!ToScreen(line, &result)) return FALSE;
-    } else {
-        const std::vector<FriBidiChar> reversed(line.rbegin(), line.rend());
-        std::vector<FriBidiChar> reordered, again;
-        if (!ToScreen(reversed, &reordered)) return FALSE;
-        result.assign(reordered.rbegin(), reordered.rend());
-        if (!ToScreen(result, &again) || again != line) return FALSE;
+    } else if (!ToReading(line, &result)) {
+        return FALSE;
     }
     StoreUnits(result, text);
     return TRUE;

@@ -78,6 +78,8 @@ TEST_F(MixedRuns, ComeOutInTheOrderTheyWereWritten) {
         "1+2=3 חשבון",          // a sum
         "ENTER",                // nothing but Latin
         "הערה (ראה 3, 4) כאן",  // Hebrew and numbers in brackets
+        "ABC (DEF) שלום",       // brackets inside a Latin run
+        "שלום ABC (DEF)",       // the same at the run's end
     };
     for (const char* logical : cases) {
         SCOPED_TRACE(logical);
