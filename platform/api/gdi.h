@@ -197,13 +197,17 @@ BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order);
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 #define DT_END_ELLIPSIS 0x00008000
+#define DT_RTLREADING 0x00020000
 
 // Draws text into `rect`: one line (DT_SINGLELINE) or lines broken at
 // newlines and, with DT_WORDBREAK, at spaces; aligned by DT_LEFT/CENTER/
 // RIGHT and (single line) DT_TOP/VCENTER/BOTTOM; clipped to `rect` unless
 // DT_NOCLIP. Without DT_NOPREFIX "&x" underlines x and "&&" draws "&".
 // count -1: the text is 0-terminated. DT_CALCRECT only measures: it sets
-// rect's right and bottom. Returns the height of the text drawn.
+// rect's right and bottom. DT_RTLREADING takes each line as right-to-left
+// text in reading order and draws it in screen order (ReorderRtlLineW);
+// without it glyphs go left to right as given. Returns the height of the
+// text drawn.
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
 
 // ---------------------------------------------------------------------------
