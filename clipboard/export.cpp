@@ -378,9 +378,9 @@ void CopyArticle(TextView* view, int append) {
     auto* wide = static_cast<WCHAR*>(AllocateOrQuit(units * sizeof(WCHAR)));
     if (!wide) return;
     // A Rich Text reader lays right-to-left text out by itself: it gets
-    // the Hebrew paragraphs in reading order, the opposite of the screen
-    // setting.
-    if (AppState.font.FontAsciiBase > 256) AppState.Flags ^= kFlagReverse;
+    // the Hebrew paragraphs in reading order, whatever the screen setting
+    // (the page shows alike in both since the drawing reorders itself).
+    if (AppState.font.FontAsciiBase > 256) AppState.Flags |= kFlagReverse;
     const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR));
     AppState.Flags = savedFlags;
     if (result == kWideTextOk && AppState.font.FontAsciiBase > 256) {
