@@ -123,8 +123,8 @@ struct X11Selection::Impl {
     Display* display = nullptr;
     Window window = 0;
     Atom clipboard = 0, targets = 0, timestamp = 0, utf8 = 0, text_plain = 0, rtf = 0, app_rtf = 0,
-         incr = 0, transfer = 0, clock = 0, text_atom = 0, multiple = 0, atom_pair = 0, manager = 0,
-         save_targets = 0, save_list = 0;
+         incr_type = 0, transfer = 0, clock = 0, text_atom = 0, multiple = 0, atom_pair = 0,
+         manager = 0, save_targets = 0, save_list = 0;
     int wake[2] = {-1, -1};
     std::thread thread;
 
@@ -145,6 +145,10 @@ struct X11Selection::Impl {
     // A fetch asks for text/rtf, then for UTF8_STRING; `fetch_target` is
     // the one awaited (None: no fetch under way).
     Atom fetch_target = None;
+    // A transfer in pieces (INCR) under way, and what came of it so far.
+    bool incr = false;
+    bool incr_unwanted = false;  // of another form or too large: read to its end, then dropped
+    std::string incr_data;
     Foreign fetch_result;
     std::chrono::steady_clock::time_point fetch_deadline;
     bool handing_over = false;
@@ -169,7 +173,7 @@ struct X11Selection::Impl {
         text_plain = xlib.InternAtom(display, "text/plain;charset=utf-8", False);
         rtf = xlib.InternAtom(display, "text/rtf", False);
         app_rtf = xlib.InternAtom(display, "application/rtf", False);
-        incr = xlib.InternAtom(display, "INCR", False);
+        incr_type = xlib.InternAtom(display, "INCR", False);
         transfer = xlib.InternAtom(display, "VELMORA_SELECTION", False);
         clock = xlib.InternAtom(display, "VELMORA_CLOCK", False);
         text_atom = xlib.InternAtom(display, "TEXT", False);
@@ -319,6 +323,9 @@ struct X11Selection::Impl {
     // After the Rich Text the text; an owner that has not answered the
     // first question is not asked the second.
     void NextFetchStep(bool answered, std::optional<std::string> data) {
+        incr = false;
+        incr_unwanted = false;
+        incr_data.clear();
         fetch_result.answered = fetch_result.answered || answered;
         if (fetch_target == rtf) {
             fetch_result.rtf = std::move(data);
@@ -329,35 +336,74 @@ struct X11Selection::Impl {
         FinishFetch();
     }
 
-    std::optional<std::string> TakeTransfer() {
+    // Whether data of `type` is the form the fetch asked for. Some owners
+    // (xclip) give their one form whatever is asked for.
+    bool IsAsked(Atom type) const {
+        return fetch_target == rtf ? (type == rtf || type == app_rtf)
+                                   : (type == utf8 || type == text_plain);
+    }
+
+    // Takes the property the owner put on our window.
+    struct Piece {
+        bool ok = false;     // read, of the form asked for (or INCR), within the bound
+        bool empty = false;  // read, and nothing in it: the end of a transfer in pieces
+        Atom type = None;
+        std::string data;
+    };
+    Piece TakeTransfer() {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        std::optional<std::string> result;
+        Piece piece;
         if (xlib.GetWindowProperty(display, window, transfer, 0,
                                    X11Selection::kMaxForeignBytes / 4 + 1, True, AnyPropertyType,
                                    &type, &format, &count, &after, &data) == Success) {
-            // Transfers in pieces (INCR, a type of its own) and data beyond
-            // the bound are not taken: the article is then copied alone.
-            // Some owners (xclip) give their one form whatever is asked
-            // for: only data of the type asked for is taken.
-            const bool asked = fetch_target == rtf ? (type == rtf || type == app_rtf)
-                                                   : (type == utf8 || type == text_plain);
-            if (asked && format == 8 && data && after == 0 &&
-                count <= X11Selection::kMaxForeignBytes)
-                result = std::string(reinterpret_cast<char*>(data), count);
+            piece.type = type;
+            piece.empty = count == 0;
+            piece.ok = (type == incr_type || IsAsked(type)) && data && after == 0 &&
+                       (type == incr_type || format == 8) &&
+                       count <= X11Selection::kMaxForeignBytes;
+            if (piece.ok && type != incr_type)
+                piece.data.assign(reinterpret_cast<char*>(data), count);
             if (data) xlib.Free(data);
         }
-        return result;
+        return piece;
     }
 
     void ReceiveFetched(const XSelectionEvent& notify) {
-        if (fetch_target == None || notify.selection != clipboard || notify.target != fetch_target)
+        if (fetch_target == None || incr || notify.selection != clipboard ||
+            notify.target != fetch_target)
             return;
         if (notify.property == None) return NextFetchStep(true, std::nullopt);
-        std::optional<std::string> data = TakeTransfer();
-        NextFetchStep(true, std::move(data));
+        Piece piece = TakeTransfer();
+        if (!piece.ok) return NextFetchStep(true, std::nullopt);
+        if (piece.type != incr_type) return NextFetchStep(true, std::move(piece.data));
+        // In pieces: deleting the property (done) asks for the next one;
+        // an empty piece ends the transfer. Each piece has its own wait.
+        incr = true;
+        incr_unwanted = false;
+        incr_data.clear();
+        fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    }
+
+    // A piece that is not wanted is still taken to the end of the transfer,
+    // so that the owner is done with it before the next question.
+    void ReceivePiece(const XPropertyEvent& event) {
+        if (!incr || event.window != window || event.atom != transfer ||
+            event.state != PropertyNewValue)
+            return;
+        Piece piece = TakeTransfer();
+        fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        if (piece.empty)
+            return NextFetchStep(
+                true, incr_unwanted ? std::nullopt : std::optional<std::string>(incr_data));
+        if (!piece.ok || piece.type == incr_type ||
+            incr_data.size() + piece.data.size() > X11Selection::kMaxForeignBytes) {
+            incr_unwanted = true;
+            incr_data.clear();
+        }
+        if (!incr_unwanted) incr_data += piece.data;
     }
 
     // SAVE_TARGETS: the manager is told which of our targets to keep and
@@ -397,6 +443,9 @@ struct X11Selection::Impl {
                 owned = false;
                 lost.store(true);
             }
+            break;
+        case PropertyNotify:
+            ReceivePiece(event.xproperty);
             break;
         case SelectionNotify:
             if (handing_over && event.xselection.selection == manager)

@@ -24,8 +24,9 @@ public:
     bool Lost() const;
     // What the program that owns the selection now offers: its Rich Text
     // (text/rtf) and its UTF-8 text, each when it has it and it is at most
-    // kMaxForeignBytes. `answered` is false when there is no owner or it
-    // does not answer within about half a second.
+    // kMaxForeignBytes (in one piece or in pieces, INCR). `answered` is
+    // false when there is no owner or it does not answer within about half
+    // a second.
     struct Foreign {
         bool answered = false;
         std::optional<std::string> rtf, text;

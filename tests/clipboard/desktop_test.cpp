@@ -14,6 +14,7 @@
 
 #include "clipboard/plaintext.h"
 #include "clipboard_reading.h"
+#include "platform/sys/x11_selection.h"
 #include "reader_tools.h"
 
 namespace {
@@ -95,8 +96,9 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // xclip takes the clipboard with `data` as `target` and serves it from the
-// background until someone else takes it.
-void ForeignCopy(const std::string& data, const std::string& target) {
+// background until someone else takes it. With `readable` the reader's
+// clipboard is waited for until it holds that copy.
+void ForeignCopy(const std::string& data, const std::string& target, bool readable = true) {
     char path[] = "/tmp/velmora-foreign-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -107,6 +109,10 @@ void ForeignCopy(const std::string& data, const std::string& target) {
                         .c_str()),
         0);
     unlink(path);
+    if (!readable) {
+        usleep(300000);  // for the reader to hear that it lost the clipboard
+        return;
+    }
     // The clipboard notices the new owner at its next opening.
     for (int i = 0; i < 100 && !IsClipboardFromDesktop(); ++i) usleep(20000);
     ASSERT_TRUE(IsClipboardFromDesktop());
@@ -222,6 +228,25 @@ TEST_F(DesktopAppend, OntoAnotherProgramsPlainTextStartsADocumentWithIt) {
     EXPECT_EQ(rtf.compare(0, strlen(kRtfHeader), kRtfHeader), 0) << rtf;
     EXPECT_EQ(cliptest::Normalised(cliptest::Lines(cliptest::PandocPlainText(rtf))), expected);
     EXPECT_EQ(Xclip("UTF8_STRING"), "Copied in a terminal\nover two lines\n" + PlainOf(2));
+}
+
+TEST_F(DesktopAppend, LargeCopiesAreTakenInPiecesUpToTheBound) {
+    AppState.font.FontAsciiBase = 0x5D0;
+    // xclip hands over more than a megabyte in pieces (INCR).
+    std::string large;
+    while (large.size() < 1500000) large += "A line copied in another program.\n";
+    ForeignCopy(large, "UTF8_STRING");
+    CopyOf(2, 1);
+    const std::string text = Xclip("UTF8_STRING");
+    EXPECT_EQ(text.size(), large.size() + PlainOf(2).size());
+    EXPECT_EQ(text.compare(0, large.size(), large), 0);
+
+    // Beyond the bound the article is copied alone.
+    std::string huge;
+    while (huge.size() <= X11Selection::kMaxForeignBytes) huge += large;
+    ForeignCopy(huge, "UTF8_STRING", false);
+    CopyOf(2, 1);
+    EXPECT_EQ(Xclip("UTF8_STRING"), PlainOf(2));
 }
 
 TEST_F(DesktopAppend, AnOwnerThatDoesNotAnswerLeavesTheArticleAlone) {
