@@ -6,9 +6,10 @@
 // carry it: with the SDL backend on X11 our own selection owner
 // (x11_selection.cpp) serves CLIPBOARD with UTF-8 text and text/rtf; with
 // any other backend the backend's set_clipboard gets both forms and does
-// what it can. When the desktop's text changes under us (another program
-// copied something) the next OpenClipboard replaces the store with that
-// text.
+// what it can. Beside Rich Text the desktop also gets the text set by
+// SetClipboardDesktopText. When the desktop's text changes under us
+// (another program copied something) the next OpenClipboard replaces the
+// store with that text, and on X11 with its Rich Text too.
 //
 // Heap: LocalAlloc/GlobalAlloc blocks are plain malloc blocks whose sizes
 // are kept in a table, so the clipboard knows how long a block is, and a
@@ -228,32 +229,35 @@ HANDLE CopyOfText(const std::string& utf8) {
     return block;
 }
 
-// When the desktop's text is no longer what we put there, another program
-// copied something: the store now holds that text (or nothing), and on X11
-// its Rich Text when it has some.
-void PullFromDesktop(Clipboard& c) {
+// Another program took the X11 selection: the store now holds its Rich
+// Text and its text, each when it gave one.
+void PullFromX11(Clipboard& c, X11Selection& selection) {
+    X11Selection::Foreign foreign = selection.FetchForeign();
+    DropAll(c);
+    if (foreign.rtf && !foreign.rtf->empty()) Keep(c, RichTextFormat(), CopyOfBytes(*foreign.rtf));
     std::optional<std::string> now;
-    if (X11Selection* selection = DesktopSelection(c)) {
-        if (c.pushed && !selection->Lost()) return;
-        X11Selection::Foreign foreign = selection->FetchForeign();
-        DropAll(c);
-        if (foreign.rtf && !foreign.rtf->empty())
-            Keep(c, RichTextFormat(), CopyOfBytes(*foreign.rtf));
-        if (foreign.text && !foreign.text->empty()) {
-            Keep(c, CF_UNICODETEXT, CopyOfText(*foreign.text));
-            now = foreign.text;
-        }
-        c.pushed_text = now;
-        c.pushed = true;
-        return;
-    } else {
-        Backend* backend = PlatCurrentBackend();
-        if (!backend) return;
-        std::string text;
-        if (backend->get_clipboard_text(backend, &text) && !text.empty()) now = text;
-        if (c.pushed && now == c.pushed_text) return;
-        if (!c.pushed && !now) return;
+    if (foreign.text && !foreign.text->empty()) {
+        Keep(c, CF_UNICODETEXT, CopyOfText(*foreign.text));
+        now = foreign.text;
     }
+    c.pushed_text = now;
+    c.pushed = true;
+}
+
+// When the desktop's text is no longer what we put there, another program
+// copied something: the store now holds that text (or nothing).
+void PullFromDesktop(Clipboard& c) {
+    if (X11Selection* selection = DesktopSelection(c)) {
+        if (!c.pushed || selection->Lost()) PullFromX11(c, *selection);
+        return;
+    }
+    Backend* backend = PlatCurrentBackend();
+    if (!backend) return;
+    std::optional<std::string> now;
+    std::string text;
+    if (backend->get_clipboard_text(backend, &text) && !text.empty()) now = text;
+    if (c.pushed && now == c.pushed_text) return;
+    if (!c.pushed && !now) return;
     DropAll(c);
     if (now) Keep(c, CF_UNICODETEXT, CopyOfText(*now));
     c.pushed_text = now;
