@@ -266,17 +266,23 @@ TEST_F(DesktopAppend, AnOwnerThatDoesNotAnswerLeavesTheArticleAlone) {
 using DesktopHandOver = DesktopClipboardTest;
 
 TEST_F(DesktopHandOver, ACopyOutlivesUsUnderAClipboardManager) {
-    Helper manager;
-    ASSERT_TRUE(manager.Start("--keep"));
-    AppState.font.FontAsciiBase = 0x5D0;
-    CopyOf(2, 0);
-    const std::string rtf = Xclip("text/rtf");
-    ASSERT_FALSE(rtf.empty());
-    EXPECT_TRUE(PlatClipboardHandOver());
-    EXPECT_EQ(manager.ReadLine(), "saved 6");
-    PlatClipboardUseX11(nullptr);  // as at exit: our selection owner is gone
-    EXPECT_EQ(Xclip("text/rtf"), rtf);
-    EXPECT_EQ(Xclip("UTF8_STRING"), PlainOf(2));
+    // A manager that asks for each form, and one that asks for all at once.
+    for (const char* mode : {"--keep", "--keep-multiple"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(PlatClipboardUseX11(getenv("DISPLAY")));
+        Helper manager;
+        ASSERT_TRUE(manager.Start(mode));
+        AppState.font.FontAsciiBase = 0x5D0;
+        CopyOf(2, 0);
+        const std::string rtf = Xclip("text/rtf");
+        ASSERT_FALSE(rtf.empty());
+        EXPECT_TRUE(PlatClipboardHandOver());
+        EXPECT_EQ(manager.ReadLine(), "saved 6");
+        PlatClipboardUseX11(nullptr);  // as at exit: our selection owner is gone
+        EXPECT_EQ(Xclip("text/rtf"), rtf);
+        EXPECT_EQ(Xclip("UTF8_STRING"), PlainOf(2));
+        EXPECT_EQ(Xclip("STRING").substr(0, 4), "??? ");
+    }
 }
 
 TEST_F(DesktopHandOver, ExitWaitsForAManagerOnlySoLong) {

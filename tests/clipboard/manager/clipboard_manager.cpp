@@ -4,7 +4,8 @@
 // copies from then on. With --silent it owns CLIPBOARD_MANAGER but never
 // answers, like a manager that hangs. With --hold-clipboard it takes
 // CLIPBOARD instead and never answers a request for it, like a program
-// that copied something and then hung.
+// that copied something and then hung. With --keep-multiple it asks for
+// all targets in one MULTIPLE request, as some managers do.
 //
 // It prints "ready" once it owns CLIPBOARD_MANAGER and "saved N" after
 // saving N targets, one line each, on standard output.
@@ -25,6 +26,7 @@ Display* display;
 Window window;
 Atom clipboard, manager, save_targets, targets, incoming;
 std::map<Atom, std::pair<Atom, std::string>> saved;  // target: type, data
+bool use_multiple = false;
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -37,6 +39,52 @@ bool WaitForNotify(XEvent* event) {
         poll(&fd, 1, 10);
     }
     return false;
+}
+
+// Reads and deletes a property of our window: its type and bytes.
+bool Take(Atom property, Atom* type, std::string* bytes) {
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool ok = XGetWindowProperty(display, window, property, 0, 1 << 24, True, AnyPropertyType,
+                                       type, &format, &count, &after, &data) == Success &&
+                    data && format == 8;
+    if (ok) bytes->assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    return ok;
+}
+
+// All targets at once: (target, property) pairs in one MULTIPLE request.
+void SaveMultiple(const std::vector<Atom>& list, Time time) {
+    const Atom multiple = XInternAtom(display, "MULTIPLE", False);
+    const Atom pairs_property = XInternAtom(display, "TEST_MANAGER_PAIRS", False);
+    std::vector<Atom> pairs;
+    for (size_t i = 0; i < list.size(); ++i) {
+        pairs.push_back(list[i]);
+        pairs.push_back(XInternAtom(display, ("TEST_MANAGER_" + std::to_string(i)).c_str(), False));
+    }
+    XChangeProperty(display, window, pairs_property, XInternAtom(display, "ATOM_PAIR", False), 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(pairs.data()),
+                    static_cast<int>(pairs.size()));
+    XConvertSelection(display, clipboard, multiple, pairs_property, window, time);
+    XFlush(display);
+    XEvent event;
+    if (!WaitForNotify(&event) || event.xselection.property == None) return;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<Atom> answered;
+    if (XGetWindowProperty(display, window, pairs_property, 0, 1024, True, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        answered.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
+    if (data) XFree(data);
+    for (size_t i = 0; i + 1 < answered.size(); i += 2) {
+        std::string bytes;
+        if (answered[i + 1] != None && Take(answered[i + 1], &type, &bytes))
+            saved[answered[i]] = {type, bytes};
+    }
 }
 
 void Save(Atom target, Time time) {
@@ -80,7 +128,10 @@ void SaveTargets(const XSelectionRequestEvent& request) {
         list.assign(reinterpret_cast<Atom*>(data), reinterpret_cast<Atom*>(data) + count);
     if (data) XFree(data);
     saved.clear();
-    for (Atom target : list) Save(target, request.time);
+    if (use_multiple)
+        SaveMultiple(list, request.time);
+    else
+        for (Atom target : list) Save(target, request.time);
     Reply(request, request.property);
     XSetSelectionOwner(display, clipboard, window, CurrentTime);
     printf("saved %zu\n", saved.size());
@@ -111,6 +162,7 @@ void Serve(const XSelectionRequestEvent& request) {
 int main(int argc, char** argv) {
     const bool silent = argc > 1 && strcmp(argv[1], "--silent") == 0;
     const bool hold = argc > 1 && strcmp(argv[1], "--hold-clipboard") == 0;
+    use_multiple = argc > 1 && strcmp(argv[1], "--keep-multiple") == 0;
     display = XOpenDisplay(nullptr);
     if (!display) return 1;
     XSetErrorHandler(IgnoreErrors);
