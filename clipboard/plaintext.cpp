@@ -1,9 +1,10 @@
 // The plain text of an article (see plaintext.h).
 #include "clipboard/plaintext.h"
 
+#include "app/appstate.h"
+#include "app/letters.h"
 #include "content/display.h"
 #include "content/records.h"
-#include "shell/appstate.h"
 
 const char16_t kPlainRule[] = u"----------";
 
@@ -12,7 +13,7 @@ namespace {
 // The converted string of a record, Hebrew in reading order.
 void AppendRun(std::u16string* out, const uint8_t* bytes, uint16_t length, bool hebrew) {
     if (length == 0) return;
-    DisplayBuffer.letterBase = hebrew ? 0x5D0 : 0x61;
+    DisplayBuffer.letterBase = hebrew ? kLetterBaseHebrew : kLetterBaseAscii;
     if (const WCHAR* converted = ConvertForDisplay(bytes, &DisplayBuffer, length))
         out->append(converted);
 }

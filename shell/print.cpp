@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/volume.h"
 #include "clipboard/plaintext.h"
 #include "content/book.h"
-#include "shell/appstate.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ int PrintArticle(uint16_t number, FILE* out, FILE* err) {
 }
 
 int PrintAllArticles(FILE* out, FILE* err) {
-    for (uint16_t n = 1; n <= kLastArticle; ++n) {
-        if (n > 1 && Write("\n", out, err)) return 1;
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
+        if (n > kFirstArticle && Write("\n", out, err)) return 1;
         if (PrintArticle(n, out, err)) return 1;
     }
     return 0;

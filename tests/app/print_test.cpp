@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../clipboard/book_source.h"
+#include "app/volume.h"
 #include "content/book.h"
 #include "platform/res/restable.h"
 #include "shell/print.h"
@@ -79,7 +80,7 @@ std::vector<std::string> Words(const std::string& text) {
 
 TEST(PrintArticle, EveryArticleReadsAsItsSource) {
     VelmoraRegisterBuiltinResources();
-    for (uint16_t n = 1; n <= kLastArticle; ++n) {
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
         SCOPED_TRACE(n);
         std::vector<std::string> expected;
         for (const booksource::SourceRecord& r : booksource::Records(n))
@@ -103,7 +104,7 @@ TEST(PrintArticle, TheProgramPrintsOneArticleOrAll) {
     EXPECT_GT(std::count(contents.begin(), contents.end(), '\n'), 53);
 
     std::string all;
-    for (uint16_t n = 1; n <= kLastArticle; ++n) {
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
         int code = 0;
         uint8_t* text = LoadBookText(n, &code);
         ASSERT_NE(text, nullptr);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "clipboard/export.h"
 #include "clipboard/plaintext.h"
 #include "platform/api/windows.h"
 #include "platform/sys/sys.h"
-#include "shell/appstate.h"
 #include "tools/bookc/source.h"
 #include "view/textview.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "book_source.h"
 #include "clipboard/export.h"
 #include "content/book.h"
@@ -18,7 +19,6 @@
 #include "platform/res/restable.h"
 #include "platform/sys/sys.h"
 #include "reader_tools.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {
