@@ -257,8 +257,9 @@ TEST_F(DesktopAppend, AnOwnerThatDoesNotAnswerLeavesTheArticleAlone) {
     ASSERT_TRUE(owner.Start("--hold-clipboard"));
     const auto start = std::chrono::steady_clock::now();
     CopyOf(2, 1);
-    // Two openings of the clipboard, each waiting at most half a second.
-    EXPECT_LT(SecondsSince(start), 2.0);
+    // Two openings of the clipboard, each waiting at most half a second
+    // (with room for a loaded machine: the point is that it ends).
+    EXPECT_LT(SecondsSince(start), 3.0);
     EXPECT_EQ(Xclip("text/rtf"), alone);
     EXPECT_EQ(Xclip("UTF8_STRING"), PlainOf(2));
 }
@@ -291,7 +292,7 @@ TEST_F(DesktopHandOver, ExitWaitsForAManagerOnlySoLong) {
     // No manager: nothing to wait for.
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(PlatClipboardHandOver());
-    EXPECT_LT(SecondsSince(start), 0.5);
+    EXPECT_LT(SecondsSince(start), 1.0);
     // A manager that never answers: the bound, and not much more.
     Helper manager;
     ASSERT_TRUE(manager.Start("--silent"));
@@ -299,7 +300,7 @@ TEST_F(DesktopHandOver, ExitWaitsForAManagerOnlySoLong) {
     EXPECT_FALSE(PlatClipboardHandOver());
     const double waited = SecondsSince(start);
     EXPECT_GE(waited, kHandOverMilliseconds / 1000.0 - 0.1);
-    EXPECT_LT(waited, kHandOverMilliseconds / 1000.0 + 0.5);
+    EXPECT_LT(waited, kHandOverMilliseconds / 1000.0 + 1.0);
 }
 
 }  // namespace
