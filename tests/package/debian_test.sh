@@ -34,11 +34,14 @@ dlopen)
   [ ${#sonames[@]} -ge 3 ] || fail "found only ${#sonames[@]} run-time libraries in platform/"
   line=$("$src/debian/dlopen-depends" "$program")
   depends=" ${line#dlopen:Depends=},"
+  # (Whole outputs are read first: a reader that stops early would kill the
+  # writer with SIGPIPE, which pipefail turns into a failure.)
+  cache=$(ldconfig -p)
   for soname in "${sonames[@]}"; do
-    path=$(ldconfig -p | awk -v s="$soname" '$1 == s { print $NF; exit }')
+    path=$(awk -v s="$soname" '$1 == s && !found { print $NF; found = 1 }' <<<"$cache")
     [ -n "$path" ] || fail "$soname is not installed here"
-    package=$(dpkg-query -S "$path" 2>/dev/null | head -n1 | cut -d: -f1) ||
-      package=$(dpkg-query -S "$(readlink -f "$path")" | head -n1 | cut -d: -f1)
+    owners=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "$(readlink -f "$path")" || true)
+    package=$(sed -n '1s/:.*//p' <<<"$owners")
     [ -n "$package" ] || fail "no package holds $path"
     grep -qE " $package( \([^)]*\))?," <<<"$depends" ||
       fail "$soname ($package) is missing from ${line}"
