@@ -20,7 +20,7 @@ version)
   changelog=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$src/debian/changelog")
   upstream=${changelog%-*}
   upstream=${upstream#*:}
-  version=$("$program" --version | head -n1 | cut -d' ' -f2)
+  version=$("$program" --version | sed -n "1s/^[^ ]* //p")
   [ "$upstream" = "$version" ] ||
     fail "debian/changelog says $changelog, the program says $version: add a changelog entry"
   ;;

@@ -42,7 +42,7 @@ entry)
 metainfo)
   need appstreamcli
   appstreamcli validate --no-net --pedantic "$meta" || fail "appstreamcli rejects $meta"
-  version=$("$bin/velmora" --version | head -n1 | cut -d' ' -f2)
+  version=$("$bin/velmora" --version | sed -n "1s/^[^ ]* //p")
   grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$meta" ||
     fail "the metainfo has no release $version (the program's version)"
   grep -q "<id>$id</id>" "$meta" || fail "the metainfo's id is not $id"
