@@ -365,9 +365,12 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
 }
 
 void DestroyAll() {
-    std::vector<Window*> tops = g_created;
-    for (Window* w : tops)
-        if (FromHandle(w->handle)) DestroyWindow(w->handle);
+    // By handle: destroying one window may free others of the list (the
+    // menu bar goes with the main window).
+    std::vector<HWND> tops;
+    for (Window* w : g_created) tops.push_back(w->handle);
+    for (HWND h : tops)
+        if (FromHandle(h)) DestroyWindow(h);
 }
 
 std::vector<Window*>& CreatedTopLevels() { return g_created; }
