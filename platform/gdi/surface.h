@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -101,5 +102,6 @@ void PlatDeleteSurfaceDC(HDC dc);
 // bitmap.
 PlatSurface* PlatSurfaceOfDC(HDC dc);
 
-// Saves a surface as an 8-bit RGB PNG. Returns false on any failure.
-bool PlatWritePng(const PlatSurface& surface, const char* path);
+// Saves a surface as an 8-bit RGB PNG, replacing `path` whole or not at
+// all. Returns false on any failure, with the reason in `why` when given.
+bool PlatWritePng(const PlatSurface& surface, const char* path, std::string* why = nullptr);

@@ -53,8 +53,9 @@ const PlatSurface& ScreenOf(Headless* h) {
 }
 
 void SaveScreen(Headless* h, const std::string& file, int line) {
-    if (!PlatWritePng(ScreenOf(h), file.c_str()))
-        Fail(h, line, "cannot write the screenshot " + file);
+    std::string why;
+    if (!PlatWritePng(ScreenOf(h), file.c_str(), &why))
+        Fail(h, line, "cannot write the screenshot " + file + ": " + why);
 }
 
 BackendEvent Mouse(BackendEventType t, int x, int y, int buttons) {
