@@ -51,6 +51,11 @@ void SaveSettingsAndQuit();
 // Once the exit sequence has run, a failure only returns none.
 void* AllocateOrQuit(size_t size);
 
+// The stop of AllocateOrQuit on its own: the message, then the exit
+// sequence (nothing once that has run). The platform calls it when one of
+// its own allocations fails.
+void QuitForLackOfMemory();
+
 // Whether the exit sequence has run in this run (the view, bitmaps and
 // bookmarks are then gone; code that would touch them stands still).
 bool ExitSequenceDone();
