@@ -324,7 +324,8 @@ LONG SubKeyPath(HKEY key, LPCWSTR subKey, std::u16string* path) {
     std::u16string folded, base;
     REGSAM access;
     if (!HandlePath(key, &folded, &access, &base)) return ERROR_INVALID_HANDLE;
-    return JoinPath(base, subKey, path) ? ERROR_SUCCESS : ERROR_BAD_PATHNAME;
+    return JoinPath(base, subKey, path) && RegKeyPathFits(*path) ? ERROR_SUCCESS
+                                                                 : ERROR_BAD_PATHNAME;
 }
 
 std::u16string NameOf(LPCWSTR name) { return name ? std::u16string(name) : std::u16string(); }

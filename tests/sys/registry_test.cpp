@@ -392,6 +392,24 @@ std::vector<DamageCase> DamageCases() {
          std::string(kHead) + "\"B\"=dword:00000002\n" + huge_line + "\n\"C\"=dword:3\n",
          5,
          {{u"B", Dword(2)}, {u"C", Dword(3)}}},
+        {"cut in a dword at the end of the file",
+         std::string(kHead) + "\"B\"=dword:00000002\n\"Lesson\"=dword:0000",
+         5,
+         {{u"B", Dword(2)}}},
+        {"cut in a hex byte at the end of the file",
+         std::string(kHead) + "\"B\"=dword:00000002\n\"A\"=hex:01,0",
+         5,
+         {{u"B", Dword(2)}}},
+        {"a key 33 deep",
+         std::string(kHead) + "\"B\"=dword:00000002\n[HKEY_CURRENT_USER" +
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 33; ++i) deep += "\\k";
+                 return deep;
+             }() +
+             "]\n\"C\"=dword:3\n",
+         5,
+         {{u"B", Dword(2)}}},
         {"text after a quoted value",
          std::string(kHead) + "\"A\"=\"x\" y\n\"B\"=dword:2\n",
          4,
