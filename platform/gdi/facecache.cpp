@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -95,12 +96,26 @@ bool Flag(std::string_view s, bool* out) {
     return true;
 }
 
+// Something other than a regular file where a cache file belongs (a FIFO,
+// whose opening would wait for a writer forever, a device, a link) is
+// never read; it is told once a run and replaced by the next write.
+void ReportNotACacheFile(const std::string& path) {
+    static std::set<std::string> reported;
+    if (reported.insert(path).second)
+        std::fprintf(stderr, "velmora: cache file %s is not a regular file; it is not used\n",
+                     path.c_str());
+}
+
 bool ReadAll(const std::string& path, size_t limit, std::string* text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ELOOP) ReportNotACacheFile(path);
+        return false;
+    }
     struct stat st {};
-    bool ok =
-        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) ReportNotACacheFile(path);
+    bool ok = regular && static_cast<uint64_t>(st.st_size) <= limit;
     if (ok) {
         text->resize(static_cast<size_t>(st.st_size));
         size_t got = 0;

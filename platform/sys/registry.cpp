@@ -141,7 +141,9 @@ void Load(Store& store, const std::string& path) {
     bool cut = false;
     const bool read = ReadWholeFile(path, &text, &cut);
     if (!read && errno == EINVAL) {
-        // A FIFO, a device or a folder: neither read nor ever replaced.
+        // A FIFO, a device or a folder: neither read nor ever replaced (the
+        // failed writes need no report of their own).
+        store.write_failure_reported = true;
         auto key = std::make_pair(store.path, static_cast<long long>(store.stamp.ino));
         if (store.reported.insert(key).second)
             std::fprintf(stderr,

@@ -293,9 +293,9 @@ TEST_F(RegistryTest, ObstaclesAreReportedOnceAndNeverWaitedFor) {
     };
     const Case cases[] = {
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         [](const std::string& p) { ::unlink(p.c_str()); }, "it is not a regular file"},
+         [](const std::string& p) { ::unlink(p.c_str()); }, " is not a regular file"},
         {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
-         [](const std::string& p) { ::rmdir(p.c_str()); }, "it is not a regular file"},
+         [](const std::string& p) { ::rmdir(p.c_str()); }, " is not a regular file"},
         {"a full disk",
          [](const std::string& p) {
              WriteFile(p, "Windows Registry Editor Version 5.00\n");
@@ -312,7 +312,7 @@ TEST_F(RegistryTest, ObstaclesAreReportedOnceAndNeverWaitedFor) {
              ::setrlimit(RLIMIT_FSIZE, &large);
              ::signal(SIGXFSZ, SIG_DFL);
          },
-         "File too large"},
+         ": File too large"},
     };
     ::mkdir((dir_ + "/config").c_str(), 0700);
     ::mkdir((dir_ + "/config/velmora").c_str(), 0700);
@@ -338,10 +338,8 @@ TEST_F(RegistryTest, ObstaclesAreReportedOnceAndNeverWaitedFor) {
         EXPECT_FALSE(write());
         const std::string report = testing::internal::GetCapturedStderr();
         if (std::string(c.what) == "a full disk") c.clear(path_);
-        EXPECT_NE(report.find(std::string("cannot save the settings in ") + path_ + ": " + c.says),
-                  std::string::npos)
-            << report;
-        EXPECT_EQ(report.find("cannot save", report.find("cannot save") + 1), std::string::npos)
+        EXPECT_NE(report.find(path_ + c.says), std::string::npos) << report;
+        EXPECT_EQ(report.find("velmora:", report.find("velmora:") + 1), std::string::npos)
             << "told more than once: " << report;
         struct stat after {};
         ASSERT_EQ(::lstat(path_.c_str(), &after), 0);
