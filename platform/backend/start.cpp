@@ -1,6 +1,10 @@
 // Choosing and starting a backend for the program's main() and the tests.
 #include "platform/backend/start.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +18,33 @@ namespace {
 
 Backend* g_started = nullptr;
 
+// Reads the script whole, once: a pipe or /dev/stdin has nothing left for
+// a second reading. A folder or a read error is an error, not an empty run.
 bool ReadFile(const char* path, std::string* text, std::string* error) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        *error = std::string("cannot read the script ") + path + ": " + std::strerror(errno);
+    auto fail = [&](int code) {
+        *error = std::string("cannot read the script ") + path + ": " + std::strerror(code);
         return false;
+    };
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);
     }
     char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-    std::fclose(f);
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) break;
+        text->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
     return true;
 }
 
@@ -63,9 +84,11 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         *error = "bad screen size or scale";
         return false;
     }
+    // The whole script is read once and checked before anything runs; the
+    // backend takes the text read here.
+    std::string text;
+    BackendOptions given = options;
     if (options.script) {
-        // The whole script is checked before anything runs.
-        std::string text;
         std::vector<ScriptStep> steps;
         std::string why;
         if (!ReadFile(options.script, &text, error)) return false;
@@ -73,8 +96,9 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
             *error = std::string(options.script) + ": " + why;
             return false;
         }
+        given.script_text = &text;
     }
-    Backend* b = entry->create(options);
+    Backend* b = entry->create(given);
     if (!b) {
         *error = "cannot start the " + chosen + " backend";
         return false;

@@ -282,8 +282,9 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         std::string rest = line.substr(start);
         size_t sp = rest.find_first_of(" \t");
         std::string verb = rest.substr(0, sp);
-        std::string args =
-            sp == std::string::npos ? "" : rest.substr(rest.find_first_not_of(" \t", sp));
+        // Blanks after the verb alone ("idle ") leave no arguments.
+        size_t from = sp == std::string::npos ? sp : rest.find_first_not_of(" \t", sp);
+        std::string args = from == std::string::npos ? "" : rest.substr(from);
         std::vector<std::string> words;
         {
             std::istringstream ws(args);
@@ -357,17 +358,22 @@ Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     h->options = options;
     if (options.screenshot) h->screenshot = options.screenshot;
     if (options.script) {
-        FILE* f = std::fopen(options.script, "rb");
         std::string text;
-        if (f) {
+        bool read = true;
+        if (options.script_text) {
+            text = *options.script_text;
+        } else if (FILE* f = std::fopen(options.script, "rb")) {
             char buf[4096];
             size_t n;
             while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+            read = !std::ferror(f);
             std::fclose(f);
+        } else {
+            read = false;
         }
         std::vector<ScriptStep> steps;
         std::string error;
-        if (!f || !PlatParseScript(text, &steps, &error)) {
+        if (!read || !PlatParseScript(text, &steps, &error)) {
             delete h;
             return nullptr;
         }
