@@ -47,6 +47,7 @@ std::string XdgDir(const char* name, const char* underHome) {
 
 struct FileState {
     bool exists = false;
+    bool regular = false;
     int64_t size = 0, mtimeNs = 0, inode = 0;
 };
 
@@ -55,6 +56,7 @@ FileState StatOf(const std::string& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0) return s;
     s.exists = true;
+    s.regular = S_ISREG(st.st_mode);
     s.size = st.st_size;
     s.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
     s.inode = static_cast<int64_t>(st.st_ino);
@@ -285,12 +287,19 @@ bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, boo
     const auto it = cache.entries.find({family, bold, italic});
     if (it == cache.entries.end()) return false;
     const FileState s = StatOf(it->second.file);
-    if (!s.exists || s.size != it->second.fileSize || s.mtimeNs != it->second.fileMtimeNs) {
+    // Only a regular file counts: a FIFO or a device named by a damaged
+    // entry would block or mislead the font loader.
+    if (!s.regular || s.size != it->second.fileSize || s.mtimeNs != it->second.fileMtimeNs) {
         cache.entries.erase(it);
         return false;
     }
     *out = it->second;
     return true;
+}
+
+void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic) {
+    Load(cache);
+    if (cache.entries.erase({family, bold, italic})) Save(cache);
 }
 
 bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,
