@@ -6,6 +6,7 @@
 #include "content/book.h"
 #include "content/display.h"
 #include "shell/settings.h"
+#include "view/fontsize.h"
 #include "view/textview.h"
 
 namespace {
@@ -443,7 +444,7 @@ void RevealArticle(IndexView* view, uint16_t article) {
 HFONT CreateStyleFont(IndexView* view, uint8_t key) {
     LOGFONTW lf;
     memset(&lf, 0, sizeof lf);
-    int32_t height = view->font.FontSize;
+    int32_t height = DrawableFontSize(view->font.FontSize);
     if (key & 0x04)
         height = height ? height * 5 / 4 : 20;
     else if (key & 0x02)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "content/display.h"
+#include "view/fontsize.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
@@ -338,7 +339,7 @@ HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key) {
     memset(&font, 0, sizeof font);
     memcpy(font.lfFaceName, view->font.FontName, sizeof font.lfFaceName);
     font.lfFaceName[LF_FACESIZE - 1] = 0;
-    const int64_t size = view->font.FontSize;
+    const int64_t size = DrawableFontSize(view->font.FontSize);
     int64_t height = size;
     if (key & kStyleLarge)
         height = size ? size * 5 / 4 : 20;
