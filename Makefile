@@ -39,7 +39,7 @@ test-san: deps
 # libFuzzer targets (clang), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 20
 fuzz: deps
-	bash scripts/fuzz $(FUZZ_SECONDS)
+	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	bash scripts/bench $(BUILD)
