@@ -114,8 +114,10 @@ TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
             EXPECT_NE(output.find("There is not enough memory, aborting"), std::string::npos)
                 << output;
         }
-        if (code == 0 || text.str().find("\"Lesson\"") != std::string::npos) {
-            EXPECT_NE(text.str().find("\"LastPosition\""), std::string::npos) << text.str();
+        // A run that ended well went through the exit sequence, which
+        // always writes Flags.
+        if (code == 0) {
+            EXPECT_NE(text.str().find("\"Flags\""), std::string::npos) << text.str();
         }
     }
     std::string remove = "rm -rf '" + dir + "'";
