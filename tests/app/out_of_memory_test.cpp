@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/stop.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/sys/memory.h"
-#include "shell/settings.h"
 #include "tests/app/app_fixture.h"
 
 namespace apptest {

@@ -2,9 +2,15 @@
 // saved as PNG on request.
 #include "platform/backend/headless/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <sstream>
 #include <thread>
@@ -119,15 +125,16 @@ void RunStep(Headless* h, const ScriptStep& s) {
         e.height = s.value2;
         h->pending.push_back(e);
         break;
-    case K::Command: {
-        HWND target = GetForegroundWindow();
-        if (!target) target = PlatFirstTopLevelWindow();
-        if (!target)
+    case K::Command:
+        // The window manager posts it to the foreground (or main) window.
+        if (!GetForegroundWindow() && !PlatFirstTopLevelWindow()) {
             Fail(h, s.line, "no window takes the command");
-        else
-            PostMessageW(target, WM_COMMAND, MAKEWPARAM(s.value, 0), 0);
+            break;
+        }
+        e.type = BackendEventType::Command;
+        e.command = s.value;
+        h->pending.push_back(e);
         break;
-    }
     case K::Screenshot:
         SaveScreen(h, s.text, s.line);
         break;
@@ -183,7 +190,7 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             continue;
         }
         RunStep(h, s);
-        // A step that made no event (screenshot, idle, command, call) lets
+        // A step that made no event (screenshot, idle, call) lets
         // the program run before the next one.
         if (h->pending.empty()) return false;
     }
@@ -353,34 +360,92 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
     return true;
 }
 
+namespace {
+
+// Reads a script whole. A folder or a read error is an error, not an
+// empty run.
+bool ReadScript(const char* path, std::string* text, std::string* error) {
+    auto fail = [&](int code) {
+        *error = std::string("cannot read the script ") + path + ": " + std::strerror(code);
+        return false;
+    };
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);
+    }
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) break;
+        text->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The script the start checked, kept for the backend it then creates: a
+// pipe or /dev/stdin has nothing left for a second reading.
+struct CheckedScript {
+    std::string path;
+    std::vector<ScriptStep> steps;
+    bool held = false;
+};
+CheckedScript g_checked;
+
+// Reads and parses a whole script file once; on failure the message names
+// the file (and the bad line).
+bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* error) {
+    if (g_checked.held && g_checked.path == path) {
+        *steps = std::move(g_checked.steps);
+        g_checked = CheckedScript{};
+        return true;
+    }
+    std::string text;
+    if (!ReadScript(path, &text, error)) return false;
+    std::string why;
+    if (!PlatParseScript(text, steps, &why)) {
+        *error = std::string(path) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PlatHeadlessCheckOptions(const BackendOptions& options, std::string* error) {
+    g_checked = CheckedScript{};
+    if (!options.script) return true;
+    std::vector<ScriptStep> steps;
+    if (!LoadScript(options.script, &steps, error)) return false;
+    g_checked.path = options.script;
+    g_checked.steps = std::move(steps);
+    g_checked.held = true;
+    return true;
+}
+
 Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     auto* h = new Headless;
     h->options = options;
     if (options.screenshot) h->screenshot = options.screenshot;
     if (options.script) {
-        std::string text;
-        bool read = true;
-        if (options.script_text) {
-            text = *options.script_text;
-        } else if (FILE* f = std::fopen(options.script, "rb")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-            read = !std::ferror(f);
-            std::fclose(f);
-        } else {
-            read = false;
-        }
         std::vector<ScriptStep> steps;
         std::string error;
-        if (!read || !PlatParseScript(text, &steps, &error)) {
+        if (!LoadScript(options.script, &steps, &error)) {
             delete h;
             return nullptr;
         }
         h->steps.assign(steps.begin(), steps.end());
     }
     auto* b = new Backend{};
-    b->name = "headless";
     b->impl = h;
     b->present = Present;
     b->wait_event = WaitEvent;
