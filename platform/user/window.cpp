@@ -447,12 +447,13 @@ BOOL DestroyWindow(HWND h) {
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     bool wasActive = (g_active == w);
-    // Windows this one owns go first.
-    std::vector<Window*> owned;
+    // Windows this one owns go first (by handle: one of them may take
+    // another with it).
+    std::vector<HWND> owned;
     for (Window* o : g_zorder)
-        if (o->owner == w) owned.push_back(o);
-    for (Window* o : owned)
-        if (FromHandle(o->handle)) DestroyWindow(o->handle);
+        if (o->owner == w) owned.push_back(o->handle);
+    for (HWND o : owned)
+        if (FromHandle(o)) DestroyWindow(o);
     if (IsVisibleDeep(w) && w->parent) {
         RECT r = w->rect;
         InvalidateWindow(w->parent, &r, true, true);
