@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/a11y/bridge.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/wm.h"
 
@@ -82,11 +83,14 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
     wm::SetScreenSize(options.width, options.height);
     wm::SetBackend(b);
     g_started = b;
+    // Screen readers see the windows from the first one on.
+    PlatStartAccessibility();
     return true;
 }
 
 int PlatStopBackend() {
     if (!g_started) return 0;
+    PlatStopAccessibility();
     int status = std::strcmp(g_started->name, "headless") == 0 ? PlatHeadlessStatus() : 0;
     wm::DetachBackend(g_started);
     g_started->destroy(g_started);

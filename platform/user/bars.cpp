@@ -8,6 +8,7 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
+#include "platform/user/inspect.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -624,3 +625,42 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     info->hwndMB = bar;
     return TRUE;
 }
+
+namespace wm {
+
+bool InspectBar(HWND bar, std::vector<BarItem>* items, HWND* notify) {
+    Window* w = FromHandle(bar);
+    BarState* st = BarOf(w);
+    if (!st) return false;
+    LayoutBar(w);
+    items->clear();
+    if (notify) *notify = st->notify;
+    const size_t count = st->buttons.size() + st->adornments.size();
+    for (size_t i = 0; i < count; ++i) {
+        const BarButton* b = ButtonByIndex(st, static_cast<int>(i));
+        if (!b || b->kind == BarButton::Separator) continue;
+        BarItem item;
+        item.kind = b->kind == BarButton::MenuButton ? BarItem::Menu
+                    : b->kind == BarButton::Help     ? BarItem::Help
+                    : b->kind == BarButton::Ok       ? BarItem::Ok
+                                                     : BarItem::Tool;
+        item.index = static_cast<int>(i);
+        item.command = b->command;
+        item.enabled = (b->state & TBSTATE_ENABLED) != 0;
+        item.checked = (b->state & TBSTATE_CHECKED) != 0;
+        if (b->kind == BarButton::MenuButton)
+            item.name = StripAmpersand(b->text);
+        else if (b->kind == BarButton::Help)
+            item.name = u"Help";
+        else if (b->kind == BarButton::Ok)
+            item.name = u"OK";
+        else if (i < st->tooltips.size())
+            item.name = st->tooltips[i];
+        item.rect = b->rect;
+        item.popup = b->popup;
+        items->push_back(item);
+    }
+    return true;
+}
+
+}  // namespace wm

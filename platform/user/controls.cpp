@@ -2,6 +2,7 @@
 // check box, radio, group box, owner-drawn).
 #include <algorithm>
 
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -354,6 +355,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (check != st->check) {
             st->check = check;
             InvalidateWindow(w, nullptr, true, false);
+            NotifyStateChanged(h);
         }
         if (check == BST_CHECKED && type == BS_AUTORADIOBUTTON) UncheckGroup(w);
         return 0;

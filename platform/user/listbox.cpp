@@ -3,6 +3,7 @@
 // scroll bar and by keys.
 #include <algorithm>
 
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -73,6 +74,7 @@ void Show(Window* w, int index) {
 void Changed(Window* w) {
     UpdateBar(w);
     InvalidateWindow(w, nullptr, true, false);
+    NotifyTextChanged(w->handle);
 }
 
 bool StartsWithIgnoringCase(const std::u16string& s, const std::u16string& prefix) {
@@ -109,6 +111,7 @@ void Select(Window* w, int index, bool notify) {
     st->sel = index;
     Show(w, index);
     InvalidateWindow(w, nullptr, true, false);
+    NotifyStateChanged(w->handle);
     if (notify) Notify(w, LBN_SELCHANGE);
 }
 

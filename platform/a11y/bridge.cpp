@@ -1,0 +1,245 @@
+// The accessibility bridge (see bridge.h): when it starts, how it is driven
+// and what it tells the bus as windows change.
+//
+// The AT-SPI bridge talks D-Bus through GLib's default main context. The
+// program has its own message loop on one thread, so the context is
+// iterated from that loop: an idle source runs every ready GLib source
+// while the queue is empty, and while the bridge runs the loop waits at
+// most 10 ms for input before it looks again. Every ATK call therefore
+// arrives on the user-interface thread, between two messages, like any
+// other input.
+#include "platform/a11y/bridge.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/a11y/atkapi.h"
+#include "platform/a11y/objects.h"
+#include "platform/a11y/shown.h"
+#include "platform/user/hooks.h"
+#include "platform/user/observer.h"
+#include "platform/user/wm.h"
+
+namespace a11y {
+namespace {
+
+constexpr int kBusWaitMs = 10;
+
+bool g_running = false;
+
+// The last text reported for each page, and the layer version it came from.
+struct PageSeen {
+    uint64_t version = ~uint64_t{0};
+    std::u16string text;
+};
+std::map<Key, PageSeen> g_pages;
+std::map<HWND, LRESULT> g_listSelection;
+std::map<HWND, size_t> g_editLength;  // the last length reported for an edit box
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+bool BusCanBeThere() {
+    if (const char* off = std::getenv("NO_AT_BRIDGE"); off && std::strcmp(off, "1") == 0)
+        return false;
+    if (Set("AT_SPI_BUS_ADDRESS") || Set("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    struct stat st {};
+    return stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// ---- AtkUtil: the root and the toolkit's name ----
+
+AtkObject* GetRoot() { return RootObject(); }
+const gchar* ToolkitName() { return "Velmora"; }
+const gchar* ToolkitVersion() { return VELMORA_VERSION; }
+
+void HookUtil() {
+    auto* util = static_cast<AtkUtilClass*>(gobj.type_class_ref(atk.util_get_type()));
+    util->get_root = GetRoot;
+    util->get_toolkit_name = ToolkitName;
+    util->get_toolkit_version = ToolkitVersion;
+}
+
+// ---- the pages: text changes found after painting ----
+
+void CheckPages() {
+    for (auto& [key, seen] : g_pages) {
+        wm::Window* w = wm::FromHandle(key.window);
+        if (!w) continue;
+        const TextLayer* layer = ShownTextOf(wm::TopLevelOf(w)->handle);
+        const uint64_t version = layer ? layer->Version() : 0;
+        if (version == seen.version) continue;
+        seen.version = version;
+        std::u16string text = TextOf(key).text;
+        if (text == seen.text) continue;
+        const int oldLength = static_cast<int>(seen.text.size());
+        seen.text = std::move(text);
+        EmitTextReplaced(key, oldLength, static_cast<int>(seen.text.size()));
+    }
+}
+
+// Pages are watched once a client has seen them (their object exists).
+void WatchPages() {
+    for (wm::Window* w : wm::ZOrder()) {
+        const Key key{Kind::Document, w->handle};
+        if (g_pages.count(key) || !ExistingObjectOf(key)) continue;
+        PageSeen& seen = g_pages[key];
+        const TextLayer* layer = ShownTextOf(w->handle);
+        seen.version = layer ? layer->Version() : 0;
+        seen.text = TextOf(key).text;
+    }
+}
+
+void Pump(void*) {
+    for (int i = 0; i < 256 && glib.main_context_iteration(nullptr, FALSE); ++i) {
+    }
+    WatchPages();
+    CheckPages();
+}
+
+// ---- window events ----
+
+bool Listed(const Key& key) {
+    return ExistingObjectOf(ParentOf(key)) || ParentOf(key).kind == Kind::App;
+}
+
+void Created(HWND h) {
+    wm::Window* w = wm::FromHandle(h);
+    if (!w || !(w->style & WS_VISIBLE)) return;
+    const Key key{Kind::Window, h};
+    if (IndexInParent(key) < 0 || !Listed(key)) return;
+    EmitChildAdded(ParentOf(key), key);
+    if (!w->parent) EmitWindowSignal(key, "create");
+}
+
+void Destroyed(HWND h) {
+    const Key key{Kind::Window, h};
+    wm::Window* w = wm::FromHandle(h);
+    if (ExistingObjectOf(key)) {
+        const int index = IndexInParent(key);
+        if (index >= 0) EmitChildRemoved(ParentOf(key), key, index);
+        if (w && !w->parent) EmitWindowSignal(key, "destroy");
+    }
+    for (auto it = g_pages.begin(); it != g_pages.end();)
+        it = it->first.window == h ? g_pages.erase(it) : std::next(it);
+    g_listSelection.erase(h);
+    g_editLength.erase(h);
+    ForgetObjectsOf(h);
+    if (w && !w->parent) ForgetShownText(h);
+}
+
+void Shown(HWND h, bool visible) {
+    const Key key{Kind::Window, h};
+    wm::Window* w = wm::FromHandle(h);
+    if (!w) return;
+    if (visible) {
+        Created(h);
+    } else if (ExistingObjectOf(key)) {
+        // Gone from its parent's children now; its place was the one it had.
+        EmitChildRemoved(ParentOf(key), key, 0);
+        if (!w->parent) EmitWindowSignal(key, "destroy");
+    }
+    EmitState(key, kShowing, visible);
+    EmitState(key, kVisible, visible);
+}
+
+void Activated(HWND previous, HWND now) {
+    if (previous && ExistingObjectOf(Key{Kind::Window, previous})) {
+        EmitWindowSignal(Key{Kind::Window, previous}, "deactivate");
+        EmitState(Key{Kind::Window, previous}, kActive, false);
+    }
+    wm::Window* w = wm::FromHandle(now);
+    if (w && !wm::IsShellWindow(w) && (w->style & WS_VISIBLE)) {
+        EmitWindowSignal(Key{Kind::Window, now}, "activate");
+        EmitState(Key{Kind::Window, now}, kActive, true);
+    }
+}
+
+void Focused(HWND previous, HWND now) {
+    if (previous) EmitFocus(NodeOfWindow(previous), false);
+    if (now) EmitFocus(NodeOfWindow(now), true);
+}
+
+void TextChanged(HWND h) {
+    const Key key{Kind::Window, h};
+    if (!ExistingObjectOf(key)) return;
+    if (ShapeOf(key) == Shape::Text) {
+        // An edit box: its whole text is new.
+        size_t& length = g_editLength[h];
+        const size_t now = TextOf(key).text.size();
+        EmitTextReplaced(key, static_cast<int>(length), static_cast<int>(now));
+        length = now;
+        return;
+    }
+    EmitNameChanged(key);
+}
+
+void StateChanged(HWND h) {
+    const Key key{Kind::Window, h};
+    if (!ExistingObjectOf(key)) return;
+    const uint32_t states = StatesOf(key);
+    EmitState(key, kEnabled, (states & kEnabled) != 0);
+    if (states & kCheckable) EmitState(key, kChecked, (states & kChecked) != 0);
+    if (RoleOf(key) == Role::List) {
+        const LRESULT sel = SendMessageW(h, LB_GETCURSEL, 0, 0);
+        auto it = g_listSelection.find(h);
+        if (it != g_listSelection.end() && it->second != LB_ERR)
+            EmitState(Key{Kind::ListItem, h, static_cast<int>(it->second)}, kSelected, false);
+        g_listSelection[h] = sel;
+        if (sel != LB_ERR) {
+            const Key item{Kind::ListItem, h, static_cast<int>(sel)};
+            ObjectOf(item);
+            EmitState(item, kSelected, true);
+        }
+    }
+}
+
+const PlatWindowObserver kObserver{Created, Destroyed,   Shown,       Activated,
+                                   Focused, TextChanged, StateChanged};
+
+}  // namespace
+}  // namespace a11y
+
+using namespace a11y;
+
+bool PlatStartAccessibility() {
+    if (g_running) return true;
+    if (!BusCanBeThere() || !LoadAtk()) return false;
+    static bool hooked = false;
+    if (!hooked) {
+        HookUtil();
+        hooked = true;
+    }
+    RootObject();
+    if (atk.bridge_init(nullptr, nullptr) != 0) return false;
+    StartShownText();
+    PlatSetWindowObserver(&kObserver);
+    PlatAddIdleSource(Pump, nullptr);
+    PlatSetIdleWait(kBusWaitMs);
+    g_running = true;
+    return true;
+}
+
+void PlatStopAccessibility() {
+    if (!g_running) return;
+    g_running = false;
+    PlatSetIdleWait(-1);
+    PlatRemoveIdleSource(Pump, nullptr);
+    PlatSetWindowObserver(nullptr);
+    StopShownText();
+    g_pages.clear();
+    g_listSelection.clear();
+    g_editLength.clear();
+    atk.bridge_cleanup();
+    ForgetAllObjects();
+}
+
+bool PlatAccessibilityRunning() { return g_running; }

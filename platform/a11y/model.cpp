@@ -1,0 +1,622 @@
+// The accessibility tree over the window manager's records (see model.h).
+#include "platform/a11y/model.h"
+
+#include <algorithm>
+
+#include "platform/a11y/shown.h"
+#include "platform/user/inspect.h"
+#include "platform/user/wm.h"
+
+namespace a11y {
+namespace {
+
+using wm::Window;
+
+bool ClassIs(const Window* w, const char16_t* name) {
+    return w && wm::ToLower16(w->cls->name) == wm::ToLower16(name);
+}
+
+bool IsBar(const Window* w) { return ClassIs(w, u"menu_worker") || ClassIs(w, u"CommandBar"); }
+
+// Windows of the built-in classes speak through their role; any other
+// class draws what it shows itself.
+bool IsBuiltin(const Window* w) {
+    for (const char16_t* name :
+         {u"STATIC", u"BUTTON", u"EDIT", u"LISTBOX", u"#32770", u"menu_worker", u"CommandBar",
+          u"#32768", u"HHTaskBar", u"tooltips_class32"})
+        if (ClassIs(w, name)) return true;
+    return false;
+}
+
+bool IsMessageBox(const Window* w) {
+    std::u16string text;
+    return w && wm::InspectMessageBox(w->handle, &text);
+}
+
+// A top-level window that belongs in the tree: shown, and not one of the
+// shell's (taskbar, menu bar, drop-down menus, tool tips).
+bool IsListedTopLevel(const Window* w) {
+    return w && !w->parent && (w->style & WS_VISIBLE) && !wm::IsShellWindow(w);
+}
+
+// The page: frames always have one; a dialog that paints its content
+// itself (no controls) has one; a message box has its text.
+bool HasDocument(const Window* w) {
+    if (!w) return false;
+    if (w->parent) return !IsBuiltin(w);
+    if (!w->isDialog) return !wm::IsShellWindow(w) && !IsBar(w);
+    return w->children.empty() || IsMessageBox(w);
+}
+
+DWORD ButtonType(const Window* w) { return w->style & BS_TYPEMASK; }
+
+Role ControlRole(const Window* w) {
+    if (ClassIs(w, u"STATIC")) {
+        const DWORD type = w->style & SS_TYPEMASK;
+        return (type == SS_BITMAP || type == SS_ICON) ? Role::Image : Role::Label;
+    }
+    if (ClassIs(w, u"BUTTON")) {
+        switch (ButtonType(w)) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+            return Role::CheckBox;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return Role::RadioButton;
+        case BS_GROUPBOX:
+            return Role::Panel;
+        default:
+            return Role::PushButton;
+        }
+    }
+    if (ClassIs(w, u"EDIT")) return (w->style & ES_MULTILINE) ? Role::Text : Role::Entry;
+    if (ClassIs(w, u"LISTBOX")) return Role::List;
+    if (IsBar(w)) return Role::ToolBar;
+    return Role::Panel;
+}
+
+std::u16string WithoutMnemonic(const std::u16string& s) {
+    std::u16string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) ++i;
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+// A menu item's label and shortcut (after a 0x08 or a tab).
+void SplitMenuText(const std::u16string& text, std::u16string* label, std::u16string* shortcut) {
+    const size_t cut = text.find_first_of(u"\b\t");
+    *label = WithoutMnemonic(text.substr(0, cut));
+    *shortcut = cut == std::u16string::npos ? std::u16string() : text.substr(cut + 1);
+}
+
+struct MenuEntry {
+    bool separator = false;
+    UINT id = 0;
+    UINT state = 0;
+    std::u16string text;
+};
+
+bool ReadMenuEntry(HMENU menu, int index, MenuEntry* entry) {
+    if (!menu || index < 0 || index >= GetMenuItemCount(menu)) return false;
+    WCHAR text[128] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_TYPE | MIIM_ID | MIIM_STATE;
+    info.dwTypeData = text;
+    info.cch = 128;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(index), TRUE, &info)) return false;
+    entry->separator = (info.fType & MFT_SEPARATOR) != 0;
+    entry->id = info.wID;
+    entry->state = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
+    entry->text = text;
+    return true;
+}
+
+bool BarItemOf(HWND bar, int index, wm::BarItem* item, HWND* notify = nullptr) {
+    std::vector<wm::BarItem> items;
+    if (!wm::InspectBar(bar, &items, notify) || index < 0 ||
+        static_cast<size_t>(index) >= items.size())
+        return false;
+    *item = items[static_cast<size_t>(index)];
+    return true;
+}
+
+HMENU MenuOf(const Key& key) {
+    wm::BarItem item;
+    return BarItemOf(key.window, key.sub, &item) ? item.popup : nullptr;
+}
+
+int ListCount(HWND list) {
+    const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    return n == LB_ERR ? 0 : static_cast<int>(n);
+}
+
+std::u16string ListText(HWND list, int index) {
+    const LRESULT n = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (n == LB_ERR || n <= 0) return {};
+    std::u16string s(static_cast<size_t>(n) + 1, u'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return s;
+}
+
+// The text drawn inside a window's rectangle (owner-drawn controls).
+std::u16string DrawnTextIn(const Window* w) {
+    const Window* top = wm::TopLevelOf(const_cast<Window*>(w));
+    const TextLayer* layer = ShownTextOf(top->handle);
+    if (!layer) return {};
+    return JoinLines(ReadShownLines(layer->Runs(), wm::WindowInSurface(w), {}));
+}
+
+// A control's label: the static text just before it among its siblings.
+std::u16string LabelBefore(const Window* w) {
+    if (!w->parent) return {};
+    const auto& kids = w->parent->children;
+    auto it = std::find(kids.begin(), kids.end(), w);
+    if (it == kids.begin() || it == kids.end()) return {};
+    const Window* prev = *(it - 1);
+    if (ControlRole(prev) != Role::Label) return {};
+    return WithoutMnemonic(prev->text);
+}
+
+RECT Offset(RECT r, LONG dx, LONG dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+RECT ClientScreenRect(const Window* w) {
+    const RECT s = wm::ScreenRect(w);
+    const RECT c = wm::ClientInWindow(w);
+    return Offset(c, s.left, s.top);
+}
+
+// The page's lines: text drawn in the window's client area, outside its
+// visible child windows, with cells in screen pixels.
+std::vector<ShownLine> PageLines(const Window* w) {
+    const Window* top = wm::TopLevelOf(const_cast<Window*>(w));
+    const TextLayer* layer = ShownTextOf(top->handle);
+    if (!layer) return {};
+    std::vector<RECT> holes;
+    for (const Window* c : w->children)
+        if (c->style & WS_VISIBLE) holes.push_back(wm::WindowInSurface(c));
+    std::vector<ShownLine> lines = ReadShownLines(layer->Runs(), wm::ClientInSurface(w), holes);
+    for (ShownLine& l : lines) l.cell = Offset(l.cell, top->rect.left, top->rect.top);
+    return lines;
+}
+
+Window* Win(const Key& key) { return wm::FromHandle(key.window); }
+
+}  // namespace
+
+bool Exists(const Key& key) {
+    Window* w = Win(key);
+    switch (key.kind) {
+    case Kind::App:
+        return true;
+    case Kind::Window:
+        return w != nullptr;
+    case Kind::Document:
+        return HasDocument(w);
+    case Kind::BarItem: {
+        wm::BarItem item;
+        return BarItemOf(key.window, key.index, &item);
+    }
+    case Kind::MenuItem: {
+        MenuEntry e;
+        return ReadMenuEntry(MenuOf(key), key.index, &e);
+    }
+    case Kind::ListItem:
+        return w && key.index >= 0 && key.index < ListCount(key.window);
+    case Kind::CaptionOk:
+        return w && wm::HasCaptionOk(w);
+    }
+    return false;
+}
+
+Shape ShapeOf(const Key& key) {
+    switch (key.kind) {
+    case Kind::App:
+        return Shape::App;
+    case Kind::Document:
+        return Shape::Text;
+    case Kind::BarItem:
+    case Kind::MenuItem:
+    case Kind::CaptionOk:
+        return Shape::Action;
+    case Kind::ListItem:
+        return Shape::Plain;
+    case Kind::Window: {
+        Window* w = Win(key);
+        if (!w) return Shape::Plain;
+        if (!w->parent && !IsBar(w)) return Shape::Window;
+        const Role role = ControlRole(w);
+        if (role == Role::Entry || role == Role::Text) return Shape::Text;
+        if (role == Role::PushButton || role == Role::CheckBox || role == Role::RadioButton)
+            return Shape::Action;
+        return Shape::Plain;
+    }
+    }
+    return Shape::Plain;
+}
+
+Role RoleOf(const Key& key) {
+    Window* w = Win(key);
+    switch (key.kind) {
+    case Kind::App:
+        return Role::Application;
+    case Kind::Window:
+        if (!w) return Role::Panel;
+        if (!w->parent && !IsBar(w))
+            return IsMessageBox(w) ? Role::Alert : w->isDialog ? Role::Dialog : Role::Frame;
+        return ControlRole(w);
+    case Kind::Document:
+        return IsMessageBox(w) ? Role::Label : Role::Document;
+    case Kind::BarItem: {
+        wm::BarItem item;
+        return BarItemOf(key.window, key.index, &item) && item.kind == wm::BarItem::Menu
+                   ? Role::Menu
+                   : Role::PushButton;
+    }
+    case Kind::MenuItem: {
+        MenuEntry e;
+        if (!ReadMenuEntry(MenuOf(key), key.index, &e) || e.separator) return Role::Separator;
+        return (e.state & MF_CHECKED) ? Role::CheckMenuItem : Role::MenuItem;
+    }
+    case Kind::ListItem:
+        return Role::ListItem;
+    case Kind::CaptionOk:
+        return Role::PushButton;
+    }
+    return Role::Panel;
+}
+
+std::u16string NameOf(const Key& key) {
+    Window* w = Win(key);
+    switch (key.kind) {
+    case Kind::App:
+        return u"Velmora";
+    case Kind::Window: {
+        if (!w) return {};
+        if (!w->parent) return w->text;
+        const Role role = ControlRole(w);
+        if (role == Role::Entry || role == Role::Text || role == Role::List) return LabelBefore(w);
+        std::u16string name = WithoutMnemonic(w->text);
+        if (name.empty() && role != Role::Panel) name = DrawnTextIn(w);
+        return name;
+    }
+    case Kind::Document: {
+        std::u16string text;
+        if (wm::InspectMessageBox(key.window, &text)) return text;
+        return w ? w->text : std::u16string();
+    }
+    case Kind::BarItem: {
+        wm::BarItem item;
+        return BarItemOf(key.window, key.index, &item) ? item.name : std::u16string();
+    }
+    case Kind::MenuItem: {
+        MenuEntry e;
+        std::u16string label, shortcut;
+        if (ReadMenuEntry(MenuOf(key), key.index, &e)) SplitMenuText(e.text, &label, &shortcut);
+        return label;
+    }
+    case Kind::ListItem:
+        return ListText(key.window, key.index);
+    case Kind::CaptionOk:
+        return u"OK";
+    }
+    return {};
+}
+
+std::u16string DescriptionOf(const Key& key) {
+    std::u16string text;
+    if (key.kind == Kind::Window && wm::InspectMessageBox(key.window, &text)) return text;
+    return {};
+}
+
+uint32_t StatesOf(const Key& key) {
+    if (!Exists(key)) return kDefunct;
+    if (key.kind == Kind::App) return kEnabled | kVisible | kShowing;
+    Window* w = Win(key);
+    uint32_t s = 0;
+    const bool enabled = w && !(w->style & WS_DISABLED);
+    const bool showing = w && wm::IsVisibleDeep(w);
+    if (enabled) s |= kEnabled;
+    if (w && (w->style & WS_VISIBLE)) s |= kVisible;
+    if (showing) s |= kShowing;
+    const Key focus = FocusedNode();
+    if (focus == key) s |= kFocused;
+    switch (key.kind) {
+    case Kind::Window: {
+        if (!w->parent) {
+            if (wm::ActiveWindow() == w) s |= kActive;
+            if (w->isDialog) s |= kModal;
+            break;
+        }
+        const Role role = ControlRole(w);
+        if (role == Role::PushButton || role == Role::CheckBox || role == Role::RadioButton ||
+            role == Role::Entry || role == Role::Text || role == Role::List)
+            s |= kFocusable;
+        if (role == Role::CheckBox || role == Role::RadioButton) {
+            s |= kCheckable;
+            if (SendMessageW(w->handle, BM_GETCHECK, 0, 0) == BST_CHECKED) s |= kChecked;
+        }
+        if (role == Role::Entry || role == Role::Text) {
+            s |= (w->style & ES_READONLY) ? kReadOnly : kEditable;
+            s |= role == Role::Text ? kMultiLine : kSingleLine;
+        }
+        break;
+    }
+    case Kind::Document:
+        s |= kFocusable | kReadOnly | kMultiLine;
+        break;
+    case Kind::BarItem: {
+        wm::BarItem item;
+        BarItemOf(key.window, key.index, &item);
+        s &= ~kEnabled;
+        if (item.enabled && enabled) s |= kEnabled;
+        if (item.checked) s |= kCheckable | kChecked;
+        break;
+    }
+    case Kind::MenuItem: {
+        MenuEntry e;
+        ReadMenuEntry(MenuOf(key), key.index, &e);
+        s = kVisible | kEnabled;
+        if (e.state & MF_GRAYED) s &= ~kEnabled;
+        if (e.state & MF_CHECKED) s |= kCheckable | kChecked;
+        if (HWND popup = wm::TrackingPopup(); popup && IsWindowVisible(popup)) s |= kShowing;
+        break;
+    }
+    case Kind::ListItem: {
+        s |= kSelectable;
+        const LRESULT sel = SendMessageW(key.window, LB_GETCURSEL, 0, 0);
+        if (sel != LB_ERR && sel == key.index) s |= kSelected;
+        break;
+    }
+    case Kind::CaptionOk:
+        break;
+    case Kind::App:
+        break;
+    }
+    return s;
+}
+
+std::vector<Key> ChildrenOf(const Key& key) {
+    std::vector<Key> out;
+    if (key.kind == Kind::App) {
+        std::vector<Window*> tops;
+        for (Window* w : wm::ZOrder())
+            if (IsListedTopLevel(w)) tops.push_back(w);
+        // Creation order (handles grow), which does not change as windows
+        // come to the front.
+        std::sort(tops.begin(), tops.end(),
+                  [](const Window* a, const Window* b) { return a->handle < b->handle; });
+        for (Window* w : tops) out.push_back(Key{Kind::Window, w->handle});
+        return out;
+    }
+    Window* w = Win(key);
+    if (!w) return out;
+    switch (key.kind) {
+    case Kind::Window: {
+        if (HasDocument(w)) out.push_back(Key{Kind::Document, w->handle});
+        if (ClassIs(w, u"LISTBOX")) {
+            for (int i = 0, n = ListCount(w->handle); i < n; ++i)
+                out.push_back(Key{Kind::ListItem, w->handle, i});
+            return out;
+        }
+        if (IsBar(w)) {
+            std::vector<wm::BarItem> items;
+            wm::InspectBar(w->handle, &items, nullptr);
+            for (size_t i = 0; i < items.size(); ++i)
+                out.push_back(Key{Kind::BarItem, w->handle, static_cast<int>(i)});
+            return out;
+        }
+        for (Window* c : w->children)
+            if (c->style & WS_VISIBLE) out.push_back(Key{Kind::Window, c->handle});
+        if (!w->parent) {
+            // The menu bar along the bottom of the screen belongs to its frame.
+            for (Window* o : wm::ZOrder())
+                if (o->owner == w && IsBar(o) && (o->style & WS_VISIBLE))
+                    out.push_back(Key{Kind::Window, o->handle});
+            if (wm::HasCaptionOk(w)) out.push_back(Key{Kind::CaptionOk, w->handle});
+        }
+        return out;
+    }
+    case Kind::BarItem: {
+        wm::BarItem item;
+        if (BarItemOf(key.window, key.index, &item) && item.popup)
+            for (int i = 0, n = GetMenuItemCount(item.popup); i < n; ++i)
+                out.push_back(Key{Kind::MenuItem, key.window, i, key.index});
+        return out;
+    }
+    default:
+        return out;
+    }
+}
+
+Key ParentOf(const Key& key) {
+    Window* w = Win(key);
+    switch (key.kind) {
+    case Kind::App:
+        return key;
+    case Kind::Window:
+        if (!w) return Key{};
+        if (w->parent) return Key{Kind::Window, w->parent->handle};
+        if (IsBar(w) && w->owner) return Key{Kind::Window, w->owner->handle};
+        return Key{};
+    case Kind::Document:
+    case Kind::BarItem:
+    case Kind::ListItem:
+    case Kind::CaptionOk:
+        return Key{Kind::Window, key.window};
+    case Kind::MenuItem:
+        return Key{Kind::BarItem, key.window, key.sub};
+    }
+    return Key{};
+}
+
+int IndexInParent(const Key& key) {
+    if (key.kind == Kind::App) return -1;
+    const std::vector<Key> siblings = ChildrenOf(ParentOf(key));
+    auto it = std::find(siblings.begin(), siblings.end(), key);
+    return it == siblings.end() ? -1 : static_cast<int>(it - siblings.begin());
+}
+
+bool ExtentsOf(const Key& key, RECT* screen) {
+    Window* w = Win(key);
+    switch (key.kind) {
+    case Kind::App:
+        return false;
+    case Kind::Window:
+        if (!w) return false;
+        *screen = wm::ScreenRect(w);
+        return true;
+    case Kind::Document:
+        if (!w) return false;
+        *screen = ClientScreenRect(w);
+        return true;
+    case Kind::BarItem: {
+        wm::BarItem item;
+        if (!w || !BarItemOf(key.window, key.index, &item)) return false;
+        const RECT c = ClientScreenRect(w);
+        *screen = Offset(item.rect, c.left, c.top);
+        return true;
+    }
+    case Kind::ListItem:
+    case Kind::MenuItem:
+        return false;
+    case Kind::CaptionOk: {
+        if (!w) return false;
+        const RECT s = wm::ScreenRect(w);
+        *screen = Offset(wm::CaptionOkRect(w), s.left, s.top);
+        return true;
+    }
+    }
+    return false;
+}
+
+Key NodeAt(const Key& key, POINT screen) {
+    for (const Key& child : ChildrenOf(key)) {
+        RECT r;
+        if (ExtentsOf(child, &r) && PtInRect(&r, screen)) {
+            if (child.kind == Kind::Document) continue;  // the page lies under the controls
+            return NodeAt(child, screen);
+        }
+    }
+    for (const Key& child : ChildrenOf(key)) {
+        RECT r;
+        if (child.kind == Kind::Document && ExtentsOf(child, &r) && PtInRect(&r, screen))
+            return child;
+    }
+    return key;
+}
+
+Key NodeOfWindow(HWND window) {
+    Window* w = wm::FromHandle(window);
+    if (!w) return Key{};
+    if (HasDocument(w) && !w->isDialog) return Key{Kind::Document, w->handle};
+    return Key{Kind::Window, w->handle};
+}
+
+Key FocusedNode() {
+    Window* f = wm::FocusWindow();
+    return f ? NodeOfWindow(f->handle) : Key{};
+}
+
+std::vector<std::u16string> ActionsOf(const Key& key) {
+    switch (key.kind) {
+    case Kind::Window:
+        return ShapeOf(key) == Shape::Action ? std::vector<std::u16string>{u"click"}
+                                             : std::vector<std::u16string>{};
+    case Kind::BarItem: {
+        wm::BarItem item;
+        if (!BarItemOf(key.window, key.index, &item)) return {};
+        return {item.kind == wm::BarItem::Menu ? u"open" : u"click"};
+    }
+    case Kind::MenuItem:
+        return RoleOf(key) == Role::Separator ? std::vector<std::u16string>{}
+                                              : std::vector<std::u16string>{u"click"};
+    case Kind::CaptionOk:
+        return {u"click"};
+    default:
+        return {};
+    }
+}
+
+bool DoAction(const Key& key, int action) {
+    if (action != 0 || ActionsOf(key).empty()) return false;
+    if (!(StatesOf(key) & kEnabled)) return false;
+    switch (key.kind) {
+    case Kind::Window:
+        return PostMessageW(key.window, BM_CLICK, 0, 0);
+    case Kind::BarItem: {
+        wm::BarItem item;
+        HWND notify = nullptr;
+        if (!BarItemOf(key.window, key.index, &item, &notify)) return false;
+        switch (item.kind) {
+        case wm::BarItem::Menu:
+            // As a tap on the button: the menu drops down.
+            return PostMessageW(key.window, WM_LBUTTONDOWN, 0,
+                                MAKELPARAM((item.rect.left + item.rect.right) / 2,
+                                           (item.rect.top + item.rect.bottom) / 2));
+        case wm::BarItem::Tool:
+            return PostMessageW(notify, WM_COMMAND, MAKEWPARAM(item.command, 0),
+                                reinterpret_cast<LPARAM>(key.window));
+        case wm::BarItem::Help:
+            return PostMessageW(notify, WM_HELP, 0, 0);
+        case wm::BarItem::Ok:
+            return PostMessageW(notify, WM_COMMAND, MAKEWPARAM(IDOK, 0),
+                                reinterpret_cast<LPARAM>(key.window));
+        }
+        return false;
+    }
+    case Kind::MenuItem: {
+        MenuEntry e;
+        HWND notify = nullptr;
+        wm::BarItem item;
+        if (!BarItemOf(key.window, key.sub, &item, &notify) ||
+            !ReadMenuEntry(item.popup, key.index, &e))
+            return false;
+        return PostMessageW(notify, WM_COMMAND, MAKEWPARAM(e.id, 0), 0);
+    }
+    case Kind::CaptionOk:
+        return PostMessageW(key.window, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    default:
+        return false;
+    }
+}
+
+std::u16string KeyBindingOf(const Key& key) {
+    if (key.kind != Kind::MenuItem) return {};
+    MenuEntry e;
+    std::u16string label, shortcut;
+    if (ReadMenuEntry(MenuOf(key), key.index, &e)) SplitMenuText(e.text, &label, &shortcut);
+    return shortcut;
+}
+
+bool GrabFocus(const Key& key) {
+    if (key.kind != Kind::Window && key.kind != Kind::Document) return false;
+    if (!(StatesOf(key) & kFocusable) || !(StatesOf(key) & kEnabled)) return false;
+    SetFocus(key.window);
+    return true;
+}
+
+NodeText TextOf(const Key& key) {
+    NodeText out;
+    Window* w = Win(key);
+    if (!w) return out;
+    if (key.kind == Kind::Document) {
+        if (wm::InspectMessageBox(key.window, &out.text)) return out;
+        std::vector<ShownLine> lines = PageLines(w);
+        out.text = JoinLines(lines);
+        for (const ShownLine& l : lines) out.lineCells.push_back(l.cell);
+        return out;
+    }
+    const int n = GetWindowTextLengthW(key.window);
+    out.text.assign(static_cast<size_t>(std::max(n, 0)) + 1, u'\0');
+    const int got = GetWindowTextW(key.window, out.text.data(), n + 1);
+    out.text.resize(static_cast<size_t>(std::max(got, 0)));
+    return out;
+}
+
+}  // namespace a11y
