@@ -1,0 +1,247 @@
+#!/usr/bin/python3
+"""A screen reader's view of the program: walks the AT-SPI tree of a
+running velmora (desktop backend) and checks what a screen reader relies
+on. Run inside a session bus under an X server:
+
+    a11y_client.py VELMORA WORKDIR
+
+Prints one line per failed check and exits 1 if any failed, 0 when all
+passed, 77 when the AT-SPI client libraries are missing (a skip).
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+try:
+    import gi
+
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi, GLib
+    import pyatspi
+except (ImportError, ValueError):
+    sys.exit(77)
+
+VELMORA, WORK = sys.argv[1], sys.argv[2]
+failures = []
+events = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAILED:", what, flush=True)
+    return ok
+
+
+def on_event(event):
+    events.append((event.type, event.source, event.detail1))
+
+
+def pump(seconds):
+    """Lets events arrive for a while."""
+    end = time.time() + seconds
+    context = GLib.MainContext.default()
+    while time.time() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(predicate, seconds=10):
+    end = time.time() + seconds
+    while time.time() < end:
+        value = predicate()
+        if value:
+            return value
+        pump(0.05)
+    return None
+
+
+def find(node, role, name=None, depth=0):
+    """The first descendant with the role (and name), depth first."""
+    if node is None or depth > 12:
+        return None
+    if node.getRole() == role and (name is None or node.name == name):
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), role, name, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name == "Velmora":
+            return app
+    return None
+
+
+def page_text(document):
+    text = document.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def words(text):
+    return re.sub(r"\s+", " ", text).strip()
+
+
+def do_action(node):
+    action = node.queryAction()
+    return action.nActions > 0 and action.doAction(0)
+
+
+def printed(article):
+    out = subprocess.run([VELMORA, "--print", str(article)], capture_output=True, check=True)
+    return out.stdout.decode("utf-8")
+
+
+def dialog_named(app, name):
+    return wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, name))
+
+
+def main():
+    env = dict(os.environ)
+    env.pop("NO_AT_BRIDGE", None)
+    program = subprocess.Popen([VELMORA, "--backend", "sdl", "--today"], env=env)
+    try:
+        run(program)
+    finally:
+        program.terminate()
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            failures.append("the program did not end on SIGTERM")
+    check(program.returncode == 0, "the program ended with %s" % program.returncode)
+    return 1 if failures else 0
+
+
+pages = {}
+
+
+def run(program):
+    for kind in ("object:text-changed", "object:state-changed:focused", "object:children-changed"):
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    app = wait_for(application, 20)
+    if not check(app is not None, 'no application "Velmora" on the bus'):
+        return
+    frame = wait_for(lambda: find(app, pyatspi.ROLE_FRAME, "Velmora"))
+    if not check(frame is not None, 'no frame "Velmora"'):
+        return
+    check(frame.getRoleName() == "frame", "the main window's role")
+    extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check(extents.width > 0 and extents.height > 0, "the frame has no size")
+
+    document = find(frame, pyatspi.ROLE_DOCUMENT_TEXT)
+    if not check(document is not None, "no document in the frame"):
+        return
+    first = wait_for(lambda: page_text(document))
+    check(bool(first), "the page has no text")
+    check(document.queryText().caretOffset == 0, "the caret is not at the start of the page")
+    pages["first"] = first
+
+    # Next Article through the bar button's action: the page changes and
+    # says so.
+    button = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Next Article")
+    if not check(button is not None, 'no bar button "Next Article"'):
+        return
+    check(button.queryAction().getName(0) == "click", "the button's action name")
+    del events[:]
+    check(do_action(button), "Next Article's action failed")
+    second = wait_for(lambda: page_text(document) != first and page_text(document))
+    check(bool(second), "the page did not change after Next Article")
+    pages["second"] = second
+    pump(0.3)
+    check(
+        any(t.startswith("object:text-changed:insert") and s == document for t, s, _ in events),
+        "no text-changed event for the new page",
+    )
+
+    # Search from the Go menu item: the dialog, its edit box and OK button.
+    go = find(frame, pyatspi.ROLE_MENU, "Go")
+    item = go and find(go, pyatspi.ROLE_MENU_ITEM, "Search")
+    if not check(item is not None, 'no menu item "Search" in the Go menu'):
+        return
+    check(item.queryAction().getKeyBinding(0) == "Alt+F3", "the Search item's key binding")
+    do_action(item)
+    dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG))
+    if not check(dialog is not None, "no search dialog after the Search item's action"):
+        return
+    entry = find(dialog, pyatspi.ROLE_ENTRY)
+    check(entry is not None and entry.name == "Search", "the search dialog's edit box")
+    ok = find(dialog, pyatspi.ROLE_PUSH_BUTTON, "OK")
+    check(ok is not None, "the search dialog's OK button")
+    if entry is not None:
+        check(
+            wait_for(lambda: entry.getState().contains(pyatspi.STATE_FOCUSED)),
+            "the edit box does not have the focus",
+        )
+    # Cancelled by Escape (the keyboard), back to the page.
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+    check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the dialog stays open")
+
+    # The font dialog: Tab moves the focus from control to control.
+    font = go and find(go, pyatspi.ROLE_MENU_ITEM, "Font")
+    if not check(font is not None, 'no menu item "Font"'):
+        return
+    do_action(font)
+    dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG))
+    if not check(dialog is not None, "no font dialog"):
+        return
+    radio = find(dialog, pyatspi.ROLE_RADIO_BUTTON)
+    check(radio is not None, "no radio button in the font dialog")
+    pump(0.3)
+    del events[:]
+    focused = set()
+    for _ in range(3):
+        subprocess.run(["xdotool", "key", "Tab"], check=False)
+        pump(0.3)
+    for kind, source, value in events:
+        if kind == "object:state-changed:focused" and value == 1:
+            focused.add(source.getRoleName())
+    check(len(focused) >= 2, "Tab gave focus events on %s" % sorted(focused))
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+    check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the font dialog stays open")
+
+
+def printed_lines(article):
+    """--print's text without its rule lines (dashes), as words."""
+    lines = [l for l in printed(article).splitlines() if l.strip() and l.strip("-")]
+    return words(" ".join(lines))
+
+
+def compare_with_print():
+    """After the run: the settings name the article shown last (the one after
+    this week's). Each line of a page read must come next in its article as
+    --print writes it, except links, whose text is the title (first line)
+    of the article they lead to; at least one line must be the article's."""
+    settings = open(os.path.join(WORK, "registry.reg"), encoding="utf-8").read()
+    match = re.search(r'"Lesson"=dword:([0-9a-f]{8})', settings)
+    if not check(match is not None, "no Lesson in the settings"):
+        return
+    second = int(match.group(1), 16)
+    first = 56 if second == 1 else second - 1
+    titles = {words(printed(n).splitlines()[0]) for n in range(1, 57)}
+    for name, article in (("first", first), ("second", second)):
+        if name not in pages:
+            continue
+        whole = printed_lines(article)
+        at, matched = 0, 0
+        for line in (words(l) for l in pages[name].splitlines()):
+            if whole.startswith(line, at) and whole[at + len(line) : at + len(line) + 1] in ("", " "):
+                at += len(line) + 1
+                matched += 1
+            elif not check(line in titles, "page %s: %r is not next in --print %d" % (name, line, article)):
+                break
+        check(matched > 0, "page %s has none of article %d's text" % (name, article))
+
+
+if __name__ == "__main__":
+    status = main()
+    compare_with_print()
+    sys.exit(1 if failures else status)
