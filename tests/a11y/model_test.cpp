@@ -1,0 +1,259 @@
+// The accessibility tree over live windows in the headless backend: what a
+// screen reader is told of a dialog's controls, of a page a window draws
+// itself, of the bar's tool buttons and of a message box, and what the
+// actions do. The tree is read without ATK, straight from the model.
+#include "platform/a11y/model.h"
+
+#include "platform/a11y/shown.h"
+#include "tests/user/user_fixture.h"
+
+namespace {
+
+using namespace a11y;
+
+enum { kLabel = 1002, kEdit = 1013, kList = 1001, kRadioA = 1004, kRadioB = 1005 };
+
+Key WindowKey(HWND h) { return Key{Kind::Window, h}; }
+
+// The first node under `from` with the role, depth first.
+bool FindRole(const Key& from, Role role, Key* found) {
+    for (const Key& child : ChildrenOf(from)) {
+        if (RoleOf(child) == role) {
+            *found = child;
+            return true;
+        }
+        if (FindRole(child, role, found)) return true;
+    }
+    return false;
+}
+
+class ModelTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        StartShownText();
+    }
+    void TearDown() override {
+        StopShownText();
+        UserTest::TearDown();
+    }
+};
+
+INT_PTR g_ended = -1;
+BOOL FormProc(HWND h, UINT msg, WPARAM wp, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        HWND list = GetDlgItem(h, kList);
+        for (const char16_t* n : {u"Alpha", u"Bravo"})
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+        SendMessageW(list, LB_SETCURSEL, 1, 0);
+        SendMessageW(GetDlgItem(h, kRadioB), BM_SETCHECK, BST_CHECKED, 0);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+        EndDialog(h, LOWORD(wp));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ModelTest, ADialogShowsItsControlsWithRolesNamesAndStates) {
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, WS_EX_CAPTIONOKBTN, 0, 0, 150,
+                      150, u"Form");
+    t.Item(0x82, SS_CENTER, 7, 2, 136, 8, kLabel, u"&Search");
+    t.Item(0x81, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 12, 136, 14, kEdit, u"shalom");
+    t.Item(0x83, WS_BORDER | LBS_NOINTEGRALHEIGHT, 7, 30, 80, 60, kList, u"");
+    t.Item(0x80, BS_AUTORADIOBUTTON | WS_GROUP, 95, 30, 50, 10, kRadioA, u"224");
+    t.Item(0x80, BS_AUTORADIOBUTTON, 95, 44, 50, 10, kRadioB, u"5D0");
+    Call([] {
+        HWND dialog = GetForegroundWindow();
+        const Key d = WindowKey(dialog);
+        EXPECT_EQ(RoleOf(d), Role::Dialog);
+        EXPECT_EQ(NameOf(d), u"Form");
+        EXPECT_EQ(ParentOf(d).kind, Kind::App);
+        EXPECT_GE(IndexInParent(d), 0);
+        EXPECT_NE(StatesOf(d) & kActive, 0u);
+
+        const struct {
+            int id;
+            Role role;
+            std::u16string name;
+            uint32_t on, off;
+        } controls[] = {
+            {kLabel, Role::Label, u"Search", kEnabled | kShowing, kFocusable},
+            // An edit box is named by the label before it.
+            {kEdit, Role::Entry, u"Search", kFocusable | kFocused | kEditable | kSingleLine,
+             kReadOnly},
+            {kList, Role::List, u"", kFocusable, kFocused},
+            {kRadioA, Role::RadioButton, u"224", kCheckable, kChecked},
+            {kRadioB, Role::RadioButton, u"5D0", kCheckable | kChecked, 0},
+        };
+        SetFocus(GetDlgItem(dialog, kEdit));
+        for (const auto& c : controls) {
+            const Key k = WindowKey(GetDlgItem(dialog, c.id));
+            EXPECT_EQ(RoleOf(k), c.role) << c.id;
+            EXPECT_EQ(NameOf(k), c.name) << c.id;
+            EXPECT_EQ(StatesOf(k) & (c.on | c.off), c.on) << c.id;
+            EXPECT_EQ(ParentOf(k), d) << c.id;
+        }
+        EXPECT_EQ(TextOf(WindowKey(GetDlgItem(dialog, kEdit))).text, u"shalom");
+        EXPECT_EQ(FocusedNode(), WindowKey(GetDlgItem(dialog, kEdit)));
+
+        // The list's items, the selected one marked.
+        const std::vector<Key> items = ChildrenOf(WindowKey(GetDlgItem(dialog, kList)));
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(NameOf(items[1]), u"Bravo");
+        EXPECT_EQ(StatesOf(items[0]) & kSelected, 0u);
+        EXPECT_NE(StatesOf(items[1]) & kSelected, 0u);
+
+        // The caption's ok comes last, on the caption, and ends the dialog.
+        const std::vector<Key> children = ChildrenOf(d);
+        ASSERT_FALSE(children.empty());
+        const Key ok = children.back();
+        EXPECT_EQ(ok.kind, Kind::CaptionOk);
+        EXPECT_EQ(RoleOf(ok), Role::PushButton);
+        EXPECT_EQ(NameOf(ok), u"OK");
+        RECT dialogRect, okRect;
+        ASSERT_TRUE(ExtentsOf(d, &dialogRect));
+        ASSERT_TRUE(ExtentsOf(ok, &okRect));
+        EXPECT_TRUE(okRect.top >= dialogRect.top && okRect.right <= dialogRect.right);
+        EXPECT_EQ(NodeAt(Key{}, POINT{(okRect.left + okRect.right) / 2, okRect.top + 2}), ok);
+        EXPECT_EQ(ActionsOf(ok), std::vector<std::u16string>{u"click"});
+        EXPECT_TRUE(DoAction(ok, 0));
+        EXPECT_FALSE(DoAction(ok, 1));
+    });
+    g_ended = DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, FormProc, 0);
+    EXPECT_EQ(g_ended, IDOK);
+}
+
+TEST_F(ModelTest, ClickingARadioButtonByItsActionChecksIt) {
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, 0, 0, 0, 150, 80, u"Base");
+    t.Item(0x80, BS_AUTORADIOBUTTON | WS_GROUP, 7, 10, 50, 10, kRadioA, u"224");
+    t.Item(0x80, BS_AUTORADIOBUTTON, 7, 24, 50, 10, kRadioB, u"5D0");
+    Call([] { EXPECT_TRUE(DoAction(WindowKey(GetDlgItem(GetForegroundWindow(), kRadioA)), 0)); });
+    bool checked = false;
+    Call([&] {
+        checked = (StatesOf(WindowKey(GetDlgItem(GetForegroundWindow(), kRadioA))) & kChecked) != 0;
+    });
+    DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, FormProc, 0);
+    EXPECT_TRUE(checked);
+}
+
+// A window that draws its own page, as the reading view does: lines of
+// text, cleared and drawn again when the page turns.
+std::vector<std::u16string> g_lines;
+LRESULT PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_PAINT) return DefWindowProcW(h, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT c;
+    GetClientRect(h, &c);
+    FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (size_t i = 0; i < g_lines.size(); ++i) {
+        RECT r{10, 10 + 20 * static_cast<LONG>(i), c.right - 10, 28 + 20 * static_cast<LONG>(i)};
+        DrawTextW(dc, g_lines[i].c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    EndPaint(h, &ps);
+    return 0;
+}
+
+HWND MakePageWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = u"PageTest";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, u"PageTest", u"Reader", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST_F(ModelTest, AWindowsOwnPageIsADocumentWithTheTextShownInReadingOrder) {
+    g_lines = {u"Title", u"םולש"};  // the Hebrew line in screen order
+    HWND frame = MakePageWindow();
+    ASSERT_NE(frame, nullptr);
+    const Key page{Kind::Document, frame};
+    std::u16string first, second;
+    Call([&] {
+        EXPECT_EQ(RoleOf(WindowKey(frame)), Role::Frame);
+        EXPECT_EQ(ChildrenOf(WindowKey(frame)).front(), page);
+        EXPECT_EQ(RoleOf(page), Role::Document);
+        SetFocus(frame);
+        EXPECT_EQ(FocusedNode(), page);
+        first = TextOf(page).text;
+        g_lines = {u"Next"};
+        InvalidateRect(frame, nullptr, TRUE);
+    });
+    Call([&] { second = TextOf(page).text; });
+    RunLoop();
+    EXPECT_EQ(first, u"Title\nשלום");
+    EXPECT_EQ(second, u"Next");
+    DestroyWindow(frame);
+    UnregisterClassW(u"PageTest", nullptr);
+}
+
+std::vector<UINT> g_commands;
+LRESULT BarOwnerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wp));
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+TEST_F(ModelTest, TheBarsToolButtonsAreNamedByTheirTipsAndPressedByTheirAction) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = BarOwnerProc;
+    wc.lpszClassName = u"BarOwner";
+    RegisterClassW(&wc);
+    HWND frame =
+        CreateWindowExW(0, u"BarOwner", u"Reader", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    HWND bar = CommandBar_Create(nullptr, frame, 1);
+    ASSERT_NE(bar, nullptr);
+    LPCWSTR tips[] = {u"Previous Article", u"Next Article"};
+    SendMessageW(bar, TB_SETTOOLTIPS, 2, reinterpret_cast<LPARAM>(tips));
+    TBBUTTON buttons[3] = {};
+    buttons[0].idCommand = 110;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[1].idCommand = 109;
+    buttons[1].fsState = TBSTATE_ENABLED;
+    buttons[2].fsStyle = TBSTYLE_SEP;
+    SendMessageW(bar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    g_commands.clear();
+    Call([&] {
+        Key toolbar;
+        ASSERT_TRUE(FindRole(WindowKey(frame), Role::ToolBar, &toolbar));
+        const std::vector<Key> items = ChildrenOf(toolbar);
+        ASSERT_EQ(items.size(), 2u);  // the separator is left out
+        EXPECT_EQ(RoleOf(items[1]), Role::PushButton);
+        EXPECT_EQ(NameOf(items[1]), u"Next Article");
+        RECT barRect, itemRect;
+        ASSERT_TRUE(ExtentsOf(toolbar, &barRect));
+        ASSERT_TRUE(ExtentsOf(items[1], &itemRect));
+        EXPECT_TRUE(itemRect.left > barRect.left && itemRect.bottom <= barRect.bottom);
+        EXPECT_TRUE(DoAction(items[1], 0));
+        EXPECT_TRUE(g_commands.empty());  // posted: it runs after the caller has its answer
+    });
+    RunLoop();
+    EXPECT_EQ(g_commands, std::vector<UINT>{109});
+    DestroyWindow(frame);
+    UnregisterClassW(u"BarOwner", nullptr);
+}
+
+TEST_F(ModelTest, AMessageBoxIsAnAlertWithItsText) {
+    bool seen = false;
+    Call([&] {
+        PlatHeadlessAddCall([&] {
+            const Key box = WindowKey(GetForegroundWindow());
+            EXPECT_EQ(RoleOf(box), Role::Alert);
+            EXPECT_EQ(NameOf(box), u"Velmora");
+            EXPECT_EQ(DescriptionOf(box), u"Not Found!");
+            Key label, button;
+            ASSERT_TRUE(FindRole(box, Role::Label, &label));
+            EXPECT_EQ(NameOf(label), u"Not Found!");
+            ASSERT_TRUE(FindRole(box, Role::PushButton, &button));
+            EXPECT_EQ(NameOf(button), u"OK");
+            seen = true;
+        });
+        MessageBoxW(nullptr, u"Not Found!", u"Velmora", MB_OK);
+    });
+    RunLoop();
+    EXPECT_TRUE(seen);
+}
+
+}  // namespace
