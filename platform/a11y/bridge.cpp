@@ -163,9 +163,16 @@ void Activated(HWND previous, HWND now) {
     }
 }
 
-void Focused(HWND previous, HWND now) {
-    if (previous) EmitFocus(NodeOfWindow(previous), false);
-    if (now) EmitFocus(NodeOfWindow(now), true);
+// The focus as last reported: the window manager says that it moved, and
+// the node that has it now is asked for (a window, or a bar's button).
+Key g_focus;
+
+void Focused(HWND, HWND) {
+    const Key now = FocusedNode();
+    if (now == g_focus) return;
+    if (g_focus.kind != Kind::App) EmitFocus(g_focus, false);
+    g_focus = now;
+    if (now.kind != Kind::App) EmitFocus(now, true);
 }
 
 void TextChanged(HWND h) {
@@ -238,6 +245,7 @@ void PlatStopAccessibility() {
     g_pages.clear();
     g_listSelection.clear();
     g_editLength.clear();
+    g_focus = Key{};
     atk.bridge_cleanup();
     ForgetAllObjects();
 }

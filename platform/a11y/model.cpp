@@ -353,6 +353,7 @@ uint32_t StatesOf(const Key& key) {
     case Kind::BarItem: {
         wm::BarItem item;
         BarItemOf(key.window, key.index, &item);
+        s |= kFocusable;
         s &= ~kEnabled;
         if (item.enabled && enabled) s |= kEnabled;
         if (item.checked) s |= kCheckable | kChecked;
@@ -519,6 +520,12 @@ Key NodeOfWindow(HWND window) {
 }
 
 Key FocusedNode() {
+    if (HWND bar = wm::KeyBar()) {
+        std::vector<wm::BarItem> items;
+        wm::InspectBar(bar, &items, nullptr);
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].hasKeys) return Key{Kind::BarItem, bar, static_cast<int>(i)};
+    }
     Window* f = wm::FocusWindow();
     return f ? NodeOfWindow(f->handle) : Key{};
 }

@@ -140,6 +140,11 @@ void Paint(Window* w) {
             FrameSolid(dc, row, kBlack);
         }
     }
+    if (focused && st->sel < 0) {
+        // Nothing selected: the first row shown carries the focus.
+        RECT row{c.left, 0, c.right, std::min<LONG>(ih, c.bottom)};
+        FrameSolid(dc, row, kBlack);
+    }
     SelectObject(dc, old);
     EndPaint(w->handle, &ps);
 }

@@ -10,6 +10,8 @@ struct PlatWindowObserver {
     void (*destroyed)(HWND window);  // before WM_DESTROY; the window is still there
     void (*shown)(HWND window, bool visible);
     void (*activated)(HWND previous, HWND now);  // top-level windows
+    // The keyboard focus moved: to another window, or among the buttons
+    // of a bar reached by keys (then both are the bar).
     void (*focused)(HWND previous, HWND now);
     void (*textChanged)(HWND window);   // the window text, an edit box's text, a list's items
     void (*stateChanged)(HWND window);  // enabled, checked, or a list's selection

@@ -199,6 +199,7 @@ void MouseUp(POINT p) {
 
 HWND KeyTarget() {
     if (HWND menu = TrackingPopup()) return menu;
+    if (HWND bar = KeyBar()) return bar;
     Window* f = FocusWindow();
     if (f && TopLevelOf(f) == ActiveWindow()) return f->handle;
     Window* a = ActiveWindow();
@@ -210,6 +211,7 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::None:
         break;
     case BackendEventType::MouseDown:
+        LeaveBarKeys();
         MouseDown(POINT{ev.x, ev.y});
         break;
     case BackendEventType::MouseMove:
@@ -219,6 +221,13 @@ void HandleEvent(const BackendEvent& ev) {
         MouseUp(POINT{ev.x, ev.y});
         break;
     case BackendEventType::KeyDown:
+        if (ev.vk == VK_F10 && !KeyBar() && !TrackingPopup()) {
+            // F10 takes the keys to the bar of the window in front.
+            if (HWND bar = BarForKeys(ActiveWindow())) {
+                PostInput(bar, WM_KEYDOWN, VK_F10, 1);
+                break;
+            }
+        }
         if (HWND h = KeyTarget()) PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
         break;
     case BackendEventType::Text: {

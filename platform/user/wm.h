@@ -209,6 +209,11 @@ void TaskbarTitleChanged();
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
 bool IsMenuHandle(HMENU menu);
+// The bar whose buttons have the keys (after F10), or null; the bar of a
+// top-level window that F10 reaches; giving the keys back.
+HWND KeyBar();
+HWND BarForKeys(Window* top);
+void LeaveBarKeys();
 
 // ---- shell (shell.cpp) ----
 void SetTextInput(bool on);

@@ -208,6 +208,17 @@ def run(program):
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the font dialog stays open")
 
+    # F10 takes the keys to the bar; the focus follows its buttons.
+    del events[:]
+    for key in ("F10", "Right", "Escape"):
+        subprocess.run(["xdotool", "key", key], check=False)
+        pump(0.3)
+    focused = [(s.getRoleName(), s.name) for t, s, v in events if t == "object:state-changed:focused" and v == 1]
+    check(
+        focused[:2] == [("menu", "Go"), ("push button", "Previous Article")],
+        "F10 and Right gave focus to %s" % focused,
+    )
+
 
 def printed_lines(article):
     """--print's text without its rule lines (dashes), as words."""

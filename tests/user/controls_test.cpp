@@ -424,4 +424,23 @@ TEST_F(OpenDialogTest, ListScrollsByItsScrollBarAndKeepsTheSelectionInView) {
     EXPECT_LE(after, 29);
 }
 
+TEST_F(OpenDialogTest, AFocusedListWithoutSelectionFramesItsFirstRow) {
+    ShowWindow(dlg_, SW_SHOW);
+    RECT r;
+    GetWindowRect(list_, &r);
+    // Inside the border, on the left edge of the first row.
+    const int x = r.left + 1, y = r.top + 4;
+    uint32_t unfocused = 0, focused = 0;
+    Call([&] {
+        unfocused = ScreenPixel(x, y);
+        SetFocus(list_);
+    });
+    Call([&] { focused = ScreenPixel(x, y); });
+    Script("key ESC\n");
+    RunLoop();
+    EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_NE(unfocused, 0x000000u);
+    EXPECT_EQ(focused, 0x000000u);
+}
+
 }  // namespace
