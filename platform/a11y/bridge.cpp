@@ -215,27 +215,79 @@ const PlatWindowObserver kObserver{Created, Destroyed,   Shown,       Activated,
 }  // namespace
 }  // namespace a11y
 
-using namespace a11y;
+namespace a11y {
+namespace {
 
-bool PlatStartAccessibility() {
-    if (g_running) return true;
-    if (!BusCanBeThere() || !LoadAtk()) return false;
+bool g_waiting = false;  // for the first page to be shown
+bool g_shown = false;    // a window was shown in an earlier round
+
+// Loads the libraries and registers on the bus.
+void StartBridge() {
+    if (!LoadAtk()) return;
     static bool hooked = false;
     if (!hooked) {
         HookUtil();
         hooked = true;
     }
     RootObject();
-    if (atk.bridge_init(nullptr, nullptr) != 0) return false;
-    StartShownText();
+    if (atk.bridge_init(nullptr, nullptr) != 0) return;
     PlatSetWindowObserver(&kObserver);
     PlatAddIdleSource(Pump, nullptr);
     PlatSetIdleWait(kBusWaitMs);
     g_running = true;
+    // A screen reader hears of the window in front and of the focus.
+    for (wm::Window* w : wm::ZOrder())
+        if (w == wm::ActiveWindow()) Activated(nullptr, w->handle);
+    Focused(nullptr, nullptr);
+}
+
+bool AppWindowShown() {
+    for (wm::Window* w : wm::ZOrder())
+        if (!w->parent && (w->style & WS_VISIBLE) && !wm::IsShellWindow(w)) return true;
+    return false;
+}
+
+// The bridge starts once the first page is on the screen: loading the
+// libraries and registering on the bus take some milliseconds, which a
+// start should not spend before the reader sees the page. The idle sources
+// run when every window has been painted; the round after the one that
+// found a window shown comes after that frame was presented.
+void StartWhenShown(void*) {
+    if (!g_shown) {
+        g_shown = AppWindowShown();
+        return;
+    }
+    PlatRemoveIdleSource(StartWhenShown, nullptr);
+    g_waiting = false;
+    StartBridge();
+    if (!g_running) PlatSetIdleWait(-1);
+}
+
+}  // namespace
+}  // namespace a11y
+
+using namespace a11y;
+
+bool PlatStartAccessibility() {
+    if (g_running || g_waiting) return true;
+    if (!BusCanBeThere()) return false;
+    // The text of the windows is kept from the start, so that the first
+    // page can be read when the bridge comes.
+    StartShownText();
+    PlatAddIdleSource(StartWhenShown, nullptr);
+    PlatSetIdleWait(kBusWaitMs);
+    g_waiting = true;
+    g_shown = false;
     return true;
 }
 
 void PlatStopAccessibility() {
+    if (g_waiting) {
+        PlatRemoveIdleSource(StartWhenShown, nullptr);
+        PlatSetIdleWait(-1);
+        g_waiting = false;
+        StopShownText();
+    }
     if (!g_running) return;
     g_running = false;
     PlatSetIdleWait(-1);

@@ -7,8 +7,9 @@
 // without a bus loads and costs nothing.
 #pragma once
 
-// Starts the bridge when a bus can be there; true when it runs. Safe to
-// call again (it then does nothing).
+// Starts the bridge when a bus can be there: it loads its libraries and
+// registers once the first window has been shown. True when it runs or
+// will; safe to call again (it then does nothing).
 bool PlatStartAccessibility();
 // Unregisters from the bus and forgets every object.
 void PlatStopAccessibility();
