@@ -9,7 +9,9 @@
 #include <string>
 
 #include "platform/a11y/atkapi.h"
+#include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
+#include "platform/user/wm.h"
 
 namespace a11y {
 namespace {
@@ -181,46 +183,56 @@ void ObjectClassInit(gpointer klass, gpointer) {
 
 // ---- AtkComponent ----
 
-// Converts a screen rectangle to the asked coordinates.
-void Place(const Key& key, RECT r, AtkCoordType coords, gint* x, gint* y) {
-    if (coords == ATK_XY_WINDOW) {
-        Key top = key;
-        while (top.kind != Kind::App && ParentOf(top).kind != Kind::App) top = ParentOf(top);
-        RECT t;
-        if (top.kind != Kind::App && ExtentsOf(top, &t)) {
-            r.left -= t.left;
-            r.top -= t.top;
-        }
-    } else if (coords == ATK_XY_PARENT) {
-        RECT p;
-        if (ExtentsOf(ParentOf(key), &p)) {
-            r.left -= p.left;
-            r.top -= p.top;
-        }
-    }
-    *x = r.left;
-    *y = r.top;
+// Where the program's screen lies on the desktop (the backend's window).
+struct DesktopPlace {
+    int x = 0, y = 0, scale = 1;
+};
+
+DesktopPlace Desktop() {
+    DesktopPlace d;
+    if (Backend* b = wm::BackendIfAny()) b->desktop_place(b, &d.x, &d.y, &d.scale);
+    if (d.scale < 1) d.scale = 1;
+    return d;
+}
+
+// The origin of the asked coordinates in desktop pixels: the desktop's,
+// the program's window's, or the node's parent's.
+POINT OriginOf(const Key& key, AtkCoordType coords, const DesktopPlace& d) {
+    if (coords == ATK_XY_WINDOW) return POINT{d.x, d.y};
+    RECT p;
+    if (coords == ATK_XY_PARENT && ExtentsOf(ParentOf(key), &p))
+        return POINT{d.x + p.left * d.scale, d.y + p.top * d.scale};
+    return POINT{0, 0};
+}
+
+// A rectangle of the program's screen in the asked coordinates.
+void Place(const Key& key, const RECT& r, AtkCoordType coords, gint* x, gint* y, gint* width,
+           gint* height) {
+    const DesktopPlace d = Desktop();
+    const POINT o = OriginOf(key, coords, d);
+    if (x) *x = d.x + r.left * d.scale - o.x;
+    if (y) *y = d.y + r.top * d.scale - o.y;
+    if (width) *width = (r.right - r.left) * d.scale;
+    if (height) *height = (r.bottom - r.top) * d.scale;
 }
 
 void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
                 AtkCoordType coords) {
     const Key key = KeyOf(component);
     RECT r{};
-    gint dx = 0, dy = 0;
-    if (ExtentsOf(key, &r)) Place(key, r, coords, &dx, &dy);
-    if (x) *x = dx;
-    if (y) *y = dy;
-    if (width) *width = r.right - r.left;
-    if (height) *height = r.bottom - r.top;
+    if (ExtentsOf(key, &r)) {
+        Place(key, r, coords, x, y, width, height);
+        return;
+    }
+    for (gint* v : {x, y, width, height})
+        if (v) *v = 0;
 }
 
-// A point in the asked coordinates, on the screen.
+// A point in the asked coordinates, on the program's screen.
 POINT ToScreen(const Key& key, gint x, gint y, AtkCoordType coords) {
-    gint ox = 0, oy = 0;
-    RECT r{};
-    if (coords != ATK_XY_SCREEN && ExtentsOf(key, &r)) Place(key, r, coords, &ox, &oy);
-    // (r.left, r.top) on the screen is (ox, oy) in the asked coordinates.
-    return POINT{x + (r.left - ox), y + (r.top - oy)};
+    const DesktopPlace d = Desktop();
+    const POINT o = OriginOf(key, coords, d);
+    return POINT{(x + o.x - d.x) / d.scale, (y + o.y - d.y) / d.scale};
 }
 
 AtkObject* RefAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coords) {
@@ -380,12 +392,12 @@ void GetCharacterExtents(AtkText* text, gint offset, gint* x, gint* y, gint* wid
                          AtkCoordType coords) {
     const Key key = KeyOf(text);
     RECT r{};
-    gint dx = 0, dy = 0;
-    if (CharacterCell(TextOf(key), offset, &r)) Place(key, r, coords, &dx, &dy);
-    if (x) *x = dx;
-    if (y) *y = dy;
-    if (width) *width = r.right - r.left;
-    if (height) *height = r.bottom - r.top;
+    if (CharacterCell(TextOf(key), offset, &r)) {
+        Place(key, r, coords, x, y, width, height);
+        return;
+    }
+    for (gint* v : {x, y, width, height})
+        if (v) *v = 0;
 }
 
 gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coords) {

@@ -54,6 +54,10 @@ struct Backend {
     void (*set_title)(Backend* self, const char* utf8_title);
     // Brings the window to the front.
     void (*raise)(Backend* self);
+    // Where the screen's top left corner lies on the desktop, and how many
+    // desktop pixels one screen pixel takes (for assistive technologies,
+    // which place what they show in desktop pixels).
+    void (*desktop_place)(Backend* self, int* x, int* y, int* scale);
     void (*destroy)(Backend* self);
 };
 

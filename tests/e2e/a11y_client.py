@@ -134,8 +134,19 @@ def run(program):
     if not check(frame is not None, 'no frame "Velmora"'):
         return
     check(frame.getRoleName() == "frame", "the main window's role")
+    # Positions are the desktop's: the main window lies inside the program's
+    # desktop window (below the taskbar strip), as wide as it.
     extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    check(extents.width > 0 and extents.height > 0, "the frame has no size")
+    geometry = subprocess.run(
+        ["xdotool", "search", "--name", "^Velmora$", "getwindowgeometry"], capture_output=True, text=True
+    ).stdout
+    place = re.search(r"Position: (\d+),(\d+).*\n.*Geometry: (\d+)x(\d+)", geometry)
+    if check(place is not None, "no desktop window named Velmora"):
+        x, y, width, height = (int(v) for v in place.groups())
+        check(
+            extents.x == x and y < extents.y < y + height and extents.width == width,
+            "the frame at %s, the desktop window at %s" % ((extents.x, extents.y, extents.width), (x, y, width)),
+        )
 
     document = find(frame, pyatspi.ROLE_DOCUMENT_TEXT)
     if not check(document is not None, "no document in the frame"):
@@ -151,6 +162,16 @@ def run(program):
     if not check(button is not None, 'no bar button "Next Article"'):
         return
     check(button.queryAction().getName(0) == "click", "the button's action name")
+    # Point to read: the button is what lies under its own centre.
+    box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    under = frame.queryComponent().getAccessibleAtPoint(
+        box.x + box.width // 2, box.y + box.height // 2, pyatspi.DESKTOP_COORDS
+    )
+    while under is not None and under.getRole() != pyatspi.ROLE_PUSH_BUTTON and under.childCount:
+        under = under.queryComponent().getAccessibleAtPoint(
+            box.x + box.width // 2, box.y + box.height // 2, pyatspi.DESKTOP_COORDS
+        )
+    check(under is not None and under.name == "Next Article", "the object under the button is %s" % under)
     del events[:]
     check(do_action(button), "Next Article's action failed")
     second = wait_for(lambda: page_text(document) != first and page_text(document))

@@ -32,6 +32,7 @@ struct SdlApi {
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_GetWindowPosition) GetWindowPosition;
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -71,6 +72,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowPosition), "SDL_GetWindowPosition"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -321,6 +323,11 @@ void SetTitle(Backend* b, const char* title) {
 
 void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
 
+void DesktopPlace(Backend* b, int* x, int* y, int* scale) {
+    sdl.GetWindowPosition(Self(b)->window, x, y);
+    *scale = Self(b)->scale;
+}
+
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
     if (s->texture) sdl.DestroyTexture(s->texture);
@@ -378,6 +385,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->set_fullscreen = SetFullscreen;
     b->set_title = SetTitle;
     b->raise = Raise;
+    b->desktop_place = DesktopPlace;
     b->destroy = Destroy;
     return b;
 }
