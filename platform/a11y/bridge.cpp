@@ -38,7 +38,7 @@ struct PageSeen {
 };
 std::map<Key, PageSeen> g_pages;
 std::map<HWND, LRESULT> g_listSelection;
-std::map<HWND, size_t> g_editLength;  // the last length reported for an edit box
+std::map<HWND, std::u16string> g_editText;  // the last text reported for an edit box
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -80,9 +80,20 @@ void CheckPages() {
         seen.version = version;
         std::u16string text = TextOf(key).text;
         if (text == seen.text) continue;
+        // A new page: all of it, read from its start.
         const int oldLength = static_cast<int>(seen.text.size());
         seen.text = std::move(text);
-        EmitTextReplaced(key, oldLength, static_cast<int>(seen.text.size()));
+        EmitTextChanged(key, 0, oldLength, static_cast<int>(seen.text.size()), 0);
+    }
+}
+
+// Edit boxes a client has seen start from the text they had then.
+void WatchEdits(const wm::Window* w) {
+    for (const wm::Window* c : w->children) {
+        const Key key{Kind::Window, c->handle};
+        if (!g_editText.count(c->handle) && ShapeOf(key) == Shape::Text && ExistingObjectOf(key))
+            g_editText[c->handle] = TextOf(key).text;
+        WatchEdits(c);
     }
 }
 
@@ -96,6 +107,7 @@ void WatchPages() {
         seen.version = layer ? layer->Version() : 0;
         seen.text = TextOf(key).text;
     }
+    for (wm::Window* w : wm::ZOrder()) WatchEdits(w);
 }
 
 void Pump(void*) {
@@ -131,7 +143,7 @@ void Destroyed(HWND h) {
     for (auto it = g_pages.begin(); it != g_pages.end();)
         it = it->first.window == h ? g_pages.erase(it) : std::next(it);
     g_listSelection.erase(h);
-    g_editLength.erase(h);
+    g_editText.erase(h);
     ForgetObjectsOf(h);
     if (w && !w->parent) ForgetShownText(h);
 }
@@ -179,11 +191,18 @@ void TextChanged(HWND h) {
     const Key key{Kind::Window, h};
     if (!ExistingObjectOf(key)) return;
     if (ShapeOf(key) == Shape::Text) {
-        // An edit box: its whole text is new.
-        size_t& length = g_editLength[h];
-        const size_t now = TextOf(key).text.size();
-        EmitTextReplaced(key, static_cast<int>(length), static_cast<int>(now));
-        length = now;
+        // An edit box: what changed between the common start and end.
+        std::u16string& before = g_editText[h];
+        const NodeText now = TextOf(key);
+        size_t head = 0, tail = 0;
+        while (head < before.size() && head < now.text.size() && before[head] == now.text[head])
+            ++head;
+        while (tail < before.size() - head && tail < now.text.size() - head &&
+               before[before.size() - 1 - tail] == now.text[now.text.size() - 1 - tail])
+            ++tail;
+        EmitTextChanged(key, static_cast<int>(head), static_cast<int>(before.size() - head - tail),
+                        static_cast<int>(now.text.size() - head - tail), now.caret);
+        before = now.text;
         return;
     }
     EmitNameChanged(key);
@@ -296,7 +315,7 @@ void PlatStopAccessibility() {
     StopShownText();
     g_pages.clear();
     g_listSelection.clear();
-    g_editLength.clear();
+    g_editText.clear();
     g_focus = Key{};
     atk.bridge_cleanup();
     ForgetAllObjects();

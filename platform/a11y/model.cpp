@@ -623,6 +623,10 @@ NodeText TextOf(const Key& key) {
     out.text.assign(static_cast<size_t>(std::max(n, 0)) + 1, u'\0');
     const int got = GetWindowTextW(key.window, out.text.data(), n + 1);
     out.text.resize(static_cast<size_t>(std::max(got, 0)));
+    DWORD from = 0, to = 0;
+    SendMessageW(key.window, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                 reinterpret_cast<LPARAM>(&to));
+    out.caret = static_cast<int>(std::min<size_t>(to, out.text.size()));
     return out;
 }
 

@@ -116,6 +116,7 @@ bool GrabFocus(const Key& key);
 struct NodeText {
     std::u16string text;
     std::vector<RECT> lineCells;  // screen pixels, one per line of text
+    int caret = 0;                // an edit box's caret; the start of a page
 };
 NodeText TextOf(const Key& key);
 

@@ -293,9 +293,9 @@ gunichar GetCharacterAtOffset(AtkText* text, gint offset) {
                : 0;
 }
 
-// The caret stays at the start of the page: a screen reader reads from
-// there, and the view has no caret of its own to follow.
-gint GetCaretOffset(AtkText*) { return 0; }
+// A page's caret stays at its start: a screen reader reads from there, and
+// the view has no caret of its own to follow. An edit box has its own.
+gint GetCaretOffset(AtkText* text) { return TextOf(KeyOf(text)).caret; }
 gboolean SetCaretOffset(AtkText*, gint) { return TRUE; }
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\n' || c == U'\t'; }
@@ -570,12 +570,12 @@ void EmitNameChanged(const Key& key) {
         gobj.object_notify(reinterpret_cast<GObject*>(o), "accessible-name");
 }
 
-void EmitTextReplaced(const Key& key, int oldLength, int newLength) {
+void EmitTextChanged(const Key& key, int at, int removed, int inserted, int caret) {
     AtkObject* o = ExistingObjectOf(key);
     if (!o) return;
-    if (oldLength > 0) gobj.signal_emit_by_name(o, "text-changed::delete", 0, oldLength);
-    if (newLength > 0) gobj.signal_emit_by_name(o, "text-changed::insert", 0, newLength);
-    gobj.signal_emit_by_name(o, "text-caret-moved", 0);
+    if (removed > 0) gobj.signal_emit_by_name(o, "text-changed::delete", at, removed);
+    if (inserted > 0) gobj.signal_emit_by_name(o, "text-changed::insert", at, inserted);
+    gobj.signal_emit_by_name(o, "text-caret-moved", caret);
 }
 
 void EmitWindowSignal(const Key& key, const char* signal) {

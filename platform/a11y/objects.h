@@ -21,8 +21,9 @@ void EmitChildRemoved(const Key& parent, const Key& child, int index);
 void EmitFocus(const Key& key, bool focused);
 void EmitState(const Key& key, StateBit state, bool on);
 void EmitNameChanged(const Key& key);
-// The whole text changed: delete of the old, insert of the new, caret at 0.
-void EmitTextReplaced(const Key& key, int oldLength, int newLength);
+// At `at`, `removed` characters went and `inserted` came; the caret is now
+// at `caret`.
+void EmitTextChanged(const Key& key, int at, int removed, int inserted, int caret);
 // "activate", "deactivate", "create" or "destroy" of a top-level window.
 void EmitWindowSignal(const Key& key, const char* signal);
 // Marks the objects of a window's nodes defunct and lets them go.

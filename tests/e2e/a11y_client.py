@@ -202,6 +202,15 @@ def run(program):
             wait_for(lambda: entry.getState().contains(pyatspi.STATE_FOCUSED)),
             "the edit box does not have the focus",
         )
+    # Typing: the edit box's text and caret, and an event for each change.
+    if entry is not None:
+        del events[:]
+        subprocess.run(["xdotool", "type", "--delay", "50", "ab"], check=False)
+        typed = wait_for(lambda: entry.queryText().characterCount == 2 and entry.queryText())
+        check(bool(typed) and typed.caretOffset == 2, "the edit box after typing two letters")
+        pump(0.3)
+        inserts = [d for t, s, d in events if t.startswith("object:text-changed:insert") and s == entry]
+        check(inserts == [0, 1], "insert events at %s" % inserts)
     # Cancelled by Escape (the keyboard), back to the page.
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the dialog stays open")
