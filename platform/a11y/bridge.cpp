@@ -119,6 +119,18 @@ void Pump(void*) {
 
 // ---- window events ----
 
+// The focus as last reported: the window manager says that it moved, and
+// the node that has it now is asked for (a window, or a bar's button).
+Key g_focus;
+
+void FocusMoved() {
+    const Key now = FocusedNode();
+    if (now == g_focus) return;
+    if (g_focus.kind != Kind::App) EmitFocus(g_focus, false);
+    g_focus = now;
+    if (now.kind != Kind::App) EmitFocus(now, true);
+}
+
 bool Listed(const Key& key) {
     return ExistingObjectOf(ParentOf(key)) || ParentOf(key).kind == Kind::App;
 }
@@ -161,6 +173,7 @@ void Shown(HWND h, bool visible) {
     }
     EmitState(key, kShowing, visible);
     EmitState(key, kVisible, visible);
+    FocusMoved();
 }
 
 void Activated(HWND previous, HWND now) {
@@ -173,19 +186,10 @@ void Activated(HWND previous, HWND now) {
         EmitWindowSignal(Key{Kind::Window, now}, "activate");
         EmitState(Key{Kind::Window, now}, kActive, true);
     }
+    FocusMoved();
 }
 
-// The focus as last reported: the window manager says that it moved, and
-// the node that has it now is asked for (a window, or a bar's button).
-Key g_focus;
-
-void Focused(HWND, HWND) {
-    const Key now = FocusedNode();
-    if (now == g_focus) return;
-    if (g_focus.kind != Kind::App) EmitFocus(g_focus, false);
-    g_focus = now;
-    if (now.kind != Kind::App) EmitFocus(now, true);
-}
+void Focused(HWND, HWND) { FocusMoved(); }
 
 void TextChanged(HWND h) {
     const Key key{Kind::Window, h};

@@ -365,7 +365,12 @@ uint32_t StatesOf(const Key& key) {
         s = kVisible | kEnabled;
         if (e.state & MF_GRAYED) s &= ~kEnabled;
         if (e.state & MF_CHECKED) s |= kCheckable | kChecked;
-        if (HWND popup = wm::TrackingPopup(); popup && IsWindowVisible(popup)) s |= kShowing;
+        RECT shown;
+        if (ExtentsOf(key, &shown)) s |= kShowing;
+        if (e.state & MF_GRAYED)
+            s &= ~kFocusable;
+        else
+            s |= kFocusable;
         break;
     }
     case Kind::ListItem: {
@@ -483,8 +488,20 @@ bool ExtentsOf(const Key& key, RECT* screen) {
         *screen = Offset(item.rect, c.left, c.top);
         return true;
     }
+    case Kind::MenuItem: {
+        // Only while its drop-down shows.
+        HWND popup = wm::TrackingPopup();
+        HMENU menu = nullptr;
+        int hot = -1;
+        std::vector<RECT> rows;
+        if (!popup || !wm::InspectPopup(popup, &menu, &hot, &rows) || menu != MenuOf(key) ||
+            key.index < 0 || static_cast<size_t>(key.index) >= rows.size())
+            return false;
+        const RECT c = ClientScreenRect(wm::FromHandle(popup));
+        *screen = Offset(rows[static_cast<size_t>(key.index)], c.left, c.top);
+        return true;
+    }
     case Kind::ListItem:
-    case Kind::MenuItem:
         return false;
     case Kind::CaptionOk: {
         if (!w) return false;
@@ -519,15 +536,45 @@ Key NodeOfWindow(HWND window) {
     return Key{Kind::Window, w->handle};
 }
 
+// The bar item whose drop-down shows `menu`, or an App key.
+Key MenuButtonOf(HMENU menu) {
+    for (Window* w : wm::ZOrder()) {
+        std::vector<Window*> bars;
+        if (IsBar(w)) bars.push_back(w);
+        for (Window* c : w->children)
+            if (IsBar(c)) bars.push_back(c);
+        for (Window* b : bars) {
+            std::vector<wm::BarItem> items;
+            wm::InspectBar(b->handle, &items, nullptr);
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].popup == menu)
+                    return Key{Kind::BarItem, b->handle, static_cast<int>(i)};
+        }
+    }
+    return Key{};
+}
+
 Key FocusedNode() {
+    if (HWND popup = wm::TrackingPopup()) {
+        // A drop-down menu has the keys: its marked row, else its button.
+        HMENU menu = nullptr;
+        int hot = -1;
+        std::vector<RECT> rows;
+        const Key button = wm::InspectPopup(popup, &menu, &hot, &rows) ? MenuButtonOf(menu) : Key{};
+        if (button.kind == Kind::BarItem)
+            return hot >= 0 ? Key{Kind::MenuItem, button.window, hot, button.index} : button;
+    }
     if (HWND bar = wm::KeyBar()) {
         std::vector<wm::BarItem> items;
         wm::InspectBar(bar, &items, nullptr);
         for (size_t i = 0; i < items.size(); ++i)
             if (items[i].hasKeys) return Key{Kind::BarItem, bar, static_cast<int>(i)};
     }
+    // Keys go to the focused window of the window in front, else to that
+    // window itself.
     Window* f = wm::FocusWindow();
-    return f ? NodeOfWindow(f->handle) : Key{};
+    if (!f || wm::TopLevelOf(f) != wm::ActiveWindow()) f = wm::ActiveWindow();
+    return f && !wm::IsShellWindow(f) ? NodeOfWindow(f->handle) : Key{};
 }
 
 std::vector<std::u16string> ActionsOf(const Key& key) {

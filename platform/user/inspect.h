@@ -26,6 +26,11 @@ struct BarItem {
 // window their commands go to; false when `bar` is not a bar.
 bool InspectBar(HWND bar, std::vector<BarItem>* items, HWND* notify);
 
+// A drop-down menu being shown: its menu, the row it marks (-1 for none)
+// and each row's rectangle in the drop-down's client pixels; false when
+// `popup` is not one.
+bool InspectPopup(HWND popup, HMENU* menu, int* hot, std::vector<RECT>* rows);
+
 // The text of a message box; false when `box` is not one.
 bool InspectMessageBox(HWND box, std::u16string* text);
 

@@ -239,6 +239,7 @@ def run(program):
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the font dialog stays open")
 
     # F10 takes the keys to the bar; the focus follows its buttons.
+    pump(0.5)  # the focus back on the page after the dialog
     del events[:]
     for key in ("F10", "Right", "Escape"):
         subprocess.run(["xdotool", "key", key], check=False)
@@ -248,6 +249,21 @@ def run(program):
         focused[:2] == [("menu", "Go"), ("push button", "Previous Article")],
         "F10 and Right gave focus to %s" % focused,
     )
+
+    # The Go menu dropped by keys: its rows take the focus, in their place.
+    del events[:]
+    for key in ("F10", "Return", "Down"):
+        subprocess.run(["xdotool", "key", key], check=False)
+        pump(0.3)
+    about = [s for t, s, v in events if t == "object:state-changed:focused" and v == 1 and s.name == "About"]
+    if check(about and about[-1].getRoleName() == "menu item", "Down in the Go menu focused %s" % about):
+        box = about[-1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check(box.width > 0 and box.height > 0, "the menu item About has no place while shown")
+    del events[:]
+    subprocess.run(["xdotool", "key", "Escape"], check=False)
+    pump(0.3)
+    back = [s for t, s, v in events if t == "object:state-changed:focused" and v == 1]
+    check(back and back[-1] == document, "after Escape the focus went to %s" % back)
 
 
 def printed_lines(article):
