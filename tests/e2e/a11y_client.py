@@ -59,6 +59,23 @@ def wait_for(predicate, seconds=10):
     return None
 
 
+def focus_events():
+    """The objects that gained the focus, in order."""
+    return [s for t, s, v in events if t == "object:state-changed:focused" and v == 1]
+
+
+def press(key, focus_moves=True):
+    """Presses a key; when it moves the focus, waits for the event."""
+    before = len(focus_events())
+    subprocess.run(["xdotool", "key", key], check=False)
+    if focus_moves:
+        wait_for(lambda: len(focus_events()) > before, 5)
+
+
+def inserted_at(node):
+    return [d for t, s, d in events if t.startswith("object:text-changed:insert") and s == node]
+
+
 def find(node, role, name=None, depth=0):
     """The first descendant with the role (and name), depth first."""
     if node is None or depth > 12:
@@ -177,11 +194,7 @@ def run(program):
     second = wait_for(lambda: page_text(document) != first and page_text(document))
     check(bool(second), "the page did not change after Next Article")
     pages["second"] = second
-    pump(0.3)
-    check(
-        any(t.startswith("object:text-changed:insert") and s == document for t, s, _ in events),
-        "no text-changed event for the new page",
-    )
+    check(wait_for(lambda: inserted_at(document)), "no text-changed event for the new page")
 
     # Search from the Go menu item: the dialog, its edit box and OK button.
     go = find(frame, pyatspi.ROLE_MENU, "Go")
@@ -208,9 +221,8 @@ def run(program):
         subprocess.run(["xdotool", "type", "--delay", "50", "ab"], check=False)
         typed = wait_for(lambda: entry.queryText().characterCount == 2 and entry.queryText())
         check(bool(typed) and typed.caretOffset == 2, "the edit box after typing two letters")
-        pump(0.3)
-        inserts = [d for t, s, d in events if t.startswith("object:text-changed:insert") and s == entry]
-        check(inserts == [0, 1], "insert events at %s" % inserts)
+        wait_for(lambda: len(inserted_at(entry)) >= 2, 5)
+        check(inserted_at(entry) == [0, 1], "insert events at %s" % inserted_at(entry))
     # Cancelled by Escape (the keyboard), back to the page.
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the dialog stays open")
@@ -227,24 +239,19 @@ def run(program):
     check(radio is not None, "no radio button in the font dialog")
     pump(0.3)
     del events[:]
-    focused = set()
     for _ in range(3):
-        subprocess.run(["xdotool", "key", "Tab"], check=False)
-        pump(0.3)
-    for kind, source, value in events:
-        if kind == "object:state-changed:focused" and value == 1:
-            focused.add(source.getRoleName())
+        press("Tab")
+    focused = {s.getRoleName() for s in focus_events()}
     check(len(focused) >= 2, "Tab gave focus events on %s" % sorted(focused))
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the font dialog stays open")
 
     # F10 takes the keys to the bar; the focus follows its buttons.
-    pump(0.5)  # the focus back on the page after the dialog
+    wait_for(lambda: focus_events() and focus_events()[-1] == document, 5)
     del events[:]
     for key in ("F10", "Right", "Escape"):
-        subprocess.run(["xdotool", "key", key], check=False)
-        pump(0.3)
-    focused = [(s.getRoleName(), s.name) for t, s, v in events if t == "object:state-changed:focused" and v == 1]
+        press(key)
+    focused = [(s.getRoleName(), s.name) for s in focus_events()]
     check(
         focused[:2] == [("menu", "Go"), ("push button", "Previous Article")],
         "F10 and Right gave focus to %s" % focused,
@@ -252,17 +259,18 @@ def run(program):
 
     # The Go menu dropped by keys: its rows take the focus, in their place.
     del events[:]
-    for key in ("F10", "Return", "Down"):
-        subprocess.run(["xdotool", "key", key], check=False)
-        pump(0.3)
-    about = [s for t, s, v in events if t == "object:state-changed:focused" and v == 1 and s.name == "About"]
+    press("F10")
+    press("Return", focus_moves=False)
+    press("Down", focus_moves=False)
+    wait_for(lambda: any(s.name == "About" for s in focus_events()), 5)
+    about = [s for s in focus_events() if s.name == "About"]
     if check(about and about[-1].getRoleName() == "menu item", "Down in the Go menu focused %s" % about):
         box = about[-1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         check(box.width > 0 and box.height > 0, "the menu item About has no place while shown")
     del events[:]
-    subprocess.run(["xdotool", "key", "Escape"], check=False)
-    pump(0.3)
-    back = [s for t, s, v in events if t == "object:state-changed:focused" and v == 1]
+    press("Escape")
+    wait_for(lambda: focus_events() and focus_events()[-1] == document, 5)
+    back = focus_events()
     check(back and back[-1] == document, "after Escape the focus went to %s" % back)
 
 
