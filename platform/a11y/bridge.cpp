@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -70,6 +71,20 @@ void HookUtil() {
 
 // ---- the pages: text changes found after painting ----
 
+size_t RowCount(const std::u16string& text) {
+    return text.empty() ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.end(), u'\n'));
+}
+
+// The rows of a list a dialog draws are new: the old ones go, the new come.
+void RowsChanged(const Key& list, size_t oldRows) {
+    for (size_t i = oldRows; i-- > 0;) {
+        const Key row{Kind::Line, list.window, static_cast<int>(i)};
+        EmitChildRemoved(list, row, static_cast<int>(i));
+        ForgetObject(row);
+    }
+    for (const Key& row : ChildrenOf(list)) EmitChildAdded(list, row);
+}
+
 void CheckPages() {
     for (auto& [key, seen] : g_pages) {
         wm::Window* w = wm::FromHandle(key.window);
@@ -82,8 +97,10 @@ void CheckPages() {
         if (text == seen.text) continue;
         // A new page: all of it, read from its start.
         const int oldLength = static_cast<int>(seen.text.size());
+        const size_t oldRows = RowCount(seen.text);
         seen.text = std::move(text);
         EmitTextChanged(key, 0, oldLength, static_cast<int>(seen.text.size()), 0);
+        if (RoleOf(key) == Role::List) RowsChanged(key, oldRows);
     }
 }
 

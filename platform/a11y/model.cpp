@@ -187,6 +187,30 @@ std::vector<ShownLine> PageLines(const Window* w) {
 
 Window* Win(const Key& key) { return wm::FromHandle(key.window); }
 
+// A dialog that draws its content itself shows a list: each line is a row
+// a tap acts on (the index).
+bool HasRows(const Window* w) {
+    return w && !w->parent && w->isDialog && HasDocument(w) && !IsMessageBox(w);
+}
+
+bool RowCell(const Key& key, RECT* cell) {
+    Window* w = Win(key);
+    if (!HasRows(w)) return false;
+    const std::vector<ShownLine> lines = PageLines(w);
+    if (key.index < 0 || static_cast<size_t>(key.index) >= lines.size()) return false;
+    *cell = lines[static_cast<size_t>(key.index)].cell;
+    return true;
+}
+
+std::u16string RowText(const Key& key) {
+    Window* w = Win(key);
+    if (!HasRows(w)) return {};
+    const std::vector<ShownLine> lines = PageLines(w);
+    return key.index >= 0 && static_cast<size_t>(key.index) < lines.size()
+               ? lines[static_cast<size_t>(key.index)].text
+               : std::u16string();
+}
+
 }  // namespace
 
 bool Exists(const Key& key) {
@@ -210,6 +234,10 @@ bool Exists(const Key& key) {
         return w && key.index >= 0 && key.index < ListCount(key.window);
     case Kind::CaptionOk:
         return w && wm::HasCaptionOk(w);
+    case Kind::Line: {
+        RECT cell;
+        return RowCell(key, &cell);
+    }
     }
     return false;
 }
@@ -223,6 +251,7 @@ Shape ShapeOf(const Key& key) {
     case Kind::BarItem:
     case Kind::MenuItem:
     case Kind::CaptionOk:
+    case Kind::Line:
         return Shape::Action;
     case Kind::ListItem:
         return Shape::Plain;
@@ -251,7 +280,7 @@ Role RoleOf(const Key& key) {
             return IsMessageBox(w) ? Role::Alert : w->isDialog ? Role::Dialog : Role::Frame;
         return ControlRole(w);
     case Kind::Document:
-        return IsMessageBox(w) ? Role::Label : Role::Document;
+        return IsMessageBox(w) ? Role::Label : HasRows(w) ? Role::List : Role::Document;
     case Kind::BarItem: {
         wm::BarItem item;
         return BarItemOf(key.window, key.index, &item) && item.kind == wm::BarItem::Menu
@@ -264,6 +293,7 @@ Role RoleOf(const Key& key) {
         return (e.state & MF_CHECKED) ? Role::CheckMenuItem : Role::MenuItem;
     }
     case Kind::ListItem:
+    case Kind::Line:
         return Role::ListItem;
     case Kind::CaptionOk:
         return Role::PushButton;
@@ -304,6 +334,8 @@ std::u16string NameOf(const Key& key) {
         return ListText(key.window, key.index);
     case Kind::CaptionOk:
         return u"OK";
+    case Kind::Line:
+        return RowText(key);
     }
     return {};
 }
@@ -379,6 +411,9 @@ uint32_t StatesOf(const Key& key) {
         if (sel != LB_ERR && sel == key.index) s |= kSelected;
         break;
     }
+    case Kind::Line:
+        s |= kSelectable;
+        break;
     case Kind::CaptionOk:
         break;
     case Kind::App:
@@ -435,6 +470,11 @@ std::vector<Key> ChildrenOf(const Key& key) {
                 out.push_back(Key{Kind::MenuItem, key.window, i, key.index});
         return out;
     }
+    case Kind::Document:
+        if (HasRows(w))
+            for (size_t i = 0, n = PageLines(w).size(); i < n; ++i)
+                out.push_back(Key{Kind::Line, w->handle, static_cast<int>(i)});
+        return out;
     default:
         return out;
     }
@@ -457,6 +497,8 @@ Key ParentOf(const Key& key) {
         return Key{Kind::Window, key.window};
     case Kind::MenuItem:
         return Key{Kind::BarItem, key.window, key.sub};
+    case Kind::Line:
+        return Key{Kind::Document, key.window};
     }
     return Key{};
 }
@@ -503,6 +545,8 @@ bool ExtentsOf(const Key& key, RECT* screen) {
     }
     case Kind::ListItem:
         return false;
+    case Kind::Line:
+        return RowCell(key, screen);
     case Kind::CaptionOk: {
         if (!w) return false;
         const RECT s = wm::ScreenRect(w);
@@ -591,6 +635,7 @@ std::vector<std::u16string> ActionsOf(const Key& key) {
         return RoleOf(key) == Role::Separator ? std::vector<std::u16string>{}
                                               : std::vector<std::u16string>{u"click"};
     case Kind::CaptionOk:
+    case Kind::Line:
         return {u"click"};
     default:
         return {};
@@ -635,6 +680,16 @@ bool DoAction(const Key& key, int action) {
     }
     case Kind::CaptionOk:
         return PostMessageW(key.window, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    case Kind::Line: {
+        // As a tap on the row's middle.
+        RECT cell;
+        if (!RowCell(key, &cell)) return false;
+        POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+        ScreenToClient(key.window, &p);
+        const LPARAM at = MAKELPARAM(p.x, p.y);
+        return PostMessageW(key.window, WM_LBUTTONDOWN, 1, at) &&
+               PostMessageW(key.window, WM_LBUTTONUP, 0, at);
+    }
     default:
         return false;
     }

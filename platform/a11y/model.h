@@ -21,6 +21,7 @@ enum class Kind : uint8_t {
     MenuItem,   // index: the item in the menu; sub: the bar item that drops it down
     ListItem,   // index: the list box's item
     CaptionOk,  // the "ok" button in a dialog's caption
+    Line,       // index: a row of the list a dialog draws itself, which a tap acts on
 };
 
 struct Key {

@@ -582,6 +582,14 @@ void EmitWindowSignal(const Key& key, const char* signal) {
     if (AtkObject* o = ObjectOf(key)) gobj.signal_emit_by_name(o, signal);
 }
 
+void ForgetObject(const Key& key) {
+    auto it = g_objects.find(key);
+    if (it == g_objects.end()) return;
+    Entry e = it->second;
+    g_objects.erase(it);
+    Release(e);
+}
+
 void ForgetObjectsOf(HWND window) {
     for (auto it = g_objects.begin(); it != g_objects.end();) {
         if (it->first.kind != Kind::App && it->first.window == window) {

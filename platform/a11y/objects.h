@@ -26,6 +26,8 @@ void EmitNameChanged(const Key& key);
 void EmitTextChanged(const Key& key, int at, int removed, int inserted, int caret);
 // "activate", "deactivate", "create" or "destroy" of a top-level window.
 void EmitWindowSignal(const Key& key, const char* signal);
+// Marks a node's object defunct and lets it go.
+void ForgetObject(const Key& key);
 // Marks the objects of a window's nodes defunct and lets them go.
 void ForgetObjectsOf(HWND window);
 // Lets every object go (the bridge stops).

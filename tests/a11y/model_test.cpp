@@ -256,4 +256,50 @@ TEST_F(ModelTest, AMessageBoxIsAnAlertWithItsText) {
     EXPECT_TRUE(seen);
 }
 
+// A dialog without controls that draws a list and acts on taps, as the
+// index does.
+POINT g_tapped{-1, -1};
+BOOL RowsProc(HWND h, UINT msg, WPARAM, LPARAM lp) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        const char16_t* rows[] = {u"first row", u"second row"};
+        for (int i = 0; i < 2; ++i) {
+            RECT r{4, 4 + 20 * i, 200, 22 + 20 * i};
+            DrawTextW(dc, rows[i], -1, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+        }
+        EndPaint(h, &ps);
+        return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+        g_tapped = POINT{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
+        EndDialog(h, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ModelTest, ADialogsOwnListHasRowsThatATapByTheirActionReaches) {
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, 0, 0, 0, 150, 80, u"Rows");
+    RECT second{};
+    Call([&] {
+        const Key list{Kind::Document, GetForegroundWindow()};
+        EXPECT_EQ(RoleOf(list), Role::List);
+        const std::vector<Key> rows = ChildrenOf(list);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(RoleOf(rows[1]), Role::ListItem);
+        EXPECT_EQ(NameOf(rows[1]), u"second row");
+        ASSERT_TRUE(ExtentsOf(rows[1], &second));
+        ScreenToClient(GetForegroundWindow(), reinterpret_cast<POINT*>(&second.left));
+        ScreenToClient(GetForegroundWindow(), reinterpret_cast<POINT*>(&second.right));
+        EXPECT_TRUE(DoAction(rows[1], 0));
+    });
+    g_tapped = POINT{-1, -1};
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, RowsProc, 0), IDOK);
+    EXPECT_TRUE(PtInRect(&second, g_tapped))
+        << "tapped at " << g_tapped.x << "," << g_tapped.y << ", the row is " << second.top << "-"
+        << second.bottom;
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 running velmora (desktop backend) and checks what a screen reader relies
 on. Run inside a session bus under an X server:
 
-    a11y_client.py VELMORA WORKDIR
+    a11y_client.py VELMORA
 
 Prints one line per failed check and exits 1 if any failed, 0 when all
 passed, 77 when the AT-SPI client libraries are missing (a skip).
@@ -23,7 +23,7 @@ try:
 except (ImportError, ValueError):
     sys.exit(77)
 
-VELMORA, WORK = sys.argv[1], sys.argv[2]
+VELMORA = sys.argv[1]
 failures = []
 events = []
 
@@ -227,6 +227,20 @@ def run(program):
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the dialog stays open")
 
+    # The index: a list the dialog draws itself; a row's action opens its article.
+    index = go and find(go, pyatspi.ROLE_MENU_ITEM, "Index")
+    if check(index is not None, 'no menu item "Index"'):
+        do_action(index)
+        dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, "Choose Section"))
+        row = dialog and wait_for(lambda: find(dialog, pyatspi.ROLE_LIST_ITEM, "איך לקרוא"))
+        if check(row is not None, "no row for the article How to read in the index"):
+            do_action(row)
+            check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the index stays open")
+            check(
+                wait_for(lambda: page_text(document).startswith("איך לקרוא")),
+                "the index row did not open its article: %r" % page_text(document)[:40],
+            )
+
     # The font dialog: Tab moves the focus from control to control.
     font = go and find(go, pyatspi.ROLE_MENU_ITEM, "Font")
     if not check(font is not None, 'no menu item "Font"'):
@@ -274,36 +288,42 @@ def run(program):
     check(back and back[-1] == document, "after Escape the focus went to %s" % back)
 
 
-def printed_lines(article):
+def printed_lines(text):
     """--print's text without its rule lines (dashes), as words."""
-    lines = [l for l in printed(article).splitlines() if l.strip() and l.strip("-")]
+    lines = [l for l in text.splitlines() if l.strip() and l.strip("-")]
     return words(" ".join(lines))
 
 
+def page_of(page, whole, titles):
+    """Whether each line of a page read comes next in the article's --print
+    text, except links, whose text is the title of the article they lead
+    to; at least one line must be the article's. The line that does not
+    fit, or None."""
+    at, matched = 0, 0
+    for line in (words(l) for l in page.splitlines()):
+        if whole.startswith(line, at) and whole[at + len(line) : at + len(line) + 1] in ("", " "):
+            at += len(line) + 1
+            matched += 1
+        elif line not in titles:
+            return line
+    return None if matched else "(none of its lines)"
+
+
 def compare_with_print():
-    """After the run: the settings name the article shown last (the one after
-    this week's). Each line of a page read must come next in its article as
-    --print writes it, except links, whose text is the title (first line)
-    of the article they lead to; at least one line must be the article's."""
-    settings = open(os.path.join(WORK, "registry.reg"), encoding="utf-8").read()
-    match = re.search(r'"Lesson"=dword:([0-9a-f]{8})', settings)
-    if not check(match is not None, "no Lesson in the settings"):
-        return
-    second = int(match.group(1), 16)
-    first = 56 if second == 1 else second - 1
-    titles = {words(printed(n).splitlines()[0]) for n in range(1, 57)}
-    for name, article in (("first", first), ("second", second)):
+    """After the run: the first page read is the start of one article (this
+    week's), the page after Next Article the start of the next one, as
+    --print writes them."""
+    articles = {n: printed(n) for n in range(1, 57)}
+    titles = {words(text.splitlines()[0]) for text in articles.values()}
+    found = {}
+    for name in ("first", "second"):
         if name not in pages:
             continue
-        whole = printed_lines(article)
-        at, matched = 0, 0
-        for line in (words(l) for l in pages[name].splitlines()):
-            if whole.startswith(line, at) and whole[at + len(line) : at + len(line) + 1] in ("", " "):
-                at += len(line) + 1
-                matched += 1
-            elif not check(line in titles, "page %s: %r is not next in --print %d" % (name, line, article)):
-                break
-        check(matched > 0, "page %s has none of article %d's text" % (name, article))
+        fits = [n for n in articles if page_of(pages[name], printed_lines(articles[n]), titles) is None]
+        if check(len(fits) == 1, "page %s fits articles %s: %r" % (name, fits, pages[name][:80])):
+            found[name] = fits[0]
+    if "first" in found and "second" in found:
+        check(found["second"] == found["first"] % 56 + 1, "Next Article went from %s" % found)
 
 
 if __name__ == "__main__":

@@ -2,8 +2,9 @@
 // bus of its own (dbus-run-session) and at-spi2-core's registry, the
 // AT-SPI client a11y_client.py walks the tree, reads the page, turns it by
 // the Next Article button's action, opens the search dialog by the Go
-// menu's item and moves the focus with Tab. Skipped when the tools or the
-// client libraries are not installed.
+// menu's item, types into it, opens an article from the index's rows and
+// follows the focus through Tab, the bar (F10) and the Go menu. Skipped
+// when the tools or the client libraries are not installed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,8 +51,7 @@ TEST(AccessibilityOnXvfb, AScreenReaderReadsThePageAndDrivesTheControls) {
         dir + "/registry.reg XDG_RUNTIME_DIR=" + dir + "/runtime XDG_CONFIG_HOME=" + dir +
         " xvfb-run -a -s '-screen 0 600x800x24 -nolisten tcp' dbus-run-session -- "
         "/usr/bin/python3 " VELMORA_SOURCE_DIR "/tests/e2e/a11y_client.py " VELMORA_BINARY_DIR
-        "/velmora " +
-        dir + " 2>&1";
+        "/velmora 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
