@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/a11y/atkapi.h"
 #include "platform/a11y/objects.h"
@@ -39,6 +41,8 @@ struct PageSeen {
 };
 std::map<Key, PageSeen> g_pages;
 std::map<HWND, LRESULT> g_listSelection;
+std::map<HWND, int> g_listItems;            // the item count last reported for a list box
+std::set<HWND> g_changedLists;              // lists whose items changed since the last round
 std::map<HWND, std::u16string> g_editText;  // the last text reported for an edit box
 
 bool Set(const char* name) {
@@ -85,6 +89,27 @@ void RowsChanged(const Key& list, size_t oldRows) {
     for (const Key& row : ChildrenOf(list)) EmitChildAdded(list, row);
 }
 
+// A list's items are new: the old ones go, the new come. A list filled
+// item by item is told of once, when the queue is empty again.
+void CheckLists() {
+    const std::vector<HWND> changed(g_changedLists.begin(), g_changedLists.end());
+    g_changedLists.clear();
+    for (HWND h : changed) {
+        const Key key{Kind::Window, h};
+        if (!wm::FromHandle(h) || !ExistingObjectOf(key)) continue;
+        const auto seen = g_listItems.find(h);
+        const int old = seen == g_listItems.end() ? 0 : seen->second;
+        for (int i = old; i-- > 0;) {
+            const Key item{Kind::ListItem, h, i};
+            if (ExistingObjectOf(item)) EmitChildRemoved(key, item, i);
+            ForgetObject(item);
+        }
+        const std::vector<Key> items = ChildrenOf(key);
+        for (const Key& item : items) EmitChildAdded(key, item);
+        g_listItems[h] = static_cast<int>(items.size());
+    }
+}
+
 void CheckPages() {
     for (auto& [key, seen] : g_pages) {
         wm::Window* w = wm::FromHandle(key.window);
@@ -104,12 +129,14 @@ void CheckPages() {
     }
 }
 
-// Edit boxes a client has seen start from the text they had then.
+// Edit boxes and lists a client has seen start from what they had then.
 void WatchEdits(const wm::Window* w) {
     for (const wm::Window* c : w->children) {
         const Key key{Kind::Window, c->handle};
         if (!g_editText.count(c->handle) && ShapeOf(key) == Shape::Text && ExistingObjectOf(key))
             g_editText[c->handle] = TextOf(key).text;
+        if (!g_listItems.count(c->handle) && RoleOf(key) == Role::List && ExistingObjectOf(key))
+            g_listItems[c->handle] = static_cast<int>(ChildrenOf(key).size());
         WatchEdits(c);
     }
 }
@@ -131,6 +158,7 @@ void Pump(void*) {
     for (int i = 0; i < 256 && glib.main_context_iteration(nullptr, FALSE); ++i) {
     }
     WatchPages();
+    CheckLists();
     CheckPages();
 }
 
@@ -172,6 +200,8 @@ void Destroyed(HWND h) {
     for (auto it = g_pages.begin(); it != g_pages.end();)
         it = it->first.window == h ? g_pages.erase(it) : std::next(it);
     g_listSelection.erase(h);
+    g_listItems.erase(h);
+    g_changedLists.erase(h);
     g_editText.erase(h);
     ForgetObjectsOf(h);
     if (w && !w->parent) ForgetShownText(h);
@@ -224,6 +254,10 @@ void TextChanged(HWND h) {
         EmitTextChanged(key, static_cast<int>(head), static_cast<int>(before.size() - head - tail),
                         static_cast<int>(now.text.size() - head - tail), now.caret);
         before = now.text;
+        return;
+    }
+    if (RoleOf(key) == Role::List) {
+        g_changedLists.insert(h);  // told once the changes are done
         return;
     }
     EmitNameChanged(key);
@@ -336,6 +370,8 @@ void PlatStopAccessibility() {
     StopShownText();
     g_pages.clear();
     g_listSelection.clear();
+    g_listItems.clear();
+    g_changedLists.clear();
     g_editText.clear();
     g_focus = Key{};
     atk.bridge_cleanup();
