@@ -22,7 +22,6 @@ bool LoadAtk() {
         {PlatSlot(gobj.type_register_static), "g_type_register_static"},
         {PlatSlot(gobj.type_add_interface_static), "g_type_add_interface_static"},
         {PlatSlot(gobj.type_class_ref), "g_type_class_ref"},
-        {PlatSlot(gobj.type_class_peek_parent), "g_type_class_peek_parent"},
         {PlatSlot(gobj.object_new), "g_object_new"},
         {PlatSlot(gobj.object_ref), "g_object_ref"},
         {PlatSlot(gobj.object_unref), "g_object_unref"},

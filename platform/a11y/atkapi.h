@@ -18,7 +18,6 @@ struct GobjectApi {
     decltype(&g_type_register_static) type_register_static;
     decltype(&g_type_add_interface_static) type_add_interface_static;
     decltype(&g_type_class_ref) type_class_ref;
-    decltype(&g_type_class_peek_parent) type_class_peek_parent;
     decltype(&g_object_new) object_new;
     decltype(&g_object_ref) object_ref;
     decltype(&g_object_unref) object_unref;

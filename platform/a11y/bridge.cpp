@@ -214,8 +214,12 @@ void Shown(HWND h, bool visible) {
     if (visible) {
         Created(h);
     } else if (ExistingObjectOf(key)) {
-        // Gone from its parent's children now; its place was the one it had.
-        EmitChildRemoved(ParentOf(key), key, 0);
+        // Gone from its parent's children now: its place is the one it had
+        // while shown, found by counting it as shown for the moment.
+        w->style |= WS_VISIBLE;
+        const int index = IndexInParent(key);
+        w->style &= ~WS_VISIBLE;
+        EmitChildRemoved(ParentOf(key), key, index);
         if (!w->parent) EmitWindowSignal(key, "destroy");
     }
     EmitState(key, kShowing, visible);

@@ -406,6 +406,8 @@ uint32_t StatesOf(const Key& key) {
         break;
     }
     case Kind::ListItem: {
+        RECT shown;
+        if (!ExtentsOf(key, &shown)) s &= ~kShowing;
         s |= kSelectable;
         const LRESULT sel = SendMessageW(key.window, LB_GETCURSEL, 0, 0);
         if (sel != LB_ERR && sel == key.index) s |= kSelected;
@@ -543,8 +545,18 @@ bool ExtentsOf(const Key& key, RECT* screen) {
         *screen = Offset(rows[static_cast<size_t>(key.index)], c.left, c.top);
         return true;
     }
-    case Kind::ListItem:
-        return false;
+    case Kind::ListItem: {
+        // Rows of the list's item height from its top item; only those in view.
+        if (!w) return false;
+        const LRESULT height = SendMessageW(key.window, LB_GETITEMHEIGHT, 0, 0);
+        const LRESULT top = SendMessageW(key.window, LB_GETTOPINDEX, 0, 0);
+        if (height == LB_ERR || height <= 0 || top == LB_ERR) return false;
+        const RECT c = ClientScreenRect(w);
+        const LONG y = c.top + static_cast<LONG>((key.index - top) * height);
+        if (key.index < top || y >= c.bottom) return false;
+        *screen = RECT{c.left, y, c.right, std::min<LONG>(c.bottom, y + static_cast<LONG>(height))};
+        return true;
+    }
     case Kind::Line:
         return RowCell(key, screen);
     case Kind::CaptionOk: {

@@ -27,7 +27,6 @@ struct Entry {
 };
 
 std::map<Key, Entry> g_objects;
-AtkObjectClass* g_parentClass = nullptr;
 
 Key KeyOf(void* object) { return reinterpret_cast<Accessible*>(object)->key; }
 
@@ -170,7 +169,6 @@ AtkStateSet* RefStateSet(AtkObject* object) {
 
 void ObjectClassInit(gpointer klass, gpointer) {
     auto* k = static_cast<AtkObjectClass*>(klass);
-    g_parentClass = static_cast<AtkObjectClass*>(gobj.type_class_peek_parent(klass));
     k->get_name = GetName;
     k->get_description = GetDescription;
     k->get_parent = GetParent;

@@ -104,6 +104,12 @@ TEST_F(ModelTest, ADialogShowsItsControlsWithRolesNamesAndStates) {
         EXPECT_EQ(NameOf(items[1]), u"Bravo");
         EXPECT_EQ(StatesOf(items[0]) & kSelected, 0u);
         EXPECT_NE(StatesOf(items[1]) & kSelected, 0u);
+        RECT listRect, first, second;
+        ASSERT_TRUE(ExtentsOf(WindowKey(GetDlgItem(dialog, kList)), &listRect));
+        ASSERT_TRUE(ExtentsOf(items[0], &first));
+        ASSERT_TRUE(ExtentsOf(items[1], &second));
+        EXPECT_EQ(second.top, first.bottom);
+        EXPECT_TRUE(first.top > listRect.top && second.bottom < listRect.bottom);
 
         // The caption's ok comes last, on the caption, and ends the dialog.
         const std::vector<Key> children = ChildrenOf(d);
