@@ -208,7 +208,6 @@ void TaskbarTitleChanged();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
-bool IsMenuHandle(HMENU menu);
 // The bar whose buttons have the keys (after F10), or null; the bar of a
 // top-level window that F10 reaches; giving the keys back.
 HWND KeyBar();
