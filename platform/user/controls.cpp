@@ -150,6 +150,8 @@ void PaintButton(Window* w) {
         if (w->parent)
             SendMessageW(w->parent->handle, WM_DRAWITEM, static_cast<WPARAM>(w->id),
                          reinterpret_cast<LPARAM>(&di));
+        // The focus shows whatever the owner drew.
+        if (focused && FromHandle(di.hwndItem)) FrameSolid(dc, c, kGray);
         EndPaint(w->handle, &ps);
         return;
     }
