@@ -284,6 +284,7 @@ void StateChanged(HWND h) {
             ObjectOf(item);
             EmitState(item, kSelected, true);
         }
+        FocusMoved();
     }
 }
 

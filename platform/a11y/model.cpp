@@ -408,7 +408,7 @@ uint32_t StatesOf(const Key& key) {
     case Kind::ListItem: {
         RECT shown;
         if (!ExtentsOf(key, &shown)) s &= ~kShowing;
-        s |= kSelectable;
+        s |= kSelectable | kFocusable;
         const LRESULT sel = SendMessageW(key.window, LB_GETCURSEL, 0, 0);
         if (sel != LB_ERR && sel == key.index) s |= kSelected;
         break;
@@ -588,6 +588,11 @@ Key NodeAt(const Key& key, POINT screen) {
 Key NodeOfWindow(HWND window) {
     Window* w = wm::FromHandle(window);
     if (!w) return Key{};
+    if (ClassIs(w, u"LISTBOX")) {
+        // A list's focus is on its selected item, which the keys move.
+        const LRESULT sel = SendMessageW(window, LB_GETCURSEL, 0, 0);
+        if (sel != LB_ERR) return Key{Kind::ListItem, window, static_cast<int>(sel)};
+    }
     if (HasDocument(w) && !w->isDialog) return Key{Kind::Document, w->handle};
     return Key{Kind::Window, w->handle};
 }

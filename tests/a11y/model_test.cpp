@@ -110,6 +110,10 @@ TEST_F(ModelTest, ADialogShowsItsControlsWithRolesNamesAndStates) {
         ASSERT_TRUE(ExtentsOf(items[1], &second));
         EXPECT_EQ(second.top, first.bottom);
         EXPECT_TRUE(first.top > listRect.top && second.bottom < listRect.bottom);
+        // A focused list's focus is on its selected item.
+        SetFocus(GetDlgItem(dialog, kList));
+        EXPECT_EQ(FocusedNode(), items[1]);
+        EXPECT_NE(StatesOf(items[1]) & kFocused, 0u);
 
         // The caption's ok comes last, on the caption, and ends the dialog.
         const std::vector<Key> children = ChildrenOf(d);
