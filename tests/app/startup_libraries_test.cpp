@@ -105,7 +105,13 @@ TEST_F(StartupLibraries, AccessibilityLibrariesLoadOnlyWhenABusCanBeThere) {
     };
     int run = 0;
     for (const auto& c : cases) {
-        const std::string loaded = LoadedBy("a11y" + std::to_string(run++), c.environment);
+        // Full stacks in a sanitizer build: the bridge's own blocks are
+        // known by the bridge's frame (tests/lsan.supp), which GLib's
+        // allocator, built without frame pointers, hides from a fast unwind.
+        const std::string loaded =
+            LoadedBy("a11y" + std::to_string(run++),
+                     std::string(c.environment) +
+                         " ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0");
         ASSERT_NE(loaded, "") << c.environment;
         EXPECT_EQ(loaded.find("libatk-1.0.so") != std::string::npos, c.loads) << c.environment;
         EXPECT_EQ(loaded.find("libatk-bridge-2.0.so") != std::string::npos, c.loads)
