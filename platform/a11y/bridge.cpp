@@ -38,6 +38,7 @@ bool g_running = false;
 struct PageSeen {
     uint64_t version = ~uint64_t{0};
     std::u16string text;
+    std::vector<Key> children;  // its links, or a dialog's rows
 };
 std::map<Key, PageSeen> g_pages;
 std::map<HWND, LRESULT> g_listSelection;
@@ -75,18 +76,15 @@ void HookUtil() {
 
 // ---- the pages: text changes found after painting ----
 
-size_t RowCount(const std::u16string& text) {
-    return text.empty() ? 0 : 1 + static_cast<size_t>(std::count(text.begin(), text.end(), u'\n'));
-}
-
-// The rows of a list a dialog draws are new: the old ones go, the new come.
-void RowsChanged(const Key& list, size_t oldRows) {
-    for (size_t i = oldRows; i-- > 0;) {
-        const Key row{Kind::Line, list.window, static_cast<int>(i)};
-        EmitChildRemoved(list, row, static_cast<int>(i));
-        ForgetObject(row);
+// A page's links (or a dialog's rows) are new with its text: the old ones
+// go, the new come.
+void ChildrenRenewed(const Key& page, PageSeen& seen) {
+    for (size_t i = seen.children.size(); i-- > 0;) {
+        EmitChildRemoved(page, seen.children[i], static_cast<int>(i));
+        ForgetObject(seen.children[i]);
     }
-    for (const Key& row : ChildrenOf(list)) EmitChildAdded(list, row);
+    seen.children = ChildrenOf(page);
+    for (const Key& child : seen.children) EmitChildAdded(page, child);
 }
 
 // A list's items are new: the old ones go, the new come. A list filled
@@ -122,10 +120,9 @@ void CheckPages() {
         if (text == seen.text) continue;
         // A new page: all of it, read from its start.
         const int oldLength = static_cast<int>(seen.text.size());
-        const size_t oldRows = RowCount(seen.text);
         seen.text = std::move(text);
         EmitTextChanged(key, 0, oldLength, static_cast<int>(seen.text.size()), 0);
-        if (RoleOf(key) == Role::List) RowsChanged(key, oldRows);
+        ChildrenRenewed(key, seen);
     }
 }
 
@@ -150,6 +147,7 @@ void WatchPages() {
         const TextLayer* layer = ShownTextOf(w->handle);
         seen.version = layer ? layer->Version() : 0;
         seen.text = TextOf(key).text;
+        seen.children = ChildrenOf(key);
     }
     for (wm::Window* w : wm::ZOrder()) WatchEdits(w);
 }

@@ -202,6 +202,42 @@ bool RowCell(const Key& key, RECT* cell) {
     return true;
 }
 
+// The links of a page: its frames with the lines inside them, in screen
+// pixels.
+std::vector<FramedText> PageLinks(const Window* w) {
+    const Window* top = wm::TopLevelOf(const_cast<Window*>(w));
+    const TextLayer* layer = ShownTextOf(top->handle);
+    if (!layer || HasRows(w) || IsMessageBox(w)) return {};
+    std::vector<RECT> holes;
+    for (const Window* c : w->children)
+        if (c->style & WS_VISIBLE) holes.push_back(wm::WindowInSurface(c));
+    const RECT area = wm::ClientInSurface(w);
+    std::vector<FramedText> links =
+        ReadFrames(layer->Frames(), area, ReadShownLines(layer->Runs(), area, holes));
+    for (FramedText& l : links) {
+        l.frame = Offset(l.frame, top->rect.left, top->rect.top);
+        l.firstLine = Offset(l.firstLine, top->rect.left, top->rect.top);
+    }
+    return links;
+}
+
+bool LinkOf(const Key& key, FramedText* link) {
+    Window* w = Win(key);
+    if (!w || key.index < 0) return false;
+    const std::vector<FramedText> links = PageLinks(w);
+    if (static_cast<size_t>(key.index) >= links.size()) return false;
+    *link = links[static_cast<size_t>(key.index)];
+    return true;
+}
+
+// Taps the middle of a rectangle of the screen in `window`.
+bool TapAt(HWND window, const RECT& screen) {
+    POINT p{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+    ScreenToClient(window, &p);
+    const LPARAM at = MAKELPARAM(p.x, p.y);
+    return PostMessageW(window, WM_LBUTTONDOWN, 1, at) && PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
 std::u16string RowText(const Key& key) {
     Window* w = Win(key);
     if (!HasRows(w)) return {};
@@ -238,6 +274,10 @@ bool Exists(const Key& key) {
         RECT cell;
         return RowCell(key, &cell);
     }
+    case Kind::Link: {
+        FramedText link;
+        return LinkOf(key, &link);
+    }
     }
     return false;
 }
@@ -252,6 +292,7 @@ Shape ShapeOf(const Key& key) {
     case Kind::MenuItem:
     case Kind::CaptionOk:
     case Kind::Line:
+    case Kind::Link:
         return Shape::Action;
     case Kind::ListItem:
         return Shape::Plain;
@@ -295,6 +336,8 @@ Role RoleOf(const Key& key) {
     case Kind::ListItem:
     case Kind::Line:
         return Role::ListItem;
+    case Kind::Link:
+        return Role::Link;
     case Kind::CaptionOk:
         return Role::PushButton;
     }
@@ -336,6 +379,10 @@ std::u16string NameOf(const Key& key) {
         return u"OK";
     case Kind::Line:
         return RowText(key);
+    case Kind::Link: {
+        FramedText link;
+        return LinkOf(key, &link) ? link.text : std::u16string();
+    }
     }
     return {};
 }
@@ -416,6 +463,8 @@ uint32_t StatesOf(const Key& key) {
     case Kind::Line:
         s |= kSelectable;
         break;
+    case Kind::Link:
+        break;
     case Kind::CaptionOk:
         break;
     case Kind::App:
@@ -473,9 +522,13 @@ std::vector<Key> ChildrenOf(const Key& key) {
         return out;
     }
     case Kind::Document:
-        if (HasRows(w))
+        if (HasRows(w)) {
             for (size_t i = 0, n = PageLines(w).size(); i < n; ++i)
                 out.push_back(Key{Kind::Line, w->handle, static_cast<int>(i)});
+        } else {
+            for (size_t i = 0, n = PageLinks(w).size(); i < n; ++i)
+                out.push_back(Key{Kind::Link, w->handle, static_cast<int>(i)});
+        }
         return out;
     default:
         return out;
@@ -500,6 +553,7 @@ Key ParentOf(const Key& key) {
     case Kind::MenuItem:
         return Key{Kind::BarItem, key.window, key.sub};
     case Kind::Line:
+    case Kind::Link:
         return Key{Kind::Document, key.window};
     }
     return Key{};
@@ -559,6 +613,12 @@ bool ExtentsOf(const Key& key, RECT* screen) {
     }
     case Kind::Line:
         return RowCell(key, screen);
+    case Kind::Link: {
+        FramedText link;
+        if (!LinkOf(key, &link)) return false;
+        *screen = link.frame;
+        return true;
+    }
     case Kind::CaptionOk: {
         if (!w) return false;
         const RECT s = wm::ScreenRect(w);
@@ -654,6 +714,8 @@ std::vector<std::u16string> ActionsOf(const Key& key) {
     case Kind::CaptionOk:
     case Kind::Line:
         return {u"click"};
+    case Kind::Link:
+        return {u"jump"};
     default:
         return {};
     }
@@ -700,12 +762,12 @@ bool DoAction(const Key& key, int action) {
     case Kind::Line: {
         // As a tap on the row's middle.
         RECT cell;
-        if (!RowCell(key, &cell)) return false;
-        POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-        ScreenToClient(key.window, &p);
-        const LPARAM at = MAKELPARAM(p.x, p.y);
-        return PostMessageW(key.window, WM_LBUTTONDOWN, 1, at) &&
-               PostMessageW(key.window, WM_LBUTTONUP, 0, at);
+        return RowCell(key, &cell) && TapAt(key.window, cell);
+    }
+    case Kind::Link: {
+        // As a tap on the link's first line.
+        FramedText link;
+        return LinkOf(key, &link) && TapAt(key.window, link.firstLine);
     }
     default:
         return false;

@@ -22,6 +22,7 @@ enum class Kind : uint8_t {
     ListItem,   // index: the list box's item
     CaptionOk,  // the "ok" button in a dialog's caption
     Line,       // index: a row of the list a dialog draws itself, which a tap acts on
+    Link,       // index: a framed link on a page, which a tap follows
 };
 
 struct Key {
@@ -61,6 +62,7 @@ enum class Role : uint8_t {
     CheckMenuItem,
     Separator,
     Panel,
+    Link,
 };
 
 // Which interfaces a node offers besides the basic ones.

@@ -114,6 +114,8 @@ AtkRole AtkRoleOf(Role role) {
         return ATK_ROLE_SEPARATOR;
     case Role::Panel:
         return ATK_ROLE_PANEL;
+    case Role::Link:
+        return ATK_ROLE_LINK;
     }
     return ATK_ROLE_UNKNOWN;
 }

@@ -30,7 +30,11 @@ void Drawn(const PlatSurface* surface, int x0, int y0, int x1, int y1, const WCH
     if (HWND owner = OwnerOf(surface)) g_layers[owner].Drawn(RECT{x0, y0, x1, y1}, text, count);
 }
 
-const PlatDrawObserver kObserver{Filled, Drawn};
+void Framed(const PlatSurface* surface, int x0, int y0, int x1, int y1) {
+    if (HWND owner = OwnerOf(surface)) g_layers[owner].Framed(RECT{x0, y0, x1, y1});
+}
+
+const PlatDrawObserver kObserver{Filled, Drawn, Framed};
 
 }  // namespace
 

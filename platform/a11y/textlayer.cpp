@@ -52,11 +52,28 @@ std::u16string Trimmed(const std::u16string& s) {
 }  // namespace
 
 void TextLayer::Filled(const RECT& box) {
-    const size_t before = runs_.size();
+    const size_t before = runs_.size() + frames_.size();
     runs_.erase(std::remove_if(runs_.begin(), runs_.end(),
                                [&](const TextRun& r) { return Inside(r.cell, box); }),
                 runs_.end());
-    if (runs_.size() != before) ++version_;
+    frames_.erase(std::remove_if(frames_.begin(), frames_.end(),
+                                 [&](const RECT& f) { return Inside(f, box); }),
+                  frames_.end());
+    if (runs_.size() + frames_.size() != before) ++version_;
+}
+
+void TextLayer::Framed(const RECT& box) {
+    if (box.left >= box.right || box.top >= box.bottom) return;
+    for (const RECT& f : frames_)
+        if (f.left == box.left && f.top == box.top && f.right == box.right &&
+            f.bottom == box.bottom)
+            return;
+    // A frame drawn over others in their place replaces them.
+    frames_.erase(std::remove_if(frames_.begin(), frames_.end(),
+                                 [&](const RECT& f) { return Overlap(f, box); }),
+                  frames_.end());
+    frames_.push_back(box);
+    ++version_;
 }
 
 void TextLayer::Drawn(const RECT& cell, const char16_t* text, int count) {
@@ -78,9 +95,32 @@ void TextLayer::Drawn(const RECT& cell, const char16_t* text, int count) {
 }
 
 void TextLayer::Clear() {
-    if (runs_.empty()) return;
+    if (runs_.empty() && frames_.empty()) return;
     runs_.clear();
+    frames_.clear();
     ++version_;
+}
+
+std::vector<FramedText> ReadFrames(const std::vector<RECT>& frames, const RECT& area,
+                                   const std::vector<ShownLine>& lines) {
+    std::vector<FramedText> out;
+    for (const RECT& f : frames) {
+        if (!Inside(f, area)) continue;
+        FramedText framed{f, u"", RECT{}};
+        for (const ShownLine& l : lines) {
+            if (!Inside(l.cell, f)) continue;
+            if (framed.text.empty())
+                framed.firstLine = l.cell;
+            else
+                framed.text += u' ';
+            framed.text += l.text;
+        }
+        if (!framed.text.empty()) out.push_back(framed);
+    }
+    std::sort(out.begin(), out.end(), [](const FramedText& a, const FramedText& b) {
+        return a.frame.top != b.frame.top ? a.frame.top < b.frame.top : a.frame.left < b.frame.left;
+    });
+    return out;
 }
 
 std::vector<ShownLine> ReadShownLines(const std::vector<TextRun>& runs, const RECT& area,

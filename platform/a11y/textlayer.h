@@ -22,13 +22,18 @@ class TextLayer {
 public:
     void Filled(const RECT& box);
     void Drawn(const RECT& cell, const char16_t* text, int count);
+    // A rounded frame drawn around `box` (a link on a page); a fill that
+    // covers it wipes it like a run.
+    void Framed(const RECT& box);
     void Clear();
     const std::vector<TextRun>& Runs() const { return runs_; }
+    const std::vector<RECT>& Frames() const { return frames_; }
     // Grows whenever the runs change.
     uint64_t Version() const { return version_; }
 
 private:
     std::vector<TextRun> runs_;
+    std::vector<RECT> frames_;
     uint64_t version_ = 0;
 };
 
@@ -50,5 +55,15 @@ std::vector<ShownLine> ReadShownLines(const std::vector<TextRun>& runs, const RE
 
 // The lines joined by "\n".
 std::u16string JoinLines(const std::vector<ShownLine>& lines);
+
+// The frames inside `area` around shown lines, top to bottom, each with
+// the text of the lines it holds joined by a space.
+struct FramedText {
+    RECT frame;
+    std::u16string text;
+    RECT firstLine;
+};
+std::vector<FramedText> ReadFrames(const std::vector<RECT>& frames, const RECT& area,
+                                   const std::vector<ShownLine>& lines);
 
 }  // namespace a11y

@@ -15,6 +15,9 @@ struct PlatDrawObserver {
     // part inside the clip box), in the order they appear from left to right.
     void (*text)(const PlatSurface* surface, int x0, int y0, int x1, int y1, const WCHAR* text,
                  int count);
+    // A rounded frame was drawn around [x0, x1) x [y0, y1) (a link's frame
+    // on a page is one), clipped to where the context may draw.
+    void (*framed)(const PlatSurface* surface, int x0, int y0, int x1, int y1);
 };
 
 // Sets or (with null) clears the observer; the record must outlive its use.

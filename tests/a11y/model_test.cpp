@@ -150,8 +150,13 @@ TEST_F(ModelTest, ClickingARadioButtonByItsActionChecksIt) {
 
 // A window that draws its own page, as the reading view does: lines of
 // text, cleared and drawn again when the page turns.
+// A line starting with "@" is a link: framed as the reading view frames
+// its links, and a tap on it is recorded.
 std::vector<std::u16string> g_lines;
+POINT g_pageTap{-1, -1};
 LRESULT PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDOWN)
+        g_pageTap = POINT{static_cast<SHORT>(LOWORD(lp)), static_cast<SHORT>(HIWORD(lp))};
     if (msg != WM_PAINT) return DefWindowProcW(h, msg, wp, lp);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
@@ -160,6 +165,11 @@ LRESULT PageProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     FillRect(dc, &c, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     for (size_t i = 0; i < g_lines.size(); ++i) {
         RECT r{10, 10 + 20 * static_cast<LONG>(i), c.right - 10, 28 + 20 * static_cast<LONG>(i)};
+        if (g_lines[i][0] == u'@') {
+            HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            RoundRect(dc, r.left - 4, r.top - 2, r.right + 4, r.bottom + 2, 6, 6);
+            SelectObject(dc, brush);
+        }
         DrawTextW(dc, g_lines[i].c_str(), -1, &r, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
     }
     EndPaint(h, &ps);
@@ -185,6 +195,7 @@ TEST_F(ModelTest, AWindowsOwnPageIsADocumentWithTheTextShownInReadingOrder) {
         EXPECT_EQ(RoleOf(WindowKey(frame)), Role::Frame);
         EXPECT_EQ(ChildrenOf(WindowKey(frame)).front(), page);
         EXPECT_EQ(RoleOf(page), Role::Document);
+        EXPECT_TRUE(ChildrenOf(page).empty());  // no links
         SetFocus(frame);
         EXPECT_EQ(FocusedNode(), page);
         first = TextOf(page).text;
@@ -195,6 +206,36 @@ TEST_F(ModelTest, AWindowsOwnPageIsADocumentWithTheTextShownInReadingOrder) {
     RunLoop();
     EXPECT_EQ(first, u"Title\nשלום");
     EXPECT_EQ(second, u"Next");
+    DestroyWindow(frame);
+    UnregisterClassW(u"PageTest", nullptr);
+}
+
+TEST_F(ModelTest, APagesFramedLinesAreLinksThatATapByTheirActionFollows) {
+    g_lines = {u"Text", u"@first link", u"More text", u"@second link"};
+    HWND frame = MakePageWindow();
+    const Key page{Kind::Document, frame};
+    RECT second{};
+    Call([&] {
+        const std::vector<Key> links = ChildrenOf(page);
+        ASSERT_EQ(links.size(), 2u);
+        EXPECT_EQ(RoleOf(links[1]), Role::Link);
+        EXPECT_EQ(NameOf(links[1]), u"@second link");
+        EXPECT_EQ(ActionsOf(links[1]), std::vector<std::u16string>{u"jump"});
+        ASSERT_TRUE(ExtentsOf(links[1], &second));
+        ScreenToClient(frame, reinterpret_cast<POINT*>(&second.left));
+        ScreenToClient(frame, reinterpret_cast<POINT*>(&second.right));
+        g_pageTap = POINT{-1, -1};
+        EXPECT_TRUE(DoAction(links[1], 0));
+    });
+    std::vector<Key> after;
+    Call([&] {
+        g_lines = {u"Next page"};
+        InvalidateRect(frame, nullptr, TRUE);
+    });
+    Call([&] { after = ChildrenOf(page); });
+    RunLoop();
+    EXPECT_TRUE(PtInRect(&second, g_pageTap)) << g_pageTap.x << "," << g_pageTap.y;
+    EXPECT_TRUE(after.empty());  // the frames went with the page
     DestroyWindow(frame);
     UnregisterClassW(u"PageTest", nullptr);
 }

@@ -241,6 +241,20 @@ def run(program):
                 "the index row did not open its article: %r" % page_text(document)[:40],
             )
 
+    # Links: back to the title page by Previous Article, then its link to the
+    # contents is followed by its action.
+    previous = find(frame, pyatspi.ROLE_PUSH_BUTTON, "Previous Article")
+    if check(previous is not None, 'no bar button "Previous Article"'):
+        do_action(previous)
+        link = wait_for(lambda: find(document, pyatspi.ROLE_LINK, "תוכן העניינים"))
+        if check(link is not None, "no link to the contents on the title page"):
+            check(link.queryAction().getName(0) == "jump", "the link's action name")
+            do_action(link)
+            check(
+                wait_for(lambda: page_text(document).startswith("תוכן העניינים")),
+                "the link did not open the contents: %r" % page_text(document)[:40],
+            )
+
     # The font dialog: Tab moves the focus from control to control.
     font = go and find(go, pyatspi.ROLE_MENU_ITEM, "Font")
     if not check(font is not None, 'no menu item "Font"'):

@@ -2,9 +2,10 @@
 // bus of its own (dbus-run-session) and at-spi2-core's registry, the
 // AT-SPI client a11y_client.py walks the tree, reads the page, turns it by
 // the Next Article button's action, opens the search dialog by the Go
-// menu's item, types into it, opens an article from the index's rows and
-// follows the focus through Tab, the bar (F10) and the Go menu. Skipped
-// when the tools or the client libraries are not installed.
+// menu's item, types into it, opens an article from the index's rows,
+// follows a link, and follows the focus through Tab, the bar (F10) and
+// the Go menu. Skipped when the tools or the client libraries are not
+// installed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
