@@ -17,6 +17,8 @@ bool LoadAtk() {
     const PlatLibrarySymbol glibCalls[] = {
         {PlatSlot(glib.main_context_iteration), "g_main_context_iteration"},
         {PlatSlot(glib.strdup), "g_strdup"},
+        {PlatSlot(glib.malloc0), "g_malloc0"},
+        {PlatSlot(glib.slist_prepend), "g_slist_prepend"},
     };
     const PlatLibrarySymbol gobjectCalls[] = {
         {PlatSlot(gobj.type_register_static), "g_type_register_static"},

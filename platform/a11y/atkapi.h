@@ -12,6 +12,8 @@ namespace a11y {
 struct GlibApi {
     decltype(&g_main_context_iteration) main_context_iteration;
     decltype(&g_strdup) strdup;
+    decltype(&g_malloc0) malloc0;
+    decltype(&g_slist_prepend) slist_prepend;
 };
 
 struct GobjectApi {

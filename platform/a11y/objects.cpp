@@ -414,6 +414,25 @@ gint GetOffsetAtPoint(AtkText* text, gint x, gint y, AtkCoordType coords) {
 
 gint GetSelectionCount(AtkText*) { return 0; }
 
+// Runs are lines: a line with Hebrew letters is in Hebrew, so that a
+// screen reader that switches voices by language reads it with its Hebrew
+// voice; other lines carry no language of their own.
+AtkAttributeSet* GetRunAttributes(AtkText* text, gint offset, gint* start, gint* end) {
+    const std::u32string chars = CharsOf(text);
+    gint a = 0, b = 0;
+    PieceAt(chars, offset, ATK_TEXT_GRANULARITY_LINE, &a, &b);
+    if (start) *start = a;
+    if (end) *end = b;
+    bool hebrew = false;
+    for (gint i = a; i < b && !hebrew; ++i)
+        hebrew = chars[static_cast<size_t>(i)] >= 0x0590 && chars[static_cast<size_t>(i)] <= 0x05FF;
+    if (!hebrew) return nullptr;
+    auto* language = static_cast<AtkAttribute*>(glib.malloc0(sizeof(AtkAttribute)));
+    language->name = glib.strdup("language");
+    language->value = glib.strdup("he");
+    return glib.slist_prepend(nullptr, language);
+}
+
 void TextInit(gpointer iface, gpointer) {
     auto* i = static_cast<AtkTextIface*>(iface);
     i->get_text = GetText;
@@ -426,6 +445,7 @@ void TextInit(gpointer iface, gpointer) {
     i->get_character_extents = GetCharacterExtents;
     i->get_offset_at_point = GetOffsetAtPoint;
     i->get_n_selections = GetSelectionCount;
+    i->get_run_attributes = GetRunAttributes;
 }
 
 // ---- AtkAction ----

@@ -172,6 +172,11 @@ def run(program):
     check(bool(first), "the page has no text")
     check(document.queryText().caretOffset == 0, "the caret is not at the start of the page")
     pages["first"] = first
+    # Hebrew lines say their language, for the screen reader's Hebrew voice.
+    hebrew = next((i for i, c in enumerate(first or "") if "\u05d0" <= c <= "\u05ea"), None)
+    if check(hebrew is not None, "no Hebrew on the first page"):
+        attributes, start, end = document.queryText().getAttributes(hebrew)
+        check("language:he" in attributes and start <= hebrew < end, "run attributes %r" % attributes)
 
     # Next Article through the bar button's action: the page changes and
     # says so.
