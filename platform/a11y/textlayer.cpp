@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/api/gdi.h"
+
 namespace a11y {
 namespace {
 
@@ -36,8 +38,13 @@ char16_t Partner(char16_t c) {
     }
 }
 
-std::u16string Reversed(const std::u16string& s) {
-    std::u16string out(s.rbegin(), s.rend());
+// A run of a right-to-left line in reading order: by the bidirectional
+// algorithm (Latin words and numbers keep their order), else reversed with
+// its brackets turned round.
+std::u16string ReadingOrder(const std::u16string& s) {
+    std::u16string out = s;
+    if (ReorderRtlLineW(out.data(), static_cast<int>(out.size()), RTL_TO_READING_ORDER)) return out;
+    out.assign(s.rbegin(), s.rend());
     for (char16_t& c : out) c = Partner(c);
     return out;
 }
@@ -164,7 +171,7 @@ std::vector<ShownLine> ReadShownLines(const std::vector<TextRun>& runs, const RE
         });
         ShownLine line{u"", rowCells[i]};
         for (const TextRun* r : row) {
-            const std::u16string part = Trimmed(rtl ? Reversed(r->text) : r->text);
+            const std::u16string part = Trimmed(rtl ? ReadingOrder(r->text) : r->text);
             if (part.empty()) continue;
             if (!line.text.empty()) line.text += u' ';
             line.text += part;

@@ -48,8 +48,8 @@ struct ShownLine {
 // rectangle of `holes` (child windows that speak for themselves), top to
 // bottom. Runs share a line when their cells overlap vertically by more
 // than half the lower one. A line with Hebrew letters reads right to left:
-// its runs from right to left, each reversed (brackets turned round), as
-// the text is stored in screen order.
+// its runs from right to left, each turned from screen order (as the text
+// is stored) into reading order.
 std::vector<ShownLine> ReadShownLines(const std::vector<TextRun>& runs, const RECT& area,
                                       const std::vector<RECT>& holes);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/a11y/bridge.h"
+#include "platform/sys/sys.h"
 #include "platform/user/wm.h"
 
 namespace {
@@ -67,6 +68,8 @@ int PlatStopBackend() {
     if (!g_started) return 0;
     PlatStopAccessibility();
     const int status = g_startedEntry->run_status ? g_startedEntry->run_status() : 0;
+    // What was copied outlives the program under a clipboard manager.
+    PlatClipboardHandOver();
     wm::DetachBackend(g_started);
     g_started->destroy(g_started);
     g_started = nullptr;

@@ -30,7 +30,9 @@ TEST(TextLayer, LinesReadTopToBottomAndHebrewLinesFromTheRight) {
     Draw(layer, RECT{120, 20, 200, 36}, u"line");
     Draw(layer, RECT{10, 60, 300, 76}, u"(ב) גבא");
     Draw(layer, RECT{310, 60, 340, 76}, u".1");
-    EXPECT_EQ(Read(layer), u"first line\nsecond line\n1. אבג (ב)");
+    // Latin words and numbers inside a Hebrew line keep their own order.
+    Draw(layer, RECT{10, 80, 300, 96}, u"ב ENTER 12 א");
+    EXPECT_EQ(Read(layer), u"first line\nsecond line\n1. אבג (ב)\nא ENTER 12 ב");
 }
 
 TEST(TextLayer, FillsWipeTheRunsTheyCoverAndRedrawsReplaceOrKeep) {

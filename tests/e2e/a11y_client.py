@@ -314,14 +314,16 @@ def printed_lines(text):
 
 
 def page_of(page, whole, titles):
-    """Whether each line of a page read comes next in the article's --print
-    text, except links, whose text is the title of the article they lead
-    to; at least one line must be the article's. The line that does not
+    """Whether the lines of a page read come in order in the article's
+    --print text, the first at its start: --print may hold more between
+    them (a back link the page leaves out). A link the text does not hold
+    must be the title of the article it leads to. The line that does not
     fit, or None."""
     at, matched = 0, 0
     for line in (words(l) for l in page.splitlines()):
-        if whole.startswith(line, at) and whole[at + len(line) : at + len(line) + 1] in ("", " "):
-            at += len(line) + 1
+        found = whole.find(line, at)
+        if found >= 0 and (matched or found == 0):
+            at = found + len(line)
             matched += 1
         elif line not in titles:
             return line
