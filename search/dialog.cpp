@@ -29,12 +29,6 @@ WCHAR LetterChar(uint8_t code) {
     return static_cast<WCHAR>(AppState.font.FontAsciiBase + code - 0x61);
 }
 
-// True for a Hebrew letter as the display font codes it.
-bool IsFontLetter(WCHAR c) {
-    const int32_t base = AppState.font.FontAsciiBase;
-    return c >= base && c < base + kLetters;
-}
-
 // Replaces the selection with `c` and puts the caret before it. A box that
 // is full takes nothing and keeps its caret.
 void InsertBeforeCaret(HWND edit, WCHAR c) {
@@ -59,10 +53,11 @@ WCHAR CharAfterCaret(HWND edit) {
     return int(start) < n ? text[start] : 0;
 }
 
-// The edit box's procedure while the dialog is open: Hebrew letters typed
-// on the desktop keyboard go in before the caret as the picture's keys do,
-// and so does a space typed right after them; Backspace then takes back
-// the letter last typed (the one after the caret). Everything else is the
+// The edit box's procedure while the dialog is open: every character typed
+// on the desktop keyboard (letters, the wildcards "?" and "*", spaces,
+// digits) goes in before the caret as the picture's keys do, so that the
+// box shows in reading order what is searched; Backspace then takes back
+// the character last typed (the one after the caret). Control keys are the
 // edit box's own handling.
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC own = DialogState.editProc;
@@ -74,14 +69,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (c >= kUnicodeAlef && c < kUnicodeAlef + kLetters)
             c = LetterChar(static_cast<uint8_t>(c - kUnicodeAlef + 0x61));
-        const WCHAR after = CharAfterCaret(edit);
-        if (IsFontLetter(c) || (c == u' ' && IsFontLetter(after))) {
+        if (c >= u' ' && c != 0x7F) {
             InsertBeforeCaret(edit, c);
             return 0;
         }
     } else if (message == WM_KEYDOWN && wParam == VK_BACK) {
-        const WCHAR after = CharAfterCaret(edit);
-        if (IsFontLetter(after) || after == u' ') {
+        if (CharAfterCaret(edit) != 0) {
             DWORD start = 0, end = 0;
             SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                          reinterpret_cast<LPARAM>(&end));
@@ -198,6 +191,8 @@ int KeyPositionAt(int dx, int dy) {
     const int row = dy / kKeyHeight;
     const int column = dx / kKeyWidth;  // 9 only on the picture's last pixel column
     if (row < kKeyRows) return kKeyColumns * (row + 1) - column;
+    if (column == kQuestionKeyColumn) return kQuestionKeyPosition;
+    if (column == kStarKeyColumn) return kStarKeyPosition;
     if (column < kSpaceBarLeft / kKeyWidth || column > kSpaceBarRight / kKeyWidth) return -1;
     return 0;
 }
@@ -213,7 +208,11 @@ int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y) {
 
 void InsertKeyLetter(HWND dialog, int position) {
     HWND edit = GetDlgItem(dialog, kSearchEditId);
-    if (!edit || position < 0 || position >= 28) return;
-    const WCHAR c = position == 0 ? u' ' : LetterChar(uint8_t(KeyLetterCodes[position - 1]));
+    if (!edit || position < 0 || position > kStarKeyPosition) return;
+    const WCHAR c = position == 0                      ? u' '
+                    : position == kQuestionKeyPosition ? u'?'
+                    : position == kStarKeyPosition
+                        ? u'*'
+                        : LetterChar(uint8_t(KeyLetterCodes[position - 1]));
     InsertBeforeCaret(edit, c);
 }
