@@ -614,6 +614,9 @@ enum SIPSTATE { SIP_UP = 0, SIP_DOWN, SIP_FORCEDOWN, SIP_UNCHANGED, SIP_INPUTDIA
 #define TB_BUTTONCOUNT (WM_USER + 24)
 #define TB_ADDBUTTONSW (WM_USER + 68)
 #define TB_ADDBUTTONS TB_ADDBUTTONSW
+// wParam: a button's command; lParam: a RECT that receives the button's
+// rectangle in the bar's client pixels. FALSE when no button has it.
+#define TB_GETRECT (WM_USER + 51)
 // wParam: number of entries; lParam: an array of LPCWSTR, one per button
 // in order (the menu button first); a null entry gives no tooltip.
 #define TB_SETTOOLTIPS (WM_USER + 81)

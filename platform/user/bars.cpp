@@ -395,6 +395,14 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TB_BUTTONCOUNT:
         return static_cast<LRESULT>(st->buttons.size());
+    case TB_GETRECT:
+        LayoutBar(w);
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::Tool && b.command == static_cast<int>(wParam) && lParam) {
+                *reinterpret_cast<RECT*>(lParam) = b.rect;
+                return TRUE;
+            }
+        return FALSE;
     case SHCMBM_GETSUBMENU:
         for (const BarButton& b : st->buttons)
             if (b.kind == BarButton::MenuButton && b.command == static_cast<int>(lParam))

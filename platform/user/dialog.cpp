@@ -160,10 +160,12 @@ INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
     Window* d = FromHandle(dialog);
     if (d && !d->ended) {
         ShowWindow(dialog, SW_SHOW);
+        BeginModal(dialog);
         RunModalLoop(dialog, [dialog] {
             Window* x = FromHandle(dialog);
             return !x || x->ended;
         });
+        EndModal(dialog);
     }
     d = FromHandle(dialog);
     INT_PTR result = d && d->ended ? d->endResult : IDCANCEL;

@@ -26,3 +26,8 @@ Backend* PlatCurrentBackend();
 // to see what the program asked to show and to answer for the user.
 typedef int (*PlatMessageBoxHook)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 void PlatSetMessageBoxHook(PlatMessageBoxHook hook);
+
+// Whether `window` (of this process) takes input now: it is enabled and no
+// modal dialog that is not its own runs. Commands from a second start are
+// refused while it does not.
+bool PlatWindowTakesInput(HWND window);

@@ -112,9 +112,10 @@ void MouseDown(POINT p) {
     }
     Window* top = TopAt(p);
     if (!top) return;
-    if (top->style & WS_DISABLED) {
+    if ((top->style & WS_DISABLED) || !TakesInput(top)) {
         // Under a modal dialog: the dialog comes forward instead.
-        Window* a = ActiveWindow();
+        Window* a = InnermostModal();
+        if (!a) a = ActiveWindow();
         if (a) BringToTop(a);
         return;
     }
@@ -162,7 +163,8 @@ void MouseMove(POINT p, int buttons) {
         target = top ? ChildAt(top, p, true) : nullptr;
         if (target && buttons && g_press == Press::Client && FromHandle(g_pressWindow) &&
             target != FromHandle(g_pressWindow))
-            target = nullptr;  // a drag that left its window
+            target = nullptr;                                 // a drag that left its window
+        if (target && !TakesInput(target)) target = nullptr;  // no tooltips under a dialog
     }
     UpdateHover(target);
     if (target)
@@ -191,7 +193,8 @@ void MouseUp(POINT p) {
     if (!target) target = FromHandle(pressed);
     if (!target) {
         Window* top = TopAt(p);
-        target = top && !(top->style & WS_DISABLED) ? ChildAt(top, p, true) : nullptr;
+        target =
+            top && !(top->style & WS_DISABLED) && TakesInput(top) ? ChildAt(top, p, true) : nullptr;
     }
     if (target) PostInput(target->handle, WM_LBUTTONUP, 0, PointParam(ToClient(target, p)));
 }
@@ -199,8 +202,13 @@ void MouseUp(POINT p) {
 HWND KeyTarget() {
     if (HWND menu = TrackingPopup()) return menu;
     Window* f = FocusWindow();
-    if (f && TopLevelOf(f) == ActiveWindow()) return f->handle;
     Window* a = ActiveWindow();
+    if (Window* modal = InnermostModal(); modal && !(a && TakesInput(a))) {
+        // Keys never reach a window behind the dialog that holds the program.
+        if (f && TopLevelOf(f) == modal) return f->handle;
+        return modal->handle;
+    }
+    if (f && TopLevelOf(f) == a) return f->handle;
     return a ? a->handle : nullptr;
 }
 
@@ -240,7 +248,8 @@ void HandleEvent(const BackendEvent& ev) {
             g_quitting = true;
         break;
     case BackendEventType::Help: {
-        Window* a = ActiveWindow();
+        Window* a = InnermostModal();
+        if (!a) a = ActiveWindow();
         HWND h = a ? a->handle : PlatFirstTopLevelWindow();
         if (h) PostInput(h, WM_HELP, 0, 0);
         break;
@@ -452,6 +461,7 @@ void ResetQueue() {
     g_quitting = false;
     g_press = Press::None;
     g_hover = nullptr;
+    ResetModal();
 }
 
 }  // namespace wm

@@ -150,6 +150,18 @@ void KillWindowTimers(HWND window);
 const PlatSurface& Screen();
 void ComposeAndPresent();
 
+// ---- the modal lock (modal.cpp) ----
+// A modal dialog's loop begins and ends; loops nest.
+void BeginModal(HWND dialog);
+void EndModal(HWND dialog);
+// The dialog of the innermost modal loop running, or null.
+Window* InnermostModal();
+// Whether input (clicks, keys, wheel) may reach `w` now: any window with
+// no modal loop running, else only the innermost modal dialog and what it
+// owns.
+bool TakesInput(Window* w);
+void ResetModal();
+
 // ---- painting (paint.cpp) ----
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
 void DrawNonClient(Window* w);
