@@ -23,6 +23,8 @@ enum class BackendEventType {
     Close,      // the window's close button
     Help,       // F1 / the help key
     Quit,       // the backend is going away (SIGTERM is handled elsewhere)
+    FocusIn,    // the desktop gave the program's window the keyboard focus
+    FocusOut,   // another desktop window took it
 };
 
 struct BackendEvent {
@@ -52,7 +54,8 @@ struct Backend {
     void (*set_text_input)(Backend* self, bool on);
     void (*set_fullscreen)(Backend* self, bool on);
     void (*set_title)(Backend* self, const char* utf8_title);
-    // Brings the window to the front.
+    // Brings the window to the front and gives it the keyboard focus; the
+    // desktop's answer comes as FocusIn.
     void (*raise)(Backend* self);
     void (*destroy)(Backend* self);
 };

@@ -254,6 +254,10 @@ void HandleEvent(const BackendEvent& ev) {
         if (h) PostInput(h, WM_HELP, 0, 0);
         break;
     }
+    case BackendEventType::FocusIn:
+    case BackendEventType::FocusOut:
+        SetDesktopFocus(ev.type == BackendEventType::FocusIn);
+        break;
     case BackendEventType::Quit:
         g_quitting = true;
         EndAllDialogs();
@@ -462,6 +466,7 @@ void ResetQueue() {
     g_press = Press::None;
     g_hover = nullptr;
     ResetModal();
+    SetDesktopFocus(true);
 }
 
 }  // namespace wm

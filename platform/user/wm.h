@@ -96,6 +96,11 @@ const std::vector<Window*>& ZOrder();
 void BringToTop(Window* w);
 Window* ActiveWindow();
 void Activate(Window* w, UINT how);
+// Whether the desktop has given the program's window the keyboard focus
+// (true until the backend says otherwise): only then is the active window
+// the foreground window.
+void SetDesktopFocus(bool focused);
+bool DesktopFocused();
 Window* FocusWindow();
 // Client rectangle in the window's own pixels relative to its window rect.
 RECT ClientInWindow(const Window* w);

@@ -112,6 +112,10 @@ void RunStep(Headless* h, const ScriptStep& s) {
         e.type = BackendEventType::Close;
         h->pending.push_back(e);
         break;
+    case K::Focus:
+        e.type = s.value ? BackendEventType::FocusIn : BackendEventType::FocusOut;
+        h->pending.push_back(e);
+        break;
     case K::Resize:
         e.type = BackendEventType::Resize;
         e.width = s.value;
@@ -186,6 +190,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
         // the program run before the next one.
         if (h->pending.empty()) return false;
     }
+}
+
+// The desktop hands the focus over at once.
+void Raise(Backend* b) {
+    BackendEvent e;
+    e.type = BackendEventType::FocusIn;
+    Self(b)->pending.push_back(e);
 }
 
 void Destroy(Backend* b) {
@@ -339,6 +350,11 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         } else if (verb == "help") {
             if (!words.empty()) return fail("help takes nothing");
             s.kind = K::Help;
+        } else if (verb == "focus") {
+            if (words.size() != 1 || (words[0] != "in" && words[0] != "out"))
+                return fail("focus needs in or out");
+            s.kind = K::Focus;
+            s.value = words[0] == "in";
         } else if (verb == "close") {
             if (!words.empty()) return fail("close takes nothing");
             s.kind = K::Close;
@@ -377,6 +393,7 @@ Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     b->impl = h;
     b->present = Present;
     b->wait_event = WaitEvent;
+    b->raise = Raise;
     b->destroy = Destroy;
     g_current = h;
     return b;

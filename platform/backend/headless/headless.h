@@ -31,12 +31,13 @@ struct ScriptStep {
         Wait,
         Help,
         Close,
+        Focus,
         Call
     };
     Kind kind = Kind::Idle;
     int line = 0;  // line of the script (0 for steps added by code)
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    int value = 0;     // key, command id, milliseconds, width
+    int value = 0;     // key, command id, milliseconds, width, focus (1 in, 0 out)
     int value2 = 0;    // height
     std::string text;  // typed text or file name
     std::function<void()> call;

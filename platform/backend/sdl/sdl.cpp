@@ -1,7 +1,10 @@
 // The SDL2 backend: a resizable desktop window showing the composed screen
 // at an integer scale, mouse and touch (SDL turns touches into mouse
 // events), keys as virtual keys, text input as UTF-8, the window's close
-// button, F1 as help, the desktop clipboard and full screen. The only file
+// button, F1 as help, the desktop's keyboard focus, the desktop clipboard
+// and full screen. The window stays hidden until the first frame, so a
+// second start that only hands over to the running copy shows nothing and
+// takes no focus. The only file
 // of the program that includes SDL.
 #include <SDL.h>
 
@@ -45,6 +48,8 @@ struct SdlApi {
     decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
     decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen;
     decltype(&SDL_SetWindowIcon) SetWindowIcon;
+    decltype(&SDL_SetWindowInputFocus) SetWindowInputFocus;
+    decltype(&SDL_ShowWindow) ShowWindow;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_StopTextInput) StopTextInput;
@@ -84,6 +89,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.SetRenderDrawColor), "SDL_SetRenderDrawColor"},
         {PlatSlot(sdl.SetWindowFullscreen), "SDL_SetWindowFullscreen"},
         {PlatSlot(sdl.SetWindowIcon), "SDL_SetWindowIcon"},
+        {PlatSlot(sdl.SetWindowInputFocus), "SDL_SetWindowInputFocus"},
+        {PlatSlot(sdl.ShowWindow), "SDL_ShowWindow"},
         {PlatSlot(sdl.SetWindowTitle), "SDL_SetWindowTitle"},
         {PlatSlot(sdl.StartTextInput), "SDL_StartTextInput"},
         {PlatSlot(sdl.StopTextInput), "SDL_StopTextInput"},
@@ -103,6 +110,7 @@ struct Sdl {
     int frameW = 480, frameH = 640;
     int scale = 1;
     bool iconSet = false;
+    bool shown = false;  // the window appears with the first frame
     PlatSurface last;
 };
 
@@ -202,6 +210,10 @@ void Draw(Sdl* s) {
 void Present(Backend* b, const PlatSurface& frame) {
     Sdl* s = Self(b);
     if (!s->iconSet) SetIcon(s);
+    if (!s->shown) {
+        s->shown = true;
+        sdl.ShowWindow(s->window);
+    }
     // An unchanged frame is not uploaded again.
     if (s->last.SameAs(frame)) return;
     s->last = frame;
@@ -234,6 +246,12 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         case SDL_WINDOWEVENT_EXPOSED:
             Draw(s);
             return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev->type = BackendEventType::FocusIn;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ev->type = BackendEventType::FocusOut;
+            return true;
         }
         return false;
     case SDL_MOUSEBUTTONDOWN:
@@ -319,7 +337,14 @@ void SetTitle(Backend* b, const char* title) {
     sdl.SetWindowTitle(Self(b)->window, title ? title : "");
 }
 
-void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
+// Raising alone leaves the keyboard where it was when no window manager
+// runs (or one that does not focus raised windows): the focus is asked for
+// as well.
+void Raise(Backend* b) {
+    Sdl* s = Self(b);
+    sdl.RaiseWindow(s->window);
+    if (s->shown) sdl.SetWindowInputFocus(s->window);
+}
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
@@ -355,7 +380,8 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->frameW = options.width;
     s->frameH = options.height;
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 s->frameW * s->scale, s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
+                                 s->frameW * s->scale, s->frameH * s->scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (s->window) {
         s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
         if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
