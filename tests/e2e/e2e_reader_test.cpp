@@ -230,6 +230,51 @@ TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     }
 }
 
+// Behind another window, a second start brings the reader forward with its
+// article unchanged, and the keys reach it again: there is no window
+// manager here to hand the focus back.
+TEST_F(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
+    if (!OnPath("xmessage")) GTEST_SKIP() << "xmessage is not installed";
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    std::this_thread::sleep_for(500ms);
+    Capture("xdotool windowfocus --sync " + window + " key Right");  // article 2, chosen
+    std::this_thread::sleep_for(300ms);
+
+    // Another window takes the focus.
+    const pid_t other = Spawn({"xmessage", "-geometry", "+0+0", "another window"});
+    ASSERT_GT(other, 0);
+    std::string otherWindow;
+    for (int i = 0; i < 100 && otherWindow.empty(); ++i) {
+        otherWindow = Capture("xdotool search --onlyvisible --name '^xmessage$' | head -1");
+        if (otherWindow.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(otherWindow.empty()) << "xmessage shows no window";
+    Capture("xdotool windowfocus --sync " + otherWindow);
+    ASSERT_EQ(Capture("xdotool getwindowfocus"), otherWindow);
+
+    const pid_t second = Spawn({program_, "--backend", "sdl"});
+    int status = -1;
+    ASSERT_TRUE(WaitFor(second, &status, 15s)) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string focused;
+    for (int i = 0; i < 50 && focused != window; ++i) {
+        std::this_thread::sleep_for(100ms);
+        focused = Capture("xdotool getwindowfocus");
+    }
+    EXPECT_EQ(focused, window) << "the reader did not take the focus";
+    // A key without choosing a window goes where the focus is: article 3.
+    Capture("xdotool key Right");
+    std::this_thread::sleep_for(500ms);
+    Close(pid);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    EXPECT_EQ(ValueLine(settings, "Lesson"), "\"Lesson\"=dword:00000003") << settings;
+}
+
 }  // namespace
 
 // Without any display the SDL backend must refuse to start, with a message
