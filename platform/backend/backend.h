@@ -17,7 +17,8 @@ enum class BackendEventType {
     MouseDown,  // x, y in screen pixels (left button or a touch)
     MouseUp,
     MouseMove,  // buttons: 1 while the left button is held
-    KeyDown,    // vk: the virtual key (VK_*)
+    KeyDown,    // vk: the virtual key (VK_*); mods: the modifiers held
+    KeyUp,      // vk: a key let go (backends report at least VK_MENU)
     Text,       // text: UTF-8 of typed characters (WM_CHAR)
     Resize,     // width, height: new screen size in pixels
     Close,      // the window's close button
@@ -25,13 +26,20 @@ enum class BackendEventType {
     Quit,       // the backend is going away (SIGTERM is handled elsewhere)
     FocusIn,    // the desktop gave the program's window the keyboard focus
     FocusOut,   // another desktop window took it
+    Wheel,      // x, y: the pointer; wheelX, wheelY: the turn in 1/120 notches
+                // (wheelY > 0 away from the user, wheelX > 0 to the right); mods
 };
+
+// Modifiers held with a key or a wheel turn (BackendEvent::mods).
+enum : int { kKeyModShift = 1, kKeyModCtrl = 2, kKeyModAlt = 4 };
 
 struct BackendEvent {
     BackendEventType type = BackendEventType::None;
     int x = 0, y = 0;
     int buttons = 0;
     int vk = 0;
+    int mods = 0;
+    int wheelX = 0, wheelY = 0;
     int width = 0, height = 0;
     std::string text;
 };

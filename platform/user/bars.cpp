@@ -329,6 +329,23 @@ void SetSipButton(bool shown) {
 
 bool SipButtonShown() { return g_sipButton; }
 
+HWND MenuBarFor(Window* top) {
+    auto shows = [top](Window* w) {
+        BarState* st = BarOf(w);
+        Window* notify = st ? FromHandle(st->notify) : nullptr;
+        if (!notify || TopLevelOf(notify) != top || !IsVisibleDeep(w)) return false;
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::MenuButton) return true;
+        return false;
+    };
+    for (Window* w : ZOrder()) {
+        if (shows(w)) return w->handle;
+        for (Window* c : w->children)
+            if (shows(c)) return c->handle;
+    }
+    return nullptr;
+}
+
 LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     BarState* st = BarOf(w);
@@ -395,6 +412,16 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TB_BUTTONCOUNT:
         return static_cast<LRESULT>(st->buttons.size());
+    case WM_SYSCOMMAND:
+        // F10 or Alt alone: the first menu button drops its menu down.
+        if ((wParam & 0xFFF0) == SC_KEYMENU)
+            for (size_t i = 0; i < st->buttons.size(); ++i)
+                if (st->buttons[i].kind == BarButton::MenuButton) {
+                    MarkFirstItemOfNextMenu();
+                    Press(w, static_cast<int>(i));
+                    return 0;
+                }
+        return DefWindowProcW(h, msg, wParam, lParam);
     case TB_GETRECT:
         LayoutBar(w);
         for (const BarButton& b : st->buttons)

@@ -280,6 +280,9 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         Select(w, std::clamp(to, 0, Count(st) - 1), true);
         return 0;
     }
+    case WM_MOUSEWHEEL:
+        ScrollTo(w, st->top + WheelLines(w, wParam));
+        return 0;
     case WM_VSCROLL: {
         int rows = VisibleRows(w);
         switch (LOWORD(wParam)) {

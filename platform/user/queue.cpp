@@ -226,7 +226,10 @@ void HandleEvent(const BackendEvent& ev) {
         MouseUp(POINT{ev.x, ev.y});
         break;
     case BackendEventType::KeyDown:
-        if (HWND h = KeyTarget()) PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
+    case BackendEventType::KeyUp:
+        if (KeyboardTakes(ev)) break;
+        if (HWND h = KeyTarget())
+            PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), KeyParam(ev.mods));
         break;
     case BackendEventType::Text: {
         HWND h = KeyTarget();
@@ -252,6 +255,13 @@ void HandleEvent(const BackendEvent& ev) {
         if (!a) a = ActiveWindow();
         HWND h = a ? a->handle : PlatFirstTopLevelWindow();
         if (h) PostInput(h, WM_HELP, 0, 0);
+        break;
+    }
+    case BackendEventType::Wheel: {
+        const POINT p{ev.x, ev.y};
+        Window* top = TopAt(p);
+        if (top && !(top->style & WS_DISABLED) && TakesInput(top))
+            PostWheel(ChildAt(top, p, true), ev);
         break;
     }
     case BackendEventType::FocusIn:
@@ -466,6 +476,7 @@ void ResetQueue() {
     g_press = Press::None;
     g_hover = nullptr;
     ResetModal();
+    ResetKeyboard();
     SetDesktopFocus(true);
 }
 
@@ -595,9 +606,3 @@ void KillWindowTimers(HWND h) {
 }  // namespace wm
 
 BOOL MessageBeep(UINT) { return TRUE; }
-
-SHORT GetKeyState(int) { return 0; }
-
-HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR) { return nullptr; }
-
-int TranslateAcceleratorW(HWND, HACCEL, MSG*) { return 0; }

@@ -10,6 +10,7 @@
 #include "platform/gdi/surface.h"
 
 struct Backend;
+struct BackendEvent;
 
 namespace wm {
 
@@ -81,6 +82,8 @@ struct Window {
     SCROLLINFO vscroll{sizeof(SCROLLINFO), 0, 0, 0, 0, 0, 0};
     bool thumbTracking = false;
     int trackPos = 0;
+
+    int wheelRest = 0;  // a wheel turn not yet scrolled, in 1/120 lines
 
     std::unique_ptr<PlatSurface> surface;  // top-level windows only
     std::unique_ptr<ControlState> control;
@@ -167,6 +170,23 @@ Window* InnermostModal();
 bool TakesInput(Window* w);
 void ResetModal();
 
+// ---- the keyboard (keyboard.cpp) ----
+// WM_KEYDOWN's lParam carries the modifiers held (kKeyMod*) from this bit.
+constexpr int kKeyModShiftInParam = 25;
+LPARAM KeyParam(int mods);
+int KeyModifiers();  // of the key event being handled
+// Takes the key events that are not keys of a window: modifiers alone, F10
+// and Alt alone (they open the bar's menu). False for the others.
+bool KeyboardTakes(const BackendEvent& ev);
+void ResetKeyboard();
+
+// ---- the wheel (wheel.cpp) ----
+// Posts a backend's wheel turn to `target` (the window under the pointer).
+void PostWheel(Window* target, const BackendEvent& ev);
+// Lines a WM_MOUSEWHEEL scrolls `w` (> 0 toward the end), keeping the part
+// of a turn that makes no whole line for the next one.
+int WheelLines(Window* w, WPARAM wParam);
+
 // ---- painting (paint.cpp) ----
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
 void DrawNonClient(Window* w);
@@ -226,6 +246,10 @@ void TaskbarTitleChanged();
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
 bool IsMenuHandle(HMENU menu);
+// The bar showing the menu of top-level window `top`, or null.
+HWND MenuBarFor(Window* top);
+// The next drop-down opens with its first item marked (opened by a key).
+void MarkFirstItemOfNextMenu();
 
 // ---- shell (shell.cpp) ----
 void SetTextInput(bool on);

@@ -11,6 +11,7 @@
 #include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
+#include "view/textview.h"
 
 namespace apptest {
 namespace {
@@ -74,9 +75,16 @@ protected:
             if (AppState.bookmarks[i] == article) return true;
         return false;
     }
-    // Taps Next and Search on the bar and presses Right and Left: none of
-    // it may reach the window behind the dialog in front.
+    // Taps Next and Search on the bar, presses Right and Left and turns the
+    // wheel over the page: none of it may reach the window behind the
+    // dialog in front.
     static void TryTheWindowBehind() {
+        ScriptStep wheel;
+        wheel.kind = ScriptStep::Kind::Wheel;
+        wheel.x = 240;
+        wheel.y = 120;
+        wheel.y2 = -5 * WHEEL_DELTA;
+        PlatHeadlessAddStepNext(wheel);
         PressKey(VK_LEFT);
         PressKey(VK_RIGHT);
         TapScreen(BarButton(kCmdSearch));
@@ -102,6 +110,7 @@ TEST_F(ModalTest, TheBookmarkQuestionHoldsItsArticleAgainstTheBarAndKeys) {
     });
     Step([&] {
         EXPECT_EQ(AppState.Lesson, 3) << "the article behind the question changed";
+        EXPECT_EQ(AppState.view->topLine, 0) << "the page behind the question scrolled";
         EXPECT_EQ(Dialogs(), std::vector<HWND>{box}) << "a second dialog opened";
         TapScreen(ControlCentre(box, IDYES));
     });

@@ -8,6 +8,7 @@
 // of the program that includes SDL.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +35,8 @@ struct SdlApi {
     decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetModState) GetModState;
+    decltype(&SDL_GetMouseState) GetMouseState;
     decltype(&SDL_GetTicks) GetTicks;
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
@@ -75,6 +78,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {PlatSlot(sdl.GetModState), "SDL_GetModState"},
+        {PlatSlot(sdl.GetMouseState), "SDL_GetMouseState"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
@@ -149,6 +154,26 @@ int VirtualKey(SDL_Keycode k) {
         return VK_INSERT;
     case SDLK_DELETE:
         return VK_DELETE;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+        return VK_OEM_PLUS;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+        // The right Alt is AltGr on many layouts: a way to type, not the menu.
+        return VK_MENU;
     }
     if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<int>(k - SDLK_F1);
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<int>(k - SDLK_a);
@@ -222,6 +247,11 @@ void Present(Backend* b, const PlatSurface& frame) {
 
 int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
 
+int Modifiers(Uint16 mod) {
+    return ((mod & KMOD_SHIFT) ? kKeyModShift : 0) | ((mod & KMOD_CTRL) ? kKeyModCtrl : 0) |
+           ((mod & KMOD_LALT) ? kKeyModAlt : 0);
+}
+
 // One SDL event as a backend event; false for events of no interest.
 bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     switch (e.type) {
@@ -270,7 +300,7 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         ev->buttons = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
         return true;
     case SDL_KEYDOWN: {
-        if (e.key.keysym.sym == SDLK_F1) {
+        if (e.key.keysym.sym == SDLK_F1 && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) {
             ev->type = BackendEventType::Help;
             return true;
         }
@@ -278,6 +308,30 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         if (!vk) return false;
         ev->type = BackendEventType::KeyDown;
         ev->vk = vk;
+        ev->mods = Modifiers(e.key.keysym.mod);
+        return true;
+    }
+    case SDL_KEYUP:
+        // Only Alt's release matters (Alt alone opens the menu).
+        if (e.key.keysym.sym != SDLK_LALT) return false;
+        ev->type = BackendEventType::KeyUp;
+        ev->vk = VK_MENU;
+        ev->mods = Modifiers(e.key.keysym.mod);
+        return true;
+    case SDL_MOUSEWHEEL: {
+        // The precise turn in 1/120 notches (touchpads turn in fractions);
+        // a "flipped" wheel (natural scrolling) reports its direction the
+        // other way round.
+        const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        ev->type = BackendEventType::Wheel;
+        ev->wheelX = static_cast<int>(std::lround(sign * e.wheel.preciseX * 120.0f));
+        ev->wheelY = static_cast<int>(std::lround(sign * e.wheel.preciseY * 120.0f));
+        if (!ev->wheelX && !ev->wheelY) return false;
+        int x = 0, y = 0;
+        sdl.GetMouseState(&x, &y);
+        ev->x = ToFrame(x, s->scale);
+        ev->y = ToFrame(y, s->scale);
+        ev->mods = Modifiers(static_cast<Uint16>(sdl.GetModState()));
         return true;
     }
     case SDL_TEXTINPUT:
