@@ -208,6 +208,11 @@ bool DialogKey(Window* dialog, MSG* msg) {
     Window* focus = FocusWindow();
     if (focus && TopLevelOf(focus) != dialog) focus = nullptr;
     if (focus == dialog) focus = nullptr;
+    // A dialog without a control in focus may ask for a key itself.
+    if (!focus &&
+        (SendMessageW(dialog->handle, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+         DLGC_WANTALLKEYS))
+        return false;
     switch (msg->wParam) {
     case VK_RETURN: {
         if (focus && focus->cls->name == u"EDIT" && (focus->style & ES_MULTILINE) &&
