@@ -235,7 +235,11 @@ bool DialogKey(Window* dialog, MSG* msg) {
             if (CanFocus(c)) stops.push_back(c);
         if (stops.empty()) return true;
         auto it = std::find(stops.begin(), stops.end(), focus);
-        Window* next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
+        Window* next;
+        if (GetKeyState(VK_SHIFT) & 0x8000)  // Shift+Tab: the stop before
+            next = (it == stops.end() || it == stops.begin()) ? stops.back() : *(it - 1);
+        else
+            next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
         FocusControl(dialog, next);
         return true;
     }

@@ -3,6 +3,7 @@
 // column after 0x08 or a tab).
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/user/wm.h"
 
@@ -228,19 +229,20 @@ void Choose(PopupState* st, int row) {
 HWND g_trackingPopup = nullptr;
 bool g_markFirstItem = false;  // the next drop-down was opened by a key
 
-// The row whose label underlines `letter` (its "&" mark), or -1.
-int MnemonicRow(Menu* m, WPARAM letter) {
+// The rows whose labels underline `letter` (their "&" mark).
+std::vector<int> MnemonicRows(Menu* m, WPARAM letter) {
+    std::vector<int> rows;
     for (size_t i = 0; i < m->items.size(); ++i) {
         const std::u16string& t = m->items[i].text;
         for (size_t k = 0; k + 1 < t.size(); ++k) {
             if (t[k] != u'&') continue;
             char16_t c = t[k + 1];
             if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-            if (c == letter && Selectable(m->items[i])) return static_cast<int>(i);
+            if (c == letter && Selectable(m->items[i])) rows.push_back(static_cast<int>(i));
             break;
         }
     }
-    return -1;
+    return rows;
 }
 
 }  // namespace
@@ -293,7 +295,16 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_ESCAPE || wParam == VK_LEFT || wParam == VK_F10) {
             st->done = true;
         } else if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9')) {
-            Choose(st, MnemonicRow(m, wParam));
+            // A letter that one item underlines chooses it; one that several
+            // share marks them in turn, for Enter to choose.
+            std::vector<int> rows = MnemonicRows(m, wParam);
+            if (rows.size() == 1) {
+                Choose(st, rows[0]);
+            } else if (!rows.empty()) {
+                auto next = std::upper_bound(rows.begin(), rows.end(), st->hot);
+                st->hot = next == rows.end() ? rows.front() : *next;
+                InvalidateWindow(w, nullptr, false, false);
+            }
         } else if (wParam == VK_RETURN || wParam == VK_SPACE) {
             Choose(st, st->hot);
         } else if (wParam == VK_DOWN || wParam == VK_UP) {

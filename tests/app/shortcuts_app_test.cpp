@@ -219,5 +219,40 @@ TEST_F(ShortcutsTest, TheDesktopSettingSetsTheLinesANotchScrolls) {
     }
 }
 
+// Without a pointer every dialog of the Go menu opens from the keyboard
+// (F10, then the item's underlined letter, or Enter on the first item that
+// F10 marks) and Escape closes it again.
+TEST_F(ShortcutsTest, EveryDialogOpensFromTheMenuKeysAndEscapeClosesIt) {
+    struct Case {
+        std::vector<int> keys;  // after F10
+        const char16_t* title;
+    } cases[] = {
+        {{VK_RETURN}, u"Velmora"},  // "&About", the first item
+        {{'O'}, u"Choose Font"},
+        {{'S'}, u"Velmora"},  // the search dialog
+        {{'I'}, u"Choose Section"},
+    };
+    StartAt(3);
+    for (const Case& c : cases) {
+        Step([&c] {
+            for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it) Press(*it);
+            Press(VK_F10);
+        });
+        Step([&c, this] {
+            HWND front = GetForegroundWindow();
+            ASSERT_NE(front, MainWindow()) << "no dialog for " << c.keys[0];
+            WCHAR title[64] = {};
+            GetWindowTextW(front, title, 64);
+            EXPECT_EQ(std::u16string(title), c.title);
+            Press(VK_ESCAPE);
+        });
+        Step([&c, this] {
+            EXPECT_EQ(GetForegroundWindow(), MainWindow()) << "Escape left " << c.keys[0];
+        });
+    }
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
 }  // namespace
 }  // namespace apptest
