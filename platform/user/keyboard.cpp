@@ -98,8 +98,6 @@ void ToggleBarMenu() {
 
 }  // namespace
 
-int KeyModifiers() { return g_mods; }
-
 LPARAM KeyParam(int mods) { return 1 | (static_cast<LPARAM>(mods & 7) << kKeyModShiftInParam); }
 
 bool KeyboardTakes(const BackendEvent& ev) {

@@ -174,7 +174,6 @@ void ResetModal();
 // WM_KEYDOWN's lParam carries the modifiers held (kKeyMod*) from this bit.
 constexpr int kKeyModShiftInParam = 25;
 LPARAM KeyParam(int mods);
-int KeyModifiers();  // of the key event being handled
 // Takes the key events that are not keys of a window: modifiers alone, F10
 // and Alt alone (they open the bar's menu). False for the others.
 bool KeyboardTakes(const BackendEvent& ev);

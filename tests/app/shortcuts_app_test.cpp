@@ -183,6 +183,19 @@ TEST_F(ShortcutsTest, TheWheelScrollsByLinesAndZoomsWithCtrl) {
     });
     Step([&] {
         EXPECT_EQ(Top(), 9);
+        // A sideways turn (a touchpad swipe) has nothing to move here.
+        RECT r;
+        GetWindowRect(MainWindow(), &r);
+        ScriptStep sideways;
+        sideways.kind = ScriptStep::Kind::Wheel;
+        sideways.x = (r.left + r.right) / 2;
+        sideways.y = (r.top + r.bottom) / 2;
+        sideways.x2 = -3 * WHEEL_DELTA;
+        PlatHeadlessAddStepNext(sideways);
+    });
+    Step([&] {
+        EXPECT_EQ(Top(), 9);
+        EXPECT_EQ(AppState.Lesson, 3);
         Turn(WHEEL_DELTA, kKeyModCtrl);
     });
     Step([&] {
