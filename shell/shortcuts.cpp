@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/appstate.h"
 #include "index/navigation.h"
-#include "shell/appstate.h"
 #include "shell/fontdialog.h"
 #include "view/textview.h"
 

@@ -247,8 +247,6 @@ std::vector<int> MnemonicRows(Menu* m, WPARAM letter) {
 
 }  // namespace
 
-bool IsMenuHandle(HMENU menu) { return M(menu) != nullptr; }
-
 void MarkFirstItemOfNextMenu() { g_markFirstItem = true; }
 
 HWND TrackingPopup() { return g_trackingPopup; }

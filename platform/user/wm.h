@@ -244,7 +244,6 @@ void TaskbarTitleChanged();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
-bool IsMenuHandle(HMENU menu);
 // The bar showing the menu of top-level window `top`, or null.
 HWND MenuBarFor(Window* top);
 // The next drop-down opens with its first item marked (opened by a key).

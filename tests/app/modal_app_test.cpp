@@ -3,12 +3,12 @@
 // the article it was asked about and no dialog opens twice.
 #include <string>
 
+#include "app/appstate.h"
 #include "index/bookmarks.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/hooks.h"
 #include "platform/user/wm.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"

@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
+#include "app/appstate.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/hooks.h"
 #include "platform/user/wm.h"
-#include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"

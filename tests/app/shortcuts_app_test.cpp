@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "platform/backend/headless/headless.h"
-#include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "shell/shortcuts.h"
 #include "tests/app/app_fixture.h"
