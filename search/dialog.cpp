@@ -1,7 +1,8 @@
 // The search dialog: an edit box for the search string and a picture of a
-// Hebrew keyboard whose keys type into it. Letters go in before the caret,
-// so the edit box holds them in reverse typing order, which is the order in
-// which Hebrew paragraphs are stored and matched.
+// Hebrew keyboard (with "?" and "*" keys) whose keys type into it. What is
+// typed goes in before the caret, so the edit box holds it in reverse
+// typing order, which is the order in which Hebrew paragraphs are stored and
+// matched.
 #include <cstdlib>
 
 #include "app/appstate.h"

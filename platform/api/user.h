@@ -855,9 +855,9 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, void* reserved);
 BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL MessageBeep(UINT type);
 
-// Keyboard accelerators. The program's resources hold no accelerator
-// table, so LoadAcceleratorsW gives null; a table is made from entries or
-// from the shortcut texts of a menu. TranslateAcceleratorW turns a
+// Keyboard accelerators. Accelerator resources are not read
+// (LoadAcceleratorsW gives null); a table is made from entries or from the
+// shortcut texts of a menu. TranslateAcceleratorW turns a
 // WM_KEYDOWN whose key and Shift, Ctrl and Alt match an entry exactly into
 // WM_COMMAND (the entry's command, high word 1) sent to `window`.
 #define FVIRTKEY 0x01
