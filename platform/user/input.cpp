@@ -222,6 +222,8 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::FocusIn:
     case BackendEventType::FocusOut:
         SetDesktopFocus(ev.type == BackendEventType::FocusIn);
+        // Keys held while the focus moved (Alt+Tab) are not this window's.
+        ResetKeyboard();
         break;
     case BackendEventType::Quit:
         StopTakingInput();

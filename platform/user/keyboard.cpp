@@ -49,6 +49,7 @@ std::u16string Lower(std::u16string s) {
 
 // The virtual key a shortcut text names ("f", "home", "f3", ...), or 0.
 int KeyOfName(const std::u16string& name) {
+    if (name.empty()) return 0;
     if (name.size() == 1) {
         char16_t c = name[0];
         if (c >= u'a' && c <= u'z') return 'A' + (c - u'a');
