@@ -250,6 +250,32 @@ TEST_F(IndexApp, TheScrollBarsPageAreasMoveByThePaintedRows) {
     Run();
 }
 
+TEST_F(IndexApp, TheWheelScrollsTheIndexByLines) {
+    StartAt(5);
+    auto turn = [](int units) {
+        RECT r;
+        GetWindowRect(ChooseSectionRecord.dialog, &r);
+        ScriptStep wheel;
+        wheel.kind = ScriptStep::Kind::Wheel;
+        wheel.x = (r.left + r.right) / 2;
+        wheel.y = (r.top + r.bottom) / 2;
+        wheel.y2 = units;
+        PlatHeadlessAddStepNext(wheel);
+    };
+    Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
+    Step([&] {
+        ASSERT_NE(ChooseSectionRecord.view, nullptr);
+        EXPECT_EQ(ChooseSectionRecord.view->topRow, 0);
+        turn(-WHEEL_DELTA);
+    });
+    Step([&] {
+        EXPECT_EQ(ChooseSectionRecord.view->topRow, 3);
+        turn(WHEEL_DELTA / 2);  // half a notch: a line and a half, one row now
+    });
+    Step([] { EXPECT_EQ(ChooseSectionRecord.view->topRow, 2); });
+    Run();
+}
+
 // Escape closes the index and keeps the article.
 TEST_F(IndexApp, EscapeClosesTheIndex) {
     StartAt(5);
