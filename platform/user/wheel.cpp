@@ -3,11 +3,15 @@
 // scroll by lines, the desktop's number of lines a notch. Touchpads turn in
 // fractions of a notch; what does not make a whole line yet is kept for the
 // next turn, so slow and fast scrolling cover the same distance.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/files.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -18,6 +22,50 @@ WPARAM WheelParam(int delta, int mods) {
                                         ((mods & kKeyModShift) ? MK_SHIFT : 0));
     delta = std::clamp(delta, -32768, 32767);
     return MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta)));
+}
+
+// A number of lines from 1 to 100 in `digits`, else 0.
+int LinesFrom(const std::string& digits) {
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int n = std::atoi(digits.c_str());
+    return n >= 1 && n <= 100 ? n : 0;
+}
+
+// The KDE desktop keeps its lines a notch in kdeglobals ([KDE]
+// WheelScrollLines); 0 when it says nothing. The file is read again only
+// when it changes.
+int KdeWheelLines() {
+    static std::string readPath;
+    static struct stat readStat {};
+    static int readLines = 0;
+    const std::string base = PlatXdgBaseDir("XDG_CONFIG_HOME", ".config");
+    if (base.empty()) return 0;
+    const std::string path = base + "/kdeglobals";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > (1 << 20)) return 0;
+    if (path == readPath && st.st_mtim.tv_sec == readStat.st_mtim.tv_sec &&
+        st.st_mtim.tv_nsec == readStat.st_mtim.tv_nsec && st.st_size == readStat.st_size &&
+        st.st_ino == readStat.st_ino)
+        return readLines;
+    readPath = path;
+    readStat = st;
+    readLines = 0;
+    std::ifstream in(path);
+    std::string line;
+    bool inKde = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] == '[') {
+            inKde = line == "[KDE]";
+            continue;
+        }
+        const std::string key = "WheelScrollLines=";
+        if (inKde && line.compare(0, key.size(), key) == 0)
+            readLines = LinesFrom(line.substr(key.size()));
+    }
+    return readLines;
 }
 
 }  // namespace
@@ -42,9 +90,12 @@ int WheelLines(Window* w, WPARAM wParam) {
 
 }  // namespace wm
 
+using namespace wm;
+
 BOOL SystemParametersInfoW(UINT action, UINT, void* value, UINT) {
     if (action != SPI_GETWHEELSCROLLLINES || !value) return FALSE;
-    UINT lines = 3;
+    // The settings file's desktop key first, then KDE's setting, else 3.
+    int lines = 0;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Desktop", 0, KEY_READ, &key) ==
         ERROR_SUCCESS) {
@@ -52,23 +103,20 @@ BOOL SystemParametersInfoW(UINT action, UINT, void* value, UINT) {
         DWORD type = 0, size = sizeof data - 2;
         if (RegQueryValueExW(key, u"WheelScrollLines", nullptr, &type, data, &size) ==
             ERROR_SUCCESS) {
-            long n = 0;
             if (type == REG_DWORD && size == 4) {
-                n = static_cast<long>(data[0] | (data[1] << 8) | (data[2] << 16) |
-                                      (static_cast<DWORD>(data[3]) << 24));
+                const DWORD n = data[0] | (data[1] << 8) | (data[2] << 16) |
+                                (static_cast<DWORD>(data[3]) << 24);
+                lines = n >= 1 && n <= 100 ? static_cast<int>(n) : 0;
             } else if (type == REG_SZ) {
                 std::string digits;
-                for (DWORD i = 0; i + 1 < size; i += 2)
-                    if (data[i] >= '0' && data[i] <= '9' && data[i + 1] == 0)
-                        digits.push_back(static_cast<char>(data[i]));
-                    else
-                        break;
-                n = digits.empty() || digits.size() > 3 ? 0 : std::atol(digits.c_str());
+                for (DWORD i = 0; i + 1 < size && data[i + 1] == 0 && data[i] != 0; i += 2)
+                    digits.push_back(static_cast<char>(data[i]));
+                lines = LinesFrom(digits);
             }
-            if (n >= 1 && n <= 100) lines = static_cast<UINT>(n);
         }
         RegCloseKey(key);
     }
-    *static_cast<UINT*>(value) = lines;
+    if (!lines) lines = KdeWheelLines();
+    *static_cast<UINT*>(value) = lines ? static_cast<UINT>(lines) : 3;
     return TRUE;
 }

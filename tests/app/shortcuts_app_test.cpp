@@ -3,6 +3,11 @@
 // labels, so a label without a working key fails), the common desktop keys
 // page and zoom, and the wheel scrolls the page by lines and zooms with
 // Ctrl.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -208,28 +213,55 @@ TEST_F(ShortcutsTest, TheWheelScrollsByLinesAndZoomsWithCtrl) {
     EXPECT_EQ(StoredNumber(u"FontSize"), 14u);
 }
 
-// The lines a notch scrolls come from the desktop's setting when it holds
-// a number from 1 to 100 (as text or as a number), else three.
+// The lines a notch scrolls: the settings file's desktop value when it
+// holds a number from 1 to 100 (as text or as a number), else KDE's
+// setting in kdeglobals, else three.
 TEST_F(ShortcutsTest, TheDesktopSettingSetsTheLinesANotchScrolls) {
     struct Case {
-        const char16_t* text;  // stored as text, or null to store `number`
+        const char16_t* text;  // stored as text, or null to store `number` (0: nothing)
         uint32_t number;
+        const char* kdeglobals;  // the file's text, or null for none
         int expected;
     } cases[] = {
-        {u"5", 0, 5}, {nullptr, 1, 1}, {u"0", 0, 3}, {nullptr, 1000, 3}, {u"many", 0, 3},
+        {u"5", 0, nullptr, 5},
+        {nullptr, 1, nullptr, 1},
+        {u"0", 0, nullptr, 3},
+        {nullptr, 1000, nullptr, 3},
+        {u"many", 0, nullptr, 3},
+        {nullptr, 0, "[General]\nName=x\n[KDE]\nWheelScrollLines=7\n", 7},
+        {u"2", 0, "[KDE]\nWheelScrollLines=7\n", 2},
+        {nullptr, 0, "[General]\nWheelScrollLines=7\n", 3},
     };
+    const char* was = getenv("XDG_CONFIG_HOME");
+    const std::string saved = was ? was : "";
+    const std::string config = registryPath.substr(0, registryPath.rfind('/')) + "/config";
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text ? std::string(c.text, c.text + 1) : std::to_string(c.number));
+        SCOPED_TRACE(c.expected);
         StartAt(3);
         StoreNumber(u"LastPosition", 0);
         if (c.text)
             StoreText(u"WheelScrollLines", c.text, u"Control Panel\\Desktop");
-        else
+        else if (c.number)
             StoreNumber(u"WheelScrollLines", c.number, u"Control Panel\\Desktop");
+        const std::string kde = config + "/kdeglobals";
+        unlink(kde.c_str());
+        if (c.kdeglobals) std::ofstream(kde) << c.kdeglobals;
         Step([&] { Turn(-WHEEL_DELTA); });
         Step([&] { EXPECT_EQ(Top(), c.expected); });
         EXPECT_EQ(Run(), 0);
+        HKEY desktop = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Desktop", 0, KEY_ALL_ACCESS,
+                          &desktop) == ERROR_SUCCESS) {
+            RegDeleteValueW(desktop, u"WheelScrollLines");
+            RegCloseKey(desktop);
+        }
     }
+    if (was)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 // Without a pointer every dialog of the Go menu opens from the keyboard
