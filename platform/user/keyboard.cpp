@@ -85,6 +85,13 @@ int KeyOfName(const std::u16string& name) {
     return 0;
 }
 
+// The bar showing the active window's menu, when that window takes keys.
+HWND ActiveMenuBar() {
+    Window* active = ActiveWindow();
+    if (!active || !TakesInput(active) || (active->style & WS_DISABLED)) return nullptr;
+    return MenuBarFor(active);
+}
+
 // Opens the active window's bar menu from the keyboard, or closes the
 // drop-down that runs.
 void ToggleBarMenu() {
@@ -92,9 +99,7 @@ void ToggleBarMenu() {
         PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
         return;
     }
-    Window* active = ActiveWindow();
-    if (!active || !TakesInput(active) || (active->style & WS_DISABLED)) return;
-    if (HWND bar = MenuBarFor(active)) PostMessageW(bar, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    if (HWND bar = ActiveMenuBar()) PostMessageW(bar, WM_SYSCOMMAND, SC_KEYMENU, 0);
 }
 
 }  // namespace
@@ -121,6 +126,12 @@ bool KeyboardTakes(const BackendEvent& ev) {
         ToggleBarMenu();
         return true;
     }
+    // Alt with a letter a bar's menu button names ("&Go") opens that menu.
+    if (ev.mods == kKeyModAlt && ev.vk >= 'A' && ev.vk <= 'Z' && !TrackingPopup())
+        if (HWND bar = ActiveMenuBar(); bar && BarNamesMenu(bar, static_cast<char16_t>(ev.vk))) {
+            PostMessageW(bar, WM_SYSCOMMAND, SC_KEYMENU, ev.vk);
+            return true;
+        }
     return false;
 }
 

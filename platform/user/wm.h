@@ -246,6 +246,8 @@ void TaskbarTitleChanged();
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
 // The bar showing the menu of top-level window `top`, or null.
 HWND MenuBarFor(Window* top);
+// Whether a menu button of `bar` is named by `letter` (Alt+letter).
+bool BarNamesMenu(HWND bar, char16_t letter);
 // The next drop-down opens with its first item marked (opened by a key).
 void MarkFirstItemOfNextMenu();
 

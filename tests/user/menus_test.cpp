@@ -296,9 +296,9 @@ TEST_F(MenusTest, BarsAndWindowsFollowTheScreenSize) {
 
 }  // namespace
 
-// The menu from the keyboard: F10 or Alt alone drops it down with its first
-// item marked, arrows and Enter choose, the underlined letter chooses at
-// once, Escape closes it without a command.
+// The menu from the keyboard: F10, Alt alone or Alt with the bar button's
+// letter drops it down with its first item marked, arrows and Enter choose, the underlined letter
+// chooses at once, Escape closes it without a command.
 TEST_F(MenusTest, TheKeyboardOpensAndChoosesFromTheMenu) {
     struct Case {
         const char* keys;
@@ -311,6 +311,8 @@ TEST_F(MenusTest, TheKeyboardOpensAndChoosesFromTheMenu) {
         {"key F10\nkey ESC\nkey ENTER\n", {}},
         {"key F10\nkey F10\nkey ENTER\n", {}},  // F10 again closes it
         {"key CTRL+F10\nkey ENTER\n", {}},      // not the menu key
+        {"key ALT+G\nkey ENTER\n", {40004}},    // Alt and the menu button's letter
+        {"key ALT+Q\nkey ENTER\n", {}},         // a letter no menu button has
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
