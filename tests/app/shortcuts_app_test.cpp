@@ -273,6 +273,9 @@ TEST_F(ShortcutsTest, EveryDialogOpensFromTheMenuKeysAndEscapeClosesIt) {
         const char16_t* title;
     } cases[] = {
         {{VK_RETURN}, u"Velmora"},  // "&About", the first item
+        // "&About" and "&Append to ClipBoard" share the A: it marks them in
+        // turn, Append first (About is marked already), then About again.
+        {{'A', 'A', VK_RETURN}, u"Velmora"},
         {{'O'}, u"Choose Font"},
         {{'S'}, u"Velmora"},  // the search dialog
         {{'I'}, u"Choose Section"},
