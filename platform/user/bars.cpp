@@ -349,6 +349,15 @@ void SetSipButton(bool shown) {
 
 bool SipButtonShown() { return g_sipButton; }
 
+bool SipButtonAt(Window* bar, POINT screen) {
+    BarState* st = BarOf(bar);
+    if (!st || !st->bottom || !g_sipButton) return false;
+    RECT sip = SipRect(bar);
+    POINT p = screen;
+    ScreenToClient(bar->handle, &p);
+    return PtInRect(&sip, p);
+}
+
 bool BarNamesMenu(HWND bar, char16_t letter) {
     BarState* st = BarOf(FromHandle(bar));
     return st && KeyMenuButton(st, letter) >= 0;

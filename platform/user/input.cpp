@@ -60,7 +60,7 @@ void MouseDown(POINT p) {
     }
     Window* top = TopAt(p);
     if (!top) return;
-    if ((top->style & WS_DISABLED) || !TakesInput(top)) {
+    if ((top->style & WS_DISABLED) || !(TakesInput(top) || SipButtonAt(top, p))) {
         // Under a modal dialog: the dialog comes forward instead.
         Window* a = InnermostModal();
         if (!a) a = ActiveWindow();

@@ -246,6 +246,10 @@ void TaskbarTitleChanged();
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
 // The bar showing the menu of top-level window `top`, or null.
 HWND MenuBarFor(Window* top);
+// Whether the screen point is on the input-panel button of a menu bar: it
+// is the system's and stays usable under a modal dialog (the search dialog
+// offers it for typing).
+bool SipButtonAt(Window* bar, POINT screen);
 // Whether a menu button of `bar` is named by `letter` (Alt+letter).
 bool BarNamesMenu(HWND bar, char16_t letter);
 // The next drop-down opens with its first item marked (opened by a key).

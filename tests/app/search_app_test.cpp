@@ -356,6 +356,33 @@ TEST_F(SearchApp, InReverseModeTheBoxShowsTheStringAsStoredSoOkKeepsIt) {
     EXPECT_EQ(Run(), 0);
 }
 
+// The bar waits while the dialog is open, all but its input-panel button,
+// which the dialog shows for typing.
+TEST_F(SearchApp, TheInputPanelButtonStillWorksWhileTheDialogHoldsTheBar) {
+    StartAt(1);
+    StoreNumber(u"AllowSipInHebrewSearch", 1, kMakerKey);
+    HWND dialog = nullptr;
+    bool before = false;
+    OpenSearch(&dialog, [&](HWND) {
+        ASSERT_TRUE(wm::SipButtonShown());
+        before = wm::TextInputRequested();
+        RECT bar;
+        GetWindowRect(AppState.bar, &bar);
+        ScriptStep tap;
+        tap.kind = ScriptStep::Kind::Tap;
+        tap.x = bar.right - 2 - 13;  // the button at the bar's right end
+        tap.y = (bar.top + bar.bottom) / 2;
+        PlatHeadlessAddStepNext(tap);
+    });
+    Step([&] {
+        EXPECT_NE(wm::TextInputRequested(), before) << "the input-panel button did not answer";
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_EQ(AppState.Lesson, 1);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
 TEST_F(SearchApp, TheInputPanelButtonFollowsTheMakerOptionAndGoesOnClose) {
     StartAt(1);
     for (uint32_t allow : {0u, 1u}) {
