@@ -4,9 +4,10 @@
 // button, F1 as help, the desktop's keyboard focus, the desktop clipboard
 // and full screen. The window stays hidden until the first frame, so a
 // second start that only hands over to the running copy shows nothing and
-// takes no focus. The only file
-// of the program that includes SDL.
+// takes no focus. The only file of the program that includes SDL.
 #include <SDL.h>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,8 +16,10 @@
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/x11_loss.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ struct SdlApi {
     decltype(&SDL_GetModState) GetModState;
     decltype(&SDL_GetMouseState) GetMouseState;
     decltype(&SDL_GetTicks) GetTicks;
+    void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -81,6 +85,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetModState), "SDL_GetModState"},
         {PlatSlot(sdl.GetMouseState), "SDL_GetMouseState"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -115,9 +120,14 @@ struct Sdl {
     int frameW = 480, frameH = 640;
     int scale = 1;
     bool iconSet = false;
-    bool shown = false;  // the window appears with the first frame
+    bool shown = false;     // the window appears with the first frame
+    bool quitSent = false;  // the X server went away and Quit went out
     PlatSurface last;
 };
+
+// Once the X server is gone every SDL call would only fail (or spin inside
+// SDL): the backend stops making them and the program ends on its own.
+bool Gone() { return PlatXServerLost(); }
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 
@@ -234,6 +244,7 @@ void Draw(Sdl* s) {
 
 void Present(Backend* b, const PlatSurface& frame) {
     Sdl* s = Self(b);
+    if (Gone()) return;
     if (!s->iconSet) SetIcon(s);
     if (!s->shown) {
         s->shown = true;
@@ -342,10 +353,24 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     return false;
 }
 
+// The X server went away: Quit once (the exit sequence saves the settings
+// and ends every loop), then only the wait, without SDL.
+bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
+    if (!s->quitSent) {
+        s->quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
+    return false;
+}
+
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
+        if (Gone()) return WaitAfterLoss(s, ev, timeout);
         SDL_Event e;
         int got;
         if (timeout < 0) {
@@ -363,11 +388,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
 }
 
 void SetClipboard(Backend*, const std::string* text, const std::string*) {
+    if (Gone()) return;
     // The desktop gets the plain text; SDL has no way to offer Rich Text.
     sdl.SetClipboardText(text ? text->c_str() : "");
 }
 
 bool GetClipboardText(Backend*, std::string* text) {
+    if (Gone()) return false;
     if (!sdl.HasClipboardText()) return false;
     char* t = sdl.GetClipboardText();
     if (!t) return false;
@@ -377,6 +404,7 @@ bool GetClipboardText(Backend*, std::string* text) {
 }
 
 void SetTextInput(Backend*, bool on) {
+    if (Gone()) return;
     if (on)
         sdl.StartTextInput();
     else
@@ -384,10 +412,12 @@ void SetTextInput(Backend*, bool on) {
 }
 
 void SetFullscreen(Backend* b, bool on) {
+    if (Gone()) return;
     sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SetTitle(Backend* b, const char* title) {
+    if (Gone()) return;
     sdl.SetWindowTitle(Self(b)->window, title ? title : "");
 }
 
@@ -395,6 +425,7 @@ void SetTitle(Backend* b, const char* title) {
 // runs (or one that does not focus raised windows): the focus is asked for
 // as well.
 void Raise(Backend* b) {
+    if (Gone()) return;
     Sdl* s = Self(b);
     sdl.RaiseWindow(s->window);
     if (s->shown) sdl.SetWindowInputFocus(s->window);
@@ -402,12 +433,25 @@ void Raise(Backend* b) {
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
+    if (Gone()) {
+        // Closing a dead connection would only meet the loss again; SDL's
+        // blocks stay reachable from SDL until the process ends.
+        delete s;
+        delete b;
+        return;
+    }
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
     sdl.QuitSubSystem(SDL_INIT_VIDEO);
     delete s;
     delete b;
+}
+
+// On X11 a lost server connection must not end the process from inside
+// SDL's Xlib calls (see x11_loss.h).
+void WatchDisplay(SDL_Window* window) {
+    if (void* display = SdlX11Display(window, sdl.GetWindowWMInfo)) PlatWatchXDisplay(display);
 }
 
 }  // namespace
@@ -447,6 +491,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         return nullptr;
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    WatchDisplay(s->window);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
