@@ -40,7 +40,7 @@ struct BarState : ControlState {
     int imageWidth = 16, imageHeight = 16;
     int pressed = -1;
     int hover = -1;
-    int keyFocus = -1;  // the button reached by keys (F10, then Left and Right), or -1
+    int keyFocus = -1;  // the button reached by keys (F6, then Left and Right), or -1
     HFONT font = nullptr;
     ~BarState() override {
         if (menu) DestroyMenu(menu);
@@ -279,6 +279,26 @@ void AddMenuButtons(BarState* st, HMENU menu, size_t position) {
                        added.end());
 }
 
+// The menu button for SC_KEYMENU's letter: the one whose text underlines
+// it ("&Go") or, without a mark, starts with it; the first menu button for
+// no letter. -1 for none.
+int KeyMenuButton(BarState* st, char16_t letter) {
+    auto upper = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    };
+    for (size_t i = 0; i < st->buttons.size(); ++i) {
+        const BarButton& b = st->buttons[i];
+        if (b.kind != BarButton::MenuButton) continue;
+        if (!letter) return static_cast<int>(i);
+        size_t amp = b.text.find(u'&');
+        const char16_t named = amp != std::u16string::npos && amp + 1 < b.text.size()
+                                   ? b.text[amp + 1]
+                                   : (b.text.empty() ? 0 : b.text[0]);
+        if (upper(named) == upper(letter)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void Fire(Window* w, const BarButton& button);
 
 void Press(Window* w, int index) {
@@ -353,13 +373,13 @@ void SetKeyFocus(Window* w, int index) {
     NotifyFocused(w->handle, w->handle);
 }
 
-// F10 gives the bar the keys: Left and Right move between its buttons,
+// F6 gives the bar the keys: Left and Right move between its buttons,
 // Enter or Space presses one (a menu button drops its menu, as do Up on
-// the bottom bar and Down on a top one), Escape or F10 gives the keys back.
+// the bottom bar and Down on a top one), Escape or F6 gives the keys back.
 void BarKey(Window* w, int vk) {
     BarState* st = BarOf(w);
     if (g_keyBar != w->handle) {
-        if (vk == VK_F10) {
+        if (vk == VK_F6) {
             const int first = NextReachable(st, -1, 1);
             if (first >= 0) SetKeyFocus(w, first);
         }
@@ -373,7 +393,7 @@ void BarKey(Window* w, int vk) {
         if (next >= 0) SetKeyFocus(w, next);
         return;
     }
-    case VK_F10:
+    case VK_F6:
     case VK_ESCAPE:
         SetKeyFocus(w, -1);
         return;
@@ -405,17 +425,30 @@ HWND KeyBar() {
     return g_keyBar;
 }
 
-HWND BarForKeys(Window* top) {
-    if (!top) return nullptr;
-    for (Window* c : top->children)
-        if (BarOf(c) && (c->style & WS_VISIBLE)) return c->handle;
-    for (Window* o : ZOrder())
-        if (o->owner == top && BarOf(o) && (o->style & WS_VISIBLE)) return o->handle;
-    return nullptr;
-}
-
 void LeaveBarKeys() {
     if (Window* w = FromHandle(KeyBar())) SetKeyFocus(w, -1);
+}
+
+bool BarTakesKey(const BackendEvent& ev) {
+    if (TrackingPopup()) return false;
+    HWND bar = KeyBar();
+    if (bar && (ev.mods != 0 || ev.vk == VK_F10 || ev.vk == VK_MENU)) {
+        LeaveBarKeys();
+        return false;
+    }
+    if (!bar && ev.vk == VK_F6 && ev.mods == 0) {
+        // The bar of the window in front: its own command bar, or the menu
+        // bar it owns.
+        if (Window* top = ActiveWindow()) {
+            for (Window* c : top->children)
+                if (BarOf(c) && (c->style & WS_VISIBLE)) bar = c->handle;
+            for (Window* o : ZOrder())
+                if (!bar && o->owner == top && BarOf(o) && (o->style & WS_VISIBLE)) bar = o->handle;
+        }
+    }
+    if (!bar) return false;
+    PostMessageW(bar, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
+    return true;
 }
 
 namespace {
@@ -451,6 +484,37 @@ void SetSipButton(bool shown) {
 }
 
 bool SipButtonShown() { return g_sipButton; }
+
+bool SipButtonAt(Window* bar, POINT screen) {
+    BarState* st = BarOf(bar);
+    if (!st || !st->bottom || !g_sipButton) return false;
+    RECT sip = SipRect(bar);
+    POINT p = screen;
+    ScreenToClient(bar->handle, &p);
+    return PtInRect(&sip, p);
+}
+
+bool BarNamesMenu(HWND bar, char16_t letter) {
+    BarState* st = BarOf(FromHandle(bar));
+    return st && KeyMenuButton(st, letter) >= 0;
+}
+
+HWND MenuBarFor(Window* top) {
+    auto shows = [top](Window* w) {
+        BarState* st = BarOf(w);
+        Window* notify = st ? FromHandle(st->notify) : nullptr;
+        if (!notify || TopLevelOf(notify) != top || !IsVisibleDeep(w)) return false;
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::MenuButton) return true;
+        return false;
+    };
+    for (Window* w : ZOrder()) {
+        if (shows(w)) return w->handle;
+        for (Window* c : w->children)
+            if (shows(c)) return c->handle;
+    }
+    return nullptr;
+}
 
 LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
@@ -522,6 +586,26 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TB_BUTTONCOUNT:
         return static_cast<LRESULT>(st->buttons.size());
+    case WM_SYSCOMMAND:
+        // F10 or Alt alone (lParam 0): the first menu button drops its menu
+        // down; Alt with a letter: the button that letter names.
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
+            const int index = KeyMenuButton(st, static_cast<char16_t>(lParam));
+            if (index >= 0) {
+                MarkFirstItemOfNextMenu();
+                Press(w, index);
+            }
+            return index >= 0;
+        }
+        return DefWindowProcW(h, msg, wParam, lParam);
+    case TB_GETRECT:
+        LayoutBar(w);
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::Tool && b.command == static_cast<int>(wParam) && lParam) {
+                *reinterpret_cast<RECT*>(lParam) = b.rect;
+                return TRUE;
+            }
+        return FALSE;
     case SHCMBM_GETSUBMENU:
         for (const BarButton& b : st->buttons)
             if (b.kind == BarButton::MenuButton && b.command == static_cast<int>(lParam))

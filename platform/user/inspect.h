@@ -16,7 +16,7 @@ struct BarItem {
     int command = 0;
     bool enabled = true;
     bool checked = false;
-    bool hasKeys = false;   // reached by keys (F10): it shows the focus
+    bool hasKeys = false;   // reached by keys (F6): it shows the focus
     std::u16string name;    // a tool's tool tip, a menu button's label without "&"
     RECT rect{};            // in the bar's client pixels
     HMENU popup = nullptr;  // menu buttons: the menu they drop down

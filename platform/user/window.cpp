@@ -24,6 +24,7 @@ Window* g_focus = nullptr;
 Window* g_capture = nullptr;
 bool g_builtins = false;
 std::vector<HWND> g_proxies;  // windows of a running copy that FindWindowW gave out
+bool g_desktopFocus = true;   // the desktop window has the keyboard focus
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
     if (!b) return false;
@@ -310,9 +311,12 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
 }
 
 void DestroyAll() {
-    std::vector<Window*> tops = g_created;
-    for (Window* w : tops)
-        if (FromHandle(w->handle)) DestroyWindow(w->handle);
+    // By handle: destroying one window may free others of the list (the
+    // menu bar goes with the main window).
+    std::vector<HWND> tops;
+    for (Window* w : g_created) tops.push_back(w->handle);
+    for (HWND h : tops)
+        if (FromHandle(h)) DestroyWindow(h);
 }
 
 std::vector<Window*>& CreatedTopLevels() { return g_created; }
@@ -447,12 +451,13 @@ BOOL DestroyWindow(HWND h) {
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     bool wasActive = (g_active == w);
-    // Windows this one owns go first.
-    std::vector<Window*> owned;
+    // Windows this one owns go first (by handle: one of them may take
+    // another with it).
+    std::vector<HWND> owned;
     for (Window* o : g_zorder)
-        if (o->owner == w) owned.push_back(o);
-    for (Window* o : owned)
-        if (FromHandle(o->handle)) DestroyWindow(o->handle);
+        if (o->owner == w) owned.push_back(o->handle);
+    for (HWND o : owned)
+        if (FromHandle(o)) DestroyWindow(o);
     if (IsVisibleDeep(w) && w->parent) {
         RECT r = w->rect;
         InvalidateWindow(w->parent, &r, true, true);
@@ -649,8 +654,14 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return remote;
 }
 
+namespace wm {
+void SetDesktopFocus(bool focused) { g_desktopFocus = focused; }
+bool DesktopFocused() { return g_desktopFocus; }
+}  // namespace wm
+
 HWND GetForegroundWindow() {
-    if (g_active) return g_active->handle;
+    // Behind another desktop window nothing of this process is in front.
+    if (g_active) return g_desktopFocus ? g_active->handle : nullptr;
     // Nothing of this process is in front: a running copy's window may be.
     for (HWND p : g_proxies)
         if (PlatIsRemoteWindow(p) && PlatRemoteIsForeground(p)) return p;

@@ -3,7 +3,7 @@
 // AT-SPI client a11y_client.py walks the tree, reads the page, turns it by
 // the Next Article button's action, opens the search dialog by the Go
 // menu's item, types into it, opens an article from the index's rows,
-// follows a link, and follows the focus through Tab, the bar (F10) and
+// follows a link, and follows the focus through Tab, the bar (F6) and
 // the Go menu. Skipped when the tools or the client libraries are not
 // installed.
 #include <gtest/gtest.h>
