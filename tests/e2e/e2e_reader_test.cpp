@@ -380,8 +380,13 @@ TEST_F(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
         Capture("xdotool mousemove --window " + window + " 22 627 click 1");
         std::this_thread::sleep_for(400ms);
         Capture("xdotool mousemove --window " + window + " 40 547 click 1");
-        std::this_thread::sleep_for(500ms);
-        ASSERT_EQ(paste("UTF8_STRING"), printed) << "the copy did not reach the clipboard";
+        // The clicks queue up in order; under load the copy may take a while.
+        std::string pasted;
+        for (int i = 0; i < 50 && pasted != printed; ++i) {
+            std::this_thread::sleep_for(100ms);
+            pasted = paste("UTF8_STRING");
+        }
+        ASSERT_EQ(pasted, printed) << "the copy did not reach the clipboard";
 
         const auto start = std::chrono::steady_clock::now();
         Close(pid);
