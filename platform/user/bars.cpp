@@ -8,6 +8,7 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -127,7 +128,7 @@ void PaintBar(Window* w) {
         switch (b.kind) {
         case BarButton::MenuButton:
             DrawTextW(dc, b.text.c_str(), static_cast<int>(b.text.size()), &r,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                      ProcessTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE));
             break;
         case BarButton::Tool:
             DrawImage(dc, st, b.image, b.rect);
@@ -136,7 +137,8 @@ void PaintBar(Window* w) {
             DrawTextW(dc, u"?", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             break;
         case BarButton::Ok:
-            DrawTextW(dc, u"ok", 2, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextW(dc, UiText(UiWord::CaptionOk), -1, &r,
+                      ProcessTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
             break;
         case BarButton::Separator:
             break;
@@ -427,7 +429,7 @@ void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weigh
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+              ProcessTextFormat(align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
     SelectObject(dc, old);
     DeleteObject(f);
 }

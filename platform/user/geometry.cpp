@@ -2,6 +2,7 @@
 // client/screen conversions, rectangle helpers and the system metrics.
 #include <algorithm>
 
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -57,6 +58,7 @@ bool HasCaptionOk(const Window* w) {
 
 RECT CaptionOkRect(const Window* w) {
     int width = w->rect.right - w->rect.left;
+    if (Mirrored(w)) return RECT{4, 3, 36, kCaptionHeight - 4};
     return RECT{width - 36, 3, width - 4, kCaptionHeight - 4};
 }
 
@@ -89,19 +91,22 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
     Window* w = FromHandle(h);
     if (!w) return FALSE;
     if (w->placement != Placement::BottomBar) w->placement = Placement::Free;
-    SetWindowRectInternal(w, RECT{x, y, x + width, y + height}, repaint, true);
+    SetWindowRectInternal(w, MirrorInParent(w->parent, RECT{x, y, x + width, y + height}), repaint,
+                          true);
     return TRUE;
 }
 
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
     Window* w = FromHandle(h);
     if (!w) return FALSE;
-    RECT r = w->rect;
+    // A mirrored parent's children are placed from its right edge.
+    RECT r = MirrorInParent(w->parent, w->rect);
     if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + cx;
         r.bottom = r.top + cy;
     }
+    r = MirrorInParent(w->parent, r);
     if (!(flags & (SWP_NOMOVE | SWP_NOSIZE)) || !(flags & SWP_NOMOVE))
         if (w->placement != Placement::BottomBar) w->placement = Placement::Free;
     SetWindowRectInternal(w, r, !(flags & SWP_NOREDRAW), true);
