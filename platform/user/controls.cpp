@@ -38,10 +38,11 @@ DWORD StaticType(const Window* w) { return w->style & SS_TYPEMASK; }
 void FitToBitmap(Window* w, HBITMAP bmp) {
     BITMAP info{};
     if (!bmp || !GetObjectW(bmp, sizeof(info), &info)) return;
-    RECT r = w->rect;
+    // In a mirrored dialog the picture keeps its right edge.
+    RECT r = MirrorInParent(w->parent, w->rect);
     r.right = r.left + info.bmWidth;
     r.bottom = r.top + info.bmHeight;
-    SetWindowRectInternal(w, r, true, false);
+    SetWindowRectInternal(w, MirrorInParent(w->parent, r), true, false);
 }
 
 void PaintStatic(Window* w) {

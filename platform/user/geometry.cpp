@@ -58,8 +58,9 @@ bool HasCaptionOk(const Window* w) {
 
 RECT CaptionOkRect(const Window* w) {
     int width = w->rect.right - w->rect.left;
-    if (Mirrored(w)) return RECT{4, 3, 36, kCaptionHeight - 4};
-    return RECT{width - 36, 3, width - 4, kCaptionHeight - 4};
+    const int okWidth = CaptionOkWidth();
+    if (Mirrored(w)) return RECT{4, 3, 4 + okWidth, kCaptionHeight - 4};
+    return RECT{width - 4 - okWidth, 3, width - 4, kCaptionHeight - 4};
 }
 
 RECT VScrollRect(const Window* w) {

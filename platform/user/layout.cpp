@@ -56,6 +56,8 @@ UINT TextFormat(const Window* w, UINT format) {
     return format;
 }
 
+int CaptionOkWidth() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW ? 44 : 32; }
+
 const char16_t* UiText(UiWord word) {
     struct Words {
         const char16_t* english;

@@ -24,6 +24,8 @@ UINT TextFormat(const Window* w, UINT format);
 // The same for a drop-down menu or tooltip: by the process layout.
 UINT ProcessTextFormat(UINT format);
 bool ProcessMirrored();
+// The width of the caption's OK button, which fits its word.
+int CaptionOkWidth();
 
 // The window manager's own words (buttons of message boxes, the caption's
 // OK), in Hebrew when the interface language is Hebrew.

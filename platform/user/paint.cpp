@@ -211,7 +211,7 @@ void DrawNonClient(Window* w) {
         HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kBlack);
-        const int okRoom = HasCaptionOk(w) ? 42 : 6;
+        const int okRoom = HasCaptionOk(w) ? CaptionOkWidth() + 10 : 6;
         RECT title{cap.left + (Mirrored(w) ? okRoom : 6), 0, cap.right - (Mirrored(w) ? 6 : okRoom),
                    ch - 2};
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &title,
