@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/uistring.h"
 #include "platform/api/windows.h"
 
 namespace {
@@ -21,8 +22,9 @@ void* AllocateOrQuit(size_t size) {
     void* block = malloc(size ? size : 1);
     if (block) return block;
     if (!exitSequenceDone) {
-        MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error",
-                    MB_ICONHAND | MB_OK);
+        MessageBoxW(nullptr,
+                    LoadUiString(IDS_NO_MEMORY, u"There is not enough memory, aborting").text,
+                    LoadUiString(IDS_ERROR, u"Error").text, MB_ICONHAND | MB_OK);
         if (stopHook) stopHook();
     }
     return nullptr;
