@@ -2,8 +2,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "app/stop.h"
 #include "app/uistring.h"
 #include "calendar/calendar_cli.h"
 #include "content/book.h"
@@ -11,6 +13,7 @@
 #include "platform/api/windows.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
+#include "platform/sys/memory.h"
 #include "platform/sys/utf.h"
 #include "shell/app.h"
 #include "shell/language.h"
@@ -102,7 +105,7 @@ int Fail(const char* program, const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     const char* program = "velmora";
     const char* backend = nullptr;
     BackendOptions options;
@@ -207,7 +210,26 @@ int main(int argc, char** argv) {
                     program, program, offscreen);
         return 1;
     }
-    const int code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    PlatSetOutOfMemoryHandler(QuitForLackOfMemory);
+    PlatInstallMemoryReserve();
+    int code = 1;
+    try {
+        code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    } catch (const std::bad_alloc&) {
+        // Outside any message loop (while starting up): the same stop.
+        QuitForLackOfMemory();
+    }
     const int status = PlatStopBackend();
     return status ? status : code;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Before the first window or after the last one: nothing to save,
+        // and no window to show the message in.
+        fputs("velmora: There is not enough memory, aborting\n", stderr);
+        return 1;
+    }
 }

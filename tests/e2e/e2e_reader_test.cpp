@@ -230,6 +230,49 @@ TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     }
 }
 
+// The X server goes away under the running program (a crashed or ended
+// session), with the clipboard thread running or not: the program ends by
+// itself within seconds, through its exit sequence, so the place is saved.
+// In the sanitizer build a use after free or a deadlock in the teardown
+// shows as a bad exit or a hang.
+class XServerLoss : public ReaderOnXvfb, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XServerLoss, EndsTheProgramWithItsSettingsSaved) {
+    const bool copy_first = GetParam();
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    std::this_thread::sleep_for(500ms);
+    if (copy_first) {
+        // Go (bottom left), then its Copy entry: our own selection owner
+        // serves the text from its thread.
+        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
+        std::this_thread::sleep_for(300ms);
+        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
+        std::this_thread::sleep_for(500ms);
+        if (OnPath("xclip")) {
+            EXPECT_FALSE(
+                Capture("timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null").empty())
+                << "the Copy did not reach the desktop";
+        }
+    }
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+
+    int status = -1;
+    const bool ended = WaitFor(pid, &status, 5s);
+    program_pid_ = -1;
+    ASSERT_TRUE(ended) << "the program lives on without its X server";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    EXPECT_FALSE(ValueLine(settings, "Lesson").empty()) << "the exit sequence did not save\n"
+                                                        << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterCopyOrNot, XServerLoss, ::testing::Bool());
+
 // A clipboard manager of the tests' own (tests/clipboard/manager/) in
 // `mode`, running until the end of the test; "ready" once it is.
 class ClipboardManager {

@@ -5,14 +5,18 @@
 // of the program that includes SDL.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/x11_loss.h"
 
 namespace {
 
@@ -32,6 +36,7 @@ struct SdlApi {
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_GetTicks) GetTicks;
+    void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -71,6 +76,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -103,8 +109,13 @@ struct Sdl {
     int frameW = 480, frameH = 640;
     int scale = 1;
     bool iconSet = false;
+    bool quitSent = false;  // the X server went away and Quit went out
     PlatSurface last;
 };
+
+// Once the X server is gone every SDL call would only fail (or spin inside
+// SDL): the backend stops making them and the program ends on its own.
+bool Gone() { return PlatXServerLost(); }
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 
@@ -201,6 +212,7 @@ void Draw(Sdl* s) {
 
 void Present(Backend* b, const PlatSurface& frame) {
     Sdl* s = Self(b);
+    if (Gone()) return;
     if (!s->iconSet) SetIcon(s);
     // An unchanged frame is not uploaded again.
     if (s->last.SameAs(frame)) return;
@@ -270,10 +282,24 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     return false;
 }
 
+// The X server went away: Quit once (the exit sequence saves the settings
+// and ends every loop), then only the wait, without SDL.
+bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
+    if (!s->quitSent) {
+        s->quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
+    return false;
+}
+
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
+        if (Gone()) return WaitAfterLoss(s, ev, timeout);
         SDL_Event e;
         int got;
         if (timeout < 0) {
@@ -291,11 +317,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
 }
 
 void SetClipboard(Backend*, const std::string* text, const std::string*) {
+    if (Gone()) return;
     // The desktop gets the plain text; SDL has no way to offer Rich Text.
     sdl.SetClipboardText(text ? text->c_str() : "");
 }
 
 bool GetClipboardText(Backend*, std::string* text) {
+    if (Gone()) return false;
     if (!sdl.HasClipboardText()) return false;
     char* t = sdl.GetClipboardText();
     if (!t) return false;
@@ -305,6 +333,7 @@ bool GetClipboardText(Backend*, std::string* text) {
 }
 
 void SetTextInput(Backend*, bool on) {
+    if (Gone()) return;
     if (on)
         sdl.StartTextInput();
     else
@@ -312,23 +341,40 @@ void SetTextInput(Backend*, bool on) {
 }
 
 void SetFullscreen(Backend* b, bool on) {
+    if (Gone()) return;
     sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SetTitle(Backend* b, const char* title) {
+    if (Gone()) return;
     sdl.SetWindowTitle(Self(b)->window, title ? title : "");
 }
 
-void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
+void Raise(Backend* b) {
+    if (!Gone()) sdl.RaiseWindow(Self(b)->window);
+}
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
+    if (Gone()) {
+        // Closing a dead connection would only meet the loss again; SDL's
+        // blocks stay reachable from SDL until the process ends.
+        delete s;
+        delete b;
+        return;
+    }
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
     sdl.QuitSubSystem(SDL_INIT_VIDEO);
     delete s;
     delete b;
+}
+
+// On X11 a lost server connection must not end the process from inside
+// SDL's Xlib calls (see x11_loss.h).
+void WatchDisplay(SDL_Window* window) {
+    if (void* display = SdlX11Display(window, sdl.GetWindowWMInfo)) PlatWatchXDisplay(display);
 }
 
 }  // namespace
@@ -367,6 +413,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         return nullptr;
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    WatchDisplay(s->window);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
