@@ -125,6 +125,55 @@ TEST_F(MirroredTest, TheMirroredCaptionOkIsOnTheLeft) {
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, PlainProc, 0), IDOK);
 }
 
+// A mirrored list box shows its items right-aligned and in reading order:
+// the logical "אבג 12" comes out as the screen-order "12 גבא" does in an
+// English list, only at the right end.
+TEST_F(MirroredTest, AMirroredListShowsItemsRightAlignedInReadingOrder) {
+    struct Ink {
+        int first = -1, last = -1;  // columns from the list's left edge
+        std::vector<int> columns;   // inked columns, from the first
+        int width = 0;
+    };
+    auto inkOf = [](DWORD exStyle, const char16_t* item) {
+        TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, exStyle, 0, 0, 120, 60,
+                          u"");
+        t.Item(0x83, LBS_NOTIFY | WS_BORDER, 4, 4, 100, 40, 7, u"");
+        Ink ink;
+        Call([&ink, item] {
+            HWND list = GetDlgItem(GetForegroundWindow(), 7);
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+            UpdateWindow(list);
+        });
+        Call([&ink] {
+            HWND list = GetDlgItem(GetForegroundWindow(), 7);
+            RECT r;
+            GetWindowRect(list, &r);
+            ink.width = r.right - r.left;
+            for (int x = r.left + 2; x < r.right - 2; ++x) {
+                bool inked = false;
+                for (int y = r.top + 2; y < r.top + 14 && !inked; ++y)
+                    inked = (ScreenPixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+                if (inked) ink.columns.push_back(x - r.left);
+            }
+            if (ink.columns.empty()) return;
+            ink.first = ink.columns.front();
+            ink.last = ink.columns.back();
+            for (int& c : ink.columns) c -= ink.first;
+        });
+        DialogBoxIndirectParamW(nullptr, t.Get(), nullptr, PlainProc, 0);
+        PlatHeadlessReset();
+        PlatUserReset();
+        return ink;
+    };
+    const Ink english = inkOf(0, u"12 \u05D2\u05D1\u05D0");
+    const Ink mirrored = inkOf(WS_EX_LAYOUTRTL, u"\u05D0\u05D1\u05D2 12");
+    ASSERT_GE(english.first, 0);
+    ASSERT_GE(mirrored.first, 0);
+    EXPECT_LT(english.first, english.width / 4);       // left-aligned
+    EXPECT_GT(mirrored.last, mirrored.width * 3 / 4);  // right-aligned
+    EXPECT_EQ(mirrored.columns, english.columns);      // the same picture of the text
+}
+
 // With the process layout right-to-left a message box is mirrored too: its
 // first button is the rightmost, and its buttons speak Hebrew.
 TEST_F(MirroredTest, MessageBoxesFollowTheProcessLayout) {
