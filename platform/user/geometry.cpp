@@ -17,7 +17,8 @@ RECT ClientInWindow(const Window* w) {
     } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
         InflateRect(&r, -1, -1);
     }
-    if (w->style & WS_VSCROLL) r.right -= kScrollWidth;
+    // The scroll bar is at the right edge, or the left one when mirrored.
+    if (w->style & WS_VSCROLL) (Mirrored(w) ? r.left += kScrollWidth : r.right -= kScrollWidth);
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
@@ -66,6 +67,7 @@ RECT CaptionOkRect(const Window* w) {
 RECT VScrollRect(const Window* w) {
     if (!(w->style & WS_VSCROLL)) return RECT{0, 0, 0, 0};
     RECT c = ClientInWindow(w);
+    if (Mirrored(w)) return RECT{c.left - kScrollWidth, c.top, c.left, c.bottom};
     return RECT{c.right, c.top, c.right + kScrollWidth, c.bottom};
 }
 
