@@ -22,3 +22,8 @@ HWND PlatFirstTopLevelWindow();
 // The backend in use (never null once the window manager has started; a
 // headless backend is made on first use when none was chosen).
 Backend* PlatCurrentBackend();
+
+// Whether `window` (of this process) takes input now: it is enabled and no
+// modal dialog that is not its own runs. Commands from a second start are
+// refused while it does not.
+bool PlatWindowTakesInput(HWND window);

@@ -267,6 +267,26 @@ void AddMenuButtons(BarState* st, HMENU menu, size_t position) {
                        added.end());
 }
 
+// The menu button for SC_KEYMENU's letter: the one whose text underlines
+// it ("&Go") or, without a mark, starts with it; the first menu button for
+// no letter. -1 for none.
+int KeyMenuButton(BarState* st, char16_t letter) {
+    auto upper = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    };
+    for (size_t i = 0; i < st->buttons.size(); ++i) {
+        const BarButton& b = st->buttons[i];
+        if (b.kind != BarButton::MenuButton) continue;
+        if (!letter) return static_cast<int>(i);
+        size_t amp = b.text.find(u'&');
+        const char16_t named = amp != std::u16string::npos && amp + 1 < b.text.size()
+                                   ? b.text[amp + 1]
+                                   : (b.text.empty() ? 0 : b.text[0]);
+        if (upper(named) == upper(letter)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void Press(Window* w, int index) {
     BarState* st = BarOf(w);
     BarButton* b = ButtonByIndex(st, index);
@@ -330,6 +350,37 @@ void SetSipButton(bool shown) {
 }
 
 bool SipButtonShown() { return g_sipButton; }
+
+bool SipButtonAt(Window* bar, POINT screen) {
+    BarState* st = BarOf(bar);
+    if (!st || !st->bottom || !g_sipButton) return false;
+    RECT sip = SipRect(bar);
+    POINT p = screen;
+    ScreenToClient(bar->handle, &p);
+    return PtInRect(&sip, p);
+}
+
+bool BarNamesMenu(HWND bar, char16_t letter) {
+    BarState* st = BarOf(FromHandle(bar));
+    return st && KeyMenuButton(st, letter) >= 0;
+}
+
+HWND MenuBarFor(Window* top) {
+    auto shows = [top](Window* w) {
+        BarState* st = BarOf(w);
+        Window* notify = st ? FromHandle(st->notify) : nullptr;
+        if (!notify || TopLevelOf(notify) != top || !IsVisibleDeep(w)) return false;
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::MenuButton) return true;
+        return false;
+    };
+    for (Window* w : ZOrder()) {
+        if (shows(w)) return w->handle;
+        for (Window* c : w->children)
+            if (shows(c)) return c->handle;
+    }
+    return nullptr;
+}
 
 LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
@@ -397,6 +448,26 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TB_BUTTONCOUNT:
         return static_cast<LRESULT>(st->buttons.size());
+    case WM_SYSCOMMAND:
+        // F10 or Alt alone (lParam 0): the first menu button drops its menu
+        // down; Alt with a letter: the button that letter names.
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
+            const int index = KeyMenuButton(st, static_cast<char16_t>(lParam));
+            if (index >= 0) {
+                MarkFirstItemOfNextMenu();
+                Press(w, index);
+            }
+            return index >= 0;
+        }
+        return DefWindowProcW(h, msg, wParam, lParam);
+    case TB_GETRECT:
+        LayoutBar(w);
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::Tool && b.command == static_cast<int>(wParam) && lParam) {
+                *reinterpret_cast<RECT*>(lParam) = b.rect;
+                return TRUE;
+            }
+        return FALSE;
     case SHCMBM_GETSUBMENU:
         for (const BarButton& b : st->buttons)
             if (b.kind == BarButton::MenuButton && b.command == static_cast<int>(lParam))

@@ -275,12 +275,25 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_END:
             to = Count(st) - 1;
             break;
-        default:
-            return 0;
+        default: {
+            // A letter or digit selects the next item that starts with it,
+            // as desktop lists do (a family among many in the font dialog).
+            const bool letter =
+                (wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9');
+            if (!letter || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))
+                return 0;
+            const int found =
+                Find(st, st->sel, std::u16string(1, static_cast<char16_t>(wParam)), false);
+            if (found == LB_ERR) return 0;
+            to = found;
+        }
         }
         Select(w, std::clamp(to, 0, Count(st) - 1), true);
         return 0;
     }
+    case WM_MOUSEWHEEL:
+        ScrollTo(w, st->top + WheelLines(w, wParam));
+        return 0;
     case WM_VSCROLL: {
         int rows = VisibleRows(w);
         switch (LOWORD(wParam)) {

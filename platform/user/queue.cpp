@@ -236,6 +236,9 @@ void ResetQueue() {
     g_quitPending = false;
     g_quitting = false;
     ResetInput();
+    ResetModal();
+    ResetKeyboard();
+    SetDesktopFocus(true);
 }
 
 }  // namespace wm
@@ -371,9 +374,3 @@ void KillWindowTimers(HWND h) {
 }  // namespace wm
 
 BOOL MessageBeep(UINT) { return TRUE; }
-
-SHORT GetKeyState(int) { return 0; }
-
-HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR) { return nullptr; }
-
-int TranslateAcceleratorW(HWND, HACCEL, MSG*) { return 0; }

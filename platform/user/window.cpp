@@ -24,6 +24,7 @@ Window* g_focus = nullptr;
 Window* g_capture = nullptr;
 bool g_builtins = false;
 std::vector<HWND> g_proxies;  // windows of a running copy that FindWindowW gave out
+bool g_desktopFocus = true;   // the desktop window has the keyboard focus
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
     if (!b) return false;
@@ -649,8 +650,14 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return remote;
 }
 
+namespace wm {
+void SetDesktopFocus(bool focused) { g_desktopFocus = focused; }
+bool DesktopFocused() { return g_desktopFocus; }
+}  // namespace wm
+
 HWND GetForegroundWindow() {
-    if (g_active) return g_active->handle;
+    // Behind another desktop window nothing of this process is in front.
+    if (g_active) return g_desktopFocus ? g_active->handle : nullptr;
     // Nothing of this process is in front: a running copy's window may be.
     for (HWND p : g_proxies)
         if (PlatIsRemoteWindow(p) && PlatRemoteIsForeground(p)) return p;

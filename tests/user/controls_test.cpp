@@ -240,6 +240,19 @@ TEST_F(OpenDialogTest, ListSortsIgnoringCaseAndSelectsByPrefix) {
     EXPECT_EQ(SendMessageW(list_, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf)), LB_ERR);
 }
 
+// Without a pointer a letter picks the next item that starts with it,
+// going round; Ctrl with the letter is a shortcut, not a pick.
+TEST_F(OpenDialogTest, ALetterKeySelectsTheNextItemStartingWithIt) {
+    struct Step {
+        WPARAM key;
+        int sel;
+    } steps[] = {{'C', 2}, {'B', 1}, {'Z', 1}, {'A', 0}, {'D', 3}, {'D', 3}};
+    for (const Step& s : steps) {
+        SendMessageW(list_, WM_KEYDOWN, s.key, 0);
+        EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), s.sel) << char(s.key);
+    }
+}
+
 TEST_F(OpenDialogTest, UnsortedListKeepsTheOrderOfAdding) {
     HWND sizes = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 40,
                                  60, dlg_, reinterpret_cast<HMENU>(1006), nullptr, nullptr);
