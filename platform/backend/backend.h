@@ -68,6 +68,10 @@ struct Backend {
     // Brings the window to the front and gives it the keyboard focus; the
     // desktop's answer comes as FocusIn.
     void (*raise)(Backend* self);
+    // Where the screen's top left corner lies on the desktop, and how many
+    // desktop pixels one screen pixel takes (for assistive technologies,
+    // which place what they show in desktop pixels).
+    void (*desktop_place)(Backend* self, int* x, int* y, int* scale);
     void (*destroy)(Backend* self);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -172,6 +173,8 @@ void PaintButton(Window* w) {
         if (w->parent)
             SendMessageW(w->parent->handle, WM_DRAWITEM, static_cast<WPARAM>(w->id),
                          reinterpret_cast<LPARAM>(&di));
+        // The focus shows whatever the owner drew.
+        if (focused && FromHandle(di.hwndItem)) FrameSolid(dc, c, kGray);
         EndPaint(w->handle, &ps);
         return;
     }
@@ -394,6 +397,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (check != st->check) {
             st->check = check;
             InvalidateWindow(w, nullptr, true, false);
+            NotifyStateChanged(h);
         }
         if (check == BST_CHECKED && type == BS_AUTORADIOBUTTON) UncheckGroup(w);
         return 0;

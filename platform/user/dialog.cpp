@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/user/hooks.h"
+#include "platform/user/inspect.h"
 #include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
@@ -730,3 +731,15 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     w->lastFocus = defButton;
     return static_cast<int>(RunModal(h, ownerWindow ? ownerWindow->handle : nullptr));
 }
+
+namespace wm {
+
+bool InspectMessageBox(HWND box, std::u16string* text) {
+    Window* w = FromHandle(box);
+    auto* st = w ? dynamic_cast<MessageBoxState*>(w->control.get()) : nullptr;
+    if (!st) return false;
+    *text = st->text;
+    return true;
+}
+
+}  // namespace wm

@@ -6,6 +6,7 @@
 // in it.
 #include <algorithm>
 
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -174,6 +175,7 @@ void Changed(Window* w) {
     InvalidateWindow(w, nullptr, true, false);
     Notify(w, EN_UPDATE);
     if ((w = FromHandle(h))) Notify(w, EN_CHANGE);
+    if (FromHandle(h)) NotifyTextChanged(h);
 }
 
 // Replaces the selection with `s` within the limit; returns false when

@@ -149,6 +149,7 @@ void MouseUp(POINT p) {
 
 HWND KeyTarget() {
     if (HWND menu = TrackingPopup()) return menu;
+    if (HWND bar = KeyBar()) return bar;
     Window* f = FocusWindow();
     Window* a = ActiveWindow();
     if (Window* modal = InnermostModal(); modal && !(a && TakesInput(a))) {
@@ -167,6 +168,7 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::None:
         break;
     case BackendEventType::MouseDown:
+        LeaveBarKeys();
         MouseDown(POINT{ev.x, ev.y});
         break;
     case BackendEventType::MouseMove:
@@ -177,6 +179,7 @@ void HandleEvent(const BackendEvent& ev) {
         break;
     case BackendEventType::KeyDown:
     case BackendEventType::KeyUp:
+        if (ev.type == BackendEventType::KeyDown && BarTakesKey(ev)) break;
         if (KeyboardTakes(ev)) break;
         if (HWND h = KeyTarget())
             PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), KeyParam(ev.mods));

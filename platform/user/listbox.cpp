@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -74,6 +75,7 @@ void Show(Window* w, int index) {
 void Changed(Window* w) {
     UpdateBar(w);
     InvalidateWindow(w, nullptr, true, false);
+    NotifyTextChanged(w->handle);
 }
 
 bool StartsWithIgnoringCase(const std::u16string& s, const std::u16string& prefix) {
@@ -110,6 +112,7 @@ void Select(Window* w, int index, bool notify) {
     st->sel = index;
     Show(w, index);
     InvalidateWindow(w, nullptr, true, false);
+    NotifyStateChanged(w->handle);
     if (notify) Notify(w, LBN_SELCHANGE);
 }
 
@@ -137,6 +140,11 @@ void Paint(Window* w) {
         if (i == st->sel && focused) {
             FrameSolid(dc, row, kBlack);
         }
+    }
+    if (focused && st->sel < 0) {
+        // Nothing selected: the first row shown carries the focus.
+        RECT row{c.left, 0, c.right, std::min<LONG>(ih, c.bottom)};
+        FrameSolid(dc, row, kBlack);
     }
     SelectObject(dc, old);
     EndPaint(w->handle, &ps);

@@ -5,7 +5,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/user/inspect.h"
 #include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -319,6 +321,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             st->hot = row;
             InvalidateWindow(w, nullptr, false, false);
+            NotifyFocused(h, h);
         }
         return 0;
     }
@@ -381,8 +384,10 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     ShowWindow(h, SW_SHOWNA);
     HWND oldCapture = SetCapture(h);
     g_trackingPopup = h;
+    NotifyFocused(h, h);  // the keys are the menu's
     RunModalLoop(nullptr, [h, ps] { return !FromHandle(h) || ps->done || Quitting(); });
     g_trackingPopup = nullptr;
+    NotifyFocused(h, h);
     UINT chosen = 0;
     if (FromHandle(h)) {
         chosen = ps->chosen;
@@ -392,6 +397,24 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     SetCapture(FromHandle(oldCapture) ? oldCapture : nullptr);
     if (GetCapture() == h) ReleaseCapture();
     return chosen;
+}
+
+bool InspectPopup(HWND popup, HMENU* menu, int* hot, std::vector<RECT>* rows) {
+    Window* w = FromHandle(popup);
+    PopupState* st = PopupOf(w);
+    Menu* m = st ? M(st->menu) : nullptr;
+    if (!m) return false;
+    *menu = st->menu;
+    *hot = st->hot;
+    RECT c;
+    GetClientRect(popup, &c);
+    rows->clear();
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const int top = RowTop(m, static_cast<int>(i));
+        const int h = m->items[i].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+        rows->push_back(RECT{c.left, top, c.right, top + h});
+    }
+    return true;
 }
 
 }  // namespace wm

@@ -9,6 +9,7 @@
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
 #include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -110,6 +111,7 @@ void Activate(Window* w, UINT how) {
     }
     Window* old = g_active;
     g_active = w;
+    NotifyActivated(old ? old->handle : nullptr, w ? w->handle : nullptr);
     if (w) BringToTop(w);
     if (old && FromHandle(old->handle)) SendActivate(old, WA_INACTIVE, w);
     if (w && g_active == w) SendActivate(w, how, old);
@@ -441,6 +443,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if ((style & WS_VISIBLE) && !w->isDialog && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
     }
     InvalidateWindow(w, nullptr, true, true);
+    NotifyCreated(h);
     return h;
 }
 
@@ -469,6 +472,7 @@ BOOL DestroyWindow(HWND h) {
             SendMessageW(lost, WM_KILLFOCUS, 0, 0);
             break;
         }
+    NotifyDestroyed(h);
     SendMessageW(h, WM_DESTROY, 0, 0);
     std::vector<Window*> kids = w->children;
     for (Window* c : kids)
@@ -523,6 +527,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (was != show) {
         SendMessageW(h, WM_SHOWWINDOW, show, 0);
         if (!FromHandle(h)) return was;
+        NotifyShown(h, show);
         if (w->parent) {
             RECT r = w->rect;
             InvalidateWindow(w->parent, &r, true, true);
@@ -589,6 +594,7 @@ BOOL EnableWindow(HWND h, BOOL enable) {
         if (!enable && g_focus && (g_focus == w)) g_focus = nullptr;
         SendMessageW(h, WM_ENABLE, enable, 0);
         InvalidateWindow(w, nullptr, true, false);
+        NotifyStateChanged(h);
     }
     return wasDisabled;
 }
@@ -707,6 +713,7 @@ HWND SetFocus(HWND h) {
     }
     Window* prev = g_focus;
     g_focus = w;
+    NotifyFocused(prev ? prev->handle : nullptr, h);
     if (prev && FromHandle(prev->handle))
         SendMessageW(prev->handle, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
     if (w && g_focus == w) SendMessageW(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

@@ -254,6 +254,13 @@ bool SipButtonAt(Window* bar, POINT screen);
 bool BarNamesMenu(HWND bar, char16_t letter);
 // The next drop-down opens with its first item marked (opened by a key).
 void MarkFirstItemOfNextMenu();
+// The bar whose buttons have the keys (after F6), or null; giving the
+// keys back. BarTakesKey: whether a key pressed goes to the bar's buttons
+// (F6 takes the keys there; F10, Alt and keys with modifiers give them back
+// first and then do what they always do).
+HWND KeyBar();
+void LeaveBarKeys();
+bool BarTakesKey(const BackendEvent& ev);
 
 // ---- shell (shell.cpp) ----
 void SetTextInput(bool on);

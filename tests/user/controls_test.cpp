@@ -437,4 +437,32 @@ TEST_F(OpenDialogTest, ListScrollsByItsScrollBarAndKeepsTheSelectionInView) {
     EXPECT_LE(after, 29);
 }
 
+TEST_F(OpenDialogTest, TheFocusShowsOnAListWithoutSelectionAndOnAnOwnerDrawnButton) {
+    // Where the focus frame lies: inside the list's border on its first
+    // row, and on the owner-drawn button's edge over what its owner drew.
+    const struct {
+        int id;
+        int dx, dy;
+        uint32_t frame;
+    } cases[] = {
+        {kList, 1, 4, 0x000000u},
+        {kOwner, 0, 0, 0x808080u},
+    };
+    ShowWindow(dlg_, SW_SHOW);
+    for (const auto& c : cases) {
+        HWND control = GetDlgItem(dlg_, c.id);
+        RECT r;
+        GetWindowRect(control, &r);
+        const int x = r.left + c.dx, y = r.top + c.dy;
+        Call([=] {
+            EXPECT_NE(ScreenPixel(x, y), c.frame) << c.id << " before it has the focus";
+            SetFocus(control);
+        });
+        Call([=] { EXPECT_EQ(ScreenPixel(x, y), c.frame) << c.id << " with the focus"; });
+    }
+    Script("key ESC\n");
+    RunLoop();
+    EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // button.
 #include "app/resource_ids.h"
 #include "platform/res/restable.h"
+#include "platform/user/inspect.h"
 #include "tests/user/user_fixture.h"
 
 namespace {
@@ -292,6 +293,63 @@ TEST_F(MenusTest, BarsAndWindowsFollowTheScreenSize) {
     EXPECT_EQ(main.right, 600);
     EXPECT_EQ(main.bottom, 800);
     EXPECT_EQ(task.right, 600);
+}
+
+// The button of `bar` that has the keys, as its name; "" when none has.
+std::u16string KeyButton(HWND bar) {
+    std::vector<wm::BarItem> items;
+    wm::InspectBar(bar, &items, nullptr);
+    for (const wm::BarItem& item : items)
+        if (item.hasKeys) return item.name;
+    return u"";
+}
+
+TEST_F(MenusTest, F6TakesTheKeysToTheBarsButtonsWhereTheFocusShows) {
+    HWND bar = CommandBar_Create(nullptr, main_, 1);
+    ASSERT_TRUE(CommandBar_InsertMenubar(bar, nullptr, kMenuId, 0));
+    LPCWSTR tips[] = {nullptr, u"Previous Article", nullptr, u"This Week"};  // one a button
+    SendMessageW(bar, TB_SETTOOLTIPS, 4, reinterpret_cast<LPARAM>(tips));
+    TBBUTTON buttons[3] = {};
+    buttons[0].idCommand = 110;
+    buttons[0].fsState = 0;  // disabled: the keys pass it by
+    buttons[1].fsStyle = TBSTYLE_SEP;
+    buttons[2].idCommand = 108;
+    buttons[2].fsState = TBSTATE_ENABLED;
+    SendMessageW(bar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    std::vector<std::u16string> reached;
+    uint32_t frameBefore = 0, frameWith = 0;
+    bool menuOpen = false;
+    auto note = [&] { reached.push_back(KeyButton(bar)); };
+    // The pixel of the focus frame's left edge on the This Week button.
+    auto frameOf = [bar](uint32_t* pixel) {
+        std::vector<wm::BarItem> items;
+        wm::InspectBar(bar, &items, nullptr);
+        POINT p{items.back().rect.left + 2, (items.back().rect.top + items.back().rect.bottom) / 2};
+        ClientToScreen(bar, &p);
+        *pixel = ScreenPixel(p.x, p.y);
+    };
+    Call([&] { frameOf(&frameBefore); });
+    Script("key F6\n");
+    Call(note);
+    Script("key RIGHT\n");
+    Call([&] {
+        note();
+        frameOf(&frameWith);
+    });
+    Script("key RIGHT\nkey ESC\n");  // round the end to Go, then the keys go back
+    Call(note);
+    Script("key F6\nkey LEFT\nkey ENTER\n");  // backwards round the end: This Week
+    Call(note);
+    Script("key F6\nkey DOWN\n");  // Go drops its menu
+    Call([&] { menuOpen = FindWindowW(u"#32768", nullptr) != nullptr; });
+    Script("key ESC\n");
+    RunLoop();
+    EXPECT_EQ(reached, (std::vector<std::u16string>{u"Go", u"This Week", u"", u""}));
+    EXPECT_NE(frameWith, frameBefore);
+    EXPECT_EQ(frameWith, 0x000000u);
+    EXPECT_TRUE(menuOpen);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(LOWORD(g_received[0].second), 108);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct SdlApi {
     decltype(&SDL_GetModState) GetModState;
     decltype(&SDL_GetMouseState) GetMouseState;
     decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_GetWindowPosition) GetWindowPosition;
     void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
@@ -85,6 +86,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetModState), "SDL_GetModState"},
         {PlatSlot(sdl.GetMouseState), "SDL_GetMouseState"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowPosition), "SDL_GetWindowPosition"},
         {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
@@ -431,6 +433,11 @@ void Raise(Backend* b) {
     if (s->shown) sdl.SetWindowInputFocus(s->window);
 }
 
+void DesktopPlace(Backend* b, int* x, int* y, int* scale) {
+    sdl.GetWindowPosition(Self(b)->window, x, y);
+    *scale = Self(b)->scale;
+}
+
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
     if (Gone()) {
@@ -502,6 +509,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->set_fullscreen = SetFullscreen;
     b->set_title = SetTitle;
     b->raise = Raise;
+    b->desktop_place = DesktopPlace;
     b->destroy = Destroy;
     return b;
 }
