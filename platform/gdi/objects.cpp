@@ -91,6 +91,7 @@ Box WritableBox(const Dc& dc) {
 
 void FillBox(PlatSurface& s, const Box& b, uint32_t pixel) {
     if (b.Empty()) return;
+    s.MarkDrawn(b.x0, b.y0, b.x1, b.y1);
     const size_t w = static_cast<size_t>(b.x1 - b.x0);
     // Whole rows lie end to end: one run over all of them.
     if (w == static_cast<size_t>(s.width)) {
