@@ -13,17 +13,22 @@
 // one) or an SDL render driver's name chooses a renderer instead, as does
 // SDL's own SDL_RENDER_DRIVER.
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/wake.h"
 
 namespace {
 
@@ -49,9 +54,11 @@ struct SdlApi {
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
+    decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_QuitSubSystem) QuitSubSystem;
     decltype(&SDL_RaiseWindow) RaiseWindow;
     decltype(&SDL_RenderClear) RenderClear;
+    decltype(&SDL_RegisterEvents) RegisterEvents;
     decltype(&SDL_RenderCopy) RenderCopy;
     decltype(&SDL_RenderPresent) RenderPresent;
     decltype(&SDL_SetClipboardText) SetClipboardText;
@@ -94,9 +101,11 @@ bool LoadSdl() {
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
+        {PlatSlot(sdl.PushEvent), "SDL_PushEvent"},
         {PlatSlot(sdl.QuitSubSystem), "SDL_QuitSubSystem"},
         {PlatSlot(sdl.RaiseWindow), "SDL_RaiseWindow"},
         {PlatSlot(sdl.RenderClear), "SDL_RenderClear"},
+        {PlatSlot(sdl.RegisterEvents), "SDL_RegisterEvents"},
         {PlatSlot(sdl.RenderCopy), "SDL_RenderCopy"},
         {PlatSlot(sdl.RenderPresent), "SDL_RenderPresent"},
         {PlatSlot(sdl.SetClipboardText), "SDL_SetClipboardText"},
@@ -132,7 +141,49 @@ struct Sdl {
     // The window surface lost its pixels (resize, expose): the next present
     // copies the whole frame.
     bool wholeDue = true;
+    // The loop's wake descriptor is watched on a thread that turns each wake
+    // into an SDL event of type wakeType: SDL's wait ends, and the loop serves
+    // a signal at once. stopFds end that thread.
+    Uint32 wakeType = static_cast<Uint32>(-1);
+    int stopFds[2] = {-1, -1};
+    std::thread waker;
 };
+
+void WatchWakes(Sdl* s, int wakeFd) {
+    for (;;) {
+        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {s->stopFds[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        char buf[64];
+        while (::read(wakeFd, buf, sizeof buf) > 0) {
+        }
+        SDL_Event e{};
+        e.type = s->wakeType;
+        sdl.PushEvent(&e);
+    }
+}
+
+void StartWaker(Sdl* s) {
+    int wakeFd = PlatLoopWakeFd();
+    if (wakeFd < 0) return;
+    s->wakeType = sdl.RegisterEvents(1);
+    if (s->wakeType == static_cast<Uint32>(-1)) return;
+    if (::pipe2(s->stopFds, O_CLOEXEC) != 0) return;
+    s->waker = std::thread(WatchWakes, s, wakeFd);
+}
+
+void StopWaker(Sdl* s) {
+    if (s->waker.joinable()) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(s->stopFds[1], &byte, 1);
+        s->waker.join();
+    }
+    for (int& fd : s->stopFds)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+}
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 
@@ -379,6 +430,7 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             got = left == 0 ? sdl.PollEvent(&e) : sdl.WaitEventTimeout(&e, left);
         }
         if (!got) return false;
+        if (e.type == s->wakeType) return false;  // the loop has something to serve
         *ev = BackendEvent{};
         if (Convert(s, e, ev)) return true;
         if (timeout >= 0 && static_cast<int>(sdl.GetTicks() - start) >= timeout) return false;
@@ -418,6 +470,7 @@ void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
+    StopWaker(s);
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
@@ -494,6 +547,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         return nullptr;
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    StartWaker(s);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
