@@ -166,6 +166,7 @@ struct Program {
     const char* name;
     std::vector<std::string> argv;
     KeySym turnKey;
+    KeySym prelude;  // pressed once before the turns (0: none)
     std::vector<double> first, turn, exit;
     std::vector<long> peak;
 };
@@ -195,6 +196,13 @@ void RunOnce(const RootView& screen, Program& p, bool stopChild = false) {
         p.first.push_back(Ms(Clock::now() - start));
         Sleep(400);  // let the start settle (fonts, a second paint)
         FocusTopWindow(screen);
+        if (p.prelude) {
+            KeyCode k = XKeysymToKeycode(screen.d, p.prelude);
+            XTestFakeKeyEvent(screen.d, k, True, CurrentTime);
+            XTestFakeKeyEvent(screen.d, k, False, CurrentTime);
+            XSync(screen.d, False);
+            Sleep(400);
+        }
         KeyCode key = XKeysymToKeycode(screen.d, p.turnKey);
         std::vector<double> turns;
         for (int i = 0; i < kTurns; ++i) {
@@ -246,7 +254,7 @@ int CountExitFsyncs(const RootView& screen, const Program& reader, const std::st
     std::vector<std::string> argv = {"strace", "-f", "-qq", "-e", "trace=fsync,fdatasync",
                                      "-o",     trace};
     argv.insert(argv.end(), reader.argv.begin(), reader.argv.end());
-    Program traced{reader.name, argv, reader.turnKey, {}, {}, {}, {}};
+    Program traced{reader.name, argv, reader.turnKey, reader.prelude, {}, {}, {}, {}};
     RunOnce(screen, traced, true);
     std::ifstream in(trace);
     std::string line;
@@ -274,9 +282,18 @@ int main(int argc, char** argv) {
     unsetenv("VELMORA_BACKEND");
     unsetenv("SDL_VIDEODRIVER");
 
+    // The reader opens with a font chosen (a first start asks for one in a
+    // dialog) and goes on to the next article (Right) before it turns
+    // pages; less shows that article's text.
+    std::ofstream((dir + "/registry.reg").c_str())
+        << "Windows Registry Editor Version 5.00\n\n"
+           "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
+           "\"FontName\"=\"Miriam Mono CLM\"\n"
+           "\"FontSize\"=dword:00000010\n"
+           "\"FontAsciiBase\"=dword:000005d0\n";
     std::string reader = VELMORA_BINARY_DIR "/velmora";
     std::string text = dir + "/article.txt";
-    std::system((reader + " --print 1 > " + text).c_str());
+    std::system((reader + " --print 2 > " + text).c_str());
 
     pid_t xvfb = StartXvfb();
     if (xvfb < 0) {
@@ -293,14 +310,14 @@ int main(int argc, char** argv) {
     screen.root = DefaultRootWindow(screen.d);
 
     std::vector<Program> programs = {
-        {"velmora", {reader, "--backend", "sdl"}, XK_Next, {}, {}, {}, {}},
-        {"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib"}, XK_space, {}, {}, {}, {}},
-        {"xterm -e less", {"xterm", "-e", "less", text}, XK_space, {}, {}, {}, {}},
+        {"velmora", {reader, "--backend", "sdl"}, XK_Next, XK_Right, {}, {}, {}, {}},
+        {"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib"}, XK_space, 0, {}, {}, {}, {}},
+        {"xterm -e less", {"xterm", "-e", "less", text}, XK_space, 0, {}, {}, {}, {}},
     };
     // A first run of each fills the caches (fonts, glyphs) as a user's
     // earlier starts would have.
     for (Program& p : programs) {
-        Program warm{p.name, p.argv, p.turnKey, {}, {}, {}, {}};
+        Program warm{p.name, p.argv, p.turnKey, p.prelude, {}, {}, {}, {}};
         RunOnce(screen, warm);
     }
     for (int r = 0; r < rounds; ++r)
