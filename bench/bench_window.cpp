@@ -14,7 +14,8 @@
 // One more run of the reader under strace counts the fsyncs of its exit.
 // It prints the medians, each ratio and its goal.
 //
-// Run: build/bench/bench_window [ROUNDS]  (needs Xvfb, xterm, less, strace)
+// Run: build/bench/bench_window [ROUNDS]  (needs Xvfb, xterm, less, strace;
+// the default is 9 rounds, about four minutes)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -271,7 +272,11 @@ void Ratio(const char* what, double ours, double peer, const char* goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    // The one argument it takes is the number of rounds; the Google
+    // Benchmark options that scripts/bench gives every program are ignored.
+    int rounds = 9;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') rounds = std::max(1, std::atoi(argv[i]));
     char pattern[] = "/tmp/velmora-window-XXXXXX";
     std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
     for (const char* sub : {"/runtime", "/cache", "/config"}) mkdir((dir + sub).c_str(), 0700);
