@@ -27,6 +27,14 @@ void SetBackLinkShown(TextView* view, bool shown) {
         view->viewFlags &= static_cast<uint16_t>(~kViewShowBackLink);
 }
 
+// The stored gutter as the page can be laid out with it: never negative,
+// and never so large that the arithmetic around the page overflows (the
+// stored value itself is kept).
+int Gutter() {
+    const int32_t g = AppState.SurroundingGutter;
+    return g < 0 ? 0 : g > 0x7FFF ? 0x7FFF : g;
+}
+
 }  // namespace
 
 bool IsInIsrael() { return IsIsraelTimeZone() || ReadRegistryNumber(kMakerKey, u"Israel", 0) != 0; }
@@ -56,7 +64,7 @@ void MakeArticleCurrent(uint16_t article, bool recompute) {
 }
 
 RECT ReadingViewRect(int width, int height) {
-    const int g = AppState.SurroundingGutter;
+    const int g = Gutter();
     const int m = AppState.barHeight;
     RECT r;
     r.left = width > 2 * g ? g : 0;
@@ -173,7 +181,7 @@ int TapPage(HWND window, WPARAM, LPARAM lParam) {
     if (!view) return 0;
     const int x = LOWORD(lParam);
     const int y = HIWORD(lParam);
-    const int g = AppState.SurroundingGutter;
+    const int g = Gutter();
     if (x < view->x - g || x > view->x + view->width + g || y < view->y - g ||
         y > view->y + view->height + g)
         return 0;

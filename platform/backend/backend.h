@@ -73,8 +73,10 @@ struct Backend {
 struct BackendOptions {
     int width = 480;
     int height = 640;
-    int scale = 1;                     // integer HiDPI scale of the presented frame
-    const char* script = nullptr;      // offscreen backend: the script file to run
+    int scale = 1;                 // integer HiDPI scale of the presented frame
+    const char* script = nullptr;  // offscreen backend: the script file to run
+    // offscreen backend: the script's text when the caller has read it already
+    const std::string* script_text = nullptr;
     const char* screenshot = nullptr;  // offscreen backend: PNG written when the script is done
 };
 

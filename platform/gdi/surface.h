@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/api/wintypes.h"
+#include "platform/sys/memory.h"
 
 // Sets n pixels to one value, 16 bytes a store (a plain loop over 32-bit
 // pixels is not vectorised at -O2, and full-screen fills are frequent).
@@ -60,16 +62,26 @@ struct PlatSurface {
     // a present shows only what changed.
     RECT drawn{};
 
+    // Without the memory for the new size the surface becomes empty (0 x 0)
+    // and the failure is noted: it is never left with fewer pixels than
+    // its size says.
     void Resize(int w, int h, uint32_t fill = 0x00FFFFFF) {
-        width = w < 0 ? 0 : w;
-        height = h < 0 ? 0 : h;
-        Fill(static_cast<size_t>(width) * height, fill);
+        const int nw = w < 0 ? 0 : w, nh = h < 0 ? 0 : h;
+        if (!Fill(static_cast<size_t>(nw) * nh, fill)) {
+            width = height = 0;
+            pixels.clear();
+            return;
+        }
+        width = nw;
+        height = nh;
+        MarkDrawn(0, 0, width, height);
     }
-    // n pixels, all `fill`.
-    void Fill(size_t n, uint32_t fill) {
-        pixels.resize(n);
+    // n pixels, all `fill`; false (pixels unchanged) without the memory.
+    bool Fill(size_t n, uint32_t fill) {
+        if (!PlatTryResize(pixels, n)) return false;
         PlatFillPixels(pixels.data(), n, fill);
         MarkDrawn(0, 0, width, height);
+        return true;
     }
     // Adds [x0, x1) x [y0, y1) (already clipped to the surface) to `drawn`.
     void MarkDrawn(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -126,5 +138,6 @@ void PlatDeleteSurfaceDC(HDC dc);
 // bitmap.
 PlatSurface* PlatSurfaceOfDC(HDC dc);
 
-// Saves a surface as an 8-bit RGB PNG. Returns false on any failure.
-bool PlatWritePng(const PlatSurface& surface, const char* path);
+// Saves a surface as an 8-bit RGB PNG, replacing `path` whole or not at
+// all. Returns false on any failure, with the reason in `why` when given.
+bool PlatWritePng(const PlatSurface& surface, const char* path, std::string* why = nullptr);

@@ -116,8 +116,13 @@ void ComposeAndPresent() {
     const size_t area = static_cast<size_t>(g_screen.width) * g_screen.height;
     if (g_screen.pixels.size() != area || backend != presentedTo) {
         // A new screen size or backend: everything is composed again.
+        if (!PlatTryResize(g_screen.pixels, area)) {
+            // No memory for a screen of this size: nothing is shown until the
+            // out-of-memory stop ends the run (its pixels stay empty).
+            g_screen.pixels.clear();
+            return;
+        }
         presentedTo = backend;
-        g_screen.pixels.resize(area);
         g_shown.clear();
         g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height});
     }

@@ -26,9 +26,11 @@
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
 #include "platform/sys/wake.h"
+#include "platform/sys/x11_loss.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ struct SdlApi {
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_GetTicks) GetTicks;
     decltype(&SDL_GetWindowSurface) GetWindowSurface;
+    void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -98,6 +101,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
         {PlatSlot(sdl.GetWindowSurface), "SDL_GetWindowSurface"},
+        {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -147,7 +151,12 @@ struct Sdl {
     Uint32 wakeType = static_cast<Uint32>(-1);
     int stopFds[2] = {-1, -1};
     std::thread waker;
+    bool quitSent = false;  // the X server went away and Quit went out
 };
+
+// Once the X server is gone every SDL call would only fail (or spin inside
+// SDL): the backend stops making them and the program ends on its own.
+bool Gone() { return PlatXServerLost(); }
 
 void WatchWakes(Sdl* s, int wakeFd) {
     for (;;) {
@@ -159,7 +168,7 @@ void WatchWakes(Sdl* s, int wakeFd) {
         }
         SDL_Event e{};
         e.type = s->wakeType;
-        sdl.PushEvent(&e);
+        if (!Gone()) sdl.PushEvent(&e);
     }
 }
 
@@ -338,6 +347,7 @@ void Draw(Sdl* s, const BackendRect* rects, int count) {
 
 void PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* rects, int count) {
     Sdl* s = Self(b);
+    if (Gone()) return;
     if (!s->iconSet) SetIcon(s);
     if (s->last != &frame || s->lastW != frame.width || s->lastH != frame.height)
         s->wholeDue = true;
@@ -416,10 +426,24 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     return false;
 }
 
+// The X server went away: Quit once (the exit sequence saves the settings
+// and ends every loop), then only the wait, without SDL.
+bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
+    if (!s->quitSent) {
+        s->quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
+    return false;
+}
+
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
+        if (Gone()) return WaitAfterLoss(s, ev, timeout);
         SDL_Event e;
         int got;
         if (timeout < 0) {
@@ -438,11 +462,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
 }
 
 void SetClipboard(Backend*, const std::string* text, const std::string*) {
+    if (Gone()) return;
     // The desktop gets the plain text; SDL has no way to offer Rich Text.
     sdl.SetClipboardText(text ? text->c_str() : "");
 }
 
 bool GetClipboardText(Backend*, std::string* text) {
+    if (Gone()) return false;
     if (!sdl.HasClipboardText()) return false;
     char* t = sdl.GetClipboardText();
     if (!t) return false;
@@ -452,6 +478,7 @@ bool GetClipboardText(Backend*, std::string* text) {
 }
 
 void SetTextInput(Backend*, bool on) {
+    if (Gone()) return;
     if (on)
         sdl.StartTextInput();
     else
@@ -459,18 +486,29 @@ void SetTextInput(Backend*, bool on) {
 }
 
 void SetFullscreen(Backend* b, bool on) {
+    if (Gone()) return;
     sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SetTitle(Backend* b, const char* title) {
+    if (Gone()) return;
     sdl.SetWindowTitle(Self(b)->window, title ? title : "");
 }
 
-void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
+void Raise(Backend* b) {
+    if (!Gone()) sdl.RaiseWindow(Self(b)->window);
+}
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
     StopWaker(s);
+    if (Gone()) {
+        // Closing a dead connection would only meet the loss again; SDL's
+        // blocks stay reachable from SDL until the process ends.
+        delete s;
+        delete b;
+        return;
+    }
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
@@ -505,6 +543,12 @@ bool StartPresenting(Sdl* s) {
                          asked);
     }
     return s->renderer != nullptr;
+}
+
+// On X11 a lost server connection must not end the process from inside
+// SDL's Xlib calls (see x11_loss.h).
+void WatchDisplay(SDL_Window* window) {
+    if (void* display = SdlX11Display(window, sdl.GetWindowWMInfo)) PlatWatchXDisplay(display);
 }
 
 }  // namespace
@@ -548,6 +592,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     StartWaker(s);
+    WatchDisplay(s->window);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
