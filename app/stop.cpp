@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/uistring.h"
 #include "platform/api/windows.h"
 
 namespace {
@@ -18,7 +19,8 @@ void SetStopHook(StopHook hook) { stopHook = hook; }
 
 void QuitForLackOfMemory() {
     if (exitSequenceDone) return;
-    MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error", MB_ICONHAND | MB_OK);
+    MessageBoxW(nullptr, LoadUiString(IDS_NO_MEMORY, u"There is not enough memory, aborting").text,
+                LoadUiString(IDS_ERROR, u"Error").text, MB_ICONHAND | MB_OK);
     if (stopHook) stopHook();
 }
 

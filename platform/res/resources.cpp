@@ -32,22 +32,48 @@ Index& TheIndex() {
     return index;
 }
 
-// The first entry of each key in search order (later tables first).
-const Index& Built() {
-    Index& index = TheIndex();
-    if (index.built) return index;
-    index.entries.clear();
-    for (const ResourceEntry* table : Tables())
-        for (const ResourceEntry* e = table; e->type != 0 || e->id != 0 || e->data; ++e)
-            index.entries.emplace(KeyOf(e->type, e->id), e);
-    index.built = true;
-    return index;
-}
-
 // The one module handle: any non-null value the program can compare.
 HINSTANCE ProgramModule() {
     static char anchor;
     return reinterpret_cast<HINSTANCE>(&anchor);
+}
+
+LANGID& UiLanguage() {
+    static LANGID language = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    return language;
+}
+
+// How well a resource's language fits the user interface's: lower is
+// better, as Windows searches: the exact language, the same primary
+// language, neutral, English, then any.
+constexpr int kNoMatch = 5;
+int LanguageRank(LANGID language) {
+    const LANGID ui = UiLanguage();
+    if (language == ui) return 0;
+    if (PRIMARYLANGID(language) == PRIMARYLANGID(ui)) return 1;
+    if (PRIMARYLANGID(language) == LANG_NEUTRAL) return 2;
+    if (PRIMARYLANGID(language) == LANG_ENGLISH) return 3;
+    return 4;
+}
+
+// For each key, the entry a lookup gives: the first table (later tables
+// first) that has the key decides, and within it the best language.
+const Index& Built() {
+    Index& index = TheIndex();
+    if (index.built) return index;
+    index.entries.clear();
+    std::unordered_map<ResourceKey, const ResourceEntry*> best;
+    for (const ResourceEntry* table : Tables()) {
+        best.clear();
+        for (const ResourceEntry* e = table; e->type != 0 || e->id != 0 || e->data; ++e) {
+            auto [at, added] = best.emplace(KeyOf(e->type, e->id), e);
+            if (!added && LanguageRank(e->language) < LanguageRank(at->second->language))
+                at->second = e;
+        }
+        for (const auto& [key, entry] : best) index.entries.emplace(key, entry);
+    }
+    index.built = true;
+    return index;
 }
 
 }  // namespace
@@ -66,6 +92,14 @@ void PlatRemoveResourceTable(const ResourceEntry* table) {
 
 HINSTANCE GetModuleHandleW(LPCWSTR) { return ProgramModule(); }
 
+LANGID SetThreadUILanguage(LANGID language) {
+    UiLanguage() = language;
+    TheIndex().built = false;  // the best language of a resource may change
+    return language;
+}
+
+LANGID GetThreadUILanguage() { return UiLanguage(); }
+
 HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type) {
     if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) return nullptr;
     const uint16_t id = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(name));
@@ -74,6 +108,19 @@ HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type) {
     auto found = entries.find(KeyOf(ty, id));
     if (found == entries.end()) return nullptr;
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(found->second));
+}
+
+HRSRC FindResourceExW(HMODULE, LPCWSTR type, LPCWSTR name, LANGID language) {
+    if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) return nullptr;
+    const uint16_t id = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(name));
+    const uint16_t ty = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(type));
+    for (const ResourceEntry* table : Tables()) {
+        for (const ResourceEntry* e = table; e->type != 0 || e->id != 0 || e->data; ++e) {
+            if (e->type == ty && e->id == id && e->language == language)
+                return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(e));
+        }
+    }
+    return nullptr;
 }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
