@@ -9,6 +9,7 @@
 #include "search/search.h"
 #include "shell/about.h"
 #include "shell/app.h"
+#include "shell/comfortcmd.h"
 #include "shell/fontdialog.h"
 #include "shell/session.h"
 #include "view/textview.h"
@@ -226,7 +227,7 @@ int DispatchCommand(HWND window, WPARAM wParam) {
         if (!stopping && AppState.view) CopyArticle(AppState.view, 1);
         return 0;
     default:
-        return 1;
+        return DispatchComfortCommand(window, LOWORD(wParam));
     }
 }
 
@@ -236,6 +237,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         OnMainWindowCreate(window);
         UpdateReverseCheck(window, kCheckSet);
         UpdateBookmarkCheck(window);
+        UpdateComfortChecks();
         return 0;
     case WM_DESTROY:
         if (AppState.view && AppState.view->dc) {
