@@ -4,9 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/comfort.h"
 #include "calendar/calendar_cli.h"
 #include "content/book.h"
 #include "content/records.h"
+#include "index/navigation.h"
 #include "platform/api/windows.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
@@ -18,6 +20,8 @@ namespace {
 const char kUsageRest[] =
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
+    "      --israel, --diaspora  with --calendar: name the readings by that schedule\n"
+    "                         (default: the Go menu's choice, else by time zone)\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
@@ -77,6 +81,7 @@ int main(int argc, char** argv) {
     bool today = false;
     long printArticle = 0;
     const char* calendarYear = nullptr;
+    const char* place = nullptr;  // --israel or --diaspora
 
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -117,6 +122,10 @@ int main(int argc, char** argv) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
             calendarYear = value(arg);
             if (!calendarYear) return Fail(program, "option '--calendar' needs a year");
+        } else if (!strcmp(arg, "--israel") || !strcmp(arg, "--diaspora")) {
+            if (place && strcmp(place, arg))
+                return Fail(program, "'--israel' and '--diaspora' choose one schedule: give one");
+            place = arg;
         } else if (EqualsIgnoringCase(arg, "/today") || !strcmp(arg, "--today")) {
             today = true;
         } else {
@@ -126,8 +135,17 @@ int main(int argc, char** argv) {
 
     if (calendarYear && printArticle)
         return Fail(program, "'--print' and '--calendar' do different jobs: give one");
+    if (place && !calendarYear)
+        return Fail(program, std::string("option '") + place + "' works with --calendar only");
     if (calendarYear) {
-        const int code = RunCalendarCommand(calendarYear, stdout, stderr);
+        bool israel;
+        if (place) {
+            israel = !strcmp(place, "--israel");
+        } else {
+            LoadComfortSettings();
+            israel = IsInIsrael();
+        }
+        const int code = RunCalendarCommand(calendarYear, israel, stdout, stderr);
         // A bad year is the caller's mistake: point to the help as for
         // every other bad argument.
         if (code == 2) fprintf(stderr, "Try '%s --help' for more information.\n", program);
