@@ -152,11 +152,12 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
             const char32_t c = CodePointAt(text, count, i, &units);
             const FT_UInt g = face.Glyph(c);
             const int advance = face.Advance(c);
+            FontFace& source = face.SourceOf(c);
             // Only glyphs that reach into the box are rendered.
             const int64_t reach = std::max<int64_t>(advance, face.metrics.height) * 2;
             if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ') {
                 GlyphImage img;
-                if (GlyphCoverage(face, g, scratch, &img))
+                if (GlyphCoverage(source, g, scratch, &img))
                     BlitCoverage(s, box, x + img.left, baseline - img.top, img, pixel);
             }
             x += dx ? dx[i] : advance;
