@@ -3,6 +3,7 @@
 #include "app/settings.h"
 
 ComfortSettings Comfort = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+int32_t RememberWindowSize = 0;
 
 namespace {
 

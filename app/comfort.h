@@ -31,6 +31,10 @@ struct ComfortSettings {
 
 extern ComfortSettings Comfort;
 
+// Set by the program's start for a desktop window: the screen's size is
+// kept in WindowWidth and WindowHeight whenever the window is resized.
+extern int32_t RememberWindowSize;
+
 // The defaults of a settings file that has none of the values.
 void ResetComfortSettings();
 

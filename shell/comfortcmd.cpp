@@ -66,3 +66,9 @@ int DispatchComfortCommand(HWND window, UINT command) {
     UpdateComfortChecks();
     return 0;
 }
+
+void NoteWindowSize() {
+    if (!RememberWindowSize) return;
+    Comfort.WindowWidth = GetSystemMetrics(SM_CXSCREEN);
+    Comfort.WindowHeight = GetSystemMetrics(SM_CYSCREEN);
+}

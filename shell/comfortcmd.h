@@ -9,3 +9,7 @@ int DispatchComfortCommand(HWND window, UINT command);
 
 // Makes the check marks follow the settings.
 void UpdateComfortChecks();
+
+// WM_SIZE of the main window: keeps the screen's size for the next start
+// when the window is a desktop window.
+void NoteWindowSize();

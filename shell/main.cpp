@@ -10,6 +10,7 @@
 #include "content/records.h"
 #include "index/navigation.h"
 #include "platform/api/windows.h"
+#include "platform/backend/desktop_size.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
 #include "shell/app.h"
@@ -19,6 +20,8 @@ namespace {
 
 const char kUsageRest[] =
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
+    "      --scale N          show the window at N times its size (1 to 8; default: from the\n"
+    "                         desktop's DPI or Xft.dpi; VELMORA_SCALE=N does the same)\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
     "      --israel, --diaspora  with --calendar: name the readings by that schedule\n"
     "                         (default: the Go menu's choice, else by time zone)\n"
@@ -71,6 +74,34 @@ int Fail(const char* program, const std::string& message) {
     return 2;
 }
 
+// A desktop window takes its scale from --scale, VELMORA_SCALE or the
+// display, and opens at the last window's size (or one fitted to the work
+// area); its size is kept for the next start. The headless screen keeps
+// its 480 x 640 at scale 1.
+void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* options) {
+    if (!scaleGiven) {
+        const char* env = getenv("VELMORA_SCALE");
+        if (const int scale = ScaleFromText(env)) {
+            options->scale = scale;
+            scaleGiven = true;
+        } else if (env && *env) {
+            fprintf(stderr,
+                    "velmora: VELMORA_SCALE=%s is not a whole number from 1 to 8; ignored\n", env);
+        }
+    }
+    const char* name = backend;
+    if (!name) name = getenv("VELMORA_BACKEND");
+    if (!name || !*name) name = PlatBackendNameWithRoles(kBackendDesktop);
+    const BackendEntry* entry = PlatFindBackend(name);
+    if (!entry || !(entry->roles & kBackendDesktop)) return;
+    options->desktopScale = !scaleGiven;
+    options->desktopSize = true;
+    LoadComfortSettings();
+    options->lastWidth = Comfort.WindowWidth;
+    options->lastHeight = Comfort.WindowHeight;
+    RememberWindowSize = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +113,7 @@ int main(int argc, char** argv) {
     long printArticle = 0;
     const char* calendarYear = nullptr;
     const char* place = nullptr;  // --israel or --diaspora
+    bool scaleGiven = false;
 
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -110,6 +142,15 @@ int main(int argc, char** argv) {
         } else if (!strcmp(arg, "--screenshot")) {
             screenshot = value(arg);
             if (!screenshot) return Fail(program, "option '--screenshot' needs a file");
+        } else if (!strcmp(arg, "--scale")) {
+            const char* n = value(arg);
+            long scale = 0;
+            if (!ParseNumber(n, 1, 8, &scale))
+                return Fail(program,
+                            std::string("option '--scale' needs a whole number from 1 to 8") +
+                                (n ? std::string(", not '") + n + "'" : std::string()));
+            options.scale = static_cast<int>(scale);
+            scaleGiven = true;
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
@@ -162,6 +203,7 @@ int main(int argc, char** argv) {
                                  offscreen + " only");
     if ((options.script || screenshot) && !backend) backend = offscreen;
     options.screenshot = screenshot;
+    FitDesktopWindow(backend, scaleGiven, &options);
 
     std::string error;
     if (!PlatStartBackend(backend, options, &error)) {

@@ -252,6 +252,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SIZE:
         ResizeReadingView(window, lParam);
+        NoteWindowSize();
         return 0;
     case WM_ACTIVATE:
         if (IgnoreActivate) return DefWindowProcW(window, message, wParam, lParam);

@@ -95,6 +95,7 @@ void NoFullscreen(Backend*, bool) {}
 void NoTitle(Backend*, const char*) {}
 void NoRaise(Backend*) {}
 void NoDestroy(Backend*) {}
+void KeepScreenSize(Backend*, int*, int*) {}
 
 }  // namespace
 
@@ -110,4 +111,5 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->set_title) b->set_title = NoTitle;
     if (!b->raise) b->raise = NoRaise;
     if (!b->destroy) b->destroy = NoDestroy;
+    if (!b->screen_size) b->screen_size = KeepScreenSize;
 }

@@ -58,12 +58,24 @@ struct Backend {
     // Brings the window to the front.
     void (*raise)(Backend* self);
     void (*destroy)(Backend* self);
+    // The screen size the backend settled on (unscaled pixels), when it
+    // chose one itself (a desktop window sized from the work area); the
+    // default leaves the options' size.
+    void (*screen_size)(Backend* self, int* width, int* height);
 };
 
 struct BackendOptions {
     int width = 480;
     int height = 640;
-    int scale = 1;                     // integer HiDPI scale of the presented frame
+    int scale = 1;  // integer HiDPI scale of the presented frame
+    // A desktop window: the scale from the display's DPI (Xft.dpi first)
+    // instead of `scale`, and instead of width x height a size fitted into
+    // the work area: the last window's (lastWidth x lastHeight) when both
+    // are positive, else about two thirds of the work area's height. Other
+    // backends keep width x height.
+    bool desktopScale = false;
+    bool desktopSize = false;
+    int lastWidth = 0, lastHeight = 0;
     const char* script = nullptr;      // offscreen backend: the script file to run
     const char* screenshot = nullptr;  // offscreen backend: PNG written when the script is done
 };

@@ -53,7 +53,9 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         *error = "cannot start the " + chosen + " backend";
         return false;
     }
-    wm::SetScreenSize(options.width, options.height);
+    int width = options.width, height = options.height;
+    if (b->screen_size) b->screen_size(b, &width, &height);
+    wm::SetScreenSize(width, height);
     wm::SetBackend(b);
     g_started = b;
     g_startedEntry = entry;

@@ -11,6 +11,7 @@
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/desktop_size.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
 
@@ -31,6 +32,8 @@ struct SdlApi {
     decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetDisplayDPI) GetDisplayDPI;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
     decltype(&SDL_GetTicks) GetTicks;
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
@@ -70,6 +73,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {PlatSlot(sdl.GetDisplayDPI), "SDL_GetDisplayDPI"},
+        {PlatSlot(sdl.GetDisplayUsableBounds), "SDL_GetDisplayUsableBounds"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
@@ -331,6 +336,32 @@ void Destroy(Backend* b) {
     delete b;
 }
 
+// The scale from the desktop (Xft.dpi, else the display's DPI) and the
+// window's size fitted into the work area of the first display.
+void FitToDesktop(Sdl* s, const BackendOptions& options) {
+    if (options.desktopScale) {
+        double dpi = DesktopXftDpi();
+        float horizontal = 0;
+        if (dpi <= 0 && sdl.GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0) dpi = horizontal;
+        s->scale = ScaleForDpi(dpi);
+    }
+    if (!options.desktopSize) return;
+    SDL_Rect work{0, 0, 0, 0};
+    if (sdl.GetDisplayUsableBounds(0, &work) != 0 || work.w <= 0 || work.h <= 0) {
+        work.w = 480 * s->scale;
+        work.h = 640 * s->scale * 3 / 2;
+    }
+    const FrameSize size =
+        FitStoredSize(options.lastWidth, options.lastHeight, work.w, work.h, s->scale);
+    s->frameW = size.width;
+    s->frameH = size.height;
+}
+
+void ScreenSize(Backend* b, int* width, int* height) {
+    *width = Self(b)->frameW;
+    *height = Self(b)->frameH;
+}
+
 }  // namespace
 
 Backend* PlatCreateSdlBackend(const BackendOptions& options) {
@@ -354,6 +385,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->scale = options.scale > 0 ? options.scale : 1;
     s->frameW = options.width;
     s->frameH = options.height;
+    FitToDesktop(s, options);
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  s->frameW * s->scale, s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
     if (s->window) {
@@ -378,5 +410,6 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->set_title = SetTitle;
     b->raise = Raise;
     b->destroy = Destroy;
+    b->screen_size = ScreenSize;
     return b;
 }
