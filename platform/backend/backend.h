@@ -17,14 +17,15 @@ enum class BackendEventType {
     None,
     MouseDown,  // x, y in screen pixels (left button or a touch)
     MouseUp,
-    MouseMove,  // buttons: 1 while the left button is held
-    KeyDown,    // vk: the virtual key (VK_*)
-    Text,       // text: UTF-8 of typed characters (WM_CHAR)
-    Resize,     // width, height: new screen size in pixels
-    Close,      // the window's close button
-    Help,       // F1 / the help key
-    Quit,       // the backend is going away (SIGTERM is handled elsewhere)
-    Command,    // command: a command id for the foreground window (WM_COMMAND)
+    MouseMove,    // buttons: 1 while the left button is held
+    KeyDown,      // vk: the virtual key (VK_*)
+    Text,         // text: UTF-8 of typed characters (WM_CHAR)
+    Resize,       // width, height: new screen size in pixels
+    Close,        // the window's close button
+    Help,         // F1 / the help key
+    Quit,         // the backend is going away (SIGTERM is handled elsewhere)
+    Command,      // command: a command id for the foreground window (WM_COMMAND)
+    Decorations,  // x: 1 while the desktop draws the window's title bar, 0 when not
 };
 
 struct BackendEvent {

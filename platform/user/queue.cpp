@@ -45,6 +45,7 @@ bool g_exitHook = false;
 void CleanUpAtExit() {
     DestroyAll();
     ResetQueue();
+    ResetDesktopTitle();
     if (g_ownBackend) {
         if (g_backend == g_ownBackend) g_backend = nullptr;
         g_ownBackend->destroy(g_ownBackend);
@@ -210,6 +211,7 @@ void DetachBackend(Backend* backend) {
     if (g_backend != backend) return;
     DestroyAll();
     ResetQueue();
+    ResetDesktopTitle();
     g_backend = nullptr;
     g_started = false;
 }
@@ -233,6 +235,7 @@ void PlatUserReset() {
     EndAllDialogs();
     DestroyAll();
     ResetQueue();
+    ResetDesktopTitle();
     PlatSetMessageBoxHook(nullptr);
     RestoreStartScreenSize();
     g_started = false;

@@ -205,6 +205,12 @@ LRESULT TaskbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TooltipProc(HWND, UINT, WPARAM, LPARAM);
 Window* Taskbar();
 void TaskbarTitleChanged();
+// The desktop draws a title bar (true) or not: the taskbar strip is left
+// out while it does (desktoptitle.cpp).
+void SetDesktopTitle(bool drawn);
+// The program shows (true) or hides the taskbar strip (SHFullScreen).
+void SetTaskbarWanted(bool shown);
+void ResetDesktopTitle();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);

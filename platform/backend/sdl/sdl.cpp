@@ -35,6 +35,8 @@ struct SdlApi {
     decltype(&SDL_GetDisplayDPI) GetDisplayDPI;
     decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
     decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_GetWindowBordersSize) GetWindowBordersSize;
+    decltype(&SDL_GetWindowFlags) GetWindowFlags;
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -76,6 +78,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetDisplayDPI), "SDL_GetDisplayDPI"},
         {PlatSlot(sdl.GetDisplayUsableBounds), "SDL_GetDisplayUsableBounds"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowBordersSize), "SDL_GetWindowBordersSize"},
+        {PlatSlot(sdl.GetWindowFlags), "SDL_GetWindowFlags"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -109,6 +113,12 @@ struct Sdl {
     int scale = 1;
     bool iconSet = false;
     PlatSurface last;
+    // Whether the window manager draws a title bar: -1 before the first
+    // look; looked at again after window events and, while the manager
+    // may still be taking the new window in, on every wait.
+    int titled = -1;
+    bool lookAtFrame = true;
+    Uint32 created = 0;
 };
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
@@ -222,6 +232,7 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         ev->type = BackendEventType::Close;
         return true;
     case SDL_WINDOWEVENT:
+        s->lookAtFrame = true;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             ev->type = BackendEventType::Close;
@@ -275,10 +286,30 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     return false;
 }
 
+// A change of the window manager's title bar as an event: a frame with a
+// top border (the title bar) on a window that is not full screen.
+bool TitleBarChange(Sdl* s, BackendEvent* ev) {
+    const bool settling = sdl.GetTicks() - s->created < 3000;
+    if (!s->lookAtFrame && !settling) return false;
+    s->lookAtFrame = false;
+    int top = 0;
+    const bool full = (sdl.GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const int titled = !full &&
+                       sdl.GetWindowBordersSize(s->window, &top, nullptr, nullptr, nullptr) == 0 &&
+                       top > 0;
+    if (titled == s->titled) return false;
+    s->titled = titled;
+    *ev = BackendEvent{};
+    ev->type = BackendEventType::Decorations;
+    ev->x = titled;
+    return true;
+}
+
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
+        if (TitleBarChange(s, ev)) return true;
         SDL_Event e;
         int got;
         if (timeout < 0) {
@@ -399,6 +430,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         return nullptr;
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    s->created = sdl.GetTicks();
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
