@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/frame.h"
-#include "app/palette.h"
 #include "index/indexview.h"
 
 ChooseSectionState ChooseSectionRecord;
@@ -101,7 +100,8 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         FrameDialog(dialog, kFullScreenDialogFrame);
         return FALSE;
     case WM_ERASEBKGND:
-        FillRect(reinterpret_cast<HDC>(wParam), &s.list, PageBrush());
+        FillRect(reinterpret_cast<HDC>(wParam), &s.list,
+                 static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         InvalidateRect(dialog, &s.list, FALSE);
         return TRUE;
     case WM_PAINT: {

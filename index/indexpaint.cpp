@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "app/appstate.h"
-#include "app/comfort.h"
-#include "app/palette.h"
 #include "content/display.h"
 #include "index/index_internal.h"
 #include "view/stylefont.h"
@@ -25,7 +23,7 @@ void DrawRowIcon(IndexView* view, HDC memory, const IndexLine& line, int32_t row
     const int32_t top = rowY + (offset > 0 ? offset : 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     StretchBlt(view->dc, left, top, kIndexIconSize, kIndexIconSize, memory, 0, 0, kIndexIconSize,
-               kIndexIconSize, Comfort.NightPage ? NOTSRCCOPY : SRCCOPY);
+               kIndexIconSize, SRCCOPY);
     SelectObject(memory, old);
 }
 
@@ -69,9 +67,7 @@ HFONT SelectStyleFont(IndexView* view, uint8_t style, int setColour) {
         }
     }
     if (!font) font = CreateStyleFont(view, key);
-    if (setColour)
-        SetTextColor(view->dc,
-                     (key & 0x0C) == 0x0C ? CurrentPalette().heading : CurrentPalette().text);
+    if (setColour) SetTextColor(view->dc, (key & 0x0C) == 0x0C ? RGB(0, 0, 255) : RGB(0, 0, 0));
     if (!font) return nullptr;
     return static_cast<HFONT>(SelectObject(view->dc, font));
 }
@@ -85,14 +81,11 @@ int32_t PaintIndex(IndexView* view, int clearFirst) {
     int32_t rowY = view->y;
 
     const COLORREF oldColour = GetTextColor(view->dc);
-    const COLORREF oldBack = SetBkColor(view->dc, CurrentPalette().page);
     const int32_t oldBase = SwapLetterBase(view->font.FontAsciiBase);
     uint8_t fontKey = view->lines[i].flags & kIndexFontKeyMask;
     HFONT oldFont = SelectStyleFont(view, view->lines[i].flags, 1);
-    if (clearFirst) {
-        RECT page{view->x, view->y, view->x + view->width, view->y + view->height};
-        FillRect(view->dc, &page, PageBrush());
-    }
+    if (clearFirst)
+        FillWithStockBrush(view->dc, view->x, view->y, view->width, view->height, WHITE_BRUSH);
 
     HDC memory = CreateCompatibleDC(view->dc);
     bool iconDrawn = false;
@@ -119,7 +112,6 @@ int32_t PaintIndex(IndexView* view, int clearFirst) {
     }
     if (memory) DeleteDC(memory);
     if (oldFont) SelectObject(view->dc, oldFont);
-    SetBkColor(view->dc, oldBack);
     SetTextColor(view->dc, oldColour);
     SwapLetterBase(oldBase);
     return 0;

@@ -8,6 +8,7 @@
 #include "shell/mainwnd.h"
 
 void UpdateComfortChecks() {
+    SHSetNightDialogs(Comfort.NightPage != 0);
     HMENU menu = GetGoMenu();
     SetMenuCheck(menu, kCheckSet, IDM_NIGHT_PAGE, Comfort.NightPage != 0);
     SetMenuCheck(menu, kCheckSet, IDM_COMPACT_VERSES, Comfort.CompactVerses != 0);

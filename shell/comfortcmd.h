@@ -7,7 +7,7 @@
 // Handles one of the choices: 0 = handled, 1 = not one of them.
 int DispatchComfortCommand(HWND window, UINT command);
 
-// Makes the check marks follow the settings.
+// Makes the check marks follow the settings, and the dialogs the page.
 void UpdateComfortChecks();
 
 // WM_SIZE of the main window: keeps the screen's size for the next start

@@ -42,6 +42,7 @@ void ComposeAndPresent() {
     for (Window* w : ZOrder()) {
         if (!(w->style & WS_VISIBLE) || !w->surface) continue;
         const PlatSurface& s = *w->surface;
+        const bool night = NightMapped(w);
         int x0 = w->rect.left, y0 = w->rect.top;
         for (int y = 0; y < s.height; ++y) {
             int sy = y0 + y;
@@ -49,9 +50,10 @@ void ComposeAndPresent() {
             int from = std::max(0, -x0);
             int to = std::min(s.width, g_screen.width - x0);
             if (to <= from) continue;
-            std::memcpy(&g_screen.pixels[static_cast<size_t>(sy) * g_screen.width + x0 + from],
-                        &s.pixels[static_cast<size_t>(y) * s.width + from],
+            uint32_t* row = &g_screen.pixels[static_cast<size_t>(sy) * g_screen.width + x0 + from];
+            std::memcpy(row, &s.pixels[static_cast<size_t>(y) * s.width + from],
                         static_cast<size_t>(to - from) * sizeof(uint32_t));
+            if (night) MapNightRow(row, to - from);
         }
     }
     // The backend leaves out a frame like its last one.

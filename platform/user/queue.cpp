@@ -46,6 +46,7 @@ void CleanUpAtExit() {
     DestroyAll();
     ResetQueue();
     ResetDesktopTitle();
+    SHSetNightDialogs(FALSE);
     if (g_ownBackend) {
         if (g_backend == g_ownBackend) g_backend = nullptr;
         g_ownBackend->destroy(g_ownBackend);
@@ -212,6 +213,7 @@ void DetachBackend(Backend* backend) {
     DestroyAll();
     ResetQueue();
     ResetDesktopTitle();
+    SHSetNightDialogs(FALSE);
     g_backend = nullptr;
     g_started = false;
 }
@@ -236,6 +238,7 @@ void PlatUserReset() {
     DestroyAll();
     ResetQueue();
     ResetDesktopTitle();
+    SHSetNightDialogs(FALSE);
     PlatSetMessageBoxHook(nullptr);
     RestoreStartScreenSize();
     g_started = false;

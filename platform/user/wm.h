@@ -211,6 +211,10 @@ void SetDesktopTitle(bool drawn);
 // The program shows (true) or hides the taskbar strip (SHFullScreen).
 void SetTaskbarWanted(bool shown);
 void ResetDesktopTitle();
+// Night dialogs (nightdialogs.cpp): whether a window's surface is shown
+// through the night colour map, and the map applied to a row of pixels.
+bool NightMapped(const Window* w);
+void MapNightRow(uint32_t* pixels, int count);
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);

@@ -9,6 +9,8 @@
 #include "app/comfort.h"
 #include "app/resource_ids.h"
 #include "index/navigation.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/gdi/surface.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"
@@ -87,6 +89,49 @@ TEST_F(ComfortTest, NightPageKeepsBodyTextContrastAndIsStored) {
     });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(again, night.page);
+}
+
+// Dialogs follow the page: the About box's paper is near black and its
+// text light on the night page, white and black by day (read from the
+// composed screen, where the dialog is shown).
+TEST_F(ComfortTest, DialogsFollowTheNightPage) {
+    StoreFaceName();
+    for (const bool night : {false, true}) {
+        SCOPED_TRACE(night);
+        Step([&] {
+            if (night) Command(IDM_NIGHT_PAGE);
+        });
+        Step([&] { Command(kCmdAbout); });
+        Step([&] {
+            HWND dialog = GetActiveWindow();
+            ASSERT_NE(dialog, AppState.mainWindow);
+            RECT r{};
+            GetWindowRect(dialog, &r);
+            const PlatSurface& screen = PlatHeadlessScreen();
+            std::map<uint32_t, int> counts;
+            for (int y = r.top + 30; y < r.bottom - 2; ++y)
+                for (int x = r.left + 2; x < r.right - 2; ++x)
+                    ++counts[screen.pixels[size_t(y) * screen.width + x] & 0xFFFFFF];
+            uint32_t paper = 0;
+            int most = 0;
+            for (const auto& [pixel, n] : counts)
+                if (n > most) most = n, paper = pixel;
+            const COLORREF paperColour = RGB(paper >> 16, (paper >> 8) & 0xFF, paper & 0xFF);
+            if (night)
+                EXPECT_LT(Luminance(paperColour), 0.02) << std::hex << paper;
+            else
+                EXPECT_EQ(paper, 0xFFFFFFu);
+            // The ink that is farthest from the paper keeps 7:1.
+            double best = 0;
+            for (const auto& [pixel, n] : counts) {
+                const COLORREF c = RGB(pixel >> 16, (pixel >> 8) & 0xFF, pixel & 0xFF);
+                if (n >= 10) best = std::max(best, Contrast(c, paperColour));
+            }
+            EXPECT_GE(best, 7.0);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(Run(), 0);
+    }
 }
 
 // In both spacings: to the end and back, then a position in the middle
