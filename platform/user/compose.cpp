@@ -43,6 +43,7 @@ void ComposeAndPresent() {
         if (!(w->style & WS_VISIBLE) || !w->surface) continue;
         const PlatSurface& s = *w->surface;
         const bool night = NightMapped(w);
+        const RECT part = NightMappedPart(w);
         int x0 = w->rect.left, y0 = w->rect.top;
         for (int y = 0; y < s.height; ++y) {
             int sy = y0 + y;
@@ -53,7 +54,12 @@ void ComposeAndPresent() {
             uint32_t* row = &g_screen.pixels[static_cast<size_t>(sy) * g_screen.width + x0 + from];
             std::memcpy(row, &s.pixels[static_cast<size_t>(y) * s.width + from],
                         static_cast<size_t>(to - from) * sizeof(uint32_t));
-            if (night) MapNightRow(row, to - from);
+            if (night) {
+                MapNightRow(row, to - from);
+            } else if (y >= part.top && y < part.bottom) {
+                const int a = std::max<int>(from, part.left), b = std::min<int>(to, part.right);
+                if (b > a) MapNightRow(row + (a - from), b - a);
+            }
         }
     }
     // The backend leaves out a frame like its last one.

@@ -1,4 +1,4 @@
-// Dialogs, message boxes and menus on a night page: their surfaces are
+// Dialogs, message boxes, menus, the bar and the scroll bar on a night page: their surfaces are
 // drawn in the day's colours and shown through a colour map that turns
 // lightness around and keeps the hue (white paper becomes the near-black
 // page, black ink light grey, navy selections light blue), so every control
@@ -40,7 +40,15 @@ uint32_t NightPixel(uint32_t p) {
 
 }  // namespace
 
-bool NightMapped(const Window* w) { return g_night && (w->isDialog || w->cls->name == u"#32768"); }
+bool NightMapped(const Window* w) {
+    return g_night && (w->isDialog || w->placement == Placement::BottomBar ||
+                       w->cls->name == u"#32768" || w->cls->name == u"tooltips_class32");
+}
+
+RECT NightMappedPart(const Window* w) {
+    if (!g_night || NightMapped(w)) return RECT{};
+    return VScrollRect(w);
+}
 
 void MapNightRow(uint32_t* pixels, int count) {
     uint32_t lastIn = 0x00FFFFFF, lastOut = NightPixel(0x00FFFFFF);

@@ -214,6 +214,9 @@ void ResetDesktopTitle();
 // Night dialogs (nightdialogs.cpp): whether a window's surface is shown
 // through the night colour map, and the map applied to a row of pixels.
 bool NightMapped(const Window* w);
+// The part of a window that is not mapped whole which is (its scroll bar),
+// in window pixels; empty when none.
+RECT NightMappedPart(const Window* w);
 void MapNightRow(uint32_t* pixels, int count);
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
