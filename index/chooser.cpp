@@ -177,6 +177,13 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current,
                        const FontSettings* font) {
     ChooseSectionState& s = ChooseSectionRecord;
+    // Open already (Choose Article from the menu bar, which a modal dialog
+    // does not disable, or from another start): the open one comes forward
+    // and nothing is chosen here. Starting afresh would drop its view.
+    if (s.dialog && IsWindow(s.dialog)) {
+        SetForegroundWindow(s.dialog);
+        return 0;
+    }
     memset(&s, 0, sizeof s);
     s.font = font;
     s.result = current;

@@ -38,6 +38,14 @@ void ApplyReadingComfort(TextView* view) {
         view->viewFlags &= static_cast<uint16_t>(~kViewCompactVerses);
 }
 
+// The stored gutter as the page can be laid out with it: never negative,
+// and never so large that the arithmetic around the page overflows (the
+// stored value itself is kept).
+int Gutter() {
+    const int32_t g = AppState.SurroundingGutter;
+    return g < 0 ? 0 : g > 0x7FFF ? 0x7FFF : g;
+}
+
 }  // namespace
 
 void RelayOutReadingView(HWND window) {
@@ -89,7 +97,7 @@ void MakeArticleCurrent(uint16_t article, bool recompute) {
 }
 
 RECT ReadingViewRect(int width, int height) {
-    const int g = AppState.SurroundingGutter;
+    const int g = Gutter();
     const int m = AppState.barHeight;
     RECT r;
     r.left = width > 2 * g ? g : 0;
@@ -207,7 +215,7 @@ int TapPage(HWND window, WPARAM, LPARAM lParam) {
     if (!view) return 0;
     const int x = LOWORD(lParam);
     const int y = HIWORD(lParam);
-    const int g = AppState.SurroundingGutter;
+    const int g = Gutter();
     if (x < view->x - g || x > view->x + view->width + g || y < view->y - g ||
         y > view->y + view->height + g)
         return 0;

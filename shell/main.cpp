@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/comfort.h"
+#include "app/stop.h"
 #include "calendar/calendar_cli.h"
 #include "content/book.h"
 #include "content/records.h"
@@ -13,6 +15,7 @@
 #include "platform/backend/desktop_size.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
+#include "platform/sys/memory.h"
 #include "shell/app.h"
 #include "shell/print.h"
 
@@ -20,6 +23,7 @@ namespace {
 
 const char kUsageRest[] =
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
+    "      --print all        write every article in order, each after a blank line\n"
     "      --scale N          show the window at N times its size (1 to 8; default: from the\n"
     "                         desktop's DPI or Xft.dpi; VELMORA_SCALE=N does the same)\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
@@ -48,6 +52,9 @@ std::string Usage() {
 }
 
 const char kVersion[] = "velmora Version 1.84a\n";
+
+// The value of printArticle that asks for every article.
+constexpr long kPrintAll = -1;
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -104,7 +111,7 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     const char* program = "velmora";
     const char* backend = nullptr;
     BackendOptions options;
@@ -154,10 +161,12 @@ int main(int argc, char** argv) {
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
-            if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
+            if (n && !strcmp(n, "all"))
+                printArticle = kPrintAll;
+            else if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
                 return Fail(program, "option '--print' needs an article number from " +
                                          std::to_string(kFirstArticle) + " to " +
-                                         std::to_string(kArticleCount) +
+                                         std::to_string(kArticleCount) + " or 'all'" +
                                          (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
@@ -194,6 +203,7 @@ int main(int argc, char** argv) {
     }
 
     VelmoraRegisterBuiltinResources();
+    if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
     const char* offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
@@ -215,7 +225,26 @@ int main(int argc, char** argv) {
                     program, program, offscreen);
         return 1;
     }
-    const int code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    PlatSetOutOfMemoryHandler(QuitForLackOfMemory);
+    PlatInstallMemoryReserve();
+    int code = 1;
+    try {
+        code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    } catch (const std::bad_alloc&) {
+        // Outside any message loop (while starting up): the same stop.
+        QuitForLackOfMemory();
+    }
     const int status = PlatStopBackend();
     return status ? status : code;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Before the first window or after the last one: nothing to save,
+        // and no window to show the message in.
+        fputs("velmora: There is not enough memory, aborting\n", stderr);
+        return 1;
+    }
 }

@@ -77,7 +77,9 @@ struct BackendOptions {
     bool desktopScale = false;
     bool desktopSize = false;
     int lastWidth = 0, lastHeight = 0;
-    const char* script = nullptr;      // offscreen backend: the script file to run
+    const char* script = nullptr;  // offscreen backend: the script file to run
+    // offscreen backend: the script's text when the caller has read it already
+    const std::string* script_text = nullptr;
     const char* screenshot = nullptr;  // offscreen backend: PNG written when the script is done
 };
 

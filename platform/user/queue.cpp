@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <new>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/memory.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
 #include "platform/user/queue.h"
@@ -101,9 +103,10 @@ void PollIdle() {
 
 // One round of message retrieval. Returns 1 with a message, 0 for WM_QUIT,
 // -1 when nothing is there and `wait` is false.
-int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
+int NextMessageUnguarded(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
     EnsureStarted();
     for (int round = 0;; ++round) {
+        PlatHandleOutOfMemory();
         if (TakePosted(msg, h, lo, hi, remove)) return 1;
         if (g_quitPending) {
             if (remove) g_quitPending = false;
@@ -135,6 +138,18 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
             HandleEvent(ev);
         } else if (!wait) {
             return -1;
+        }
+    }
+}
+
+// A std::bad_alloc from anything done while waiting (a resize, a paint)
+// ends that round only; the next one runs the out-of-memory stop.
+int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
+    for (;;) {
+        try {
+            return NextMessageUnguarded(msg, h, lo, hi, remove, wait);
+        } catch (const std::bad_alloc&) {
+            PlatNoteOutOfMemory();
         }
     }
 }
@@ -285,7 +300,14 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg || !msg->hwnd || PlatIsRemoteWindow(msg->hwnd)) return 0;
     Window* w = FromHandle(msg->hwnd);
     if (!w) return 0;
-    LRESULT r = SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = 0;
+    try {
+        r = SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    } catch (const std::bad_alloc&) {
+        // The procedure is abandoned where it was, as after a failed
+        // AllocateOrQuit; the queue runs the out-of-memory stop next.
+        PlatNoteOutOfMemory();
+    }
     if (msg->message == WM_PAINT && (w = FromHandle(msg->hwnd)) && !IsRectEmpty(&w->update)) {
         // A procedure that did not validate its window would be asked to
         // paint forever; the request counts as answered.

@@ -308,9 +308,12 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
 }
 
 void DestroyAll() {
-    std::vector<Window*> tops = g_created;
-    for (Window* w : tops)
-        if (FromHandle(w->handle)) DestroyWindow(w->handle);
+    // By handle: destroying one window may free others of the list (the
+    // menu bar goes with the main window).
+    std::vector<HWND> tops;
+    for (Window* w : g_created) tops.push_back(w->handle);
+    for (HWND h : tops)
+        if (FromHandle(h)) DestroyWindow(h);
 }
 
 std::vector<Window*>& CreatedTopLevels() { return g_created; }
@@ -444,12 +447,13 @@ BOOL DestroyWindow(HWND h) {
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     bool wasActive = (g_active == w);
-    // Windows this one owns go first.
-    std::vector<Window*> owned;
+    // Windows this one owns go first (by handle: one of them may take
+    // another with it).
+    std::vector<HWND> owned;
     for (Window* o : g_zorder)
-        if (o->owner == w) owned.push_back(o);
-    for (Window* o : owned)
-        if (FromHandle(o->handle)) DestroyWindow(o->handle);
+        if (o->owner == w) owned.push_back(o->handle);
+    for (HWND o : owned)
+        if (FromHandle(o)) DestroyWindow(o);
     if (IsVisibleDeep(w) && w->parent) {
         RECT r = w->rect;
         InvalidateWindow(w->parent, &r, true, true);

@@ -98,11 +98,13 @@ protected:
         // report as the program's. The headless program tests check our
         // own code for leaks; here the exit code and the settings count.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        // A stored face name keeps the first-run font dialog shut.
+        // A stored face name keeps the first-run font dialog shut; a stored
+        // window size of 480 x 640 keeps the coordinates the taps use.
         std::ofstream(dir_ + "/registry.reg")
             << "Windows Registry Editor Version 5.00\n\n"
                "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
-               "\"FontName\"=\"DejaVu Sans\"\n";
+               "\"FontName\"=\"DejaVu Sans\"\n"
+               "\"WindowWidth\"=dword:000001e0\n\"WindowHeight\"=dword:00000280\n";
         chmod((dir_ + "/registry.reg").c_str(), 0600);
 
         // Xvfb picks a free display itself and writes its number to fd 3.
@@ -238,8 +240,7 @@ std::string PixelOf(const std::string& png, int x, int y) {
 
 // Without a window manager the window's top carries the program's own
 // title strip; under one that draws a title bar (openbox) the strip is left
-// out and the page starts at the top. The screen's size is kept for the
-// next start.
+// out and the page starts at the top.
 TEST_F(ReaderOnXvfb, OneTitleBarUnderADecoratingWindowManager) {
     if (!OnPath("openbox") || !OnPath("convert")) GTEST_SKIP() << "openbox or convert is missing";
     std::string strip, page;
@@ -270,8 +271,129 @@ TEST_F(ReaderOnXvfb, OneTitleBarUnderADecoratingWindowManager) {
     EXPECT_FALSE(strip.empty());
     EXPECT_NE(strip, page) << "the strip is there in both";
     EXPECT_EQ(page, "srgb(255,255,255)") << "the page does not start at the top";
+}
+
+// The X server goes away under the running program (a crashed or ended
+// session), with the clipboard thread running or not: the program ends by
+// itself within seconds, through its exit sequence, so the place is saved.
+// In the sanitizer build a use after free or a deadlock in the teardown
+// shows as a bad exit or a hang.
+class XServerLoss : public ReaderOnXvfb, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XServerLoss, EndsTheProgramWithItsSettingsSaved) {
+    const bool copy_first = GetParam();
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    std::this_thread::sleep_for(500ms);
+    if (copy_first) {
+        // Go (bottom left), then its Copy entry: our own selection owner
+        // serves the text from its thread.
+        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
+        std::this_thread::sleep_for(300ms);
+        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
+        std::this_thread::sleep_for(500ms);
+        if (OnPath("xclip")) {
+            EXPECT_FALSE(
+                Capture("timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null").empty())
+                << "the Copy did not reach the desktop";
+        }
+    }
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+
+    int status = -1;
+    const bool ended = WaitFor(pid, &status, 5s);
+    program_pid_ = -1;
+    ASSERT_TRUE(ended) << "the program lives on without its X server";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     const std::string settings = ReadFile(dir_ + "/registry.reg");
-    EXPECT_FALSE(ValueLine(settings, "WindowWidth").empty()) << settings;
+    EXPECT_FALSE(ValueLine(settings, "Lesson").empty()) << "the exit sequence did not save\n"
+                                                        << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterCopyOrNot, XServerLoss, ::testing::Bool());
+
+// A clipboard manager of the tests' own (tests/clipboard/manager/) in
+// `mode`, running until the end of the test; "ready" once it is.
+class ClipboardManager {
+public:
+    bool Start(const char* mode) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const char* args[] = {CLIPBOARD_MANAGER_PATH, mode, nullptr};
+        const int spawned = posix_spawn(&pid_, CLIPBOARD_MANAGER_PATH, &actions, nullptr,
+                                        const_cast<char**>(args), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+        return spawned == 0 && ReadLine() == "ready";
+    }
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    ~ClipboardManager() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// Copy from the Go menu, then the end of the program: a clipboard manager
+// keeps the copy, and one that never answers does not hold the end up.
+TEST_F(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
+    if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+    std::ofstream(dir_ + "/registry.reg", std::ios::app) << "\"Lesson\"=dword:00000002\n"
+                                                         << "\"Flags\"=dword:d1140044\n";
+    const std::string printed = Capture(program_ + " --print 2");
+    ASSERT_NE(printed.find("ENTER"), std::string::npos);
+    auto paste = [](const char* target) {
+        return Capture(std::string("timeout 5 xclip -selection clipboard -o -t ") + target +
+                       " 2>/dev/null");
+    };
+    for (const char* mode : {"--keep", "--silent"}) {
+        SCOPED_TRACE(mode);
+        ClipboardManager manager;
+        ASSERT_TRUE(manager.Start(mode));
+        pid_t pid = -1;
+        const std::string window = Start(&pid);
+        ASSERT_FALSE(window.empty());
+        std::this_thread::sleep_for(500ms);
+        // Go (the bar's left end), then Copy in its menu.
+        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
+        std::this_thread::sleep_for(400ms);
+        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
+        std::this_thread::sleep_for(500ms);
+        ASSERT_EQ(paste("UTF8_STRING"), printed) << "the copy did not reach the clipboard";
+
+        const auto start = std::chrono::steady_clock::now();
+        Close(pid);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (std::string(mode) == "--keep") {
+            EXPECT_EQ(manager.ReadLine(), "saved 6");
+            EXPECT_EQ(paste("UTF8_STRING"), printed);
+            EXPECT_EQ(paste("text/rtf").rfind("{\\rtf1", 0), 0u);
+        } else {
+            EXPECT_LT(seconds, 4.0) << "the end waited too long for the manager";
+            EXPECT_EQ(paste("UTF8_STRING"), "");
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // saved as PNG on request.
 #include "platform/backend/headless/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,8 +59,9 @@ const PlatSurface& ScreenOf(Headless* h) {
 }
 
 void SaveScreen(Headless* h, const std::string& file, int line) {
-    if (!PlatWritePng(ScreenOf(h), file.c_str()))
-        Fail(h, line, "cannot write the screenshot " + file);
+    std::string why;
+    if (!PlatWritePng(ScreenOf(h), file.c_str(), &why))
+        Fail(h, line, "cannot write the screenshot " + file + ": " + why);
 }
 
 BackendEvent Mouse(BackendEventType t, int x, int y, int buttons) {
@@ -284,8 +289,9 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         std::string rest = line.substr(start);
         size_t sp = rest.find_first_of(" \t");
         std::string verb = rest.substr(0, sp);
-        std::string args =
-            sp == std::string::npos ? "" : rest.substr(rest.find_first_not_of(" \t", sp));
+        // Blanks after the verb alone ("idle ") leave no arguments.
+        size_t from = sp == std::string::npos ? sp : rest.find_first_not_of(" \t", sp);
+        std::string args = from == std::string::npos ? "" : rest.substr(from);
         std::vector<std::string> words;
         {
             std::istringstream ws(args);
@@ -356,19 +362,55 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
 
 namespace {
 
-// Reads and parses a whole script file; on failure the message names the
-// file (and the bad line).
-bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* error) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        *error = std::string("cannot read the script ") + path + ": " + std::strerror(errno);
+// Reads a script whole. A folder or a read error is an error, not an
+// empty run.
+bool ReadScript(const char* path, std::string* text, std::string* error) {
+    auto fail = [&](int code) {
+        *error = std::string("cannot read the script ") + path + ": " + std::strerror(code);
         return false;
+    };
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);
+    }
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) break;
+        text->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The script the start checked, kept for the backend it then creates: a
+// pipe or /dev/stdin has nothing left for a second reading.
+struct CheckedScript {
+    std::string path;
+    std::vector<ScriptStep> steps;
+    bool held = false;
+};
+CheckedScript g_checked;
+
+// Reads and parses a whole script file once; on failure the message names
+// the file (and the bad line).
+bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* error) {
+    if (g_checked.held && g_checked.path == path) {
+        *steps = std::move(g_checked.steps);
+        g_checked = CheckedScript{};
+        return true;
     }
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    if (!ReadScript(path, &text, error)) return false;
     std::string why;
     if (!PlatParseScript(text, steps, &why)) {
         *error = std::string(path) + ": " + why;
@@ -380,8 +422,14 @@ bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* e
 }  // namespace
 
 bool PlatHeadlessCheckOptions(const BackendOptions& options, std::string* error) {
+    g_checked = CheckedScript{};
+    if (!options.script) return true;
     std::vector<ScriptStep> steps;
-    return !options.script || LoadScript(options.script, &steps, error);
+    if (!LoadScript(options.script, &steps, error)) return false;
+    g_checked.path = options.script;
+    g_checked.steps = std::move(steps);
+    g_checked.held = true;
+    return true;
 }
 
 Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {

@@ -5,6 +5,8 @@
 // of the program that includes SDL.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,8 +14,10 @@
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/desktop_size.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/x11_loss.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ struct SdlApi {
     decltype(&SDL_GetTicks) GetTicks;
     decltype(&SDL_GetWindowBordersSize) GetWindowBordersSize;
     decltype(&SDL_GetWindowFlags) GetWindowFlags;
+    void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -80,6 +85,7 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
         {PlatSlot(sdl.GetWindowBordersSize), "SDL_GetWindowBordersSize"},
         {PlatSlot(sdl.GetWindowFlags), "SDL_GetWindowFlags"},
+        {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -112,6 +118,7 @@ struct Sdl {
     int frameW = 480, frameH = 640;
     int scale = 1;
     bool iconSet = false;
+    bool quitSent = false;  // the X server went away and Quit went out
     PlatSurface last;
     // Whether the window manager draws a title bar: -1 before the first
     // look; looked at again after window events and, while the manager
@@ -120,6 +127,10 @@ struct Sdl {
     bool lookAtFrame = true;
     Uint32 created = 0;
 };
+
+// Once the X server is gone every SDL call would only fail (or spin inside
+// SDL): the backend stops making them and the program ends on its own.
+bool Gone() { return PlatXServerLost(); }
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 
@@ -216,6 +227,7 @@ void Draw(Sdl* s) {
 
 void Present(Backend* b, const PlatSurface& frame) {
     Sdl* s = Self(b);
+    if (Gone()) return;
     if (!s->iconSet) SetIcon(s);
     // An unchanged frame is not uploaded again.
     if (s->last.SameAs(frame)) return;
@@ -305,10 +317,24 @@ bool TitleBarChange(Sdl* s, BackendEvent* ev) {
     return true;
 }
 
+// The X server went away: Quit once (the exit sequence saves the settings
+// and ends every loop), then only the wait, without SDL.
+bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
+    if (!s->quitSent) {
+        s->quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
+    return false;
+}
+
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
+        if (Gone()) return WaitAfterLoss(s, ev, timeout);
         if (TitleBarChange(s, ev)) return true;
         SDL_Event e;
         int got;
@@ -327,11 +353,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
 }
 
 void SetClipboard(Backend*, const std::string* text, const std::string*) {
+    if (Gone()) return;
     // The desktop gets the plain text; SDL has no way to offer Rich Text.
     sdl.SetClipboardText(text ? text->c_str() : "");
 }
 
 bool GetClipboardText(Backend*, std::string* text) {
+    if (Gone()) return false;
     if (!sdl.HasClipboardText()) return false;
     char* t = sdl.GetClipboardText();
     if (!t) return false;
@@ -341,6 +369,7 @@ bool GetClipboardText(Backend*, std::string* text) {
 }
 
 void SetTextInput(Backend*, bool on) {
+    if (Gone()) return;
     if (on)
         sdl.StartTextInput();
     else
@@ -348,17 +377,28 @@ void SetTextInput(Backend*, bool on) {
 }
 
 void SetFullscreen(Backend* b, bool on) {
+    if (Gone()) return;
     sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SetTitle(Backend* b, const char* title) {
+    if (Gone()) return;
     sdl.SetWindowTitle(Self(b)->window, title ? title : "");
 }
 
-void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
+void Raise(Backend* b) {
+    if (!Gone()) sdl.RaiseWindow(Self(b)->window);
+}
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
+    if (Gone()) {
+        // Closing a dead connection would only meet the loss again; SDL's
+        // blocks stay reachable from SDL until the process ends.
+        delete s;
+        delete b;
+        return;
+    }
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
@@ -391,6 +431,12 @@ void FitToDesktop(Sdl* s, const BackendOptions& options) {
 void ScreenSize(Backend* b, int* width, int* height) {
     *width = Self(b)->frameW;
     *height = Self(b)->frameH;
+}
+
+// On X11 a lost server connection must not end the process from inside
+// SDL's Xlib calls (see x11_loss.h).
+void WatchDisplay(SDL_Window* window) {
+    if (void* display = SdlX11Display(window, sdl.GetWindowWMInfo)) PlatWatchXDisplay(display);
 }
 
 }  // namespace
@@ -431,6 +477,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     s->created = sdl.GetTicks();
+    WatchDisplay(s->window);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
