@@ -49,6 +49,8 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--calendar 2026 --calendar 2027", "'--calendar' given twice"},
         {"--print 3 --calendar 2026", "give one"},
         {"--israel", "works with --calendar only"},
+        {"--scale 9", "from 1 to 8, not '9'"},
+        {"--scale", "'--scale' needs a whole number"},
         {"--calendar 2026 --israel --diaspora", "give one"},
     };
     for (const auto& c : cases) {
