@@ -11,6 +11,7 @@
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
 #include "shell/session.h"
+#include "shell/shortcuts.h"
 #include "view/textview.h"
 
 const WCHAR kMainWindowName[] = u"Velmora";
@@ -196,6 +197,9 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     if (!InitInstance(showState)) return 0;
 
     HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kAcceleratorTable));
+    // The resources hold no table: the keys come from the Go menu's labels.
+    const bool ownTable = !accelerators;
+    if (ownTable) accelerators = CreateReaderAccelerators(GetGoMenu());
     MSG msg = {};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {
@@ -208,5 +212,6 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     // than leave it to the end of the process.
     if (AppState.mainWindow && IsWindow(AppState.mainWindow)) DestroyWindow(AppState.mainWindow);
     if (TaskbarWindow && taskbarWasVisible) ShowWindow(TaskbarWindow, SW_SHOW);
+    if (ownTable && accelerators) DestroyAcceleratorTable(accelerators);
     return static_cast<int>(msg.wParam);
 }

@@ -358,7 +358,10 @@ void StopListening(SingleCopy& s) {
 void ServeIdle(void*) { PlatServeSingleCopy(); }
 
 HWND DefaultForeground() { return GetForegroundWindow(); }
+// A command from a second start is refused while a modal dialog holds the
+// window: it would act behind the dialog (or open a second one over it).
 BOOL DefaultPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!PlatWindowTakesInput(window)) return FALSE;
     return PostMessageW(window, message, wParam, lParam);
 }
 BOOL DefaultRaise(HWND window) { return SetForegroundWindow(window); }

@@ -2,6 +2,7 @@
 // check box, radio, group box, owner-drawn).
 #include <algorithm>
 
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -115,6 +116,27 @@ void UncheckGroup(Window* w) {
     }
 }
 
+// The radio button before or after `w` in its group (wrapping around),
+// skipping hidden and disabled ones; null when it is alone.
+Window* NeighbourRadio(Window* w, bool forward) {
+    if (!w->parent) return nullptr;
+    auto& sib = w->parent->children;
+    auto me = std::find(sib.begin(), sib.end(), w);
+    if (me == sib.end()) return nullptr;
+    auto first = me;
+    while (first != sib.begin() && !((*first)->style & WS_GROUP)) --first;
+    auto last = me + 1;
+    while (last != sib.end() && !((*last)->style & WS_GROUP)) ++last;
+    std::vector<Window*> group;
+    for (auto it = first; it != last; ++it)
+        if (IsRadio(*it) && ((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED))
+            group.push_back(*it);
+    auto at = std::find(group.begin(), group.end(), w);
+    if (group.size() < 2 || at == group.end()) return nullptr;
+    const size_t n = group.size(), i = static_cast<size_t>(at - group.begin());
+    return group[(i + (forward ? 1 : n - 1)) % n];
+}
+
 void Click(Window* w) {
     HWND h = w->handle;
     switch (ButtonType(w)) {
@@ -149,6 +171,8 @@ void PaintButton(Window* w) {
         if (w->parent)
             SendMessageW(w->parent->handle, WM_DRAWITEM, static_cast<WPARAM>(w->id),
                          reinterpret_cast<LPARAM>(&di));
+        // The focus shows whatever the owner drew.
+        if (focused && FromHandle(di.hwndItem)) FrameSolid(dc, c, kGray);
         EndPaint(w->handle, &ps);
         return;
     }
@@ -338,7 +362,17 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) Click(w);
+        if (wParam == VK_SPACE) {
+            Click(w);
+        } else if (IsRadio(w) && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT ||
+                                  wParam == VK_RIGHT)) {
+            // The arrows move through the radio group, choosing as they go.
+            if (Window* next = NeighbourRadio(w, wParam == VK_DOWN || wParam == VK_RIGHT)) {
+                HWND to = next->handle;
+                SetFocus(to);
+                if ((next = FromHandle(to))) Click(next);
+            }
+        }
         return 0;
     case BM_CLICK:
         Click(w);
@@ -354,6 +388,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (check != st->check) {
             st->check = check;
             InvalidateWindow(w, nullptr, true, false);
+            NotifyStateChanged(h);
         }
         if (check == BST_CHECKED && type == BS_AUTORADIOBUTTON) UncheckGroup(w);
         return 0;

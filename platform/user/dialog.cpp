@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/user/hooks.h"
+#include "platform/user/inspect.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -160,10 +161,12 @@ INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
     Window* d = FromHandle(dialog);
     if (d && !d->ended) {
         ShowWindow(dialog, SW_SHOW);
+        BeginModal(dialog);
         RunModalLoop(dialog, [dialog] {
             Window* x = FromHandle(dialog);
             return !x || x->ended;
         });
+        EndModal(dialog);
     }
     d = FromHandle(dialog);
     INT_PTR result = d && d->ended ? d->endResult : IDCANCEL;
@@ -206,6 +209,11 @@ bool DialogKey(Window* dialog, MSG* msg) {
     Window* focus = FocusWindow();
     if (focus && TopLevelOf(focus) != dialog) focus = nullptr;
     if (focus == dialog) focus = nullptr;
+    // A dialog without a control in focus may ask for a key itself.
+    if (!focus &&
+        (SendMessageW(dialog->handle, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+         DLGC_WANTALLKEYS))
+        return false;
     switch (msg->wParam) {
     case VK_RETURN: {
         if (focus && focus->cls->name == u"EDIT" && (focus->style & ES_MULTILINE) &&
@@ -228,7 +236,11 @@ bool DialogKey(Window* dialog, MSG* msg) {
             if (CanFocus(c)) stops.push_back(c);
         if (stops.empty()) return true;
         auto it = std::find(stops.begin(), stops.end(), focus);
-        Window* next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
+        Window* next;
+        if (GetKeyState(VK_SHIFT) & 0x8000)  // Shift+Tab: the stop before
+            next = (it == stops.end() || it == stops.begin()) ? stops.back() : *(it - 1);
+        else
+            next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
         FocusControl(dialog, next);
         return true;
     }
@@ -714,3 +726,15 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     w->lastFocus = defButton;
     return static_cast<int>(RunModal(h, ownerWindow ? ownerWindow->handle : nullptr));
 }
+
+namespace wm {
+
+bool InspectMessageBox(HWND box, std::u16string* text) {
+    Window* w = FromHandle(box);
+    auto* st = w ? dynamic_cast<MessageBoxState*>(w->control.get()) : nullptr;
+    if (!st) return false;
+    *text = st->text;
+    return true;
+}
+
+}  // namespace wm

@@ -3,7 +3,10 @@
 // column after 0x08 or a tab).
 #include <algorithm>
 #include <set>
+#include <vector>
 
+#include "platform/user/inspect.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -226,8 +229,27 @@ void Choose(PopupState* st, int row) {
 }
 
 HWND g_trackingPopup = nullptr;
+bool g_markFirstItem = false;  // the next drop-down was opened by a key
+
+// The rows whose labels underline `letter` (their "&" mark).
+std::vector<int> MnemonicRows(Menu* m, WPARAM letter) {
+    std::vector<int> rows;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const std::u16string& t = m->items[i].text;
+        for (size_t k = 0; k + 1 < t.size(); ++k) {
+            if (t[k] != u'&') continue;
+            char16_t c = t[k + 1];
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+            if (c == letter && Selectable(m->items[i])) rows.push_back(static_cast<int>(i));
+            break;
+        }
+    }
+    return rows;
+}
 
 }  // namespace
+
+void MarkFirstItemOfNextMenu() { g_markFirstItem = true; }
 
 HWND TrackingPopup() { return g_trackingPopup; }
 
@@ -270,9 +292,20 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         int n = static_cast<int>(m->items.size());
-        if (wParam == VK_ESCAPE || wParam == VK_LEFT) {
+        if (wParam == VK_ESCAPE || wParam == VK_LEFT || wParam == VK_F10) {
             st->done = true;
-        } else if (wParam == VK_RETURN) {
+        } else if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9')) {
+            // A letter that one item underlines chooses it; one that several
+            // share marks them in turn, for Enter to choose.
+            std::vector<int> rows = MnemonicRows(m, wParam);
+            if (rows.size() == 1) {
+                Choose(st, rows[0]);
+            } else if (!rows.empty()) {
+                auto next = std::upper_bound(rows.begin(), rows.end(), st->hot);
+                st->hot = next == rows.end() ? rows.front() : *next;
+                InvalidateWindow(w, nullptr, false, false);
+            }
+        } else if (wParam == VK_RETURN || wParam == VK_SPACE) {
             Choose(st, st->hot);
         } else if (wParam == VK_DOWN || wParam == VK_UP) {
             int step = wParam == VK_DOWN ? 1 : -1;
@@ -283,6 +316,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             st->hot = row;
             InvalidateWindow(w, nullptr, false, false);
+            NotifyFocused(h, h);
         }
         return 0;
     }
@@ -292,6 +326,8 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     Menu* m = M(menu);
+    const bool markFirst = g_markFirstItem;
+    g_markFirstItem = false;
     if (!m || m->items.empty() || g_trackingPopup) return 0;
     if (owner) SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     m = M(menu);
@@ -333,12 +369,20 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
         return 0;
     }
     PopupState* ps = st.get();
+    if (markFirst)
+        for (size_t i = 0; i < m->items.size(); ++i)
+            if (Selectable(m->items[i])) {
+                ps->hot = static_cast<int>(i);
+                break;
+            }
     w->control = std::move(st);
     ShowWindow(h, SW_SHOWNA);
     HWND oldCapture = SetCapture(h);
     g_trackingPopup = h;
+    NotifyFocused(h, h);  // the keys are the menu's
     RunModalLoop(nullptr, [h, ps] { return !FromHandle(h) || ps->done || Quitting(); });
     g_trackingPopup = nullptr;
+    NotifyFocused(h, h);
     UINT chosen = 0;
     if (FromHandle(h)) {
         chosen = ps->chosen;
@@ -348,6 +392,24 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     SetCapture(FromHandle(oldCapture) ? oldCapture : nullptr);
     if (GetCapture() == h) ReleaseCapture();
     return chosen;
+}
+
+bool InspectPopup(HWND popup, HMENU* menu, int* hot, std::vector<RECT>* rows) {
+    Window* w = FromHandle(popup);
+    PopupState* st = PopupOf(w);
+    Menu* m = st ? M(st->menu) : nullptr;
+    if (!m) return false;
+    *menu = st->menu;
+    *hot = st->hot;
+    RECT c;
+    GetClientRect(popup, &c);
+    rows->clear();
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const int top = RowTop(m, static_cast<int>(i));
+        const int h = m->items[i].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+        rows->push_back(RECT{c.left, top, c.right, top + h});
+    }
+    return true;
 }
 
 }  // namespace wm

@@ -338,6 +338,10 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(w->font);
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        // A control that does not scroll hands the turn to its parent.
+        return w->parent ? SendMessageW(w->parent->handle, msg, wParam, lParam) : 0;
     case WM_SETREDRAW:
         w->redraw = wParam != 0;
         if (w->redraw) InvalidateWindow(w, nullptr, true, true);

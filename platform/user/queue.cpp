@@ -36,6 +36,7 @@ struct IdleSource {
     void* context;
 };
 std::vector<IdleSource> g_idle;
+int g_idleWait = 50;  // ms between rounds of the idle sources while waiting
 
 Backend* g_backend = nullptr;
 Backend* g_ownBackend = nullptr;  // the offscreen one made when none was chosen
@@ -86,7 +87,7 @@ bool TakeTimer(MSG* msg) {
 
 int WaitTimeout() {
     int timeout = ScrollRepeatWait();
-    if (!g_idle.empty() && (timeout < 0 || timeout > 50)) timeout = 50;
+    if (!g_idle.empty() && (timeout < 0 || timeout > g_idleWait)) timeout = g_idleWait;
     DWORD now = Now();
     for (const Timer& t : g_timers) {
         int32_t left = static_cast<int32_t>(t.due - now);
@@ -240,6 +241,9 @@ void ResetQueue() {
     g_quitPending = false;
     g_quitting = false;
     ResetInput();
+    ResetModal();
+    ResetKeyboard();
+    SetDesktopFocus(true);
 }
 
 }  // namespace wm
@@ -265,6 +269,8 @@ Backend* PlatCurrentBackend() { return CurrentBackend(); }
 void PlatAddIdleSource(void (*poll)(void*), void* context) {
     if (poll) g_idle.push_back(IdleSource{poll, context});
 }
+
+void PlatSetIdleWait(int ms) { g_idleWait = ms < 1 ? 50 : ms; }
 
 void PlatRemoveIdleSource(void (*poll)(void*), void* context) {
     g_idle.erase(
@@ -377,9 +383,3 @@ void KillWindowTimers(HWND h) {
 }  // namespace wm
 
 BOOL MessageBeep(UINT) { return TRUE; }
-
-SHORT GetKeyState(int) { return 0; }
-
-HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR) { return nullptr; }
-
-int TranslateAcceleratorW(HWND, HACCEL, MSG*) { return 0; }

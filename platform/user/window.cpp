@@ -8,6 +8,7 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -23,6 +24,7 @@ Window* g_focus = nullptr;
 Window* g_capture = nullptr;
 bool g_builtins = false;
 std::vector<HWND> g_proxies;  // windows of a running copy that FindWindowW gave out
+bool g_desktopFocus = true;   // the desktop window has the keyboard focus
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
     if (!b) return false;
@@ -108,6 +110,7 @@ void Activate(Window* w, UINT how) {
     }
     Window* old = g_active;
     g_active = w;
+    NotifyActivated(old ? old->handle : nullptr, w ? w->handle : nullptr);
     if (w) BringToTop(w);
     if (old && FromHandle(old->handle)) SendActivate(old, WA_INACTIVE, w);
     if (w && g_active == w) SendActivate(w, how, old);
@@ -438,6 +441,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if ((style & WS_VISIBLE) && !w->isDialog && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
     }
     InvalidateWindow(w, nullptr, true, true);
+    NotifyCreated(h);
     return h;
 }
 
@@ -466,6 +470,7 @@ BOOL DestroyWindow(HWND h) {
             SendMessageW(lost, WM_KILLFOCUS, 0, 0);
             break;
         }
+    NotifyDestroyed(h);
     SendMessageW(h, WM_DESTROY, 0, 0);
     std::vector<Window*> kids = w->children;
     for (Window* c : kids)
@@ -520,6 +525,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (was != show) {
         SendMessageW(h, WM_SHOWWINDOW, show, 0);
         if (!FromHandle(h)) return was;
+        NotifyShown(h, show);
         if (w->parent) {
             RECT r = w->rect;
             InvalidateWindow(w->parent, &r, true, true);
@@ -586,6 +592,7 @@ BOOL EnableWindow(HWND h, BOOL enable) {
         if (!enable && g_focus && (g_focus == w)) g_focus = nullptr;
         SendMessageW(h, WM_ENABLE, enable, 0);
         InvalidateWindow(w, nullptr, true, false);
+        NotifyStateChanged(h);
     }
     return wasDisabled;
 }
@@ -647,8 +654,14 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return remote;
 }
 
+namespace wm {
+void SetDesktopFocus(bool focused) { g_desktopFocus = focused; }
+bool DesktopFocused() { return g_desktopFocus; }
+}  // namespace wm
+
 HWND GetForegroundWindow() {
-    if (g_active) return g_active->handle;
+    // Behind another desktop window nothing of this process is in front.
+    if (g_active) return g_desktopFocus ? g_active->handle : nullptr;
     // Nothing of this process is in front: a running copy's window may be.
     for (HWND p : g_proxies)
         if (PlatIsRemoteWindow(p) && PlatRemoteIsForeground(p)) return p;
@@ -698,6 +711,7 @@ HWND SetFocus(HWND h) {
     }
     Window* prev = g_focus;
     g_focus = w;
+    NotifyFocused(prev ? prev->handle : nullptr, h);
     if (prev && FromHandle(prev->handle))
         SendMessageW(prev->handle, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
     if (w && g_focus == w) SendMessageW(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
