@@ -1,5 +1,6 @@
 #include "app/stop.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/api/windows.h"
@@ -18,6 +19,9 @@ void SetStopHook(StopHook hook) { stopHook = hook; }
 
 void QuitForLackOfMemory() {
     if (exitSequenceDone) return;
+    // Said on stderr as well: the box may be too much for the memory left,
+    // and without a desktop (the headless backend) nobody sees it.
+    fputs("velmora: There is not enough memory, aborting\n", stderr);
     MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error", MB_ICONHAND | MB_OK);
     if (stopHook) stopHook();
 }
