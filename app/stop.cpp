@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/uistring.h"
 #include "platform/api/windows.h"
 
 namespace {
@@ -22,7 +23,8 @@ void QuitForLackOfMemory() {
     // Said on stderr as well: the box may be too much for the memory left,
     // and without a desktop (the headless backend) nobody sees it.
     fputs("velmora: There is not enough memory, aborting\n", stderr);
-    MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error", MB_ICONHAND | MB_OK);
+    MessageBoxW(nullptr, LoadUiString(IDS_NO_MEMORY, u"There is not enough memory, aborting").text,
+                LoadUiString(IDS_ERROR, u"Error").text, MB_ICONHAND | MB_OK);
     if (stopHook) stopHook();
 }
 

@@ -4,6 +4,7 @@
 #include "app/comfort.h"
 #include "app/notify.h"
 #include "app/settings.h"
+#include "app/uistring.h"
 #include "calendar/thisweek.h"
 #include "content/book.h"
 #include "view/textview.h"
@@ -123,7 +124,8 @@ int CreateReadingView(HWND window) {
     }
     ArticleText* text = reinterpret_cast<ArticleText*>(LoadBookText(AppState.Lesson, nullptr));
     if (!text) {
-        MessageBoxW(window, u"Resource not found", u"Error", MB_ICONEXCLAMATION | MB_OK);
+        MessageBoxW(window, LoadUiString(IDS_RESOURCE_MISSING, u"Resource not found").text,
+                    LoadUiString(IDS_ERROR, u"Error").text, MB_ICONEXCLAMATION | MB_OK);
         return 2;
     }
     SetBackLinkShown(view, AppState.PreviousLesson != 0);

@@ -269,6 +269,7 @@ typedef WORD ATOM;
 #define WS_EX_CONTEXTHELP 0x00000400
 #define WS_EX_RIGHT 0x00001000
 #define WS_EX_RTLREADING 0x00002000
+#define WS_EX_LAYOUTRTL 0x00400000L  // mirrored: x runs from the right edge
 #define WS_EX_OVERLAPPEDWINDOW 0x00000300
 #define DS_LOCALEDIT 0x20
 #define DS_NOIDLEMSG 0x100
@@ -910,6 +911,17 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // A modal message dialog; returns IDOK, IDYES, IDNO, IDCANCEL ... (0 on
 // failure). Without an owner it is modal over every window.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// Right-to-left layout. With LAYOUT_RTL as the process default, dialogs,
+// message boxes and drop-down menus created afterwards are mirrored
+// (WS_EX_LAYOUTRTL): their controls' x runs from the right edge, the
+// caption's OK button is on the left, texts are right-aligned and drawn
+// in reading order (DT_RTLREADING), menu items are right-aligned. Other
+// windows keep their own layout. A dialog template may also ask for
+// WS_EX_LAYOUTRTL itself; children of a mirrored window are mirrored.
+#define LAYOUT_RTL 0x00000001
+BOOL SetProcessDefaultLayout(DWORD layout);
+BOOL GetProcessDefaultLayout(DWORD* layout);
 
 // ---------------------------------------------------------------------------
 // Menus

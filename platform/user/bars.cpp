@@ -9,6 +9,7 @@
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
 #include "platform/user/inspect.h"
+#include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
@@ -133,7 +134,7 @@ void PaintBar(Window* w) {
         switch (b.kind) {
         case BarButton::MenuButton:
             DrawTextW(dc, b.text.c_str(), static_cast<int>(b.text.size()), &r,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                      ProcessTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE));
             break;
         case BarButton::Tool:
             DrawImage(dc, st, b.image, b.rect);
@@ -142,7 +143,8 @@ void PaintBar(Window* w) {
             DrawTextW(dc, u"?", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             break;
         case BarButton::Ok:
-            DrawTextW(dc, u"ok", 2, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextW(dc, UiText(UiWord::CaptionOk), -1, &r,
+                      ProcessTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
             break;
         case BarButton::Separator:
             break;
@@ -638,7 +640,7 @@ void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weigh
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+              ProcessTextFormat(align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
     SelectObject(dc, old);
     DeleteObject(f);
 }

@@ -2,6 +2,7 @@
 // check box, radio, group box, owner-drawn).
 #include <algorithm>
 
+#include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
@@ -38,10 +39,11 @@ DWORD StaticType(const Window* w) { return w->style & SS_TYPEMASK; }
 void FitToBitmap(Window* w, HBITMAP bmp) {
     BITMAP info{};
     if (!bmp || !GetObjectW(bmp, sizeof(info), &info)) return;
-    RECT r = w->rect;
+    // In a mirrored dialog the picture keeps its right edge.
+    RECT r = MirrorInParent(w->parent, w->rect);
     r.right = r.left + info.bmWidth;
     r.bottom = r.top + info.bmHeight;
-    SetWindowRectInternal(w, r, true, false);
+    SetWindowRectInternal(w, MirrorInParent(w->parent, r), true, false);
 }
 
 void PaintStatic(Window* w) {
@@ -74,7 +76,7 @@ void PaintStatic(Window* w) {
             fmt |= DT_RIGHT;
         if (w->style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
         if (w->style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, fmt);
+        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, TextFormat(w, fmt));
         SelectObject(dc, old);
     }
     EndPaint(w->handle, &ps);
@@ -193,7 +195,7 @@ void PaintButton(Window* w) {
         if (st->pushed) SetTextColor(dc, kWhite);
         RECT t = c;
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                  TextFormat(w, DT_CENTER | DT_VCENTER | DT_SINGLELINE));
         if (focused && !st->pushed) {
             RECT f = c;
             InflateRect(&f, -3, -3);
@@ -215,7 +217,10 @@ void PaintButton(Window* w) {
         // Check boxes and radio buttons: a 12-pixel mark, then the text.
         int box = 12;
         int top = (c.top + c.bottom - box) / 2;
-        RECT mark{c.left + 1, top, c.left + 1 + box, top + box};
+        // Mirrored: the mark on the right, the text to its left.
+        const bool rtl = Mirrored(w);
+        RECT mark = rtl ? RECT{c.right - 1 - box, top, c.right - 1, top + box}
+                        : RECT{c.left + 1, top, c.left + 1 + box, top + box};
         bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
         if (radio)
@@ -235,13 +240,17 @@ void PaintButton(Window* w) {
             }
         }
         SelectObject(dc, oldBrush);
-        RECT t{mark.right + 4, c.top, c.right, c.bottom};
+        RECT t = rtl ? RECT{c.left, c.top, mark.left - 4, c.bottom}
+                     : RECT{mark.right + 4, c.top, c.right, c.bottom};
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE));
         if (focused) {
             SIZE sz{};
             GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
-            RECT f{t.left - 1, c.top, std::min<LONG>(t.left + sz.cx + 2, c.right), c.bottom};
+            RECT f = rtl ? RECT{std::max<LONG>(t.right - sz.cx - 2, c.left), c.top, t.right + 1,
+                                c.bottom}
+                         : RECT{t.left - 1, c.top, std::min<LONG>(t.left + sz.cx + 2, c.right),
+                                c.bottom};
             FrameSolid(dc, f, kGray);
         }
     }

@@ -7,6 +7,7 @@
 
 #include "platform/user/hooks.h"
 #include "platform/user/inspect.h"
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -603,7 +604,7 @@ BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
         SetTextColor(dc, kBlack);
         RECT r = st->textRect;
         DrawTextW(dc, st->text.c_str(), static_cast<int>(st->text.size()), &r,
-                  DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+                  TextFormat(w, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX));
         SelectObject(dc, old);
         EndPaint(h, &ps);
         return TRUE;
@@ -632,31 +633,31 @@ static int RunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     EnsureStarted();
     struct Btn {
         int id;
-        const char16_t* label;
+        UiWord label;
     };
     std::vector<Btn> buttons;
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+        buttons = {{IDOK, UiWord::Ok}, {IDCANCEL, UiWord::Cancel}};
         break;
     case MB_ABORTRETRYIGNORE:
-        buttons = {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}};
+        buttons = {{IDABORT, UiWord::Abort}, {IDRETRY, UiWord::Retry}, {IDIGNORE, UiWord::Ignore}};
         break;
     case MB_YESNOCANCEL:
-        buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
+        buttons = {{IDYES, UiWord::Yes}, {IDNO, UiWord::No}, {IDCANCEL, UiWord::Cancel}};
         break;
     case MB_YESNO:
-        buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+        buttons = {{IDYES, UiWord::Yes}, {IDNO, UiWord::No}};
         break;
     case MB_RETRYCANCEL:
-        buttons = {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
+        buttons = {{IDRETRY, UiWord::Retry}, {IDCANCEL, UiWord::Cancel}};
         break;
     default:
-        buttons = {{IDOK, u"OK"}};
+        buttons = {{IDOK, UiWord::Ok}};
         break;
     }
     std::u16string body = text ? text : u"";
-    std::u16string title = caption ? caption : u"Error";
+    std::u16string title = caption ? caption : UiText(UiWord::Error);
     UINT icon = type & MB_ICONMASK;
 
     // Measure the text within most of the screen's width.
@@ -705,6 +706,10 @@ static int RunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int tx = margin + (icon ? iconSize + margin : 0);
     st->iconRect = RECT{margin, margin, margin + iconSize, margin + iconSize};
     st->textRect = RECT{tx, margin, tx + textW + 1, margin + textH};
+    if (Mirrored(w)) {  // the icon on the right, the text to its left
+        st->iconRect = MirrorInParent(w, st->iconRect);
+        st->textRect = MirrorInParent(w, st->textRect);
+    }
     w->control = std::move(st);
     w->placement = Placement::Centered;
     ApplyPlacement(w);
@@ -715,7 +720,7 @@ static int RunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD bs =
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowExW(0, u"BUTTON", buttons[i].label, bs,
+        HWND b = CreateWindowExW(0, u"BUTTON", UiText(buttons[i].label), bs,
                                  bx + static_cast<int>(i) * (buttonW + gap), by, buttonW, buttonH,
                                  h, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)),
                                  nullptr, nullptr);

@@ -3,6 +3,7 @@
 // scroll bar and by keys.
 #include <algorithm>
 
+#include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
@@ -135,7 +136,7 @@ void Paint(Window* w) {
         RECT t{row.left + 2, row.top, row.right - 2, row.bottom};
         const std::u16string& s = st->items[static_cast<size_t>(i)];
         DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &t,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         if (i == st->sel && focused) {
             FrameSolid(dc, row, kBlack);
         }

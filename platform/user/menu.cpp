@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/user/inspect.h"
+#include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
@@ -193,7 +194,7 @@ void PaintPopup(Window* w) {
         if (it.state & MFS_CHECKED) {
             HPEN pen = CreatePen(PS_SOLID, 0, ink);
             HGDIOBJ op = SelectObject(dc, pen);
-            int x = row.left + 5, y = top + kRowHeight / 2;
+            int x = Mirrored(w) ? row.right - 15 : row.left + 5, y = top + kRowHeight / 2;
             for (int k = 0; k < 2; ++k) {
                 MoveToEx(dc, x, y + k - 1, nullptr);
                 LineTo(dc, x + 3, y + k + 2);
@@ -204,15 +205,19 @@ void PaintPopup(Window* w) {
         }
         std::u16string label, shortcut;
         SplitLabel(it.text, &label, &shortcut);
-        RECT t{row.left + kCheckColumn, row.top, row.right - 8, row.bottom};
+        // Mirrored: the check column on the right, the shortcuts on the left.
+        RECT t = Mirrored(w) ? RECT{row.left + 8, row.top, row.right - kCheckColumn, row.bottom}
+                             : RECT{row.left + kCheckColumn, row.top, row.right - 8, row.bottom};
         DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &t,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE));
         if (!shortcut.empty())
             DrawTextW(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &t,
-                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                      TextFormat(w, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         if (it.sub) {
-            RECT arrow{row.right - 14, row.top, row.right - 4, row.bottom};
-            DrawTextW(dc, u">", 1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            RECT arrow = Mirrored(w) ? RECT{row.left + 4, row.top, row.left + 14, row.bottom}
+                                     : RECT{row.right - 14, row.top, row.right - 4, row.bottom};
+            DrawTextW(dc, Mirrored(w) ? u"<" : u">", 1, &arrow,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
     SelectObject(dc, oldFont);

@@ -8,6 +8,7 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
+#include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
@@ -216,7 +217,7 @@ void SetWindowRectInternal(Window* w, const RECT& r, bool repaint, bool sendSize
             InvalidateWindow(w->parent, &pr, true, true);
         }
     }
-    (void)oldClient;
+    if (sized) KeepChildrenRightAligned(w, oldClient.right - oldClient.left);
     if (!sendSize) return;
     WINDOWPOS pos{w->handle,
                   nullptr,
@@ -399,8 +400,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w->rect = RECT{0, 0, 0, 0};
         }
     } else {
-        w->rect = RECT{x, y, x + width, y + height};
+        w->rect = MirrorInParent(w->parent, RECT{x, y, x + width, y + height});
     }
+    InheritLayout(w);
     g_windows[reinterpret_cast<uintptr_t>(w->handle)] = w;
     if (w->parent) {
         w->parent->children.push_back(w);
