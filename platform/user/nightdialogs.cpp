@@ -67,5 +67,6 @@ void MapNightRow(uint32_t* pixels, int count) {
 BOOL SHSetNightDialogs(BOOL night) {
     if (wm::g_night == (night != 0)) return TRUE;
     wm::g_night = night != 0;
+    wm::ComposeAllAgain();
     return TRUE;
 }

@@ -254,6 +254,8 @@ bool NightMapped(const Window* w);
 // in window pixels; empty when none.
 RECT NightMappedPart(const Window* w);
 void MapNightRow(uint32_t* pixels, int count);
+// The next frame is composed whole (the colour map changed).
+void ComposeAllAgain();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
