@@ -53,6 +53,8 @@
 #define IDS_HELP_VERSION 350
 #define IDS_HELP_SETTINGS 351
 #define IDS_HELP_REPORT 352  // followed by " <address>." (VELMORA_BUG_URL)
+#define IDS_HELP_SCALE 353
+#define IDS_HELP_SCHEDULE 354
 
 // Commands of the Go menu and the tool buttons.
 #define IDM_CHOOSE_ARTICLE 107
@@ -71,6 +73,12 @@
 #define IDM_FONT 40006
 #define IDM_COPY 40007
 #define IDM_APPEND 40009
+#define IDM_NIGHT_PAGE 40010
+#define IDM_COMPACT_VERSES 40011
+#define IDM_FULL_WIDTH 40012
+#define IDM_SCHEDULE_BY_ZONE 40013
+#define IDM_SCHEDULE_ISRAEL 40014
+#define IDM_SCHEDULE_OUTSIDE 40015
 
 // Controls of the dialogs.
 #define IDC_FONT_FAMILY_LIST 1001

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/stop.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/uistring.h"
@@ -20,6 +21,9 @@ void SetStopHook(StopHook hook) { stopHook = hook; }
 
 void QuitForLackOfMemory() {
     if (exitSequenceDone) return;
+    // Said on stderr as well: the box may be too much for the memory left,
+    // and without a desktop (the headless backend) nobody sees it.
+    fputs("velmora: There is not enough memory, aborting\n", stderr);
     MessageBoxW(nullptr, LoadUiString(IDS_NO_MEMORY, u"There is not enough memory, aborting").text,
                 LoadUiString(IDS_ERROR, u"Error").text, MB_ICONHAND | MB_OK);
     if (stopHook) stopHook();

@@ -27,10 +27,13 @@ namespace {
 constexpr int kPageWidth = 480, kPageHeight = 640;
 constexpr int kFontSize = 16;
 const char* const kFamily = "Miriam CLM";
+// A face without the Hebrew letters: every letter of the article comes
+// from a fallback face, in the view as in Pango.
+const char* const kLatinFamily = "DejaVu Serif";
 
-FontSettings ViewFont() {
+FontSettings ViewFont(const char* family = kFamily) {
     FontSettings f{};
-    for (int i = 0; kFamily[i]; ++i) f.FontName[i] = char16_t(kFamily[i]);
+    for (int i = 0; family[i]; ++i) f.FontName[i] = char16_t(family[i]);
     f.FontSize = kFontSize;
     f.FontAsciiBase = 0x5D0;
     return f;
@@ -136,10 +139,10 @@ Screen& TheScreen() {
     return screen;
 }
 
-TextView* MakeView(int width) {
+TextView* MakeView(int width, const char* family = kFamily) {
     Screen& s = TheScreen();
     RECT page{0, 0, width, kPageHeight};
-    const FontSettings font = ViewFont();
+    const FontSettings font = ViewFont(family);
     return CreateTextView(s.dc, &page, &font, 100);
 }
 
@@ -156,6 +159,17 @@ void BM_ViewLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewLayout)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
 
+void BM_ViewLayoutFallback(benchmark::State& state) {
+    const Article& a = Largest();
+    TextView* view = MakeView(kPageWidth, kLatinFamily);
+    for (auto _ : state) {
+        if (SetViewText(view, Copy(a), 1) != kViewOk) state.SkipWithError("layout failed");
+    }
+    state.counters["lines"] = view->lineCount;
+    DestroyTextView(view, 1);
+}
+BENCHMARK(BM_ViewLayoutFallback)->Unit(benchmark::kMicrosecond);
+
 // Pango's side: one layout per paragraph, as a reader would keep them.
 struct PangoPage {
     cairo_surface_t* surface;
@@ -163,13 +177,13 @@ struct PangoPage {
     std::vector<PangoLayout*> layouts;
     std::vector<bool> spaceAfter;
 
-    explicit PangoPage(int width) {
+    explicit PangoPage(int width, const char* family = kFamily) {
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPageWidth, kPageHeight);
         cr = cairo_create(surface);
         for (const Paragraph& p : Paragraphs(Largest())) {
             PangoLayout* layout = pango_cairo_create_layout(cr);
             PangoFontDescription* desc = pango_font_description_new();
-            pango_font_description_set_family(desc, kFamily);
+            pango_font_description_set_family(desc, family);
             pango_font_description_set_absolute_size(desc, p.size * PANGO_SCALE);
             pango_font_description_set_weight(desc,
                                               p.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -223,6 +237,14 @@ void BM_PangoLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_PangoLayout)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
 
+void BM_PangoLayoutFallback(benchmark::State& state) {
+    PangoPage page(kPageWidth, kLatinFamily);
+    int lines = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(lines = page.LayOut());
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_PangoLayoutFallback)->Unit(benchmark::kMicrosecond);
+
 void BM_ViewPaintPage(benchmark::State& state) {
     TextView* view = MakeView(kPageWidth);
     SetViewText(view, Copy(Largest()), 1);
@@ -235,12 +257,29 @@ void BM_ViewPaintPage(benchmark::State& state) {
 // 1: as the reader paints (the page cleared first); 0: the lines alone.
 BENCHMARK(BM_ViewPaintPage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+void BM_ViewPaintPageFallback(benchmark::State& state) {
+    TextView* view = MakeView(kPageWidth, kLatinFamily);
+    SetViewText(view, Copy(Largest()), 1);
+    view->topLine = 0;
+    for (auto _ : state) PaintPage(view, 1);
+    state.counters["lines"] = view->linesPerPage;
+    DestroyTextView(view, 1);
+}
+BENCHMARK(BM_ViewPaintPageFallback)->Unit(benchmark::kMicrosecond);
+
 void BM_PangoCairoPaintPage(benchmark::State& state) {
     PangoPage page(kPageWidth);
     page.LayOut();
     for (auto _ : state) page.Paint();
 }
 BENCHMARK(BM_PangoCairoPaintPage)->Unit(benchmark::kMicrosecond);
+
+void BM_PangoCairoPaintPageFallback(benchmark::State& state) {
+    PangoPage page(kPageWidth, kLatinFamily);
+    page.LayOut();
+    for (auto _ : state) page.Paint();
+}
+BENCHMARK(BM_PangoCairoPaintPageFallback)->Unit(benchmark::kMicrosecond);
 
 // A page turn: one page forward (back to the top at the end) and its paint.
 void BM_ViewPageTurn(benchmark::State& state) {

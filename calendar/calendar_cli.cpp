@@ -141,7 +141,7 @@ int32_t ParseYear(const char* text) {
 
 }  // namespace
 
-int RunCalendarCommand(const char* yearArgument, FILE* out, FILE* err) {
+int RunCalendarCommand(const char* yearArgument, bool israelChosen, FILE* out, FILE* err) {
     int32_t year = ParseYear(yearArgument);
     if (year < 0) {
         fprintf(err,
@@ -149,6 +149,13 @@ int RunCalendarCommand(const char* yearArgument, FILE* out, FILE* err) {
                 yearArgument ? yearArgument : "");
         return 2;
     }
+
+    const char* chosen = israelChosen ? "Israel" : "diaspora";
+    const char* other = israelChosen ? "diaspora" : "Israel";
+    fprintf(out,
+            "# date\tHebrew date\tdiaspora\tarticle\tIsrael\tarticle\treading (%s schedule; "
+            "/ %s)\tin Latin letters\n",
+            chosen, other);
 
     AbsoluteDay last = GregorianToAbsolute(12, 31, year);
     for (AbsoluteDay day = WeekdayOnOrBefore(6, GregorianToAbsolute(1, 1, year) + 6); day <= last;
@@ -161,11 +168,13 @@ int RunCalendarCommand(const char* yearArgument, FILE* out, FILE* err) {
                 MonthName(h), h.year, diaspora.value, diaspora.article, israel.value,
                 israel.article);
         bool differ = diaspora.value != israel.value;
+        const PlaceReading& first = israelChosen ? israel : diaspora;
+        const PlaceReading& second = israelChosen ? diaspora : israel;
         for (int latin = 0; latin < 2; ++latin) {
-            WriteReading(out, diaspora.value, h, false, latin);
+            WriteReading(out, first.value, h, israelChosen, latin);
             if (differ) {
                 fputs(" / ", out);
-                WriteReading(out, israel.value, h, true, latin);
+                WriteReading(out, second.value, h, !israelChosen, latin);
             }
             fputc(latin ? '\n' : '\t', out);
         }

@@ -2,6 +2,7 @@
 #include "index/navigation.h"
 
 #include "app/appstate.h"
+#include "app/comfort.h"
 #include "app/notify.h"
 #include "app/settings.h"
 #include "app/uistring.h"
@@ -29,6 +30,16 @@ void SetBackLinkShown(TextView* view, bool shown) {
         view->viewFlags &= static_cast<uint16_t>(~kViewShowBackLink);
 }
 
+// The page margins, the measure and compact verses of the settings.
+void ApplyReadingComfort(TextView* view) {
+    view->sideMargin = kPageMargin;
+    view->measureChars = Comfort.LineLength;
+    if (Comfort.CompactVerses)
+        view->viewFlags |= kViewCompactVerses;
+    else
+        view->viewFlags &= static_cast<uint16_t>(~kViewCompactVerses);
+}
+
 // The stored gutter as the page can be laid out with it: never negative,
 // and never so large that the arithmetic around the page overflows (the
 // stored value itself is kept).
@@ -39,7 +50,29 @@ int Gutter() {
 
 }  // namespace
 
-bool IsInIsrael() { return IsIsraelTimeZone() || ReadRegistryNumber(kMakerKey, u"Israel", 0) != 0; }
+void RelayOutReadingView(HWND window) {
+    TextView* view = AppState.view;
+    if (!view || !view->text || !view->lines) return;
+    // The entry at the top stays at the top: its display line differs
+    // between the two ways of spacing verses.
+    uint32_t passed = 0, i = 0;
+    while (view->lines[i].style != 0 && passed < view->topLine) {
+        passed += (view->lines[i].style & kStyleSpaceAfter) ? 2 : 1;
+        ++i;
+    }
+    const uint16_t offset = view->lines[i].style != 0 ? view->lines[i].offset : 0;
+    ApplyReadingComfort(view);
+    SetViewText(view, view->text, 0);
+    view->topLine = 0;
+    if (offset != 0) ScrollToOffset(view, offset);
+    RepaintView(window, kPaintAll);
+}
+
+bool IsInIsrael() {
+    if (Comfort.Schedule == kScheduleInIsrael) return true;
+    if (Comfort.Schedule == kScheduleOutsideIsrael) return false;
+    return IsIsraelTimeZone() || ReadRegistryNumber(kMakerKey, u"Israel", 0) != 0;
+}
 
 uint16_t ThisWeekArticle(AbsoluteDay today) { return ThisWeekArticleFor(today, IsInIsrael()); }
 
@@ -97,6 +130,7 @@ int CreateReadingView(HWND window) {
         return 2;
     }
     SetBackLinkShown(view, AppState.PreviousLesson != 0);
+    ApplyReadingComfort(view);
     SetViewText(view, text, 0);
     view->topLine = AppState.LastPosition;
     UpdateScrollBar(window);

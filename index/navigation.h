@@ -19,8 +19,9 @@ enum : uint32_t { kPaintPage = 0x1, kPaintClear = 0x100, kPaintAll = 0x1FF };
 // portion has no article opens article 1 at its top.
 void MakeArticleCurrent(uint16_t article, bool recompute);
 
-// True when the Israel schedule applies: the device's time zone is
-// Israel's, or the maker key's "Israel" value is nonzero.
+// True when the Israel schedule applies: the Schedule setting chooses, and
+// by default the device's time zone is Israel's, or the maker key's
+// "Israel" value is nonzero.
 bool IsInIsrael();
 
 // This week's article (ThisWeekArticleFor) for the device's place.
@@ -41,6 +42,11 @@ int PreviousArticle(HWND window);
 // LastPosition. 0 = created; nonzero = no view, or the article cannot be
 // loaded ("Resource not found").
 int CreateReadingView(HWND window);
+
+// Lays the article out again after a change of the margins, the measure or
+// the spacing of verses, keeping the line at the top of the page, and
+// repaints.
+void RelayOutReadingView(HWND window);
 
 // WM_SIZE: follows the client size (low word width, high word height).
 void ResizeReadingView(HWND window, LPARAM size);

@@ -6,6 +6,7 @@
 
 #include "app/frame.h"
 #include "app/letters.h"
+#include "shell/familylist.h"
 #include "shell/mainwnd.h"
 
 FontFamilyListRecord FontFamilyList = {nullptr, &FontFamilyList.head, nullptr, 0};
@@ -182,12 +183,13 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     EnumFontFamiliesW(dc, nullptr, EnumFamily, 0);
     if (dc) ReleaseDC(parent, dc);
 
-    SendDlgItemMessageW(dialog, kFontFamilyList, LB_RESETCONTENT, 0, 0);
-    for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next)
-        SendDlgItemMessageW(dialog, kFontFamilyList, LB_ADDSTRING, 0,
-                            reinterpret_cast<LPARAM>(e->faceName));
-    SendDlgItemMessageW(dialog, kFontFamilyList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                        reinterpret_cast<LPARAM>(record->FontName));
+    FillFamilyList(dialog);
+    if (record->FontName[0] != 0) {
+        SendDlgItemMessageW(dialog, kFontFamilyList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(record->FontName));
+    } else {
+        SelectDefaultHebrewFamily(dialog);
+    }
 
     WCHAR text[12];
     SendDlgItemMessageW(dialog, kFontSizeList, LB_RESETCONTENT, 0, 0);
@@ -212,7 +214,7 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
 void ApplyFontSelection(HWND dialog, int mode) {
     FontDialogState& s = FontDialogRecord;
     if (WCHAR* face = SelectedText(dialog, kFontFamilyList)) {
-        CopyFaceName(s.sample.lfFaceName, face, static_cast<size_t>(-1));
+        CopyFaceName(s.sample.lfFaceName, face, FamilyNameLength(face));
         free(face);
     }
     if (WCHAR* size = SelectedText(dialog, kFontSizeList)) {

@@ -6,12 +6,15 @@
 #include <new>
 #include <string>
 
+#include "app/comfort.h"
 #include "app/stop.h"
 #include "app/uistring.h"
 #include "calendar/calendar_cli.h"
 #include "content/book.h"
 #include "content/records.h"
+#include "index/navigation.h"
 #include "platform/api/windows.h"
+#include "platform/backend/desktop_size.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
 #include "platform/sys/memory.h"
@@ -57,6 +60,16 @@ std::string Usage() {
            "\n"
            "      --calendar YEAR    " +
            Text(IDS_HELP_CALENDAR, u"list the weekly readings of every Saturday of YEAR") +
+           "\n"
+           "      --israel, --diaspora  " +
+           Text(IDS_HELP_SCHEDULE,
+                u"with --calendar: name the readings by that schedule "
+                u"(default: the Go menu's choice, else by time zone)") +
+           "\n"
+           "      --scale N          " +
+           Text(IDS_HELP_SCALE,
+                u"show the window at N times its size (1 to 8; default: from the "
+                u"desktop's DPI or Xft.dpi; VELMORA_SCALE=N does the same)") +
            "\n"
            "      --lang he|en       " +
            Text(IDS_HELP_LANG,
@@ -111,6 +124,34 @@ int Fail(const char* program, const std::string& message) {
     return 2;
 }
 
+// A desktop window takes its scale from --scale, VELMORA_SCALE or the
+// display, and opens at the last window's size (or one fitted to the work
+// area); its size is kept for the next start. The headless screen keeps
+// its 480 x 640 at scale 1.
+void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* options) {
+    if (!scaleGiven) {
+        const char* env = getenv("VELMORA_SCALE");
+        if (const int scale = ScaleFromText(env)) {
+            options->scale = scale;
+            scaleGiven = true;
+        } else if (env && *env) {
+            fprintf(stderr,
+                    "velmora: VELMORA_SCALE=%s is not a whole number from 1 to 8; ignored\n", env);
+        }
+    }
+    const char* name = backend;
+    if (!name) name = getenv("VELMORA_BACKEND");
+    if (!name || !*name) name = PlatBackendNameWithRoles(kBackendDesktop);
+    const BackendEntry* entry = PlatFindBackend(name);
+    if (!entry || !(entry->roles & kBackendDesktop)) return;
+    options->desktopScale = !scaleGiven;
+    options->desktopSize = true;
+    LoadComfortSettings();
+    options->lastWidth = Comfort.WindowWidth;
+    options->lastHeight = Comfort.WindowHeight;
+    RememberWindowSize = 1;
+}
+
 }  // namespace
 
 static int RunProgram(int argc, char** argv) {
@@ -121,6 +162,8 @@ static int RunProgram(int argc, char** argv) {
     bool today = false;
     long printArticle = 0;
     const char* calendarYear = nullptr;
+    const char* place = nullptr;  // --israel or --diaspora
+    bool scaleGiven = false;
     LanguageChoice language = LanguageChoice::Desktop;
 
     // --lang first: the help is shown in the language it asks for.
@@ -164,6 +207,15 @@ static int RunProgram(int argc, char** argv) {
         } else if (!strcmp(arg, "--screenshot")) {
             screenshot = value(arg);
             if (!screenshot) return Fail(program, "option '--screenshot' needs a file");
+        } else if (!strcmp(arg, "--scale")) {
+            const char* n = value(arg);
+            long scale = 0;
+            if (!ParseNumber(n, 1, 8, &scale))
+                return Fail(program,
+                            std::string("option '--scale' needs a whole number from 1 to 8") +
+                                (n ? std::string(", not '") + n + "'" : std::string()));
+            options.scale = static_cast<int>(scale);
+            scaleGiven = true;
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
@@ -178,6 +230,10 @@ static int RunProgram(int argc, char** argv) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
             calendarYear = value(arg);
             if (!calendarYear) return Fail(program, "option '--calendar' needs a year");
+        } else if (!strcmp(arg, "--israel") || !strcmp(arg, "--diaspora")) {
+            if (place && strcmp(place, arg))
+                return Fail(program, "'--israel' and '--diaspora' choose one schedule: give one");
+            place = arg;
         } else if (EqualsIgnoringCase(arg, "/today") || !strcmp(arg, "--today")) {
             today = true;
         } else {
@@ -187,8 +243,17 @@ static int RunProgram(int argc, char** argv) {
 
     if (calendarYear && printArticle)
         return Fail(program, "'--print' and '--calendar' do different jobs: give one");
+    if (place && !calendarYear)
+        return Fail(program, std::string("option '") + place + "' works with --calendar only");
     if (calendarYear) {
-        const int code = RunCalendarCommand(calendarYear, stdout, stderr);
+        bool israel;
+        if (place) {
+            israel = !strcmp(place, "--israel");
+        } else {
+            LoadComfortSettings();
+            israel = IsInIsrael();
+        }
+        const int code = RunCalendarCommand(calendarYear, israel, stdout, stderr);
         // A bad year is the caller's mistake: point to the help as for
         // every other bad argument.
         if (code == 2) fprintf(stderr, "Try '%s --help' for more information.\n", program);
@@ -207,6 +272,7 @@ static int RunProgram(int argc, char** argv) {
                                  offscreen + " only");
     if ((options.script || screenshot) && !backend) backend = offscreen;
     options.screenshot = screenshot;
+    FitDesktopWindow(backend, scaleGiven, &options);
 
     std::string error;
     if (!PlatStartBackend(backend, options, &error)) {

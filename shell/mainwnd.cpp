@@ -10,6 +10,7 @@
 #include "search/search.h"
 #include "shell/about.h"
 #include "shell/app.h"
+#include "shell/comfortcmd.h"
 #include "shell/fontdialog.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
@@ -238,7 +239,7 @@ int DispatchCommand(HWND window, WPARAM wParam) {
             ZoomText(LOWORD(wParam) == kCmdZoomIn ? 1 : LOWORD(wParam) == kCmdZoomOut ? -1 : 0);
         return 0;
     default:
-        return 1;
+        return DispatchComfortCommand(window, LOWORD(wParam));
     }
 }
 
@@ -248,6 +249,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         OnMainWindowCreate(window);
         UpdateReverseCheck(window, kCheckSet);
         UpdateBookmarkCheck(window);
+        UpdateComfortChecks();
         return 0;
     case WM_DESTROY:
         if (AppState.view && AppState.view->dc) {
@@ -262,6 +264,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SIZE:
         ResizeReadingView(window, lParam);
+        NoteWindowSize();
         return 0;
     case WM_ACTIVATE:
         if (IgnoreActivate) return DefWindowProcW(window, message, wParam, lParam);

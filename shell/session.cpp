@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/appstate.h"
+#include "app/comfort.h"
 #include "app/letters.h"
 #include "app/resource_ids.h"
 #include "app/settings.h"
@@ -65,6 +66,7 @@ void LoadSettings() {
     AppState.PreviousLesson = static_cast<uint16_t>(ReadSettingNumber(u"PreviousLesson", 0));
     AppState.PreviousPosition = static_cast<uint16_t>(ReadSettingNumber(u"PreviousPosition", 0));
     AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
+    LoadComfortSettings();
 
     LoadIndexBitmaps();
 
@@ -97,6 +99,7 @@ void SaveSettingsAndQuit() {
     WriteSettingNumber(u"PreviousLesson", AppState.PreviousLesson);
     WriteSettingNumber(u"PreviousPosition", AppState.PreviousPosition);
     if (AppState.Lesson != 0) WriteSettingNumber(u"Lesson", AppState.Lesson);
+    SaveComfortSettings();
 
     if (AppState.view) {
         DestroyTextView(AppState.view, 1);

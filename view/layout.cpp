@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/palette.h"
 #include "content/display.h"
 #include "view/stylefont.h"
 #include "view/textview.h"
@@ -41,6 +42,7 @@ bool ReadMetrics(TextView* view) {
 struct Layout {
     TextView* view;
     const uint8_t* text;
+    int32_t pageLeft;  // x of the text column
     int32_t pageWidth;
     int32_t currentKey;   // font key of the font selected for measuring
     int32_t textHeight;   // tmHeight of that font
@@ -55,6 +57,28 @@ struct Layout {
     int32_t scratchTable[256];
     uint64_t scratchKnown[4];
 };
+
+// The text column: the page less its side margins, at most the measure
+// (in characters of the body font's average width) wide and then centred.
+void PlaceTextColumn(Layout* layout, int32_t averageWidth) {
+    const TextView* view = layout->view;
+    int32_t width = LayoutWidth(view);
+    int32_t left = view->x;
+    const int32_t margin = view->sideMargin > 0 ? view->sideMargin : 0;
+    if (margin > 0 && width > 4 * margin) {
+        left += margin;
+        width -= 2 * margin;
+    }
+    if (view->measureChars > 0 && averageWidth > 0) {
+        const int64_t measure = int64_t(view->measureChars) * averageWidth;
+        if (measure < width) {
+            left += static_cast<int32_t>((width - measure) / 2);
+            width = static_cast<int32_t>(measure);
+        }
+    }
+    layout->pageLeft = left;
+    layout->pageWidth = width;
+}
 
 void ReadFontMetrics(Layout* layout) {
     ReadMetrics(layout->view);
@@ -175,6 +199,21 @@ uint32_t FitFrom(const Layout* layout, uint32_t from, uint32_t n, int32_t availa
     return uint32_t(end - (layout->widths + from));
 }
 
+// The last line of a paragraph: the book's blank line after it when the
+// style asks for one, or in compact verses a gap of a third of a line that
+// is no display line of its own.
+void EndParagraph(Layout* layout, LineEntry* e, uint8_t runStyle) {
+    if (!(runStyle & kStyleSpaceAfter)) return;
+    if (layout->view->viewFlags & kViewCompactVerses) {
+        e->style &= 0x7F;
+        int32_t gap = layout->textHeight / 3;
+        if (gap < 2) gap = 2;
+        e->gapAfter = static_cast<uint8_t>(gap > 0xFF ? 0xFF : gap);
+        return;
+    }
+    ++layout->blankLines;
+}
+
 // Lays out one paragraph or link text of n bytes at `offset` in the text.
 // `runStyle` gives the Hebrew, alignment and space-after bits, `lineStyle`
 // is what the entries carry.
@@ -267,13 +306,13 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
         int64_t x;
         switch (runStyle & kStyleAlignMask) {
         case kStyleAlignRight:
-            x = int64_t(view->x) + pageWidth - h - width;
+            x = int64_t(layout->pageLeft) + pageWidth - h - width;
             break;
         case kStyleAlignCentre:
-            x = int64_t(view->x) + (pageWidth - h - width) / 2 + layout->indent;
+            x = int64_t(layout->pageLeft) + (pageWidth - h - width) / 2 + layout->indent;
             break;
         default:
-            x = int64_t(view->x) + h;
+            x = int64_t(layout->pageLeft) + h;
             break;
         }
         e.x = Clamp16(x);
@@ -286,7 +325,7 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
         while (rest < n && work[rest] == ' ') ++rest;
         if (rest >= n) {
             e.style = lineStyle;
-            if (runStyle & kStyleSpaceAfter) ++layout->blankLines;
+            EndParagraph(layout, &e, runStyle);
         } else {
             e.style = lineStyle & 0x7F;
         }
@@ -359,11 +398,12 @@ HFONT SelectViewFont(TextView* view, uint32_t styleWord) {
     while (entry && entry->key != key) entry = entry->next;
     HFONT font = entry && entry->font ? entry->font : CacheViewFont(view, key);
     if (styleWord & 0x100) {
-        COLORREF colour = 0;
+        const PagePalette& palette = CurrentPalette();
+        COLORREF colour = palette.text;
         if ((key & 0x0C) == 0x0C)
-            colour = 0x00FF0000;
+            colour = palette.heading;
         else if (key & kStyleSmall)
-            colour = 0x00800000;
+            colour = palette.link;
         SetTextColor(view->dc, colour);
     }
     if (!font) return nullptr;
@@ -437,8 +477,8 @@ int32_t UpdateLargestTopLine(TextView* view) {
     int32_t lines = 0;
     for (int32_t i = view->lineCount - 1; i >= 0; --i) {
         const LineEntry& e = view->lines[i];
-        if (remaining < e.height) break;
-        remaining -= e.height;
+        if (remaining < e.height + e.gapAfter) break;
+        remaining -= e.height + e.gapAfter;
         ++lines;
         if (e.style & kStyleSpaceAfter) {
             remaining -= e.height;
@@ -483,14 +523,14 @@ int32_t LayOutRule(Layout* layout, const TextRecord& r) {
     e.width = Clamp16(width);
     e.height = Clamp16(layout->textHeight);
     e.style = r.style;
-    int64_t x = view->x;
+    int64_t x = layout->pageLeft;
     if ((r.style & kStyleAlignMask) == kStyleAlignRight)
         x += pageWidth - width;
     else if ((r.style & kStyleAlignMask) == kStyleAlignCentre)
         x += (pageWidth - width) / 2;
     e.x = Clamp16(x);
     ++layout->index;
-    if (r.style & kStyleSpaceAfter) ++layout->blankLines;
+    EndParagraph(layout, &e, r.style);
     return kViewOk;
 }
 
@@ -557,6 +597,7 @@ void AdoptLayout(TextView* view, const Layout& layout, ArticleText* text, uint32
         view->lines[count - 1].style &= 0x7F;
         --displayLines;
     }
+    if (count > 0) view->lines[count - 1].gapAfter = 0;
     view->displayLineCount = Clamp16(displayLines);
     view->text = text;
     view->textLength = length;
@@ -606,10 +647,10 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     Layout layout{};
     layout.view = view;
     layout.text = text;
-    layout.pageWidth = LayoutWidth(view);
     HFONT previous = SelectViewFont(view, 1);
     layout.currentKey = 1;
     ReadFontMetrics(&layout);
+    PlaceTextColumn(&layout, ViewTextMetrics.tmAveCharWidth);
 
     const int32_t result = LayOutRecords(&layout, length);
     free(layout.widths);

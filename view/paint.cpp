@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Painting the page of the reading view: lines in the fonts and colours of
 // their styles, labels, rules, framed links and the highlighted search hit.
+#include "app/palette.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
 namespace {
 
-constexpr COLORREF kHighlightText = 0x00FF0000;
-constexpr COLORREF kHighlightBack = 0x0000FFFF;
 constexpr UINT kRunFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 bool IsSpecialLine(const LineEntry& e) { return IsSpecialStyle(e.style); }
@@ -105,8 +104,8 @@ const LineEntry* NextPageLine(const TextView* view, PageWalk* walk) {
 // Moves below entry e and its blank line; gives the display lines passed.
 int32_t PassLine(PageWalk* walk, const LineEntry& e) {
     const int32_t lines = (e.style & kStyleSpaceAfter) ? 2 : 1;
-    walk->y += lines * e.height;
-    walk->remaining -= lines * e.height;
+    walk->y += lines * e.height + e.gapAfter;
+    walk->remaining -= lines * e.height + e.gapAfter;
     ++walk->index;
     return lines;
 }
@@ -174,7 +173,7 @@ int32_t FrameBottom(const TextView* view, uint32_t i, int32_t y, int32_t remaini
     int32_t bottom = y + lines[i].height;
     remaining -= lines[i].height;
     uint32_t j = i;
-    while (!(lines[j].style & kStyleSpaceAfter)) {
+    while (!(lines[j].style & kStyleSpaceAfter) && lines[j].gapAfter == 0) {
         const LineEntry& next = lines[j + 1];
         if (next.style == 0 || !IsSpecialLine(next) || next.linkTarget != lines[i].linkTarget ||
             remaining < next.height)
@@ -198,9 +197,15 @@ int32_t PaintPage(TextView* view, int clear) {
 
     const LineEntry& first = lines[start.index];
     int32_t currentStyle = (first.style == 0 || IsSpecialLine(first)) ? 1 : first.style;
+    const PagePalette& palette = CurrentPalette();
     const COLORREF savedColour = GetTextColor(dc);
+    const COLORREF savedBack = SetBkColor(dc, palette.page);
+    HGDIOBJ savedPen = SelectObject(dc, TextPen());
     HFONT previous = SelectViewFont(view, uint32_t(currentStyle) | 0x100);
-    if (clear) FillWithStockBrush(dc, view->x, view->y, view->width, view->height, WHITE_BRUSH);
+    if (clear) {
+        RECT page{view->x, view->y, view->x + view->width, view->y + view->height};
+        FillRect(dc, &page, PageBrush());
+    }
 
     uint32_t hits = 0;
     if (view->linkHits) view->linkHits[0] = LinkHit{};
@@ -212,7 +217,7 @@ int32_t PaintPage(TextView* view, int clear) {
         const int32_t y = walk.y;
         const bool special = IsSpecialLine(e);
         if (special && e.linkTarget == 0) {
-            HGDIOBJ brush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+            HGDIOBJ brush = SelectObject(dc, TextBrush());
             const int32_t mid = y + e.height / 2;
             Rectangle(dc, e.x, mid, e.x + e.width, mid + 1);
             SelectObject(dc, brush);
@@ -241,6 +246,8 @@ int32_t PaintPage(TextView* view, int clear) {
     }
 
     if (previous) SelectObject(dc, previous);
+    SelectObject(dc, savedPen);
+    SetBkColor(dc, savedBack);
     SetTextColor(dc, savedColour);
     if (view->hitStart != 0 || view->hitEnd != 0) return PaintHitHighlight(view);
     return 0;
@@ -267,7 +274,8 @@ void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* ru
     const int32_t left = x + dx;
     TEXTMETRICW metrics;
     const int32_t height = GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
-    DrawRunInColours(dc, start, length, left, y, width, height, kHighlightText, kHighlightBack);
+    DrawRunInColours(dc, start, length, left, y, width, height, CurrentPalette().highlightText,
+                     CurrentPalette().highlightBack);
 }
 
 int32_t PaintHitHighlight(TextView* view) {
@@ -305,7 +313,8 @@ int32_t PaintHitHighlight(TextView* view) {
                     int32_t fit = 0, width = 0;
                     FitLabel(view, l, e.labelMargin, &fit, &width);
                     DrawRunInColours(dc, text + l.label, fit, e.x + e.width + e.labelMargin - width,
-                                     y, width, e.height, kHighlightText, kHighlightBack);
+                                     y, width, e.height, CurrentPalette().highlightText,
+                                     CurrentPalette().highlightBack);
                 } else {
                     PaintHighlightedPart(view, text, text + l.label, int32_t(l.labelLength),
                                          e.x - e.labelMargin, y);

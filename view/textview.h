@@ -29,7 +29,8 @@ enum : int32_t {
 
 // Bits of TextView::viewFlags.
 enum : uint16_t {
-    kViewShowBackLink = 0x0001,  // links to kBackLinkTarget are drawn and hit-tested
+    kViewShowBackLink = 0x0001,   // links to kBackLinkTarget are drawn and hit-tested
+    kViewCompactVerses = 0x0002,  // a small gap instead of the blank line after a paragraph
 };
 
 // One display line of the article (plus a blank line after it when bit 7 of
@@ -43,6 +44,7 @@ struct LineEntry {
     uint16_t height;       // tmHeight of the line's font
     uint16_t linkTarget;   // target of a link line, 0 otherwise
     uint8_t style;         // the record's style byte; 0 only in the end entry
+    uint8_t gapAfter;      // pixels below the line that end a paragraph in compact verses
 };
 
 struct ViewFontEntry {
@@ -82,6 +84,11 @@ struct TextView {
     uint16_t hitEnd;
     LinkHit* linkHits;  // owned, room for every link line + end, or none
     uint16_t viewFlags;
+    // Set by the view's owner before the layout: pixels kept free at each
+    // side of the page, and the longest line in characters of the body
+    // font (0: the whole width), centred when the page is wider.
+    int32_t sideMargin;
+    int32_t measureChars;
 };
 
 // Heading or subtitle of an article, as the banner shows it.

@@ -43,24 +43,54 @@ for script in "$here"/*.script; do
     done
 done
 
-# The real window under a private X server: This Week (article 4 for this
-# date) in the SDL backend, the whole screen saved by import.
-if command -v Xvfb >/dev/null && command -v import >/dev/null; then
-    display=:$((90 + $$ % 100))
-    Xvfb "$display" -screen 0 560x700x24 >/dev/null 2>&1 &
+# The real window under a private X server (Xvfb picks a free display
+# itself): This Week (article 4 for this date) in the SDL backend, the whole
+# screen saved by import; then the reader at scale 2 maximised on a
+# 1920 x 1080 screen.
+xvfb_start() {
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb=$!
-    sleep 1
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        [ -s "$work/display" ] && break
+        sleep 0.5
+    done
+    display=:$(cat "$work/display")
+}
+xvfb_stop() {
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    : >"$work/display"
+}
+if command -v Xvfb >/dev/null && command -v import >/dev/null; then
+    xvfb_start 560x700x24
     seed "$work/xvfb.reg"
+    printf '"WindowWidth"=dword:000001e0\n"WindowHeight"=dword:00000280\n' >>"$work/xvfb.reg"
     DISPLAY=$display VELMORA_REGISTRY="$work/xvfb.reg" VELMORA_TODAY=2025-01-15 \
-        "$velmora" --backend sdl /today &
+        "$velmora" --backend sdl --scale 1 /today &
     reader=$!
     sleep 3
     DISPLAY=$display import -window root "$root/docs/reader-xvfb.png"
     kill "$reader" 2>/dev/null || true
     wait "$reader" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
+    xvfb_stop
     echo "docs/reader-xvfb.png"
+
+    if command -v xdotool >/dev/null; then
+        xvfb_start 1920x1080x24
+        seed "$work/scale2.reg"
+        DISPLAY=$display VELMORA_REGISTRY="$work/scale2.reg" VELMORA_TODAY=2025-01-15 \
+            "$velmora" --backend sdl --scale 2 /today &
+        reader=$!
+        sleep 3
+        window=$(DISPLAY=$display xdotool search --name '^Velmora$' | head -1)
+        DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
+        sleep 2
+        DISPLAY=$display import -window root "$root/docs/reader-scale2.png"
+        kill "$reader" 2>/dev/null || true
+        wait "$reader" 2>/dev/null || true
+        xvfb_stop
+        echo "docs/reader-scale2.png"
+    fi
 fi
 
 # Pictures that the tests draw: the control set (dialog.png) and three

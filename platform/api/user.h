@@ -973,6 +973,10 @@ BOOL SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINF
                         DWORD flags);
 BOOL SHSipPreference(HWND window, SIPSTATE state);
 BOOL SipShowIM(DWORD flags);
+// Dialogs, message boxes and menus in night colours (TRUE) or the day's:
+// they are shown through a map that turns their lightness around and keeps
+// the hue. The program's own windows are not touched.
+BOOL SHSetNightDialogs(BOOL night);
 
 // Hands lpFile (a web address) to the desktop's opener (xdg-open), started
 // directly without a shell. Returns FALSE when it cannot be started.

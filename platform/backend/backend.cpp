@@ -105,6 +105,7 @@ void AtDesktopOrigin(Backend*, int* x, int* y, int* scale) {
     *scale = 1;
 }
 void NoDestroy(Backend*) {}
+void KeepScreenSize(Backend*, int*, int*) {}
 
 }  // namespace
 
@@ -122,4 +123,5 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->raise) b->raise = NoRaise;
     if (!b->desktop_place) b->desktop_place = AtDesktopOrigin;
     if (!b->destroy) b->destroy = NoDestroy;
+    if (!b->screen_size) b->screen_size = KeepScreenSize;
 }

@@ -18,19 +18,20 @@ enum class BackendEventType {
     None,
     MouseDown,  // x, y in screen pixels (left button or a touch)
     MouseUp,
-    MouseMove,  // buttons: 1 while the left button is held
-    KeyDown,    // vk: the virtual key (VK_*); mods: the modifiers held
-    KeyUp,      // vk: a key let go (backends report at least VK_MENU)
-    Text,       // text: UTF-8 of typed characters (WM_CHAR)
-    Resize,     // width, height: new screen size in pixels
-    Close,      // the window's close button
-    Help,       // F1 / the help key
-    Quit,       // the backend is going away (SIGTERM is handled elsewhere)
-    Command,    // command: a command id for the foreground window (WM_COMMAND)
-    FocusIn,    // the desktop gave the program's window the keyboard focus
-    FocusOut,   // another desktop window took it
-    Wheel,      // x, y: the pointer; wheelX, wheelY: the turn in 1/120 notches
-                // (wheelY > 0 away from the user, wheelX > 0 to the right); mods
+    MouseMove,    // buttons: 1 while the left button is held
+    KeyDown,      // vk: the virtual key (VK_*); mods: the modifiers held
+    KeyUp,        // vk: a key let go (backends report at least VK_MENU)
+    Text,         // text: UTF-8 of typed characters (WM_CHAR)
+    Resize,       // width, height: new screen size in pixels
+    Close,        // the window's close button
+    Help,         // F1 / the help key
+    Quit,         // the backend is going away (SIGTERM is handled elsewhere)
+    Command,      // command: a command id for the foreground window (WM_COMMAND)
+    FocusIn,      // the desktop gave the program's window the keyboard focus
+    FocusOut,     // another desktop window took it
+    Wheel,        // x, y: the pointer; wheelX, wheelY: the turn in 1/120 notches
+                  // (wheelY > 0 away from the user, wheelX > 0 to the right); mods
+    Decorations,  // x: 1 while the desktop draws the window's title bar, 0 when not
 };
 
 // Modifiers held with a key or a wheel turn (BackendEvent::mods).
@@ -84,12 +85,24 @@ struct Backend {
     // which place what they show in desktop pixels).
     void (*desktop_place)(Backend* self, int* x, int* y, int* scale);
     void (*destroy)(Backend* self);
+    // The screen size the backend settled on (unscaled pixels), when it
+    // chose one itself (a desktop window sized from the work area); the
+    // default leaves the options' size.
+    void (*screen_size)(Backend* self, int* width, int* height);
 };
 
 struct BackendOptions {
     int width = 480;
     int height = 640;
-    int scale = 1;                 // integer HiDPI scale of the presented frame
+    int scale = 1;  // integer HiDPI scale of the presented frame
+    // A desktop window: the scale from the display's DPI (Xft.dpi first)
+    // instead of `scale`, and instead of width x height a size fitted into
+    // the work area: the last window's (lastWidth x lastHeight) when both
+    // are positive, else about two thirds of the work area's height. Other
+    // backends keep width x height.
+    bool desktopScale = false;
+    bool desktopSize = false;
+    int lastWidth = 0, lastHeight = 0;
     const char* script = nullptr;  // offscreen backend: the script file to run
     // offscreen backend: the script's text when the caller has read it already
     const std::string* script_text = nullptr;

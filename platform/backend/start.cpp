@@ -60,7 +60,9 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         if (!failure.empty()) *error += ": " + failure;
         return false;
     }
-    wm::SetScreenSize(options.width, options.height);
+    int width = options.width, height = options.height;
+    if (b->screen_size) b->screen_size(b, &width, &height);
+    wm::SetScreenSize(width, height);
     wm::SetBackend(b);
     g_started = b;
     g_startedEntry = entry;

@@ -81,6 +81,27 @@ struct Match {
 // covers Hebrew (for an empty name: the Hebrew-capable sans face).
 Match MatchFace(const std::u16string& family, bool bold, bool italic);
 
+// Fallback faces from fontconfig's sorted list: for a letter of the Hebrew
+// block the list for the Hebrew language, otherwise the one for
+// sans-serif. MatchFallback gives the first face of the list that has the
+// whole alphabet of ch's kind (found once per kind); MatchFallbackFor the
+// first that has ch itself (one sort per character, for the rare
+// character the first lacks). No file when none has it.
+Match MatchFallback(char32_t ch, bool bold, bool italic);
+Match MatchFallbackFor(char32_t ch, bool bold, bool italic);
+
+// True for a character that is drawn with ink, so that a face without it
+// asks a fallback face (spaces and control characters never do).
+inline bool NeedsInk(char32_t ch) {
+    return ch > 0x20 && !(ch >= 0x7F && ch <= 0xA0) && ch != 0x200B && ch != 0xFEFF &&
+           !(ch >= 0x200E && ch <= 0x200F) && !(ch >= 0x202A && ch <= 0x202E);
+}
+
+struct FontFace;
+// The face at `face`'s size that draws ch when `face` lacks it, or none.
+// Fallback faces are kept by the face that asked for them.
+FontFace* FallbackFaceFor(FontFace& face, char32_t ch);
+
 // One installed family as the family list reports it.
 struct FamilyInfo {
     std::u16string name;
@@ -100,6 +121,13 @@ struct FontFace {
     FT_Pos boldStrength = 0;  // 26.6 outline strength
     FaceMetrics metrics{};
     std::string strike;  // names the face's images in the glyph cache file
+    // A face whose character map is not Unicode (a symbol face) maps
+    // nothing: every character comes from a fallback face.
+    bool unicodeMap = true;
+    bool isFallback = false;  // a fallback face looks for no further faces
+    // The faces that lend this one characters it lacks; a Page's `source`
+    // is 1 + an index into it (0: the face's own glyph).
+    std::vector<std::shared_ptr<FontFace>> fallbacks;
 
     // Hinted advances of the Basic Multilingual Plane: one read per
     // character on the measuring path. An entry holds kKnown | advance once
@@ -118,9 +146,11 @@ struct FontFace {
     struct Page {
         int32_t glyph[256];
         int16_t advance[256];
+        uint8_t source[256];
         Page() {
             std::fill(std::begin(glyph), std::end(glyph), -1);
             std::fill(std::begin(advance), std::end(advance), 0);
+            std::fill(std::begin(source), std::end(source), 0);
         }
     };
     std::vector<std::unique_ptr<Page>> pages;
@@ -136,9 +166,22 @@ struct FontFace {
             FT_UInt g = 0;
             int advance = 0;
             if (file && e.ok) {
-                g = FTC_CMapCache_Lookup(e.cmaps, file, -1, ch);
-                advance = GlyphAdvance(e, g);
-                if (advance > 0) advance += boldExtra;
+                g = unicodeMap ? FTC_CMapCache_Lookup(e.cmaps, file, -1, ch) : 0;
+                // A character the face lacks is measured and drawn with the
+                // glyph of the face that has it, so layout and paint agree.
+                if (g == 0 && !isFallback && NeedsInk(ch)) {
+                    if (FontFace* other = FallbackFaceFor(*this, ch)) {
+                        for (size_t k = 0; k < fallbacks.size(); ++k)
+                            if (fallbacks[k].get() == other)
+                                page->source[i] = static_cast<uint8_t>(k + 1);
+                        g = other->Glyph(ch);
+                        advance = other->Advance(ch);
+                    }
+                }
+                if (page->source[i] == 0) {
+                    advance = GlyphAdvance(e, g);
+                    if (advance > 0) advance += boldExtra;
+                }
             }
             page->glyph[i] = static_cast<int32_t>(g);
             page->advance[i] = static_cast<int16_t>(std::clamp(advance, 0, 32000));
@@ -175,6 +218,11 @@ struct FontFace {
         return Fill(ch);
     }
     FT_UInt Glyph(char32_t ch) { return static_cast<FT_UInt>(Entry(ch).glyph[ch & 0xFF]); }
+    // The face whose glyph Glyph(ch) is: this one or a fallback.
+    FontFace& SourceOf(char32_t ch) {
+        const uint8_t k = Entry(ch).source[ch & 0xFF];
+        return k == 0 ? *this : *fallbacks[k - 1];
+    }
 
     // Coverage of the glyphs drawn so far (see GlyphCoverage), by glyph
     // index: one byte per pixel in `coverage`, rows of `width` bytes from

@@ -4,6 +4,8 @@
 // glyphcache.h). Glyph images come from FreeType's cache subsystem (FTC).
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -58,6 +60,26 @@ int RoundDiv(int64_t a, int64_t b) {
 }  // namespace
 
 namespace {
+
+// A glyph named as the Adobe glyph list names `ch`, or a face without
+// names.
+bool NamedAs(FT_Face ft, char32_t ch, const char* name) {
+    const FT_UInt g = FT_Get_Char_Index(ft, ch);
+    if (g == 0) return true;
+    char buffer[64] = {};
+    if (FT_Get_Glyph_Name(ft, g, buffer, sizeof buffer) != 0 || !buffer[0]) return true;
+    char uni[16];
+    snprintf(uni, sizeof uni, "uni%04X", static_cast<unsigned>(ch));
+    return !strcmp(buffer, name) || !strcmp(buffer, uni);
+}
+
+// A face that draws pictures where its character map says letters (a
+// dingbat face maps A to a pencil): its glyphs for both A and a carry other
+// names. Such a face lends nothing and borrows every character.
+bool DrawsSymbolsForLetters(FT_Face ft) {
+    if (!FT_HAS_GLYPH_NAMES(ft)) return false;
+    return !NamedAs(ft, U'A', "A") && !NamedAs(ft, U'a', "a");
+}
 
 // Bumped whenever a change here makes glyph images come out differently,
 // so that images of an older program are not used.
@@ -125,6 +147,8 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
     if (m.file && e.ok && FTC_Manager_LookupFace(e.manager, m.file, &ft) == 0 && ft &&
         ft->units_per_EM > 0) {
         face->file = m.file;
+        face->unicodeMap = ft->charmap && ft->charmap->encoding == FT_ENCODING_UNICODE &&
+                           !DrawsSymbolsForLetters(ft);
         const int64_t upem = ft->units_per_EM;
         int64_t asc = ft->ascender, desc = -ft->descender;
         if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2))) {
@@ -232,15 +256,11 @@ void SaveRenderedGlyphs() {
 
 }  // namespace
 
-std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
-    size_t n = 0;
-    while (n < LF_FACESIZE && d.lfFaceName[n]) ++n;
-    std::u16string family(d.lfFaceName, n);
-    const bool bold = d.lfWeight >= FW_SEMIBOLD;
-    const bool italic = d.lfItalic != 0;
-    const int height = d.lfHeight == 0 ? kDefaultHeight : std::clamp<int>(d.lfHeight, -2048, 2048);
-    Match m = MatchFace(family, bold, italic);
+namespace {
 
+// The face of a match at a height, shared with every font that resolves to
+// it.
+std::shared_ptr<FontFace> FaceOfMatch(const Match& m, int height) {
     auto& faces = Faces();
     auto key = std::make_tuple(m.file, height, m.syntheticBold, m.family);
     if (auto it = faces.find(key); it != faces.end()) return it->second;
@@ -253,6 +273,50 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
     auto face = MakeFace(m, height);
     faces[key] = face;
     return face;
+}
+
+}  // namespace
+
+std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
+    size_t n = 0;
+    while (n < LF_FACESIZE && d.lfFaceName[n]) ++n;
+    std::u16string family(d.lfFaceName, n);
+    const bool bold = d.lfWeight >= FW_SEMIBOLD;
+    const bool italic = d.lfItalic != 0;
+    const int height = d.lfHeight == 0 ? kDefaultHeight : std::clamp<int>(d.lfHeight, -2048, 2048);
+    return FaceOfMatch(MatchFace(family, bold, italic), height);
+}
+
+namespace {
+
+// The face of match m at `face`'s cell height, kept among its fallbacks,
+// when it has ch; none otherwise.
+FontFace* AdoptFallback(FontFace& face, const Match& m, char32_t ch) {
+    if (!m.file || m.file == face.file) return nullptr;
+    FontFace* other = nullptr;
+    for (const auto& f : face.fallbacks)
+        if (f->file == m.file && f->syntheticBold == m.syntheticBold) other = f.get();
+    if (!other) {
+        if (face.fallbacks.size() >= 250) return nullptr;  // a page's source byte holds the index
+        // The same cell height: the borrowed glyph sits on the same
+        // baseline at the size of the face's own letters.
+        // A face of its own (not the shared one of the match), so that it
+        // never looks for fallbacks while the shared one still does.
+        auto made = MakeFace(m, face.metrics.height);
+        if (!made->file || !made->unicodeMap) return nullptr;
+        made->isFallback = true;
+        face.fallbacks.push_back(made);
+        other = made.get();
+    }
+    return other->Glyph(ch) != 0 ? other : nullptr;
+}
+
+}  // namespace
+
+FontFace* FallbackFaceFor(FontFace& face, char32_t ch) {
+    const bool bold = face.metrics.weight >= FW_BOLD;
+    if (FontFace* f = AdoptFallback(face, MatchFallback(ch, bold, false), ch)) return f;
+    return AdoptFallback(face, MatchFallbackFor(ch, bold, false), ch);
 }
 
 const FaceMetrics& MetricsOf(FontFace& face) { return face.metrics; }

@@ -158,6 +158,60 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     return m;
 }
 
+namespace {
+
+// The first face of fontconfig's sorted list (sans-serif, for Hebrew or not)
+// that has every character of `wanted`.
+Match FirstSortedCovering(const std::u32string& wanted, bool hebrew, bool bold, bool italic) {
+    Match m;
+    FcPattern* p = BasePattern("sans-serif", bold, italic, hebrew);
+    FcResult result;
+    if (FcFontSet* set = fc.FontSort(nullptr, p, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < set->nfont && !m.file; ++i) {
+            FcCharSet* cs = nullptr;
+            if (fc.PatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !cs)
+                continue;
+            bool all = true;
+            for (char32_t c : wanted) all = all && fc.CharSetHasChar(cs, c);
+            if (!all) continue;
+            if (FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[i])) {
+                m = FromPattern(font, bold);
+                fc.PatternDestroy(font);
+            }
+        }
+        fc.FontSetDestroy(set);
+    }
+    fc.PatternDestroy(p);
+    return m;
+}
+
+}  // namespace
+
+Match MatchFallback(char32_t ch, bool bold, bool italic) {
+    if (!UseFontconfig()) return Match{};
+    const bool hebrew = ch >= 0x0590 && ch <= 0x05FF;
+    // One face for each kind of text, found once: the first in the sorted
+    // list with the whole Hebrew alphabet, or with Latin letters, digits
+    // and punctuation. Most missing characters are found there.
+    static std::map<std::tuple<bool, bool, bool>, Match> kinds;
+    auto kind = std::make_tuple(hebrew, bold, italic);
+    auto it = kinds.find(kind);
+    if (it == kinds.end()) {
+        const std::u32string wanted = hebrew ? U"\u05D0\u05D3\u05DA\u05EA" : U"azAZ09.,";
+        it = kinds.emplace(kind, FirstSortedCovering(wanted, hebrew, bold, italic)).first;
+    }
+    return it->second;
+}
+
+Match MatchFallbackFor(char32_t ch, bool bold, bool italic) {
+    static std::map<std::tuple<char32_t, bool, bool>, Match> cache;
+    auto key = std::make_tuple(ch, bold, italic);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (!UseFontconfig()) return cache[key] = Match{};
+    const bool hebrew = ch >= 0x0590 && ch <= 0x05FF;
+    return cache[key] = FirstSortedCovering(std::u32string(1, ch), hebrew, bold, italic);
+}
+
 std::vector<FamilyInfo> ListFamilies() {
     if (!UseFontconfig()) return {};
     std::map<std::u16string, FamilyInfo> families;

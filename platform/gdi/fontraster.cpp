@@ -152,13 +152,17 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
         for (int i = 0; i < count;) {
             int units;
             const char32_t c = CodePointAt(text, count, i, &units);
-            const FT_UInt g = face.Glyph(c);
-            const int advance = face.Advance(c);
+            const FontFace::Page& page = face.Entry(c);
+            const FT_UInt g = static_cast<FT_UInt>(page.glyph[c & 0xFF]);
+            const int advance = page.advance[c & 0xFF];
+            // The glyph's own face: this one, or the fallback that lends it.
+            const uint8_t lender = page.source[c & 0xFF];
+            FontFace& source = lender == 0 ? face : *face.fallbacks[lender - 1];
             // Only glyphs that reach into the box are rendered.
             const int64_t reach = std::max<int64_t>(advance, face.metrics.height) * 2;
             if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ') {
                 GlyphImage img;
-                if (GlyphCoverage(face, g, scratch, &img))
+                if (GlyphCoverage(source, g, scratch, &img))
                     BlitCoverage(s, box, x + img.left, baseline - img.top, img, pixel);
             }
             x += dx ? dx[i] : advance;

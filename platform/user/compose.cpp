@@ -88,6 +88,8 @@ void CollectDamage() {
     }
 }
 
+void MapNightPart(const Window* w, const RECT& part, const RECT& at);
+
 // Composes one screen rectangle: white, then the windows back to front.
 void ComposeRect(const RECT& r) {
     const size_t width = static_cast<size_t>(r.right - r.left);
@@ -105,10 +107,26 @@ void ComposeRect(const RECT& r) {
             std::memcpy(
                 &g_screen.pixels[static_cast<size_t>(y) * g_screen.width + part.left],
                 &s.pixels[static_cast<size_t>(y - at.top) * s.width + (part.left - at.left)], n);
+        MapNightPart(shown.window, part, at);
     }
 }
 
+// The night page's colour map over what a window put into `part` (screen
+// pixels; the window's surface lies at `at`): the whole of a dialog or
+// menu, the scroll bar of the others.
+void MapNightPart(const Window* w, const RECT& part, const RECT& at) {
+    RECT mapped = NightMapped(w) ? at : NightMappedPart(w);
+    if (!NightMapped(w)) OffsetRect(&mapped, at.left, at.top);
+    RECT r;
+    if (IsRectEmpty(&mapped) || !IntersectRect(&r, &mapped, &part)) return;
+    for (LONG y = r.top; y < r.bottom; ++y)
+        MapNightRow(&g_screen.pixels[static_cast<size_t>(y) * g_screen.width + r.left],
+                    r.right - r.left);
+}
+
 }  // namespace
+
+void ComposeAllAgain() { g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height}); }
 
 void ComposeAndPresent() {
     Backend* backend = BackendIfAny();

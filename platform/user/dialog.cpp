@@ -4,6 +4,7 @@
 // loops, SHInitDialog's Pocket PC sizing and MessageBoxW.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/user/hooks.h"
 #include "platform/user/inspect.h"
@@ -629,9 +630,7 @@ BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    if (g_messageBoxHook) return g_messageBoxHook(owner, text, caption, type);
-    if (Quitting()) return 0;
+static int RunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     EnsureStarted();
     struct Btn {
         int id;
@@ -731,6 +730,18 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     }
     w->lastFocus = defButton;
     return static_cast<int>(RunModal(h, ownerWindow ? ownerWindow->handle : nullptr));
+}
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    if (g_messageBoxHook) return g_messageBoxHook(owner, text, caption, type);
+    if (Quitting()) return 0;
+    // A box that cannot be made for lack of memory fails as the system's
+    // does, with 0, instead of throwing into the caller.
+    try {
+        return RunMessageBox(owner, text, caption, type);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
 }
 
 namespace wm {

@@ -194,6 +194,9 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::Resize:
         if (ResizeScreen(ev.width, ev.height)) ScreenResized(ev.width, ev.height);
         break;
+    case BackendEventType::Decorations:
+        SetDesktopTitle(ev.x != 0);
+        break;
     case BackendEventType::Close:
         if (HWND main = PlatFirstTopLevelWindow())
             PostMessageW(main, WM_CLOSE, 0, 0);

@@ -49,6 +49,8 @@ bool g_exitHook = false;
 void CleanUpAtExit() {
     DestroyAll();
     ResetQueue();
+    ResetDesktopTitle();
+    SHSetNightDialogs(FALSE);
     if (g_ownBackend) {
         if (g_backend == g_ownBackend) g_backend = nullptr;
         g_ownBackend->destroy(g_ownBackend);
@@ -227,6 +229,8 @@ void DetachBackend(Backend* backend) {
     if (g_backend != backend) return;
     DestroyAll();
     ResetQueue();
+    ResetDesktopTitle();
+    SHSetNightDialogs(FALSE);
     g_backend = nullptr;
     g_started = false;
 }
@@ -253,6 +257,8 @@ void PlatUserReset() {
     EndAllDialogs();
     DestroyAll();
     ResetQueue();
+    ResetDesktopTitle();
+    SHSetNightDialogs(FALSE);
     PlatSetMessageBoxHook(nullptr);
     RestoreStartScreenSize();
     g_started = false;

@@ -71,12 +71,12 @@ using namespace wm;
 BOOL SHFullScreen(HWND window, DWORD state) {
     if (!FromHandle(window)) return FALSE;
     Backend* b = CurrentBackend();
-    if (Window* t = Taskbar()) {
+    if (Taskbar()) {
         if (state & SHFS_HIDETASKBAR) {
-            ShowWindow(t->handle, SW_HIDE);
+            SetTaskbarWanted(false);
             if (b) b->set_fullscreen(b, true);
         } else if (state & SHFS_SHOWTASKBAR) {
-            ShowWindow(t->handle, SW_SHOWNA);
+            SetTaskbarWanted(true);
             if (b) b->set_fullscreen(b, false);
         }
     }

@@ -242,6 +242,21 @@ LRESULT TaskbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TooltipProc(HWND, UINT, WPARAM, LPARAM);
 Window* Taskbar();
 void TaskbarTitleChanged();
+// The desktop draws a title bar (true) or not: the taskbar strip is left
+// out while it does (desktoptitle.cpp).
+void SetDesktopTitle(bool drawn);
+// The program shows (true) or hides the taskbar strip (SHFullScreen).
+void SetTaskbarWanted(bool shown);
+void ResetDesktopTitle();
+// Night dialogs (nightdialogs.cpp): whether a window's surface is shown
+// through the night colour map, and the map applied to a row of pixels.
+bool NightMapped(const Window* w);
+// The part of a window that is not mapped whole which is (its scroll bar),
+// in window pixels; empty when none.
+RECT NightMappedPart(const Window* w);
+void MapNightRow(uint32_t* pixels, int count);
+// The next frame is composed whole (the colour map changed).
+void ComposeAllAgain();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);

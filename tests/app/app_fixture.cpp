@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/appstate.h"
+#include "app/comfort.h"
 #include "app/settings.h"
 #include "app/stop.h"
 #include "index/chooser.h"
@@ -48,6 +49,7 @@ void ResetProgramWideRecords() {
     AllowSipInHebrewSearch = 1;
     TaskbarWindow = nullptr;
     ResetSettingsState();
+    ResetComfortSettings();
     ChooseSectionRecord = {};
 }
 

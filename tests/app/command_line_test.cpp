@@ -51,6 +51,10 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--calendar 2026x", "invalid year"},
         {"--calendar 2026 --calendar 2027", "'--calendar' given twice"},
         {"--print 3 --calendar 2026", "give one"},
+        {"--israel", "works with --calendar only"},
+        {"--scale 9", "from 1 to 8, not '9'"},
+        {"--scale", "'--scale' needs a whole number"},
+        {"--calendar 2026 --israel --diaspora", "give one"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -112,6 +116,43 @@ TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
         EXPECT_TRUE(said) << "SDL's own reason is missing: " << run.output;
         EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
     }
+}
+
+// The listing names its readings by the Go menu's stored schedule unless an
+// option says otherwise; the time zone is not Israel's here.
+TEST(CommandLine, TheCalendarFollowsTheStoredScheduleAndItsOptions) {
+    char folder[] = "/tmp/velmora-calendar-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/registry.reg";
+    FILE* f = fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"Schedule\"=dword:00000001\n",
+        f);
+    fclose(f);
+    const std::string env = "TZ=America/New_York VELMORA_REGISTRY=" + file + " ";
+    const struct {
+        const char* options;
+        const char* schedule;
+    } cases[] = {
+        {"", "Israel schedule"},
+        {"--diaspora", "diaspora schedule"},
+        {"--israel", "Israel schedule"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ProgramRun run = RunProgram("--calendar 2026 " + std::string(c.options), env);
+        EXPECT_EQ(run.code, 0) << run.output;
+        EXPECT_NE(run.output.substr(0, run.output.find('\n')).find(c.schedule), std::string::npos)
+            << run.output.substr(0, 200);
+    }
+    const ProgramRun plain =
+        RunProgram("--calendar 2026",
+                   "TZ=America/New_York VELMORA_REGISTRY=" + std::string(folder) + "/none.reg ");
+    EXPECT_NE(plain.output.find("diaspora schedule"), std::string::npos);
+    unlink(file.c_str());
+    rmdir(folder);
 }
 
 // The help follows the interface language: the locale, the stored choice

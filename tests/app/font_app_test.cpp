@@ -19,6 +19,7 @@
 #include "app_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "shell/about.h"
+#include "shell/familylist.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
 #include "velmora_version.h"
@@ -154,10 +155,16 @@ protected:
         TapScreen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     // Scrolls the entry into view and taps it.
+    // A family with the Hebrew letters is found under its marked entry.
     static void TapEntry(HWND dialog, int list, const std::u16string& text) {
-        const LRESULT index =
+        LRESULT index =
             SendDlgItemMessageW(dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>(text.c_str()));
+        if (index < 0 && list == kFontFamilyList) {
+            const std::u16string marked = text + kHebrewFamilyMark;
+            index = SendDlgItemMessageW(dialog, list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(marked.c_str()));
+        }
         ASSERT_GE(index, 0) << "no entry for the text in list " << list;
         SendDlgItemMessageW(dialog, list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
         const LRESULT top = SendDlgItemMessageW(dialog, list, LB_GETTOPINDEX, 0, 0);
@@ -363,30 +370,56 @@ TEST_F(FontApp, OkWithoutAFamilySelectedKeepsTheFace) {
     Run();
 }
 
-TEST_F(FontApp, FamiliesComeFromTheSystemWithTheirCharacterSets) {
+// The families with the Hebrew letters come first and carry the mark; the
+// rest follow; each group in alphabetical order.
+TEST_F(FontApp, FamiliesComeFromTheSystemHebrewOnesFirst) {
     StartWith(kLatinFace, 16, 0xE0);
     OpenFont([](HWND d) {
         const std::vector<std::u16string> shown = Entries(d, kFontFamilyList);
-        for (const auto& face : {kHebrewFace, kLatinFace, kOtherLatinFace})
+        const std::u16string mark = kHebrewFamilyMark;
+        auto marked = [&mark](const std::u16string& e) {
+            return e.size() > mark.size() &&
+                   e.compare(e.size() - mark.size(), mark.size(), mark) == 0;
+        };
+        EXPECT_NE(std::find(shown.begin(), shown.end(), kHebrewFace + mark), shown.end());
+        for (const auto& face : {kLatinFace, kOtherLatinFace})
             EXPECT_NE(std::find(shown.begin(), shown.end(), face), shown.end());
-        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
-            return Lower(a) < Lower(b);
-        }));
+        const auto firstPlain = std::find_if_not(shown.begin(), shown.end(), marked);
+        EXPECT_NE(firstPlain, shown.begin()) << "no Hebrew group";
+        EXPECT_EQ(std::find_if(firstPlain, shown.end(), marked), shown.end())
+            << "a Hebrew family among the rest";
+        auto byName = [](const auto& a, const auto& b) { return Lower(a) < Lower(b); };
+        EXPECT_TRUE(std::is_sorted(shown.begin(), firstPlain, byName));
+        EXPECT_TRUE(std::is_sorted(firstPlain, shown.end(), byName));
+
         size_t listed = 0;
         for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next, ++listed) {
             const std::u16string face = e->faceName;
-            if (face == kHebrewFace) {
-                EXPECT_EQ(e->charSet, HEBREW_CHARSET);
-            }
-            if (face == kLatinFace) {
-                EXPECT_NE(e->charSet, HEBREW_CHARSET);
-            }
+            const bool hebrew = std::find(shown.begin(), firstPlain, face + mark) != firstPlain;
+            EXPECT_EQ(hebrew, e->charSet == HEBREW_CHARSET)
+                << std::string(face.begin(), face.end());
         }
         EXPECT_EQ(listed, shown.size());
         Press(d, IDCANCEL);
     });
     Step([] { EXPECT_EQ(FontFamilyList.head, nullptr) << "Cancel releases the family list"; });
     Run();
+}
+
+// At the first start the desktop's Hebrew face is preselected (the tests'
+// fontconfig gives DejaVu Sans for Hebrew sans-serif), not the first name
+// of the alphabet; OK takes it with the Hebrew letter base.
+TEST_F(FontApp, FirstRunPreselectsTheDesktopsHebrewFace) {
+    OnDialog([](HWND d) {
+        const LRESULT at = SendDlgItemMessageW(d, kFontFamilyList, LB_GETCURSEL, 0, 0);
+        ASSERT_GE(at, 0);
+        const std::vector<std::u16string> shown = Entries(d, kFontFamilyList);
+        EXPECT_EQ(shown[size_t(at)], std::u16string(u"DejaVu Sans") + kHebrewFamilyMark);
+        Press(d, IDOK);
+    });
+    Run();
+    EXPECT_EQ(StoredText(u"FontName"), u"DejaVu Sans");
+    EXPECT_EQ(StoredNumber(u"FontAsciiBase"), 0x5D0u);
 }
 
 TEST_F(FontApp, ALongFamilyNameIsCutToTheRecord) {

@@ -26,13 +26,23 @@ std::string ReadBack(FILE* file) {
     return text;
 }
 
-CommandRun RunCalendar(const char* argument) {
+// The listing by the diaspora schedule (or Israel's), the header line
+// checked and taken off.
+CommandRun RunCalendar(const char* argument, bool israel = false) {
     FILE* out = tmpfile();
     FILE* err = tmpfile();
     CommandRun run;
-    run.code = RunCalendarCommand(argument, out, err);
+    run.code = RunCalendarCommand(argument, israel, out, err);
     run.out = ReadBack(out);
     run.err = ReadBack(err);
+    if (run.code == 0) {
+        const size_t end = run.out.find('\n');
+        EXPECT_EQ(run.out.substr(0, 2), "# ");
+        EXPECT_NE(run.out.substr(0, end).find(israel ? "Israel schedule" : "diaspora schedule"),
+                  std::string::npos)
+            << run.out.substr(0, end);
+        run.out.erase(0, end == std::string::npos ? end : end + 1);
+    }
     return run;
 }
 
@@ -64,6 +74,25 @@ TEST(CalendarCommand, Lists2026) {
     EXPECT_EQ(lines[26], "2026-07-04\t19 Tammuz 5786\t40\t1\t40\t1\tפינחס\tPinchas");
     EXPECT_EQ(lines[36], "2026-09-12\t1 Tishri 5787\t-1\t1\t-1\t1\tראש השנה\tRosh Hashanah");
     EXPECT_EQ(lines[51], "2026-12-26\t16 Teveth 5787\t11\t1\t11\t1\tויחי\tVayechi");
+}
+
+// The weeks where the places part: the chosen schedule's reading comes
+// first, the other's after " / "; the number columns stay the same.
+TEST(CalendarCommand, NamesTheReadingsByTheChosenSchedule) {
+    const struct {
+        bool israel;
+        const char* line;
+    } cases[] = {
+        {false, "2026-05-23\t7 Sivan 5786\t-1\t1\t34\t1\tשבועות / נשא\tShavuot / Naso\n"},
+        {true, "2026-05-23\t7 Sivan 5786\t-1\t1\t34\t1\tנשא / שבועות\tNaso / Shavuot\n"},
+        {true, "2026-05-30\t14 Sivan 5786\t34\t1\t35\t1\tבהעלתך / נשא\tBehaalotecha / Naso\n"},
+        {false, "2026-07-04\t19 Tammuz 5786\t40\t1\t40\t1\tפינחס\tPinchas\n"},
+        {true, "2026-07-04\t19 Tammuz 5786\t40\t1\t40\t1\tפינחס\tPinchas\n"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun run = RunCalendar("2026", c.israel);
+        EXPECT_NE(run.out.find(c.line), std::string::npos) << c.israel << " " << c.line;
+    }
 }
 
 TEST(CalendarCommand, NamesLeapMonthsAndFestivals) {
@@ -117,7 +146,7 @@ TEST(CalendarCommand, ReportsAFailedWrite) {
     FILE* full = fopen("/dev/full", "w");
     if (!full) GTEST_SKIP() << "/dev/full is not available";
     FILE* err = tmpfile();
-    EXPECT_EQ(RunCalendarCommand("2026", full, err), 1);
+    EXPECT_EQ(RunCalendarCommand("2026", false, full, err), 1);
     fclose(full);
     std::string message = ReadBack(err);
     EXPECT_NE(message.find("cannot write"), std::string::npos) << message;

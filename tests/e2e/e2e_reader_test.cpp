@@ -99,11 +99,13 @@ protected:
         // report as the program's. The headless program tests check our
         // own code for leaks; here the exit code and the settings count.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        // A stored face name keeps the first-run font dialog shut.
+        // A stored face name keeps the first-run font dialog shut; a stored
+        // window size of 480 x 640 keeps the coordinates the taps use.
         std::ofstream(dir_ + "/registry.reg")
             << "Windows Registry Editor Version 5.00\n\n"
                "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
-               "\"FontName\"=\"DejaVu Sans\"\n";
+               "\"FontName\"=\"DejaVu Sans\"\n"
+               "\"WindowWidth\"=dword:000001e0\n\"WindowHeight\"=dword:00000280\n";
         chmod((dir_ + "/registry.reg").c_str(), 0600);
 
         // Xvfb picks a free display itself and writes its number to fd 3.
@@ -229,6 +231,47 @@ TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     if (!before.empty() && !after.empty()) {
         EXPECT_TRUE(before == after) << "the page looks different";
     }
+}
+
+// The colour of one pixel of a PNG, as ImageMagick writes it ("srgb(...)").
+std::string PixelOf(const std::string& png, int x, int y) {
+    return Capture("convert '" + png + "' -format '%[pixel:p{" + std::to_string(x) + "," +
+                   std::to_string(y) + "}]' info: 2>/dev/null");
+}
+
+// Without a window manager the window's top carries the program's own
+// title strip; under one that draws a title bar (openbox) the strip is left
+// out and the page starts at the top.
+TEST_F(ReaderOnXvfb, OneTitleBarUnderADecoratingWindowManager) {
+    if (!OnPath("openbox") || !OnPath("convert")) GTEST_SKIP() << "openbox or convert is missing";
+    std::string strip, page;
+    for (const bool managed : {false, true}) {
+        SCOPED_TRACE(managed ? "openbox" : "no window manager");
+        pid_t manager = -1;
+        if (managed) {
+            manager = Spawn({"openbox", "--sm-disable"});
+            ASSERT_GT(manager, 0);
+            std::this_thread::sleep_for(1500ms);
+        }
+        pid_t pid = 0;
+        const std::string window = Start(&pid);
+        ASSERT_FALSE(window.empty());
+        std::this_thread::sleep_for(1500ms);
+        const std::string png = dir_ + (managed ? "/managed.png" : "/bare.png");
+        Capture("import -window " + window + " '" + png + "' 2>/dev/null");
+        // Halfway across the top strip's height, clear of its icon and title.
+        const std::string top = PixelOf(png, 300, 10);
+        (managed ? page : strip) = top;
+        Close(pid);
+        if (manager > 0) {
+            kill(manager, SIGTERM);
+            int status;
+            WaitFor(manager, &status, 5s);
+        }
+    }
+    EXPECT_FALSE(strip.empty());
+    EXPECT_NE(strip, page) << "the strip is there in both";
+    EXPECT_EQ(page, "srgb(255,255,255)") << "the page does not start at the top";
 }
 
 // Behind another window, a second start brings the reader forward with its

@@ -215,6 +215,8 @@ TEST(Fonts, AdvancesEqualLightHintedGlyphLoads) {
                                               nullptr, running.data(), &size));
             FT_Set_Pixel_Sizes(face, ppem, ppem);
             for (size_t i = 0; i < chars.size(); ++i) {
+                // A character the face lacks is measured in its fallback face.
+                if (FT_Get_Char_Index(face, chars[i]) == 0) continue;
                 ASSERT_EQ(FT_Load_Char(face, chars[i], FT_LOAD_TARGET_LIGHT), 0);
                 const int expected = static_cast<int>((face->glyph->advance.x + 32) >> 6);
                 const int ours = running[i] - (i ? running[i - 1] : 0);

@@ -312,9 +312,9 @@ protected:
     // Lines at 2 (10 bytes), 12 (8 bytes, a blank line after it), 22 (5
     // bytes); display lines 0, 1, (2 blank), 3.
     LineEntry lines_[4] = {
-        {2, 10, 0, 0, 0, 0, 0, 0x01},
-        {12, 8, 0, 0, 0, 0, 0, 0x81},
-        {22, 5, 0, 0, 0, 0, 0, 0x01},
+        {2, 10, 0, 0, 0, 0, 0, 0x01, 0},
+        {12, 8, 0, 0, 0, 0, 0, 0x81, 0},
+        {22, 5, 0, 0, 0, 0, 0, 0x1, 0},
         {},
     };
     TextView view_{};

@@ -30,6 +30,7 @@
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/desktop_size.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
@@ -63,6 +64,10 @@ struct SdlApi {
     decltype(&SDL_GetVideoDriver) GetVideoDriver;
     decltype(&SDL_GetWindowSurface) GetWindowSurface;
     decltype(&SDL_GetWindowPosition) GetWindowPosition;
+    decltype(&SDL_GetDisplayDPI) GetDisplayDPI;
+    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
+    decltype(&SDL_GetWindowBordersSize) GetWindowBordersSize;
+    decltype(&SDL_GetWindowFlags) GetWindowFlags;
     void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
@@ -121,6 +126,10 @@ bool LoadSdl() {
         {PlatSlot(sdl.GetVideoDriver), "SDL_GetVideoDriver"},
         {PlatSlot(sdl.GetWindowSurface), "SDL_GetWindowSurface"},
         {PlatSlot(sdl.GetWindowPosition), "SDL_GetWindowPosition"},
+        {PlatSlot(sdl.GetDisplayDPI), "SDL_GetDisplayDPI"},
+        {PlatSlot(sdl.GetDisplayUsableBounds), "SDL_GetDisplayUsableBounds"},
+        {PlatSlot(sdl.GetWindowBordersSize), "SDL_GetWindowBordersSize"},
+        {PlatSlot(sdl.GetWindowFlags), "SDL_GetWindowFlags"},
         {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
@@ -177,6 +186,12 @@ struct Sdl {
     std::thread waker;
     bool shown = false;     // the window appears with the first frame
     bool quitSent = false;  // the X server went away and Quit went out
+    // Whether the window manager draws a title bar: -1 before the first
+    // look; looked at again after window events and, while the manager
+    // may still be taking the new window in, on every wait.
+    int titled = -1;
+    bool lookAtFrame = true;
+    Uint32 created = 0;
 };
 
 // Once the X server is gone every SDL call would only fail (or spin inside
@@ -426,6 +441,7 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         ev->type = BackendEventType::Close;
         return true;
     case SDL_WINDOWEVENT:
+        s->lookAtFrame = true;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
             ev->type = BackendEventType::Close;
@@ -511,6 +527,25 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     return false;
 }
 
+// A change of the window manager's title bar as an event: a frame with a
+// top border (the title bar) on a window that is not full screen.
+bool TitleBarChange(Sdl* s, BackendEvent* ev) {
+    const bool settling = sdl.GetTicks() - s->created < 3000;
+    if (!s->lookAtFrame && !settling) return false;
+    s->lookAtFrame = false;
+    int top = 0;
+    const bool full = (sdl.GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const int titled = !full &&
+                       sdl.GetWindowBordersSize(s->window, &top, nullptr, nullptr, nullptr) == 0 &&
+                       top > 0;
+    if (titled == s->titled) return false;
+    s->titled = titled;
+    *ev = BackendEvent{};
+    ev->type = BackendEventType::Decorations;
+    ev->x = titled;
+    return true;
+}
+
 // The X server went away: Quit once (the exit sequence saves the settings
 // and ends every loop), then only the wait, without SDL.
 bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
@@ -529,6 +564,7 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Uint32 start = sdl.GetTicks();
     for (;;) {
         if (Gone()) return WaitAfterLoss(s, ev, timeout);
+        if (TitleBarChange(s, ev)) return true;
         SDL_Event e;
         int got;
         if (timeout < 0) {
@@ -639,6 +675,32 @@ Backend* Refuse(const BackendOptions& options, const std::string& reason) {
     return nullptr;
 }
 
+// The scale from the desktop (Xft.dpi, else the display's DPI) and the
+// window's size fitted into the work area of the first display.
+void FitToDesktop(Sdl* s, const BackendOptions& options) {
+    if (options.desktopScale) {
+        double dpi = DesktopXftDpi();
+        float horizontal = 0;
+        if (dpi <= 0 && sdl.GetDisplayDPI(0, nullptr, &horizontal, nullptr) == 0) dpi = horizontal;
+        s->scale = ScaleForDpi(dpi);
+    }
+    if (!options.desktopSize) return;
+    SDL_Rect work{0, 0, 0, 0};
+    if (sdl.GetDisplayUsableBounds(0, &work) != 0 || work.w <= 0 || work.h <= 0) {
+        work.w = 480 * s->scale;
+        work.h = 640 * s->scale * 3 / 2;
+    }
+    const FrameSize size =
+        FitStoredSize(options.lastWidth, options.lastHeight, work.w, work.h, s->scale);
+    s->frameW = size.width;
+    s->frameH = size.height;
+}
+
+void ScreenSize(Backend* b, int* width, int* height) {
+    *width = Self(b)->frameW;
+    *height = Self(b)->frameH;
+}
+
 // How frames reach the window: VELMORA_RENDERER, else SDL_RENDER_DRIVER
 // (SDL's own hint) asks for a renderer; without either, the window surface.
 bool StartPresenting(Sdl* s) {
@@ -704,6 +766,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->scale = options.scale > 0 ? options.scale : 1;
     s->frameW = options.width;
     s->frameH = options.height;
+    FitToDesktop(s, options);
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  s->frameW * s->scale, s->frameH * s->scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -721,6 +784,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         return Refuse(options, reason);
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    s->created = sdl.GetTicks();
     StartWaker(s);
     WatchDisplay(s->window);
     auto* b = new Backend{};
@@ -736,5 +800,6 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->raise = Raise;
     b->desktop_place = DesktopPlace;
     b->destroy = Destroy;
+    b->screen_size = ScreenSize;
     return b;
 }

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "app/comfort.h"
+
+#include "app/settings.h"
+
+ComfortSettings Comfort = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+int32_t RememberWindowSize = 0;
+
+namespace {
+
+// The values as read at start-up: the exit writes only those that changed,
+// so a run that changes none costs no extra synced rewrite.
+ComfortSettings loaded = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+
+void WriteIfChanged(const WCHAR* name, int32_t value, int32_t before) {
+    if (value != before) WriteSettingNumber(name, static_cast<DWORD>(value));
+}
+
+int32_t ReadChoice(const WCHAR* name, int32_t fallback, int32_t last) {
+    const int32_t value = ReadSettingNumber(name, fallback);
+    return value < 0 || value > last ? fallback : value;
+}
+
+int32_t ReadSize(const WCHAR* name) {
+    const int32_t value = ReadSettingNumber(name, 0);
+    return value > 0 && value <= 0x7FFF ? value : 0;
+}
+
+}  // namespace
+
+void ResetComfortSettings() {
+    Comfort = ComfortSettings{0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+    loaded = Comfort;
+}
+
+void LoadComfortSettings() {
+    ResetComfortSettings();
+    Comfort.NightPage = ReadSettingNumber(u"NightPage", 0) != 0;
+    Comfort.CompactVerses = ReadSettingNumber(u"CompactVerses", 0) != 0;
+    // A measure too short to read falls back to the default.
+    Comfort.LineLength = ReadSettingNumber(u"LineLength", kLineLengthDefault);
+    if (Comfort.LineLength != kLineLengthFullWidth &&
+        (Comfort.LineLength < 20 || Comfort.LineLength > 1000))
+        Comfort.LineLength = kLineLengthDefault;
+    Comfort.Schedule = ReadChoice(u"Schedule", kScheduleByTimeZone, kScheduleOutsideIsrael);
+    Comfort.WindowWidth = ReadSize(u"WindowWidth");
+    Comfort.WindowHeight = ReadSize(u"WindowHeight");
+    loaded = Comfort;
+}
+
+void SaveComfortSettings() {
+    WriteIfChanged(u"NightPage", Comfort.NightPage ? 1 : 0, loaded.NightPage);
+    WriteIfChanged(u"CompactVerses", Comfort.CompactVerses ? 1 : 0, loaded.CompactVerses);
+    WriteIfChanged(u"LineLength", Comfort.LineLength, loaded.LineLength);
+    WriteIfChanged(u"Schedule", Comfort.Schedule, loaded.Schedule);
+    if (Comfort.WindowWidth > 0 && Comfort.WindowHeight > 0) {
+        WriteIfChanged(u"WindowWidth", Comfort.WindowWidth, loaded.WindowWidth);
+        WriteIfChanged(u"WindowHeight", Comfort.WindowHeight, loaded.WindowHeight);
+    }
+    loaded = Comfort;
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#include "platform/backend/desktop_size.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kMinimum = 16;  // the smallest screen the window manager takes
+constexpr int kMaxScale = 8;
+
+}  // namespace
+
+double XftDpiFromResources(const char* resources) {
+    if (!resources) return 0;
+    const char* key = "Xft.dpi:";
+    for (const char* line = resources; *line;) {
+        if (!std::strncmp(line, key, std::strlen(key))) {
+            char* end = nullptr;
+            const double dpi = std::strtod(line + std::strlen(key), &end);
+            return end != line + std::strlen(key) && dpi > 0 && dpi < 10000 ? dpi : 0;
+        }
+        const char* next = std::strchr(line, '\n');
+        if (!next) break;
+        line = next + 1;
+    }
+    return 0;
+}
+
+int ScaleForDpi(double dpi) {
+    if (!(dpi > 0)) return 1;
+    const long scale = std::lround(dpi / 96.0);
+    return static_cast<int>(std::clamp<long>(scale, 1, kMaxScale));
+}
+
+int ScaleFromText(const char* text) {
+    if (!text || *text < '1' || *text > '9' || text[1] != 0) return 0;
+    const int scale = *text - '0';
+    return scale <= kMaxScale ? scale : 0;
+}
+
+FrameSize FirstWindowSize(int workWidth, int workHeight, int scale) {
+    scale = std::max(scale, 1);
+    int height = workHeight * 2 / 3;
+    int width = height * 3 / 4;
+    if (width > workWidth) {
+        width = workWidth;
+        height = width * 4 / 3;
+    }
+    return {std::max(kMinimum, width / scale), std::max(kMinimum, height / scale)};
+}
+
+FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale) {
+    scale = std::max(scale, 1);
+    if (width <= 0 || height <= 0) return FirstWindowSize(workWidth, workHeight, scale);
+    if (workWidth > 0) width = std::min(width, workWidth / scale);
+    if (workHeight > 0) height = std::min(height, workHeight / scale);
+    return {std::max(kMinimum, width), std::max(kMinimum, height)};
+}

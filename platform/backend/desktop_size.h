@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// Internal to the platform layer: how a desktop window chooses its integer
+// scale and its first size. The rules are plain arithmetic so that they
+// are tested without a display; the SDL backend feeds them the display's
+// DPI, the X resource Xft.dpi and the work area.
+#pragma once
+
+// The DPI from an X resource string (the RESOURCE_MANAGER property, lines
+// "name:\tvalue"): the value of Xft.dpi, or 0 when it is missing or bad.
+double XftDpiFromResources(const char* resources);
+
+// The scale of a screen of `dpi` dots per inch: dpi / 96 rounded, at least
+// 1 and at most 8. A DPI of 0 or less (unknown) gives 1.
+int ScaleForDpi(double dpi);
+
+// The scale VELMORA_SCALE asks for: a whole number 1 to 8, else 0.
+int ScaleFromText(const char* text);
+
+// A size in screen (unscaled) pixels.
+struct FrameSize {
+    int width, height;
+};
+
+// The first window of a work area (device pixels) at `scale`: about two
+// thirds of its height, in the handheld's 3 : 4 proportions, and never
+// larger than the work area; in screen pixels (device pixels / scale).
+FrameSize FirstWindowSize(int workWidth, int workHeight, int scale);
+
+// A stored size (screen pixels) fitted into the work area at `scale`;
+// none stored (0) gives the first window's size.
+FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale);
+
+// Xft.dpi of the X display (DISPLAY), 0 when there is none or it is unset.
+double DesktopXftDpi();

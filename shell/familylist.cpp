@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "shell/familylist.h"
+
+#include <cstdlib>
+
+#include "shell/fontdialog.h"
+
+const WCHAR kHebrewFamilyMark[] = u"  (\u05D0)";
+
+namespace {
+
+WCHAR Folded(WCHAR c) { return c >= u'A' && c <= u'Z' ? static_cast<WCHAR>(c - u'A' + u'a') : c; }
+
+// Families with the Hebrew letters come first; then by name, ignoring case.
+int CompareFamilies(const void* a, const void* b) {
+    const FontFamilyEntry* x = *static_cast<const FontFamilyEntry* const*>(a);
+    const FontFamilyEntry* y = *static_cast<const FontFamilyEntry* const*>(b);
+    const bool xh = x->charSet == HEBREW_CHARSET, yh = y->charSet == HEBREW_CHARSET;
+    if (xh != yh) return xh ? -1 : 1;
+    const WCHAR *p = x->faceName, *q = y->faceName;
+    while (*p && Folded(*p) == Folded(*q)) ++p, ++q;
+    return int(Folded(*p)) - int(Folded(*q));
+}
+
+}  // namespace
+
+size_t FamilyNameLength(const WCHAR* entry) {
+    size_t n = 0;
+    while (entry[n]) {
+        size_t k = 0;
+        while (kHebrewFamilyMark[k] && entry[n + k] == kHebrewFamilyMark[k]) ++k;
+        if (!kHebrewFamilyMark[k] && !entry[n + k]) return n;
+        ++n;
+    }
+    return n;
+}
+
+void FillFamilyList(HWND dialog) {
+    SendDlgItemMessageW(dialog, kFontFamilyList, LB_RESETCONTENT, 0, 0);
+    size_t count = 0;
+    for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next) ++count;
+    if (count == 0) return;
+    const FontFamilyEntry** order =
+        static_cast<const FontFamilyEntry**>(calloc(count, sizeof(FontFamilyEntry*)));
+    if (!order) return;
+    size_t i = 0;
+    for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next) order[i++] = e;
+    qsort(order, count, sizeof(FontFamilyEntry*), CompareFamilies);
+    // Inserted at their place: the list's own sorting would mix the groups.
+    WCHAR text[64];
+    for (i = 0; i < count; ++i) {
+        size_t n = 0;
+        for (; order[i]->faceName[n]; ++n) text[n] = order[i]->faceName[n];
+        if (order[i]->charSet == HEBREW_CHARSET)
+            for (size_t k = 0; kHebrewFamilyMark[k]; ++k) text[n++] = kHebrewFamilyMark[k];
+        text[n] = 0;
+        SendDlgItemMessageW(dialog, kFontFamilyList, LB_INSERTSTRING, static_cast<WPARAM>(i),
+                            reinterpret_cast<LPARAM>(text));
+    }
+    free(order);
+}
+
+void SelectDefaultHebrewFamily(HWND dialog) {
+    // The face an empty name resolves to is the desktop's Hebrew sans face.
+    WCHAR name[LF_FACESIZE] = {};
+    HDC dc = GetDC(dialog);
+    LOGFONTW description = {};
+    if (HFONT font = CreateFontIndirectW(&description)) {
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextFaceW(dc, LF_FACESIZE, name);
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    if (dc) ReleaseDC(dialog, dc);
+
+    LRESULT at = -1;
+    for (const FontFamilyEntry* e = FontFamilyList.head; e && name[0]; e = e->next) {
+        size_t k = 0;
+        while (name[k] && name[k] == e->faceName[k]) ++k;
+        if (!name[k] && !e->faceName[k] && e->charSet == HEBREW_CHARSET) {
+            WCHAR text[64];
+            size_t n = 0;
+            for (; e->faceName[n]; ++n) text[n] = e->faceName[n];
+            for (size_t m = 0; kHebrewFamilyMark[m]; ++m) text[n++] = kHebrewFamilyMark[m];
+            text[n] = 0;
+            at = SendDlgItemMessageW(dialog, kFontFamilyList, LB_FINDSTRINGEXACT,
+                                     static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        }
+    }
+    // The Hebrew families come first: entry 0 is the first of them.
+    if (at < 0) at = 0;
+    SendDlgItemMessageW(dialog, kFontFamilyList, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// How a desktop window picks its scale and its first size.
+#include <gtest/gtest.h>
+
+#include "platform/backend/desktop_size.h"
+
+namespace {
+
+TEST(DesktopSize, ScaleFromDpiRoundsAndStaysInRange) {
+    const struct {
+        double dpi;
+        int scale;
+    } cases[] = {
+        {0, 1},   {-5, 1},  {72, 1},  {96, 1},  {143, 1},  {144, 2},
+        {192, 2}, {239, 2}, {240, 3}, {288, 3}, {2000, 8},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ScaleForDpi(c.dpi), c.scale) << c.dpi;
+}
+
+TEST(DesktopSize, TheOverrideTakesOneToEightOnly) {
+    EXPECT_EQ(ScaleFromText("2"), 2);
+    EXPECT_EQ(ScaleFromText("8"), 8);
+    for (const char* bad :
+         {static_cast<const char*>(nullptr), "", "0", "9", "12", "2x", " 2", "-1"})
+        EXPECT_EQ(ScaleFromText(bad), 0) << (bad ? bad : "(none)");
+}
+
+TEST(DesktopSize, XftDpiIsReadFromTheResourceString) {
+    EXPECT_EQ(XftDpiFromResources("Xft.dpi:\t192\n"), 192);
+    EXPECT_EQ(XftDpiFromResources("*customization:\t-color\nXft.antialias:\t1\nXft.dpi:\t144.5\n"),
+              144.5);
+    EXPECT_EQ(XftDpiFromResources("Xft.antialias:\t1\n"), 0);
+    EXPECT_EQ(XftDpiFromResources("Xft.dpi:\tlots\n"), 0);
+    EXPECT_EQ(XftDpiFromResources("MyXft.dpi:\t200\n"), 0);  // only the whole name counts
+    EXPECT_EQ(XftDpiFromResources(nullptr), 0);
+}
+
+// Two thirds of the work area's height in the handheld's proportions, in
+// screen pixels at the scale; a narrow work area bounds the width.
+TEST(DesktopSize, TheFirstWindowFitsTheWorkArea) {
+    const struct {
+        int workWidth, workHeight, scale;
+        FrameSize size;
+    } cases[] = {
+        {1280, 900, 1, {450, 600}},  {1920, 1050, 2, {262, 350}},
+        {3840, 2100, 2, {525, 700}}, {300, 1200, 1, {300, 400}},  // narrow: the width decides
+        {20, 20, 4, {16, 16}},                                    // never below the smallest screen
+    };
+    for (const auto& c : cases) {
+        const FrameSize s = FirstWindowSize(c.workWidth, c.workHeight, c.scale);
+        EXPECT_EQ(s.width, c.size.width) << c.workWidth << "x" << c.workHeight << "@" << c.scale;
+        EXPECT_EQ(s.height, c.size.height) << c.workWidth << "x" << c.workHeight << "@" << c.scale;
+    }
+}
+
+TEST(DesktopSize, AStoredSizeIsKeptWhenItFits) {
+    FrameSize s = FitStoredSize(700, 500, 1920, 1050, 1);
+    EXPECT_EQ(s.width, 700);
+    EXPECT_EQ(s.height, 500);
+    s = FitStoredSize(1900, 1040, 1920, 1050, 2);  // stored at scale 1, now at 2
+    EXPECT_EQ(s.width, 960);
+    EXPECT_EQ(s.height, 525);
+    s = FitStoredSize(0, 0, 1280, 900, 1);
+    EXPECT_EQ(s.width, 450);
+    EXPECT_EQ(s.height, 600);
+}
+
+}  // namespace
