@@ -130,7 +130,12 @@ def take_variant(book, verse, key, rows, at):
     w = written_word(verse) if has_marker else None
     before = consonants(verse.last_raw())
     if has_marker and w is None:
-        what = "a reading after a pointed word" if read else "an empty reading after a pointed word"
+        if verse.last_word in verse.marked:
+            what = "a second reading for one written word"
+        elif read:
+            what = "a reading after a pointed word"
+        else:
+            what = "an empty reading after a pointed word"
         book.unplaced.append(Unplaced(key[0], key[1], what, before + (" " + read if read else "")))
         return after
     if not has_marker and not read:
