@@ -9,7 +9,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-san fuzz bench install clean
+.PHONY: all deps build run test test-san fuzz bench install clean book
 
 all: build
 
@@ -43,6 +43,12 @@ fuzz: deps
 
 bench: build
 	bash scripts/bench $(BUILD)
+
+# Regenerates resources/book/ from the source database (bibledit-data).
+OSHB ?= /usr/share/bibledit/databases/oshb.sqlite
+book:
+	@bash scripts/deps tools/genbook/packages.txt
+	python3 tools/genbook/genbook.py $(OSHB)
 
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,10 +1,10 @@
-#!/usr/bin/python3
 """Regenerates the volume's article sources (resources/book/) from the
 Westminster Leningrad Codex as Debian's bibledit-data package ships it.
 
-    apt-get download bibledit-data
-    dpkg-deb -x bibledit-data_*.deb /tmp/bibledit
-    tools/genbook/genbook.py /tmp/bibledit/usr/share/bibledit/databases/oshb.sqlite
+    make book                  # installs bibledit-data, then runs this
+    tools/genbook/genbook.py [oshb.sqlite]
+
+The database defaults to /usr/share/bibledit/databases/oshb.sqlite.
 
 Writes 003.txt (contents), 004.txt to 056.txt (the texts) and index.txt;
 001.txt (title page) and 002.txt (how to read) are written by hand. The
@@ -208,10 +208,17 @@ def write_checks(books):
     write("written-read.tsv", "\n".join(places) + "\n")
 
 
+DATABASE = "/usr/share/bibledit/databases/oshb.sqlite"
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) > 2 or sys.argv[1:2] in (["-h"], ["--help"]):
         raise SystemExit(__doc__)
-    db = sqlite3.connect(sys.argv[1])
+    path = sys.argv[1] if len(sys.argv) == 2 else DATABASE
+    if not os.path.isfile(path):
+        raise SystemExit("genbook: %s: no such file; install bibledit-data (make book does) or "
+                         "give the database's path" % path)
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
     os.makedirs(OUT, exist_ok=True)
     titles = {1: "שער", 2: "איך לקרוא", 3: "תוכן העניינים"}
     ranges = {}  # article: its chapter:verse range, for the contents
