@@ -2,6 +2,9 @@
 """The generator's reading of the source database (tools/genbook/source.py)
 on small hand-made books: written/read places in each of their shapes,
 sections, and what it refuses to guess at."""
+import collections
+import contextlib
+import io
 import os
 import sqlite3
 import sys
@@ -12,6 +15,7 @@ sys.dont_write_bytecode = True  # the tests leave the source tree as they found 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tools", "genbook"))
 
+import genbook  # noqa: E402
 import source  # noqa: E402
 
 SP, MAQAF, SOF = " ", "\u05be", "\u05c3"
@@ -87,6 +91,28 @@ class ReadRows(unittest.TestCase):
         self.assertEqual((book.setuma, book.petucha), (1, 1))
         self.assertEqual(source.chapter_counts(book), {1: 3, 2: 1})
         self.assertEqual(book.verses[(1, 1)], "אלה:")
+
+
+class Report(unittest.TestCase):
+    def test_says_what_was_marked_ended_and_left_out(self):
+        rows = (verse(1, 1, "שמלתך", SP, "", "/", "שִׂמְלֹתַ֛יִךְ", SP, SOF, "ס") +
+                verse(1, 2, "אָֽנֹכִ֖י", SP, "", "/", "", SP, "אם", SP, "", SP, SOF, "פ") +
+                verse(1, 3, "תֹּאמְרִ֥י", SP, "/", "אֵלַ֖י", SP, SOF, "ס"))
+        book = source.read_rows(rows)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            # Verse 1:3 ends its article; 1:2 is in none.
+            genbook.report(source.RUTH, "רות", book, {(1, 1), (1, 3)},
+                           collections.Counter({"rules": 1, "article ends": 1}))
+        self.assertEqual(out.getvalue().splitlines(), [
+            "Ruth: 3 verses; 3 written/read places marked (1 with both forms, 1 read only, "
+            "1 written only)",
+            "  sections turned into paragraph ends: 3 (2 setuma, 1 petucha), 1 as a rule, 1 at "
+            "an article's end",
+            "  not placed: an empty reading after a pointed word, 1 time, in 1:2",
+            "    (אנכי)",
+            "  not placed: 1 verse outside every article (1:2)",
+        ])
 
 
 class ReadBook(unittest.TestCase):

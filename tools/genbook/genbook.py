@@ -185,8 +185,8 @@ def report(number, hebrew, book, placed, tally):
             print("    (%s)" % ", ".join(words))
     missing = sorted(set(book.verses) - placed)
     if missing:
-        print("  not placed: %d verses outside every article (%s)" % (len(missing), " ".join(
-            "%d:%d" % k for k in missing)))
+        print("  not placed: %s outside every article (%s)" %
+              (counted(len(missing), "verse"), " ".join("%d:%d" % k for k in missing)))
 
 
 def write_checks(books):
