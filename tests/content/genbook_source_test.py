@@ -90,6 +90,10 @@ class ReadRows(unittest.TestCase):
         self.assertEqual(book.section_ends, {(1, 1), (1, 3)})
         self.assertEqual((book.setuma, book.petucha), (1, 1))
         self.assertEqual(source.chapter_counts(book), {1: 3, 2: 1})
+        # A verse without words is still counted, so the volume's test finds it missing.
+        book = source.read_rows(rows + verse(2, 2, SP))
+        self.assertEqual(source.chapter_counts(book), {1: 3, 2: 2})
+        self.assertEqual(len(book.verses), 4)
         self.assertEqual(book.verses[(1, 1)], "אלה:")
 
 

@@ -199,7 +199,7 @@ def write_checks(books):
               "# chapter, verse, written form, read form (an empty form: none).",
               "# The volume's tests look for each of them, marked, in its verse."]
     for hebrew, book in books:
-        verses.append("%s\tall\t%d" % (hebrew, len(book.verses)))
+        verses.append("%s\tall\t%d" % (hebrew, len(book.numbered)))
         for chapter, count in chapter_counts(book).items():
             verses.append("%s\t%d\t%d" % (hebrew, chapter, count))
         for p in book.pairs:

@@ -38,6 +38,7 @@ Unplaced = collections.namedtuple("Unplaced", "chapter verse what word")
 class Book:
     def __init__(self):
         self.verses = {}  # (chapter, verse): text
+        self.numbered = set()  # every (chapter, verse) that has a row
         self.section_ends = set()  # verses followed by a setuma or petucha
         self.setuma = 0
         self.petucha = 0
@@ -185,6 +186,7 @@ def read_rows(rows):
         else:
             verse.add(raw)
             at += 1
+    book.numbered = set(verses)
     for key, verse in verses.items():
         check_unmarked(book, key, verse)
         text = verse.text()
@@ -203,6 +205,7 @@ def read_book(db, number):
 
 
 def chapter_counts(book):
-    """{chapter: number of verses}, from the verses read."""
-    counts = collections.Counter(chapter for chapter, _ in book.verses)
+    """{chapter: number of verses} as the database numbers them, whether or
+    not the verses gave any text."""
+    counts = collections.Counter(chapter for chapter, _ in book.numbered)
     return dict(sorted(counts.items()))
