@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "platform/gdi/surface.h"
 #include "platform/res/restable.h"
 #include "platform/user/hooks.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {
@@ -53,7 +53,7 @@ const Volume& TheVolume() {
     static Volume volume = [] {
         VelmoraRegisterBuiltinResources();
         Volume v;
-        for (uint16_t n = kFirstArticle; n <= kLastArticle; ++n) {
+        for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
             uint8_t* text = LoadBookText(n, nullptr);
             if (!text) continue;
             v.texts.push_back(text);
@@ -131,7 +131,7 @@ void BM_Regexec(benchmark::State& state) {
 void BM_DecompressOtherArticles(benchmark::State& state) {
     TheVolume();
     for (auto _ : state) {
-        for (uint16_t n = kFirstArticle + 1; n <= kLastArticle; ++n) {
+        for (uint16_t n = kFirstArticle + 1; n <= kArticleCount; ++n) {
             uint8_t* text = LoadBookText(n, nullptr);
             benchmark::DoNotOptimize(text);
             free(text);

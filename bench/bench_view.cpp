@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "platform/gdi/surface.h"
 #include "platform/res/restable.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {
@@ -46,7 +46,7 @@ const Article& Largest() {
         VelmoraRegisterBuiltinResources();
         Article best;
         uint32_t bestLength = 0;
-        for (uint16_t n = kFirstArticle; n <= kLastArticle; ++n) {
+        for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
             BYTE* text = LoadBookText(n, nullptr);
             if (!text) continue;
             const uint32_t length = TextLength(text);

@@ -1,8 +1,6 @@
 #include "calendar/thisweek.h"
 
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
-#include "shell/settings.h"
 
 // The reading schedule of each kind of year, one entry per Sabbath from the
 // first Sabbath on or after 1 Tishri; the rest of each row stays 0.
@@ -204,8 +202,6 @@ uint16_t ThisWeekArticleFor(AbsoluteDay today, bool israel) {
     return PortionArticle(SabbathPortion(&schedule, saturday));
 }
 
-uint16_t ThisWeekArticle(AbsoluteDay today) { return ThisWeekArticleFor(today, IsInIsrael()); }
-
 // True when `text` begins with `prefix` (ASCII letters compared ignoring
 // case).
 static bool StartsWithIgnoringCase(const WCHAR* text, const char* prefix) {
@@ -219,34 +215,10 @@ static bool StartsWithIgnoringCase(const WCHAR* text, const char* prefix) {
     return true;
 }
 
-bool IsInIsrael() {
+bool IsIsraelTimeZone() {
     TIME_ZONE_INFORMATION zone{};
     GetTimeZoneInformation(&zone);
     zone.StandardName[31] = 0;
-    if (StartsWithIgnoringCase(zone.StandardName, "Israel") ||
-        StartsWithIgnoringCase(zone.StandardName, "Jerusalem"))
-        return true;
-    return ReadRegistryNumber(kMakerKey, u"Israel", 0) != 0;
-}
-
-void MakeArticleCurrent(uint16_t article, bool recompute) {
-    if (article != 0) {
-        AppState.Flags |= kFlagExplicitArticle;
-        if (article != AppState.Lesson) {
-            AppState.Lesson = article;
-            AppState.LastPosition = 0;
-        }
-        return;
-    }
-    if ((AppState.Flags & kFlagExplicitArticle) && !recompute) return;
-
-    GregorianDate today = LocalToday();
-    uint16_t week = ThisWeekArticle(GregorianToAbsolute(today.month, today.day, today.year));
-    // A week whose portion has no article opens article 1 at its top, also
-    // when the stored article was none.
-    if (week != AppState.Lesson || ArticleOrFirst(week) != week) {
-        AppState.LastPosition = 0;
-        AppState.Lesson = ArticleOrFirst(week);
-    }
-    AppState.Flags &= ~kFlagExplicitArticle;
+    return StartsWithIgnoringCase(zone.StandardName, "Israel") ||
+           StartsWithIgnoringCase(zone.StandardName, "Jerusalem");
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "app/volume.h"
 #include "calendar/hebcal.h"
 
 // Number of Sabbath entries in one schedule row.
@@ -67,22 +68,12 @@ uint16_t PortionArticle(int value);
 // without a schedule row gives article 1.
 uint16_t ThisWeekArticleFor(AbsoluteDay today, bool israel);
 
-// The same for the device's place (IsInIsrael).
-uint16_t ThisWeekArticle(AbsoluteDay today);
-
 // The article that opens for a computed one: article 1 stands in for none
-// (0) and for a number past the volume's 56 articles.
+// (0) and for a number past the volume's last article.
 inline uint16_t ArticleOrFirst(uint16_t article) {
-    return article == 0 || article > 56 ? 1 : article;
+    return article == 0 || article > kArticleCount ? 1 : article;
 }
 
-// True when the Israel schedule applies: the device's time zone is
-// Israel's, or the maker key's "Israel" value is nonzero.
-bool IsInIsrael();
-
-// Makes `article` current (0 = this week's). A nonzero article marks the
-// choice as explicit; article 0 keeps an explicit choice unless
-// `recompute`, otherwise selects this week's article and clears the mark.
-// LastPosition is reset whenever the current article changes; a week whose
-// portion has no article opens article 1 at its top.
-void MakeArticleCurrent(uint16_t article, bool recompute);
+// True when the device's time zone is Israel's (its standard name starts
+// with "Israel" or "Jerusalem").
+bool IsIsraelTimeZone();

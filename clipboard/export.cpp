@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
+#include "app/letters.h"
+#include "app/stop.h"
 #include "content/display.h"
 #include "content/records.h"
-#include "shell/appstate.h"
-#include "shell/settings.h"
 #include "view/textview.h"
 
 const char kRtfHeader[] =
@@ -200,7 +201,7 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
         } else {
             const bool hebrew = (r.style & kStyleHebrew) != 0;
             const unsigned spaces = RecordIndent(r.second);
-            DisplayBuffer.letterBase = hebrew ? AppState.font.FontAsciiBase : 0x61;
+            DisplayBuffer.letterBase = hebrew ? AppState.font.FontAsciiBase : kLetterBaseAscii;
             const WCHAR* converted =
                 r.textLength ? ConvertForDisplay(text + r.textOffset, &DisplayBuffer, r.textLength)
                              : u"";

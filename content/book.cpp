@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "content/palmdoc.h"
-#include "shell/appstate.h"
 
 namespace {
 

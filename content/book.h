@@ -16,13 +16,11 @@
 #pragma once
 #include <cstdint>
 
+#include "app/volume.h"
 #include "platform/api/windows.h"
 
 // LoadBookText's number for the index: 31767 + 1000 = resource 32767.
 constexpr uint16_t kIndexNumber = 31767;
-// The first and last article numbers.
-constexpr uint16_t kFirstArticle = 1;
-constexpr uint16_t kLastArticle = 56;
 
 // Result codes written to the optional code location.
 enum BookCode : int {

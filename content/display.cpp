@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/appstate.h"
+#include "app/appstate.h"
+#include "app/letters.h"
 
 DisplayBufferRecord DisplayBuffer;
 
@@ -61,15 +62,16 @@ WCHAR* ConvertForDisplay(const uint8_t* stored, DisplayBufferRecord* record, int
     if (stored) {
         for (; count < n && stored[count] != 0; ++count) {
             const uint8_t c = stored[count];
-            if (base != 0x61 && c >= 0x61 && c <= 0x7B)
-                out[count] = static_cast<WCHAR>(base + (c - 0x61));
-            else if (base != 0x61 && c == 0x7E)
+            if (base != kLetterBaseAscii && c >= kLetterCodeFirst && c <= kLetterCodeLast)
+                out[count] = static_cast<WCHAR>(base + (c - kLetterCodeFirst));
+            else if (base != kLetterBaseAscii && c == 0x7E)
                 out[count] = u'{';
             else
                 out[count] = c;
         }
     }
     out[count] = 0;
-    if (count > 0 && base != 0x61 && (AppState.Flags & kFlagReverse)) ReverseForDisplay(out, count);
+    if (count > 0 && base != kLetterBaseAscii && (AppState.Flags & kFlagReverse))
+        ReverseForDisplay(out, count);
     return out;
 }

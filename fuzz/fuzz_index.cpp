@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "index/indexview.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 namespace {
 

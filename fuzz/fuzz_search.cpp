@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "platform/gdi/surface.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/appstate.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 namespace {
 

@@ -3,16 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame.h"
 #include "index/indexview.h"
-#include "shell/mainwnd.h"
 
 ChooseSectionState ChooseSectionRecord;
 
 namespace {
 
-// FrameDialog: full screen without a menu bar, input panel down, with the
-// Done button unless the program runs full screen.
-constexpr DWORD kChooseSectionFrame = 0x1E;
 constexpr uint16_t kInitialLines = 100;
 
 // The client area less a vertical scroll bar on the right.
@@ -100,7 +97,7 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         s.dc = GetDC(dialog);
         NoteListRect(dialog);
         BuildIndexForDialog();
-        FrameDialog(dialog, kChooseSectionFrame);
+        FrameDialog(dialog, kFullScreenDialogFrame);
         return FALSE;
     case WM_ERASEBKGND:
         FillRect(reinterpret_cast<HDC>(wParam), &s.list,

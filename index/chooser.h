@@ -3,13 +3,14 @@
 #pragma once
 #include <cstdint>
 
+#include "app/appstate.h"
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 struct IndexView;
 
 // Dialog template of the Choose Section dialog.
-enum : int { kChooseSectionDialog = 118 };
+enum : int { kChooseSectionDialog = IDD_CHOOSE_SECTION };
 
 // The one state record of the dialog, cleared at every ChooseSection call.
 struct ChooseSectionState {

@@ -1,96 +1,24 @@
+// The index view: made for a rectangle and a font, an index text laid out
+// into lines, the shown part kept in range, its state saved and restored.
+// The text itself is read in indextext.cpp; painting and input are in
+// indexpaint.cpp and indexinput.cpp.
 #include "index/indexview.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "content/book.h"
+#include "app/stop.h"
 #include "content/display.h"
-#include "shell/settings.h"
+#include "index/index_internal.h"
 #include "view/textview.h"
 
 namespace {
 
-// Offsets are 16-bit: nothing beyond this byte of an index text is laid out.
-constexpr uint32_t kMaxIndexBytes = 0xFFFF;
 // Line positions are 16-bit: the list is never wider or taller than this.
 constexpr int32_t kMaxExtent = 0x7FFF;
 // The line table never grows past what a 16-bit count can hold.
 constexpr uint32_t kMaxIndexLines = 0xFF00;
 constexpr uint32_t kLineGrowth = 128;
-
-// The bookmark heading's label, "סימן" in the letter code, display order.
-constexpr uint8_t kBookmarkLabel[4] = {0x70, 0x6F, 0x6A, 0x72};
-constexpr uint8_t kBookmarkHeadingStyle = 0xC1;
-constexpr uint8_t kBookmarkEntryStyle = 0x81;
-
-// One record of an index text, as read in place.
-struct IndexRecord {
-    uint16_t code;
-    uint8_t style;
-    uint8_t level;
-    uint32_t textPos;  // first byte of the text
-    uint32_t textLen;  // bytes before its 0 (or before the end of the block)
-    uint32_t next;     // start of the following record
-};
-
-// Reads the record at `pos`. False at the end record (style 0) and where the
-// block ends before a whole header. Never reads at or past `limit`.
-bool ReadIndexRecord(const uint8_t* bytes, uint32_t limit, uint32_t pos, IndexRecord* r) {
-    if (pos >= limit || limit - pos < 4) return false;
-    const uint8_t style = bytes[pos + 2];
-    if (style == 0) return false;
-    r->code = static_cast<uint16_t>(bytes[pos] | (bytes[pos + 1] << 8));
-    r->style = style;
-    r->level = bytes[pos + 3];
-    r->textPos = pos + 4;
-    uint32_t end = r->textPos;
-    while (end < limit && bytes[end] != 0) ++end;
-    r->textLen = end - r->textPos;
-    r->next = end + 1;
-    return true;
-}
-
-uint32_t IndexLimit(const IndexText* text) {
-    return text->size < kMaxIndexBytes ? text->size : kMaxIndexBytes;
-}
-
-// Bytes of the records of `text` before its end record.
-uint32_t RecordBytes(const IndexText* text) {
-    const uint32_t limit = text->size;
-    IndexRecord r;
-    uint32_t pos = 0;
-    while (ReadIndexRecord(text->bytes, limit, pos, &r)) pos = r.next < limit ? r.next : limit;
-    return pos;
-}
-
-bool FindArticleRecord(const IndexText* text, uint16_t article, IndexRecord* found) {
-    if (!text) return false;
-    const uint16_t code = static_cast<uint16_t>(kIndexArticle + article);
-    IndexRecord r;
-    for (uint32_t pos = 0; ReadIndexRecord(text->bytes, text->size, pos, &r); pos = r.next) {
-        if (r.code == code) {
-            *found = r;
-            return true;
-        }
-    }
-    return false;
-}
-
-uint8_t* PutRecordHeader(uint8_t* out, uint16_t code, uint8_t style, uint8_t level) {
-    out[0] = static_cast<uint8_t>(code & 0xFF);
-    out[1] = static_cast<uint8_t>(code >> 8);
-    out[2] = style;
-    out[3] = level;
-    return out + 4;
-}
-
-// The letter base of the shared display conversion, set around measuring
-// and drawing of index text and put back afterwards.
-int32_t SwapLetterBase(int32_t base) {
-    const int32_t old = DisplayBuffer.letterBase;
-    DisplayBuffer.letterBase = base;
-    return old;
-}
 
 int32_t FontHeight(HDC dc) {
     TEXTMETRICW tm;
@@ -101,39 +29,6 @@ int32_t FontHeight(HDC dc) {
 
 int32_t ClampExtent(int64_t extent) {
     return extent < 0 ? 0 : extent > kMaxExtent ? kMaxExtent : static_cast<int32_t>(extent);
-}
-
-bool IsShown(const IndexLine& line) { return (line.flags & kIndexShown) != 0; }
-
-// The first line to paint: the one after `topRow` shown lines.
-uint32_t FirstPaintedLine(const IndexView* view) {
-    uint32_t i = 0;
-    uint32_t passed = 0;
-    while (i < view->lineCount && passed < view->topRow) {
-        if (IsShown(view->lines[i])) ++passed;
-        ++i;
-    }
-    return i;
-}
-
-bool HasLines(const IndexView* view) {
-    return view && view->text && view->lines && view->lineCount > 0;
-}
-
-void DrawRowIcon(IndexView* view, HDC memory, const IndexLine& line, int32_t rowY) {
-    HBITMAP bitmap;
-    if (line.code & kIndexHeading)
-        bitmap = AppState.indexBitmaps[(line.flags & kIndexUnfolded) ? 1 : 0];
-    else
-        bitmap = AppState.indexBitmaps[2];
-    if (!bitmap || !memory) return;
-    const int32_t left = line.x + line.width + kIndexIconGap;
-    const int32_t offset = (line.height - kIndexIconSize) / 2;
-    const int32_t top = rowY + (offset > 0 ? offset : 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    StretchBlt(view->dc, left, top, kIndexIconSize, kIndexIconSize, memory, 0, 0, kIndexIconSize,
-               kIndexIconSize, SRCCOPY);
-    SelectObject(memory, old);
 }
 
 // Grows the line table by kLineGrowth entries. False (entry `at` zeroed)
@@ -157,79 +52,16 @@ bool GrowLines(IndexView* view, uint32_t at) {
 
 }  // namespace
 
-IndexText* MakeIndexText(uint8_t* bytes, uint32_t size) {
-    if (!bytes) return nullptr;
-    IndexText* text = static_cast<IndexText*>(malloc(sizeof(IndexText)));
-    if (!text) {
-        free(bytes);
-        return nullptr;
-    }
-    text->bytes = bytes;
-    text->size = size;
-    return text;
+// The letter base of the shared display conversion, set around measuring
+// and drawing of index text and put back afterwards.
+int32_t SwapLetterBase(int32_t base) {
+    const int32_t old = DisplayBuffer.letterBase;
+    DisplayBuffer.letterBase = base;
+    return old;
 }
 
-void FreeIndexText(IndexText* text) {
-    if (!text) return;
-    free(text->bytes);
-    free(text);
-}
-
-IndexText* LoadIndexText() {
-    BYTE* bytes = LoadBookText(kIndexNumber, nullptr);
-    if (!bytes) return nullptr;
-    // The decompressed size is the container's D (big-endian, bytes 8 and 9
-    // of the resource); the block holds D bytes and zero padding.
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(kIndexNumber + 1000), RT_RCDATA);
-    HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const BYTE* raw = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
-    if (!raw || SizeofResource(module, found) < 10) {
-        free(bytes);
-        return nullptr;
-    }
-    const uint32_t size = static_cast<uint32_t>((raw[8] << 8) | raw[9]);
-    return MakeIndexText(bytes, size);
-}
-
-IndexText* AddBookmarkSection(IndexText* text) {
-    const uint16_t* list = AppState.bookmarks;
-    const uint16_t count = AppState.bookmarkCount;
-    if (!list || count == 0 || list[0] == 0) return text;
-
-    // First pass: the size of the section.
-    uint32_t sectionSize = 4 + sizeof kBookmarkLabel + 1;
-    IndexRecord r;
-    for (uint16_t i = 0; i < count && list[i] != 0; ++i) {
-        const uint16_t article = list[i];
-        if (article < kFirstArticle || article > kLastArticle) continue;
-        if (FindArticleRecord(text, article, &r)) sectionSize += 5 + r.textLen;
-    }
-    const uint32_t indexSize = text ? RecordBytes(text) : 0;
-    const uint32_t total = sectionSize + indexSize + 5;
-    uint8_t* joined = static_cast<uint8_t*>(malloc(total));
-    IndexText* result = joined ? MakeIndexText(joined, total) : nullptr;
-    if (!result) return text;
-
-    // Second pass: the heading, the bookmarked entries, the index, the end.
-    uint8_t* out = PutRecordHeader(joined, kBookmarkHeadingCode, kBookmarkHeadingStyle, 1);
-    memcpy(out, kBookmarkLabel, sizeof kBookmarkLabel);
-    out += sizeof kBookmarkLabel;
-    *out++ = 0;
-    for (uint16_t i = 0; i < count && list[i] != 0; ++i) {
-        const uint16_t article = list[i];
-        if (article < kFirstArticle || article > kLastArticle) continue;
-        if (!FindArticleRecord(text, article, &r)) continue;
-        out = PutRecordHeader(out, static_cast<uint16_t>(kIndexArticle + article),
-                              kBookmarkEntryStyle, 2);
-        memcpy(out, text->bytes + r.textPos, r.textLen);
-        out += r.textLen;
-        *out++ = 0;
-    }
-    if (indexSize) memcpy(out, text->bytes, indexSize);
-    memset(out + indexSize, 0, 5);
-    FreeIndexText(text);
-    return result;
+bool HasLines(const IndexView* view) {
+    return view && view->text && view->lines && view->lineCount > 0;
 }
 
 IndexView* CreateIndexView(HDC dc, const RECT* rect, const FontSettings* font, uint16_t capacity) {
@@ -438,173 +270,6 @@ void RevealArticle(IndexView* view, uint16_t article) {
             ShowRecordLines(view, static_cast<uint16_t>(i), -1);
         }
     }
-}
-
-HFONT CreateStyleFont(IndexView* view, uint8_t key) {
-    LOGFONTW lf;
-    memset(&lf, 0, sizeof lf);
-    int32_t height = view->font.FontSize;
-    if (key & 0x04)
-        height = height ? height * 5 / 4 : 20;
-    else if (key & 0x02)
-        height = height ? height * 6 / 8 : 14;
-    lf.lfHeight = height;
-    lf.lfWeight = (key & 0x08) ? FW_BOLD : FW_NORMAL;
-    if (view->font.FontName[0]) memcpy(lf.lfFaceName, view->font.FontName, sizeof lf.lfFaceName);
-    HFONT font = CreateFontIndirectW(&lf);
-    if (!font) return nullptr;
-    IndexFontNode* node = static_cast<IndexFontNode*>(malloc(sizeof(IndexFontNode)));
-    if (!node) {
-        DeleteObject(font);
-        return nullptr;
-    }
-    node->next = view->fonts;
-    node->font = font;
-    node->key = key;
-    view->fonts = node;
-    return font;
-}
-
-HFONT SelectStyleFont(IndexView* view, uint8_t style, int setColour) {
-    const uint8_t key = style & kIndexFontKeyMask;
-    HFONT font = nullptr;
-    for (IndexFontNode* node = view->fonts; node; node = node->next) {
-        if (node->key == key && node->font) {
-            font = node->font;
-            break;
-        }
-    }
-    if (!font) font = CreateStyleFont(view, key);
-    if (setColour) SetTextColor(view->dc, (key & 0x0C) == 0x0C ? RGB(0, 0, 255) : RGB(0, 0, 0));
-    if (!font) return nullptr;
-    return static_cast<HFONT>(SelectObject(view->dc, font));
-}
-
-int32_t PaintIndex(IndexView* view, int clearFirst) {
-    if (!HasLines(view)) return -1;
-    view->rowsPainted = 0;
-    int32_t remaining = view->height;
-    if (view->topRow > view->shownRows) view->topRow = view->largestTopRow;
-    uint32_t i = FirstPaintedLine(view);
-    int32_t rowY = view->y;
-
-    const COLORREF oldColour = GetTextColor(view->dc);
-    const int32_t oldBase = SwapLetterBase(view->font.FontAsciiBase);
-    uint8_t fontKey = view->lines[i].flags & kIndexFontKeyMask;
-    HFONT oldFont = SelectStyleFont(view, view->lines[i].flags, 1);
-    if (clearFirst)
-        FillWithStockBrush(view->dc, view->x, view->y, view->width, view->height, WHITE_BRUSH);
-
-    HDC memory = CreateCompatibleDC(view->dc);
-    bool iconDrawn = false;
-    uint16_t iconCode = 0;
-    for (; i < view->lineCount; ++i) {
-        const IndexLine& line = view->lines[i];
-        if (!IsShown(line)) continue;
-        if (line.height > remaining) break;
-        const uint8_t key = line.flags & kIndexFontKeyMask;
-        if (key != fontKey) {
-            SelectStyleFont(view, line.flags, 1);
-            fontKey = key;
-        }
-        if (!iconDrawn || line.code != iconCode) {
-            DrawRowIcon(view, memory, line, rowY);
-            iconDrawn = true;
-            iconCode = line.code;
-        }
-        DrawRun(view->dc, view->text->bytes + line.offset, line.length, line.x, rowY, line.width,
-                line.height);
-        rowY += line.height;
-        remaining -= line.height;
-        ++view->rowsPainted;
-    }
-    if (memory) DeleteDC(memory);
-    if (oldFont) SelectObject(view->dc, oldFont);
-    SetTextColor(view->dc, oldColour);
-    SwapLetterBase(oldBase);
-    return 0;
-}
-
-int32_t TapIndex(IndexView* view, int32_t x, int32_t y) {
-    if (!HasLines(view)) return 0;
-    if (x < view->x || x > view->x + view->width || y < view->y || y > view->y + view->height)
-        return 0;
-    if (view->topRow > view->shownRows) view->topRow = view->largestTopRow;
-    int32_t rowBottom = view->y;
-    int32_t remaining = view->height;
-    uint32_t hit = view->lineCount;
-    for (uint32_t i = FirstPaintedLine(view); i < view->lineCount; ++i) {
-        const IndexLine& line = view->lines[i];
-        if (!IsShown(line)) continue;
-        if (line.height > remaining) break;
-        remaining -= line.height;
-        rowBottom += line.height;
-        if (y <= rowBottom) {
-            hit = i;
-            break;
-        }
-    }
-    if (hit == view->lineCount) return kIndexTapBelowRows;
-
-    const IndexLine& line = view->lines[hit];
-    if (x >= line.x && x <= line.x + line.width + kIndexTapSlack) {
-        if (line.code & kIndexArticle) return line.code & kIndexNumberMask;
-        return ToggleGroup(view, static_cast<uint16_t>(hit));
-    }
-    if ((line.code & kIndexHeading) && x > line.x + line.width)
-        return ToggleGroup(view, static_cast<uint16_t>(hit));
-    return 0;
-}
-
-int32_t ToggleGroup(IndexView* view, uint16_t heading) {
-    if (!HasLines(view) || heading >= view->lineCount) return 0;
-    IndexLine* lines = view->lines;
-    const uint16_t code = lines[heading].code;
-    const bool folding = (lines[heading].flags & kIndexUnfolded) != 0;
-
-    // Every line of the heading's record carries the same mark, so its icon
-    // (drawn on the record's first line) follows whichever line was tapped.
-    for (int32_t i = heading; i >= 0 && lines[i].code == code; --i)
-        lines[i].flags ^= kIndexUnfolded;
-    for (uint32_t i = heading + 1u; i < view->lineCount && lines[i].code == code; ++i)
-        lines[i].flags ^= kIndexUnfolded;
-
-    const uint16_t shownBefore = view->shownRows;
-    int32_t threshold = IndexLineIndent(view, &lines[heading + 1]);
-    for (uint32_t q = heading + 1u; q < view->lineCount; ++q) {
-        IndexLine& line = lines[q];
-        const int32_t indent = IndexLineIndent(view, &line);
-        if (indent < threshold) break;
-        if ((line.code & kIndexNumberMask) == (code & kIndexNumberMask) && indent == threshold) {
-            threshold = IndexLineIndent(view, &lines[q + 1]);
-            continue;
-        }
-        if (folding) {
-            if (IsShown(line)) {
-                line.flags &= static_cast<uint8_t>(~kIndexShown);
-                --view->shownRows;
-            }
-        } else if (!IsShown(line) && indent == threshold) {
-            line.flags |= kIndexShown;
-            ++view->shownRows;
-        }
-    }
-    if (view->shownRows != shownBefore) ComputeLargestTopRow(view);
-    PaintIndex(view, 1);
-    return -static_cast<int32_t>(code & kIndexNumberMask);
-}
-
-int32_t ScrollIndex(IndexView* view, int32_t rows, int repaint, int clamp) {
-    if (!view) return -1;
-    int32_t top = view->topRow + rows;
-    if (top < 0)
-        top = 0;
-    else if ((clamp || top > view->shownRows) && top > view->largestTopRow)
-        top = view->largestTopRow;
-    if (repaint == 1 && top == view->topRow) return 1;
-    view->topRow = static_cast<uint16_t>(top);
-    if (repaint) return PaintIndex(view, 1);
-    return 1;
 }
 
 int32_t ResizeIndexView(IndexView* view, int32_t width, int32_t height) {

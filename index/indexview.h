@@ -18,8 +18,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/appstate.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 // A decompressed index: `size` bytes at `bytes`. Both blocks are malloc'ed
 // and belong to whoever holds the IndexText (FreeIndexText releases them).

@@ -1,10 +1,10 @@
 #include "index/navigation.h"
 
+#include "app/appstate.h"
+#include "app/notify.h"
+#include "app/settings.h"
 #include "calendar/thisweek.h"
 #include "content/book.h"
-#include "shell/app.h"
-#include "shell/appstate.h"
-#include "shell/mainwnd.h"
 #include "view/textview.h"
 
 namespace {
@@ -28,6 +28,32 @@ void SetBackLinkShown(TextView* view, bool shown) {
 }
 
 }  // namespace
+
+bool IsInIsrael() { return IsIsraelTimeZone() || ReadRegistryNumber(kMakerKey, u"Israel", 0) != 0; }
+
+uint16_t ThisWeekArticle(AbsoluteDay today) { return ThisWeekArticleFor(today, IsInIsrael()); }
+
+void MakeArticleCurrent(uint16_t article, bool recompute) {
+    if (article != 0) {
+        AppState.Flags |= kFlagExplicitArticle;
+        if (article != AppState.Lesson) {
+            AppState.Lesson = article;
+            AppState.LastPosition = 0;
+        }
+        return;
+    }
+    if ((AppState.Flags & kFlagExplicitArticle) && !recompute) return;
+
+    GregorianDate today = LocalToday();
+    uint16_t week = ThisWeekArticle(GregorianToAbsolute(today.month, today.day, today.year));
+    // A week whose portion has no article opens article 1 at its top, also
+    // when the stored article was none.
+    if (week != AppState.Lesson || ArticleOrFirst(week) != week) {
+        AppState.LastPosition = 0;
+        AppState.Lesson = ArticleOrFirst(week);
+    }
+    AppState.Flags &= ~kFlagExplicitArticle;
+}
 
 RECT ReadingViewRect(int width, int height) {
     const int g = AppState.SurroundingGutter;
@@ -66,12 +92,6 @@ int CreateReadingView(HWND window) {
     return 0;
 }
 
-int OnMainWindowCreate(HWND window) {
-    AppState.mainWindow = window;
-    CreateMenuBar();
-    return CreateReadingView(window);
-}
-
 void ResizeReadingView(HWND window, LPARAM size) {
     TextView* view = AppState.view;
     if (!view) return;
@@ -102,7 +122,7 @@ int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHisto
     SetViewText(view, text, 1);
     view->topLine = topLine;
     RepaintView(window, kPaintAll);
-    UpdateBookmarkCheck(window);
+    NotifyArticleChanged(window);
     return 0;
 }
 

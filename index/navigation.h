@@ -4,17 +4,31 @@
 #pragma once
 #include <cstdint>
 
+#include "app/volume.h"
+#include "calendar/hebcal.h"
 #include "platform/api/windows.h"
 
-// Number of articles in the volume; Next and Previous wrap around it.
-enum : uint16_t { kArticleCount = 56 };
 // Paint flags: paint the page; clear the page rectangle first.
 enum : uint32_t { kPaintPage = 0x1, kPaintClear = 0x100, kPaintAll = 0x1FF };
 
+// Makes `article` current (0 = this week's). A nonzero article marks the
+// choice as explicit; article 0 keeps an explicit choice unless
+// `recompute`, otherwise selects this week's article and clears the mark.
+// LastPosition is reset whenever the current article changes; a week whose
+// portion has no article opens article 1 at its top.
+void MakeArticleCurrent(uint16_t article, bool recompute);
+
+// True when the Israel schedule applies: the device's time zone is
+// Israel's, or the maker key's "Israel" value is nonzero.
+bool IsInIsrael();
+
+// This week's article (ThisWeekArticleFor) for the device's place.
+uint16_t ThisWeekArticle(AbsoluteDay today);
+
 // Opens `article` (0 = this week's) at `topLine`. With `recordHistory`
 // the article left behind becomes the back link's target; without, the
-// history is cleared. 0 = opened; 1 = the text cannot be loaded (the view
-// keeps its article and the current article and Flags are put back).
+// history is cleared. Announces the change (NotifyArticleChanged). 0 = opened; 1 = the text cannot
+// be loaded (the view keeps its article and the current article and Flags are put back).
 int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHistory);
 
 // The current article plus `step`, wrapping 57 to 1 and 0 to 56.
@@ -26,9 +40,6 @@ int PreviousArticle(HWND window);
 // LastPosition. 0 = created; nonzero = no view, or the article cannot be
 // loaded ("Resource not found").
 int CreateReadingView(HWND window);
-
-// WM_CREATE: stores the main window, builds the bar, creates the view.
-int OnMainWindowCreate(HWND window);
 
 // WM_SIZE: follows the client size (low word width, high word height).
 void ResizeReadingView(HWND window, LPARAM size);

@@ -1,5 +1,6 @@
 # The resource script: every resources/ui/*.rc (with the headers it
-# includes and the bitmap sources in resources/bitmaps/) compiled by
+# includes, app/resource_ids.h among them, whose numbers the program uses
+# too, and the bitmap sources in resources/bitmaps/) compiled by
 # velmora_rc into one table, kUiResources. With no script yet the table is
 # empty.
 file(GLOB _ui_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.rc)
@@ -12,8 +13,9 @@ add_custom_command(
   OUTPUT ${_ui_cpp}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND velmora_rc -o ${_ui_cpp} -t kUiResources -I ${CMAKE_CURRENT_SOURCE_DIR}/ui
-          -I ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps ${_ui_scripts}
+          -I ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps -I ${CMAKE_SOURCE_DIR} ${_ui_scripts}
   DEPENDS velmora_rc ${_ui_scripts} ${_ui_headers} ${_ui_images}
+          ${CMAKE_SOURCE_DIR}/app/resource_ids.h
   COMMENT "Compiling the resource script (resources/ui)"
   VERBATIM)
 # velmora_resources lives in the top directory, so the rule reaches it

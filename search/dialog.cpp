@@ -4,14 +4,12 @@
 // which Hebrew paragraphs are stored and matched.
 #include <cstdlib>
 
+#include "app/appstate.h"
+#include "app/letters.h"
 #include "content/display.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 
 namespace {
-
-constexpr WCHAR kUnicodeAlef = 0x05D0;
-constexpr int kLetters = 27;
 
 // What the dialog holds while it is open.
 struct SearchDialogState {
@@ -26,13 +24,13 @@ SearchDialogState DialogState;
 
 // The display font's character for letter code `code` (0x61 to 0x7B).
 WCHAR LetterChar(uint8_t code) {
-    return static_cast<WCHAR>(AppState.font.FontAsciiBase + code - 0x61);
+    return static_cast<WCHAR>(AppState.font.FontAsciiBase + code - kLetterCodeFirst);
 }
 
 // True for a Hebrew letter as the display font codes it.
 bool IsFontLetter(WCHAR c) {
     const int32_t base = AppState.font.FontAsciiBase;
-    return c >= base && c < base + kLetters;
+    return c >= base && c < base + kLetterCount;
 }
 
 // Replaces the selection with `c` and puts the caret before it. A box that
@@ -72,8 +70,8 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
             DialogState.swallowBackspace = false;
             return 0;
         }
-        if (c >= kUnicodeAlef && c < kUnicodeAlef + kLetters)
-            c = LetterChar(static_cast<uint8_t>(c - kUnicodeAlef + 0x61));
+        if (c >= kUnicodeAlef && c < kUnicodeAlef + kLetterCount)
+            c = LetterChar(static_cast<uint8_t>(c - kUnicodeAlef + kLetterCodeFirst));
         const WCHAR after = CharAfterCaret(edit);
         if (IsFontLetter(c) || (c == u' ' && IsFontLetter(after))) {
             InsertBeforeCaret(edit, c);

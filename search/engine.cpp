@@ -8,22 +8,20 @@
 #include <emmintrin.h>
 #endif
 
+#include "app/appstate.h"
+#include "app/letters.h"
+#include "app/notify.h"
+#include "app/stop.h"
 #include "calendar/thisweek.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "index/navigation.h"
 #include "search/search.h"
-#include "shell/appstate.h"
-#include "shell/mainwnd.h"
-#include "shell/settings.h"
 
 namespace {
 
 constexpr uint8_t kAnyByte = '?';
 constexpr uint8_t kAnyRun = '*';
-constexpr uint8_t kFirstCode = 0x61;
-constexpr int kLetters = 27;
-constexpr WCHAR kUnicodeAlef = 0x05D0;
 
 // What the scan for candidate match ends compares: the pattern's last byte
 // at the candidate e and the nearest literal byte before it that must stand
@@ -227,14 +225,14 @@ int ShowHit(TextView* view, uint16_t r, int32_t m) {
     view->hitStart = static_cast<uint16_t>(r - m + 1);
     view->hitEnd = static_cast<uint16_t>(r + 1);
     PaintPage(view, 1);
-    UpdateBookmarkCheck(AppState.mainWindow);
+    NotifyArticleChanged(AppState.mainWindow);
     PaintHeadingBanner(view);
     return 1;
 }
 
 }  // namespace
 
-const char KeyLetterCodes[28] = "abcdefghijlkmonqprsutwvxyz{";
+const char KeyLetterCodes[kLetterCount + 1] = "abcdefghijlkmonqprsutwvxyz{";
 
 void ConvertSearchText(const WCHAR* typed) {
     uint8_t* out = AppState.SearchString;
@@ -242,12 +240,12 @@ void ConvertSearchText(const WCHAR* typed) {
     const int32_t base = AppState.font.FontAsciiBase;
     for (const WCHAR* c = typed; c && *c && n < kSearchStringMax; ++c) {
         const int32_t ch = *c;
-        if (ch >= base && ch < base + kLetters) {
-            out[n++] = static_cast<uint8_t>(ch - base + kFirstCode);
-        } else if (ch >= kUnicodeAlef && ch < kUnicodeAlef + kLetters) {
+        if (ch >= base && ch < base + kLetterCount) {
+            out[n++] = static_cast<uint8_t>(ch - base + kLetterCodeFirst);
+        } else if (ch >= kUnicodeAlef && ch < kUnicodeAlef + kLetterCount) {
             // A Hebrew letter from the desktop keyboard, whatever the
             // display font's letter base.
-            out[n++] = static_cast<uint8_t>(ch - kUnicodeAlef + kFirstCode);
+            out[n++] = static_cast<uint8_t>(ch - kUnicodeAlef + kLetterCodeFirst);
         } else if (ch == ' ' && c[1] == ' ') {
             continue;
         } else {
@@ -308,10 +306,10 @@ int SearchAgain(HWND owner) {
     // The following articles in number order, 56 wrapping to 1; a current
     // article outside the volume lets every article be searched once.
     const uint16_t current = AppState.Lesson;
-    const bool inVolume = current >= kFirstArticle && current <= kLastArticle;
-    for (int k = 1; k <= kLastArticle; ++k) {
+    const bool inVolume = current >= kFirstArticle && current <= kArticleCount;
+    for (int k = 1; k <= kArticleCount; ++k) {
         const uint16_t n =
-            static_cast<uint16_t>(inVolume ? (current - 1 + k) % kLastArticle + 1 : k);
+            static_cast<uint16_t>(inVolume ? (current - 1 + k) % kArticleCount + 1 : k);
         if (n == current) break;
         ArticleText* text = LoadBookText(n, nullptr);
         if (!text) continue;

@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "app/letters.h"
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
 #include "view/textview.h"
 
@@ -17,9 +19,9 @@
 constexpr int kSearchStringMax = 33;
 
 // Dialog template, edit box and keyboard bitmap of the search dialog.
-constexpr int kSearchDialogId = 115;
-constexpr int kSearchEditId = 1013;
-constexpr int kKeyboardBitmapId = 119;
+constexpr int kSearchDialogId = IDD_SEARCH;
+constexpr int kSearchEditId = IDC_SEARCH_EDIT;
+constexpr int kKeyboardBitmapId = IDB_KEYBOARD;
 
 // The keyboard picture: three rows of nine keys and a fourth row whose
 // middle is the space bar, in bitmap pixels.
@@ -37,7 +39,7 @@ constexpr int kKeyboardTopDlu = 71;
 
 // The letter code of each key position 1 to 27 (position k takes byte
 // k - 1); position 0 is the space bar.
-extern const char KeyLetterCodes[28];
+extern const char KeyLetterCodes[kLetterCount + 1];
 
 // One record of an article text: its style byte and the 0 byte that ends
 // its string. The first text byte is start + 2.

@@ -2,10 +2,11 @@
 // Check For Updates, which opens the maker's update page in the browser
 // with the program's identity and version in the query.
 #pragma once
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
 
 // The owner-drawn link button of dialog 103.
-enum : int { kAboutLinkButton = 1025 };
+enum : int { kAboutLinkButton = IDC_ABOUT_LINK };
 
 // The maker's web server, shared by the link and the update address.
 extern const WCHAR kMakerHost[];        // u"velmora.example.org"

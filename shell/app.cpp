@@ -2,21 +2,25 @@
 
 #include <cstring>
 
-#include "calendar/thisweek.h"
-#include "shell/appstate.h"
+#include "app/appstate.h"
+#include "app/notify.h"
+#include "app/resource_ids.h"
+#include "app/settings.h"
+#include "app/stop.h"
+#include "index/navigation.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
-#include "shell/settings.h"
+#include "shell/session.h"
 #include "view/textview.h"
 
 const WCHAR kMainWindowName[] = u"Velmora";
 
 namespace {
 
-constexpr int kMenuResource = 102;    // menu 102 and menu-bar record 102
-constexpr int kToolBitmap = 114;      // seven 16 x 16 tool images
-constexpr int kAcceleratorTable = 3;  // the resources hold none
-constexpr int kIconResource = 101;
+constexpr int kMenuResource = IDR_MENUBAR;  // the menu and the menu-bar record
+constexpr int kToolBitmap = IDB_TOOLS;      // seven 16 x 16 tool images
+constexpr int kAcceleratorTable = 3;        // the resources hold none
+constexpr int kIconResource = IDI_VELMORA;
 constexpr UINT kCommandBarId = 1;
 constexpr DWORD kFullScreenFlags = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON;
 
@@ -26,7 +30,7 @@ LPCWSTR const kTooltips[8] = {
     u"Choose Font", u"Search",           u"Search Again", u"Choose Article",
 };
 
-// Tool buttons in bar order; button i shows image i of bitmap 114.
+// Tool buttons in bar order; button i shows image i of the tool bitmap.
 TBBUTTON MakeButton(int image, int command) {
     TBBUTTON b = {};
     b.iBitmap = image;
@@ -169,6 +173,10 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     memset(&AppState, 0, sizeof AppState);
     AppState.instance = instance;
     ResetSettingsState();
+    // The lower layers stop the program and announce a new current article
+    // through these hooks instead of calling up into the shell.
+    SetStopHook(SaveSettingsAndQuit);
+    SetArticleChangedHandler(UpdateBookmarkCheck);
 
     IgnoreActivate = ReadRegistryNumber(kMakerKey, u"IgnoreActivate", 0);
     FullScreen = ReadRegistryNumber(kMakerKey, u"FullScreen", 0);

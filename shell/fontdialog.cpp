@@ -3,17 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame.h"
+#include "app/letters.h"
 #include "shell/mainwnd.h"
 
 FontFamilyListRecord FontFamilyList = {nullptr, &FontFamilyList.head, nullptr, 0};
 FontDialogState FontDialogRecord;
-WCHAR SampleText[28];
+WCHAR SampleText[kLetterCount + 1];
 
 namespace {
-
-// FrameDialog: full screen without a menu bar, input panel down, with the
-// Done button unless the program runs full screen.
-constexpr DWORD kFontDialogFrame = 0x1E;
 
 // The sizes offered, in this order (the list is not sorted).
 constexpr int32_t kSizes[] = {10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 52, 72};
@@ -87,13 +85,13 @@ void DeleteSampleFont(HWND dialog) {
 
 void CheckBase(HWND dialog, int32_t base) {
     switch (base) {
-    case 0x61:
+    case kLetterBaseAscii:
         CheckDlgButton(dialog, kFontBase61, BST_CHECKED);
         break;
-    case 0xE0:
+    case kLetterBaseLatin1:
         CheckDlgButton(dialog, kFontBaseE0, BST_CHECKED);
         break;
-    case 0x5D0:
+    case kLetterBaseHebrew:
         CheckDlgButton(dialog, kFontBase5D0, BST_CHECKED);
         break;
     default:
@@ -161,8 +159,9 @@ void FreeFontList() {
 }
 
 void SetSampleText(HWND dialog, int32_t base) {
-    for (int i = 0; i < 27; ++i) SampleText[i] = static_cast<WCHAR>(base + 26 - i);
-    SampleText[27] = 0;
+    for (int i = 0; i < kLetterCount; ++i)
+        SampleText[i] = static_cast<WCHAR>(base + kLetterCount - 1 - i);
+    SampleText[kLetterCount] = 0;
     SetDlgItemTextW(dialog, kFontSample, SampleText);
 }
 
@@ -170,12 +169,12 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
     FontDialogState& s = FontDialogRecord;
     HWND parent = GetParent(dialog);
     HDC dc = GetDC(parent);
-    FrameDialog(dialog, kFontDialogFrame);
+    FrameDialog(dialog, kFullScreenDialogFrame);
 
     FreeFontList();
     memset(&s, 0, sizeof s);
     s.record = record;
-    if (record->FontAsciiBase == 0) record->FontAsciiBase = 0x5D0;
+    if (record->FontAsciiBase == 0) record->FontAsciiBase = kLetterBaseHebrew;
     SetSampleText(dialog, record->FontAsciiBase);
     CheckBase(dialog, record->FontAsciiBase);
 
@@ -235,7 +234,7 @@ void ApplyFontSelection(HWND dialog, int mode) {
             CheckDlgButton(dialog, kFontBaseE0, BST_UNCHECKED);
             CheckDlgButton(dialog, kFontBase61, BST_UNCHECKED);
             CheckDlgButton(dialog, kFontBase5D0, BST_CHECKED);
-            if (!(mode & kApplyCommit)) SetSampleText(dialog, 0x5D0);
+            if (!(mode & kApplyCommit)) SetSampleText(dialog, kLetterBaseHebrew);
         }
     }
 
@@ -244,11 +243,11 @@ void ApplyFontSelection(HWND dialog, int mode) {
         if (!record) return;
         if (s.sample.lfHeight != 0) record->FontSize = s.sample.lfHeight;
         if (IsDlgButtonChecked(dialog, kFontBaseE0) == BST_CHECKED)
-            record->FontAsciiBase = 0xE0;
+            record->FontAsciiBase = kLetterBaseLatin1;
         else if (IsDlgButtonChecked(dialog, kFontBase61) == BST_CHECKED)
-            record->FontAsciiBase = 0x61;
+            record->FontAsciiBase = kLetterBaseAscii;
         else if (IsDlgButtonChecked(dialog, kFontBase5D0) == BST_CHECKED)
-            record->FontAsciiBase = 0x5D0;
+            record->FontAsciiBase = kLetterBaseHebrew;
         if (s.sample.lfFaceName[0] != 0)
             CopyFaceName(record->FontName, s.sample.lfFaceName, LF_FACESIZE);
         return;
@@ -282,15 +281,15 @@ BOOL FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             ApplyFontSelection(dialog, kApplyCheckCharset);
             return FALSE;
         case kFontBase61:
-            SetSampleText(dialog, 0x61);
+            SetSampleText(dialog, kLetterBaseAscii);
             ApplyFontSelection(dialog, 0);
             return FALSE;
         case kFontBaseE0:
-            SetSampleText(dialog, 0xE0);
+            SetSampleText(dialog, kLetterBaseLatin1);
             ApplyFontSelection(dialog, 0);
             return FALSE;
         case kFontBase5D0:
-            SetSampleText(dialog, 0x5D0);
+            SetSampleText(dialog, kLetterBaseHebrew);
             ApplyFontSelection(dialog, 0);
             return FALSE;
         default:

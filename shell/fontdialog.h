@@ -6,19 +6,21 @@
 #pragma once
 #include <cstdint>
 
+#include "app/appstate.h"
+#include "app/letters.h"
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 // Controls of dialog 105. The template holds no 1003 (letter base 0x61):
 // every operation on it does nothing, so a base of 0x61 shows with no radio
 // button checked and is kept on OK.
 enum : int {
-    kFontFamilyList = 1001,
-    kFontSample = 1002,
-    kFontBase61 = 1003,
-    kFontBaseE0 = 1004,
-    kFontBase5D0 = 1005,
-    kFontSizeList = 1006,
+    kFontFamilyList = IDC_FONT_FAMILY_LIST,
+    kFontSample = IDC_FONT_SAMPLE,
+    kFontBase61 = IDC_FONT_BASE_61,
+    kFontBaseE0 = IDC_FONT_BASE_E0,
+    kFontBase5D0 = IDC_FONT_BASE_5D0,
+    kFontSizeList = IDC_FONT_SIZE_LIST,
 };
 
 // Modes of ApplyFontSelection.
@@ -53,7 +55,7 @@ struct FontDialogState {
 extern FontDialogState FontDialogRecord;
 
 // The sample: the 27 letter positions from the last to the first, and a 0.
-extern WCHAR SampleText[28];
+extern WCHAR SampleText[kLetterCount + 1];
 
 BOOL FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void InitFontDialog(HWND dialog, FontSettings* record);

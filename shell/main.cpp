@@ -15,20 +15,30 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: velmora [OPTION]... [/today]\n"
-    "An offline reader for one volume of Hebrew texts.\n"
-    "\n"
-    "  /today, --today        open this week's article instead of the last one read\n"
-    "      --backend NAME     sdl (a desktop window) or headless (no window)\n"
-    "      --script FILE      headless: run the taps, keys and commands in FILE\n"
-    "      --screenshot FILE  headless: save the screen as PNG when the script is done\n"
+const char kUsageRest[] =
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
     "\n"
     "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n";
+
+// The help text; the backends' lines come from the backend table.
+std::string Usage() {
+    const std::string offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
+    return "Usage: velmora [OPTION]... [/today]\n"
+           "An offline reader for one volume of Hebrew texts.\n"
+           "\n"
+           "  /today, --today        open this week's article instead of the last one read\n"
+           "      --backend NAME     " +
+           PlatBackendSummaries() +
+           "\n"
+           "      --script FILE      " +
+           offscreen +
+           ": run the taps, keys and commands in FILE\n"
+           "      --screenshot FILE  " +
+           offscreen + ": save the screen as PNG when the script is done\n" + kUsageRest;
+}
 
 const char kVersion[] = "velmora Version 1.84a\n";
 
@@ -76,17 +86,19 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
-            fputs(kUsage, stdout);
+            fputs(Usage().c_str(), stdout);
             return 0;
         } else if (!strcmp(arg, "--version")) {
             fputs(kVersion, stdout);
             return 0;
         } else if (!strcmp(arg, "--backend")) {
             backend = value(arg);
-            if (!backend) return Fail(program, "option '--backend' needs a name (sdl or headless)");
-            if (strcmp(backend, "sdl") && strcmp(backend, "headless"))
-                return Fail(program,
-                            std::string("unknown backend '") + backend + "' (use sdl or headless)");
+            if (!backend)
+                return Fail(program, "option '--backend' needs a name (" +
+                                         PlatBackendNames(", ", " or ") + ")");
+            if (!PlatFindBackend(backend))
+                return Fail(program, std::string("unknown backend '") + backend + "' (use " +
+                                         PlatBackendNames(", ", " or ") + ")");
         } else if (!strcmp(arg, "--script")) {
             options.script = value(arg);
             if (!options.script) return Fail(program, "option '--script' needs a file");
@@ -96,10 +108,11 @@ int main(int argc, char** argv) {
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
-            if (!ParseNumber(n, 1, 56, &printArticle))
-                return Fail(program,
-                            std::string("option '--print' needs an article number from 1 to 56") +
-                                (n ? std::string(", not '") + n + "'" : std::string()));
+            if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
+                return Fail(program, "option '--print' needs an article number from " +
+                                         std::to_string(kFirstArticle) + " to " +
+                                         std::to_string(kArticleCount) +
+                                         (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
             calendarYear = value(arg);
@@ -124,19 +137,22 @@ int main(int argc, char** argv) {
     VelmoraRegisterBuiltinResources();
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
-    if ((options.script || screenshot) && backend && !strcmp(backend, "sdl"))
-        return Fail(program, "--script and --screenshot work with --backend headless only");
-    if ((options.script || screenshot) && !backend) backend = "headless";
+    const char* offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
+    if ((options.script || screenshot) && backend &&
+        !(PlatFindBackend(backend)->roles & kBackendOffscreen))
+        return Fail(program, std::string("--script and --screenshot work with --backend ") +
+                                 offscreen + " only");
+    if ((options.script || screenshot) && !backend) backend = offscreen;
     options.screenshot = screenshot;
 
     std::string error;
     if (!PlatStartBackend(backend, options, &error)) {
         fprintf(stderr, "%s: %s\n", program, error.c_str());
-        if (!backend || !strcmp(backend, "sdl"))
+        if (!backend || (PlatFindBackend(backend)->roles & kBackendDesktop))
             fprintf(stderr,
-                    "%s: without a display, run for example: %s --backend headless --screenshot "
+                    "%s: without a display, run for example: %s --backend %s --screenshot "
                     "page.png\n",
-                    program, program);
+                    program, program, offscreen);
         return 1;
     }
     const int code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);

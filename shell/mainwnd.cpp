@@ -1,14 +1,16 @@
 #include "shell/mainwnd.h"
 
+#include "app/appstate.h"
+#include "app/stop.h"
 #include "clipboard/export.h"
 #include "index/bookmarks.h"
 #include "index/chooser.h"
 #include "index/navigation.h"
 #include "search/search.h"
 #include "shell/about.h"
-#include "shell/appstate.h"
+#include "shell/app.h"
 #include "shell/fontdialog.h"
-#include "shell/settings.h"
+#include "shell/session.h"
 #include "view/textview.h"
 
 namespace {
@@ -104,6 +106,13 @@ int ScrollBarLines(WPARAM wParam) {
     }
 }
 
+// WM_CREATE: stores the main window, builds the bar, creates the view.
+int OnMainWindowCreate(HWND window) {
+    AppState.mainWindow = window;
+    CreateMenuBar();
+    return CreateReadingView(window);
+}
+
 void OpenFontDialogFromMenu(HWND window) {
     if (RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font)) ==
             1 &&
@@ -158,19 +167,6 @@ void UpdateReverseCheck(HWND, int mode) {
         AppState.Flags |= kFlagReverse;
     else
         AppState.Flags &= ~kFlagReverse;
-}
-
-void FrameDialog(HWND dialog, DWORD flags) {
-    SHINITDLGINFO info = {};
-    info.dwMask = SHIDIM_FLAGS;
-    info.hDlg = dialog;
-    info.dwFlags = flags | (FullScreen ? 0 : SHIDIF_DONEBUTTON);
-    SHInitDialog(&info);
-    if (FullScreen) {
-        RECT r = {};
-        GetWindowRect(dialog, &r);
-        MoveWindow(dialog, r.left, 0, r.right, r.bottom, FALSE);
-    }
 }
 
 int DispatchCommand(HWND window, WPARAM wParam) {

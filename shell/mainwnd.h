@@ -1,32 +1,33 @@
-// The main window procedure, the command dispatcher, the two check marks
-// of the "Go" menu and the Pocket PC frame of the full-screen dialogs.
+// The main window procedure, the command dispatcher and the two check marks
+// of the "Go" menu.
 #pragma once
 #include <cstdint>
 
+#include "app/resource_ids.h"
 #include "platform/api/windows.h"
 
 // Commands of the menu and the tool buttons.
 enum : uint16_t {
-    kCmdChooseArticle = 107,
-    kCmdThisWeek = 108,
-    kCmdNextArticle = 109,
-    kCmdPreviousArticle = 110,
-    kCmdSearch = 116,
-    kCmdSearchAgain = 117,
-    kCmdIndex = 119,
-    kCmdReverse = 122,
-    kCmdBookmark = 123,
-    kCmdCheckForUpdates = 129,
-    kCmdGoMenu = 40001,
-    kCmdAbout = 40004,
-    kCmdExit = 40005,
-    kCmdFont = 40006,
-    kCmdCopy = 40007,
-    kCmdAppend = 40009,
+    kCmdChooseArticle = IDM_CHOOSE_ARTICLE,
+    kCmdThisWeek = IDM_THIS_WEEK,
+    kCmdNextArticle = IDM_NEXT_ARTICLE,
+    kCmdPreviousArticle = IDM_PREVIOUS_ARTICLE,
+    kCmdSearch = IDM_SEARCH,
+    kCmdSearchAgain = IDM_SEARCH_AGAIN,
+    kCmdIndex = IDM_INDEX,
+    kCmdReverse = IDM_REVERSE,
+    kCmdBookmark = IDM_BOOKMARK,
+    kCmdCheckForUpdates = IDM_CHECK_FOR_UPDATES,
+    kCmdGoMenu = IDM_GO_MENU,
+    kCmdAbout = IDM_ABOUT,
+    kCmdExit = IDM_EXIT,
+    kCmdFont = IDM_FONT,
+    kCmdCopy = IDM_COPY,
+    kCmdAppend = IDM_APPEND,
 };
 
 // Dialog templates run by the commands.
-enum : int { kAboutDialog = 103, kFontDialog = 105, kSearchDialog = 115 };
+enum : int { kAboutDialog = IDD_ABOUT, kFontDialog = IDD_FONT, kSearchDialog = IDD_SEARCH };
 
 // The message that ends the program as Exit does (signals post it too).
 enum : UINT { kMsgQuitProgram = 0x3FF };
@@ -47,17 +48,13 @@ HMENU GetGoMenu();
 // of `item`; returns its new state, 1 checked / 0 not.
 int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted);
 
-// The Bookmark check mark follows IsBookmarked().
+// The Bookmark check mark follows IsBookmarked(); AppMain installs it as the
+// handler of NotifyArticleChanged.
 void UpdateBookmarkCheck(HWND window);
 
 // The Reverse check mark and Flags bit 0x800: set mode makes the mark
 // follow the bit; toggle mode flips the mark and the bit takes its state.
 void UpdateReverseCheck(HWND window, int mode);
-
-// Gives a dialog its Pocket PC frame (SHInitDialog with `flags`, plus the
-// title-bar OK button unless the program runs full screen) and, in full
-// screen, moves its top edge to the top of the screen.
-void FrameDialog(HWND dialog, DWORD flags);
 
 // Runs dialog template `id` modally with `procedure` and `parameter`;
 // -1 when the template is missing.

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/appstate.h"
+#include "app/letters.h"
 #include "clipboard/export.h"
 #include "content/book.h"
 #include "content/records.h"
-#include "shell/appstate.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string ArticleToUtf8(const uint8_t* text, uint32_t) {
     if (!wide) return out;
     const FontSettings savedFont = AppState.font;
     const uint32_t savedFlags = AppState.Flags;
-    AppState.font.FontAsciiBase = 0x5D0;
+    AppState.font.FontAsciiBase = kLetterBaseHebrew;
     AppState.Flags |= kFlagReverse;
     const int result = ArticleToWideText(text, wide, units * sizeof(WCHAR));
     AppState.font = savedFont;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "content/display.h"
+#include "view/stylefont.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
@@ -335,19 +336,7 @@ TextView* CreateTextView(HDC dc, const RECT* rect, const FontSettings* font, uin
 
 HFONT CreateViewFont(TextView* view, ViewFontEntry* entry, uint8_t key) {
     LOGFONTW font;
-    memset(&font, 0, sizeof font);
-    memcpy(font.lfFaceName, view->font.FontName, sizeof font.lfFaceName);
-    font.lfFaceName[LF_FACESIZE - 1] = 0;
-    const int64_t size = view->font.FontSize;
-    int64_t height = size;
-    if (key & kStyleLarge)
-        height = size ? size * 5 / 4 : 20;
-    else if (key & kStyleSmall)
-        height = size ? size * 6 / 8 : 14;
-    if (height > INT32_MAX) height = INT32_MAX;
-    if (height < INT32_MIN) height = INT32_MIN;
-    font.lfHeight = static_cast<LONG>(height);
-    font.lfWeight = (key & kStyleBold) ? FW_BOLD : FW_NORMAL;
+    StyleLogFont(view->font, key, &font);
     HFONT made = CreateFontIndirectW(&font);
     entry->font = made;
     memset(entry->known, 0, sizeof entry->known);
@@ -462,6 +451,126 @@ int32_t UpdateLargestTopLine(TextView* view) {
     return largest;
 }
 
+namespace {
+
+// A line table with room for the first entries, made when the view has none.
+bool EnsureLineTable(TextView* view) {
+    if (view->lines && view->lineCapacity != 0) return true;
+    free(view->lines);
+    view->lines = static_cast<LineEntry*>(malloc((kTableStep + 1) * sizeof(LineEntry)));
+    if (!view->lines) {
+        view->lineCapacity = 0;
+        return false;
+    }
+    view->lines[0] = LineEntry{};
+    view->lineCapacity = kTableStep;
+    return true;
+}
+
+// A rule record: one line of its width (pixels up to 160, else a share of
+// the page), placed by its alignment.
+int32_t LayOutRule(Layout* layout, const TextRecord& r) {
+    if (!ReserveEntry(layout)) return kViewNoMemory;
+    TextView* view = layout->view;
+    const uint8_t b = r.second;
+    const int32_t pageWidth = layout->pageWidth;
+    int32_t width = b <= 160 ? b : (((b + 0x60) & 0xFF) * pageWidth * 2) / 100;
+    if (width > pageWidth) width = pageWidth;
+    LineEntry& e = view->lines[layout->index];
+    e = LineEntry{};
+    e.offset = r.textOffset;
+    e.width = Clamp16(width);
+    e.height = Clamp16(layout->textHeight);
+    e.style = r.style;
+    int64_t x = view->x;
+    if ((r.style & kStyleAlignMask) == kStyleAlignRight)
+        x += pageWidth - width;
+    else if ((r.style & kStyleAlignMask) == kStyleAlignCentre)
+        x += (pageWidth - width) / 2;
+    e.x = Clamp16(x);
+    ++layout->index;
+    if (r.style & kStyleSpaceAfter) ++layout->blankLines;
+    return kViewOk;
+}
+
+// A link record: its text in the small, never bold type of its script.
+int32_t LayOutLink(Layout* layout, const TextRecord& r) {
+    if (r.target == 0) return kViewOk;
+    layout->indent = 0;
+    const uint8_t key = (r.style & kStyleHebrew) | kStyleSmall;
+    if (layout->currentKey != key) SelectLayoutFont(layout, key);
+    const uint8_t runStyle = (r.style & 0xFA) | kStyleSmall;
+    return LayOutRun(layout, r.textOffset, r.textLength, runStyle, r.style, 0, r.target);
+}
+
+// Lays out every record of the text in turn; stops at the first failure.
+int32_t LayOutRecords(Layout* layout, uint32_t length) {
+    const ArticleText* text = layout->text;
+    int32_t result = kViewOk;
+    uint8_t previousSecond = 0;
+    TextRecord r;
+    for (uint32_t at = 0; result == kViewOk && ReadRecord(text, length, at, &r); at = r.next) {
+        const uint8_t b = r.second;
+        unsigned level = RecordLabelLevel(b);
+        // A labelled paragraph that begins with a space continues the list
+        // item before it: no label, the indent it reached, moved by the
+        // change of the indent bits.
+        if (level != 0 && r.offset + 2u < length && text[r.offset + 2] == ' ' &&
+            layout->index > 0) {
+            const int32_t change = int32_t(RecordIndent(b)) - int32_t(RecordIndent(previousSecond));
+            layout->indent = static_cast<uint16_t>(layout->indent + change);
+            level = 0;
+        } else {
+            layout->indent = b;
+        }
+        previousSecond = b;
+
+        switch (r.kind) {
+        case kRecordParagraph:
+            if (int32_t(r.style & kStyleFontKeyMask) != layout->currentKey)
+                SelectLayoutFont(layout, r.style);
+            result = LayOutRun(layout, r.textOffset, r.textLength, r.style, r.style, level, 0);
+            break;
+        case kRecordRule:
+            result = LayOutRule(layout, r);
+            break;
+        case kRecordLink:
+            result = LayOutLink(layout, r);
+            break;
+        case kRecordEmpty:
+            break;
+        }
+    }
+    return result;
+}
+
+// Gives the view the laid-out text: the line count, the shown lines (the
+// article ends without a blank line), the scroll limit and room for the
+// link hits.
+void AdoptLayout(TextView* view, const Layout& layout, ArticleText* text, uint32_t length) {
+    const uint32_t count = layout.index;
+    view->lines[count] = LineEntry{};
+    view->lineCount = static_cast<uint16_t>(count);
+    uint32_t displayLines = count + layout.blankLines;
+    if (count > 0 && (view->lines[count - 1].style & kStyleSpaceAfter)) {
+        view->lines[count - 1].style &= 0x7F;
+        --displayLines;
+    }
+    view->displayLineCount = Clamp16(displayLines);
+    view->text = text;
+    view->textLength = length;
+    UpdateLargestTopLine(view);
+
+    free(view->linkHits);
+    view->linkHits = nullptr;
+    if (layout.linkLines > 0) {
+        view->linkHits = static_cast<LinkHit*>(malloc((layout.linkLines + 1) * sizeof(LinkHit)));
+        if (view->linkHits) view->linkHits[0] = LinkHit{};
+    }
+}
+
+}  // namespace
+
 int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     if (!view) return kViewNoView;
     view->hitStart = view->hitEnd = 0;
@@ -491,16 +600,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
         view->textLength = 0;
     }
 
-    if (!view->lines || view->lineCapacity == 0) {
-        free(view->lines);
-        view->lines = static_cast<LineEntry*>(malloc((kTableStep + 1) * sizeof(LineEntry)));
-        if (!view->lines) {
-            view->lineCapacity = 0;
-            return FailLayout(view, text);
-        }
-        view->lines[0] = LineEntry{};
-        view->lineCapacity = kTableStep;
-    }
+    if (!EnsureLineTable(view)) return FailLayout(view, text);
 
     Layout layout{};
     layout.view = view;
@@ -510,96 +610,14 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     layout.currentKey = 1;
     ReadFontMetrics(&layout);
 
-    int32_t result = kViewOk;
-    uint8_t previousSecond = 0;
-    TextRecord r;
-    for (uint32_t at = 0; result == kViewOk && ReadRecord(text, length, at, &r); at = r.next) {
-        const uint8_t b = r.second;
-        unsigned level = RecordLabelLevel(b);
-        // A labelled paragraph that begins with a space continues the list
-        // item before it: no label, the indent it reached, moved by the
-        // change of the indent bits.
-        if (level != 0 && r.offset + 2u < length && text[r.offset + 2] == ' ' && layout.index > 0) {
-            const int32_t change = int32_t(RecordIndent(b)) - int32_t(RecordIndent(previousSecond));
-            layout.indent = static_cast<uint16_t>(layout.indent + change);
-            level = 0;
-        } else {
-            layout.indent = b;
-        }
-        previousSecond = b;
-
-        switch (r.kind) {
-        case kRecordParagraph:
-            if (int32_t(r.style & kStyleFontKeyMask) != layout.currentKey)
-                SelectLayoutFont(&layout, r.style);
-            result = LayOutRun(&layout, r.textOffset, r.textLength, r.style, r.style, level, 0);
-            break;
-        case kRecordRule: {
-            if (!ReserveEntry(&layout)) {
-                result = kViewNoMemory;
-                break;
-            }
-            const int32_t pageWidth = layout.pageWidth;
-            int32_t width = b <= 160 ? b : (((b + 0x60) & 0xFF) * pageWidth * 2) / 100;
-            if (width > pageWidth) width = pageWidth;
-            LineEntry& e = view->lines[layout.index];
-            e = LineEntry{};
-            e.offset = r.textOffset;
-            e.width = Clamp16(width);
-            e.height = Clamp16(layout.textHeight);
-            e.style = r.style;
-            int64_t x = view->x;
-            if ((r.style & kStyleAlignMask) == kStyleAlignRight)
-                x += pageWidth - width;
-            else if ((r.style & kStyleAlignMask) == kStyleAlignCentre)
-                x += (pageWidth - width) / 2;
-            e.x = Clamp16(x);
-            ++layout.index;
-            if (r.style & kStyleSpaceAfter) ++layout.blankLines;
-            break;
-        }
-        case kRecordLink: {
-            if (r.target == 0) break;
-            layout.indent = 0;
-            // Link text is set in the small, never bold type of its script.
-            const uint8_t key = (r.style & kStyleHebrew) | kStyleSmall;
-            if (layout.currentKey != key) SelectLayoutFont(&layout, key);
-            const uint8_t runStyle = (r.style & 0xFA) | kStyleSmall;
-            result = LayOutRun(&layout, r.textOffset, r.textLength, runStyle, r.style, 0, r.target);
-            break;
-        }
-        case kRecordEmpty:
-            break;
-        }
-    }
-
+    const int32_t result = LayOutRecords(&layout, length);
     free(layout.widths);
     free(layout.copy);
     if (result != kViewOk) {
         if (previous) SelectObject(view->dc, previous);
         return FailLayout(view, text);
     }
-
-    const uint32_t count = layout.index;
-    view->lines[count] = LineEntry{};
-    view->lineCount = static_cast<uint16_t>(count);
-    uint32_t displayLines = count + layout.blankLines;
-    if (count > 0 && (view->lines[count - 1].style & kStyleSpaceAfter)) {
-        // The article ends without a blank line.
-        view->lines[count - 1].style &= 0x7F;
-        --displayLines;
-    }
-    view->displayLineCount = Clamp16(displayLines);
-    view->text = text;
-    view->textLength = length;
-    UpdateLargestTopLine(view);
-
-    free(view->linkHits);
-    view->linkHits = nullptr;
-    if (layout.linkLines > 0) {
-        view->linkHits = static_cast<LinkHit*>(malloc((layout.linkLines + 1) * sizeof(LinkHit)));
-        if (view->linkHits) view->linkHits[0] = LinkHit{};
-    }
+    AdoptLayout(view, layout, text, length);
     if (previous) SelectObject(view->dc, previous);
     return kViewOk;
 }

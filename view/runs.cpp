@@ -1,5 +1,6 @@
 // Conversion and measuring helpers shared by the layout, the painting and
 // the banner.
+#include "app/letters.h"
 #include "content/display.h"
 #include "view/view_internal.h"
 
@@ -13,13 +14,13 @@ const WCHAR* ViewConvert(const uint8_t* bytes, int32_t count, int32_t* converted
 }
 
 void ViewUseLetterBase(bool hebrew) {
-    DisplayBuffer.letterBase = hebrew ? AppState.font.FontAsciiBase : 0x61;
+    DisplayBuffer.letterBase = hebrew ? AppState.font.FontAsciiBase : kLetterBaseAscii;
 }
 
 bool ViewConversionReverses() {
     const int32_t base =
         DisplayBuffer.letterBase ? DisplayBuffer.letterBase : AppState.font.FontAsciiBase;
-    return (AppState.Flags & kFlagReverse) && base != 0x61;
+    return (AppState.Flags & kFlagReverse) && base != kLetterBaseAscii;
 }
 
 int32_t ViewRunExtent(HDC dc, const uint8_t* bytes, int32_t count) {

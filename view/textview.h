@@ -5,9 +5,9 @@
 #pragma once
 #include <cstdint>
 
+#include "app/appstate.h"
 #include "content/records.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 // A decompressed article: the malloc'd block LoadBookText returns (records
 // followed by zero padding). The view owns the one it holds and releases it

@@ -3,6 +3,7 @@
 #include "platform/backend/backend.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/backend/headless/headless.h"
@@ -10,10 +11,55 @@
 Backend* PlatCreateSdlBackend(const BackendOptions& options);
 
 const BackendEntry kBackends[] = {
-    {"sdl", PlatCreateSdlBackend},
-    {"headless", PlatCreateHeadlessBackend},
-    {nullptr, nullptr},
+    {"sdl", PlatCreateSdlBackend, "a desktop window", kBackendDesktop, nullptr, nullptr},
+    {"headless", PlatCreateHeadlessBackend, "no window", kBackendOffscreen,
+     PlatHeadlessCheckOptions, PlatHeadlessStatus},
+    {nullptr, nullptr, nullptr, 0, nullptr, nullptr},
 };
+
+const BackendEntry* PlatFindBackend(const char* name) {
+    if (!name) return nullptr;
+    for (const BackendEntry* e = kBackends; e->name; ++e)
+        if (std::strcmp(e->name, name) == 0) return e;
+    return nullptr;
+}
+
+const BackendEntry* PlatBackendWithRoles(unsigned roles) {
+    for (const BackendEntry* e = kBackends; e->name; ++e)
+        if ((e->roles & roles) == roles) return e;
+    return nullptr;
+}
+
+const char* PlatBackendNameWithRoles(unsigned roles) {
+    const BackendEntry* e = PlatBackendWithRoles(roles);
+    return e ? e->name : "";
+}
+
+namespace {
+
+std::string JoinRows(const char* separator, const char* lastSeparator, bool withSummary) {
+    std::string out;
+    for (const BackendEntry* e = kBackends; e->name; ++e) {
+        if (e != kBackends) out += e[1].name ? separator : lastSeparator;
+        out += e->name;
+        if (withSummary && e->summary) out += std::string(" (") + e->summary + ")";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string PlatBackendNames(const char* separator, const char* lastSeparator) {
+    return JoinRows(separator, lastSeparator, false);
+}
+
+std::string PlatBackendSummaries() { return JoinRows(", ", " or ", true); }
+
+Backend* PlatCreateBackend(const BackendEntry& entry, const BackendOptions& options) {
+    Backend* b = entry.create(options);
+    if (b) b->name = entry.name;
+    return b;
+}
 
 namespace {
 

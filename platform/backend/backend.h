@@ -2,10 +2,11 @@
 // world. A backend presents composed frames and delivers input; the window
 // manager (platform/user/) turns its events into window messages.
 //
-// Backends are chosen at start from the table in backend.cpp
-// (`--backend sdl|headless`, or VELMORA_BACKEND). Slots a backend leaves
-// null get working defaults from PlatFillBackendDefaults, so callers never
-// test for null.
+// Backends are chosen at start from the table in backend.cpp (`--backend
+// NAME`, or VELMORA_BACKEND); their names, the help text about them and
+// the defaults come from that table alone. Slots a backend leaves null get
+// working defaults from PlatFillBackendDefaults, so callers never test for
+// null.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,6 +24,7 @@ enum class BackendEventType {
     Close,      // the window's close button
     Help,       // F1 / the help key
     Quit,       // the backend is going away (SIGTERM is handled elsewhere)
+    Command,    // command: a command id for the foreground window (WM_COMMAND)
 };
 
 struct BackendEvent {
@@ -31,6 +33,7 @@ struct BackendEvent {
     int buttons = 0;
     int vk = 0;
     int width = 0, height = 0;
+    int command = 0;
     std::string text;
 };
 
@@ -61,17 +64,50 @@ struct BackendOptions {
     int width = 480;
     int height = 640;
     int scale = 1;                     // integer HiDPI scale of the presented frame
-    const char* script = nullptr;      // headless: the script file to run
-    const char* screenshot = nullptr;  // headless: PNG written when the script is done
+    const char* script = nullptr;      // offscreen backend: the script file to run
+    const char* screenshot = nullptr;  // offscreen backend: PNG written when the script is done
+};
+
+// What a backend is for, kept in its row of the table.
+enum BackendRole : unsigned {
+    // A window on the desktop: the automatic choice when a display is
+    // present; on an X display the clipboard is served by our own
+    // selection owner.
+    kBackendDesktop = 1u << 0,
+    // No window: runs scripts and takes screenshots, and is the one the
+    // window manager makes when no backend was chosen.
+    kBackendOffscreen = 1u << 1,
 };
 
 struct BackendEntry {
     const char* name;
     Backend* (*create)(const BackendOptions& options);  // null when it cannot start
+    const char* summary;                                // for --help: "a desktop window"
+    unsigned roles;                                     // BackendRole bits
+    // Checks the options before anything starts (null: nothing to check);
+    // false with a message in *error.
+    bool (*check_options)(const BackendOptions& options, std::string* error);
+    int (*run_status)();  // the run's status when it stops (null: always 0)
 };
 
 // Null-terminated table of the backends built into the program.
 extern const BackendEntry kBackends[];
+
+// The row named `name`, or null.
+const BackendEntry* PlatFindBackend(const char* name);
+// The first row with every bit of `roles`, or null.
+const BackendEntry* PlatBackendWithRoles(unsigned roles);
+// The name of the first row with `roles` ("" when there is none), for
+// messages and defaults.
+const char* PlatBackendNameWithRoles(unsigned roles);
+// Every name of the table in order, `separator` between two and
+// `lastSeparator` before the last ("a, b" or "a or b").
+std::string PlatBackendNames(const char* separator, const char* lastSeparator);
+// The same with each backend's summary: "a (what a is) or b (what b is)".
+std::string PlatBackendSummaries();
+// Makes the row's backend and names it after the row; null when it cannot
+// start.
+Backend* PlatCreateBackend(const BackendEntry& entry, const BackendOptions& options);
 
 // Gives every empty slot a working default (an in-memory clipboard, ...).
 void PlatFillBackendDefaults(Backend* backend);

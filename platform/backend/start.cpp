@@ -1,31 +1,14 @@
 // Choosing and starting a backend for the program's main() and the tests.
 #include "platform/backend/start.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
-#include "platform/backend/headless/headless.h"
 #include "platform/user/wm.h"
 
 namespace {
 
 Backend* g_started = nullptr;
-
-bool ReadFile(const char* path, std::string* text, std::string* error) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        *error = std::string("cannot read the script ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-    std::fclose(f);
-    return true;
-}
+const BackendEntry* g_startedEntry = nullptr;  // its row of the table
 
 }  // namespace
 
@@ -41,40 +24,31 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         const char* x = std::getenv("DISPLAY");
         const char* wl = std::getenv("WAYLAND_DISPLAY");
         if ((x && *x) || (wl && *wl)) {
-            chosen = "sdl";
+            chosen = PlatBackendNameWithRoles(kBackendDesktop);
         } else {
-            *error =
-                "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use --backend headless";
+            *error = std::string(
+                         "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use "
+                         "--backend ") +
+                     PlatBackendNameWithRoles(kBackendOffscreen);
             return false;
         }
     }
-    const BackendEntry* entry = nullptr;
-    for (const BackendEntry* e = kBackends; e->name; ++e)
-        if (chosen == e->name) entry = e;
+    const BackendEntry* entry = PlatFindBackend(chosen.c_str());
     if (!entry) {
-        *error = "unknown backend \"" + chosen + "\" (known: sdl, headless)";
+        *error = "unknown backend \"" + chosen + "\" (known: " + PlatBackendNames(", ", ", ") + ")";
         return false;
     }
-    if ((options.script || options.screenshot) && chosen != "headless") {
-        *error = "--script and --screenshot need the headless backend";
+    if ((options.script || options.screenshot) && !(entry->roles & kBackendOffscreen)) {
+        *error = std::string("--script and --screenshot need the ") +
+                 PlatBackendNameWithRoles(kBackendOffscreen) + " backend";
         return false;
     }
     if (options.width < 16 || options.height < 16 || options.scale < 1 || options.scale > 8) {
         *error = "bad screen size or scale";
         return false;
     }
-    if (options.script) {
-        // The whole script is checked before anything runs.
-        std::string text;
-        std::vector<ScriptStep> steps;
-        std::string why;
-        if (!ReadFile(options.script, &text, error)) return false;
-        if (!PlatParseScript(text, &steps, &why)) {
-            *error = std::string(options.script) + ": " + why;
-            return false;
-        }
-    }
-    Backend* b = entry->create(options);
+    if (entry->check_options && !entry->check_options(options, error)) return false;
+    Backend* b = PlatCreateBackend(*entry, options);
     if (!b) {
         *error = "cannot start the " + chosen + " backend";
         return false;
@@ -82,14 +56,16 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
     wm::SetScreenSize(options.width, options.height);
     wm::SetBackend(b);
     g_started = b;
+    g_startedEntry = entry;
     return true;
 }
 
 int PlatStopBackend() {
     if (!g_started) return 0;
-    int status = std::strcmp(g_started->name, "headless") == 0 ? PlatHeadlessStatus() : 0;
+    const int status = g_startedEntry->run_status ? g_startedEntry->run_status() : 0;
     wm::DetachBackend(g_started);
     g_started->destroy(g_started);
     g_started = nullptr;
+    g_startedEntry = nullptr;
     return status;
 }

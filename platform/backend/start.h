@@ -1,17 +1,17 @@
 // Start-up of the platform layer for the program's main() and the tests.
 //
 //   BackendOptions options;            // size, scale, script, screenshot
-//   options.script = "steps.txt";      // headless only
-//   options.screenshot = "out.png";    // headless only: saved when the script is done
+//   options.script = "steps.txt";      // offscreen backend only
+//   options.screenshot = "out.png";    // the same: saved when the script is done
 //   std::string error;
 //   if (!PlatStartBackend(nullptr, options, &error)) { print error; return 2; }
 //   int code = AppMain(...);           // the program's message loop
 //   int status = PlatStopBackend();    // non-zero when a script step failed
 //   return status ? status : code;
 //
-// A headless script is read and checked completely before anything runs,
+// A script is read and checked completely before anything runs,
 // so a bad line is reported (with its line number) by PlatStartBackend and
-// nothing starts. When the script is done, the headless backend saves the
+// nothing starts. When the script is done, the offscreen backend saves the
 // screenshot (if asked), then asks the program to close its windows; the
 // message loop ends.
 #pragma once
@@ -19,9 +19,10 @@
 
 #include "platform/backend/backend.h"
 
-// Chooses and starts a backend. name: "sdl", "headless", or null for the
-// automatic choice: VELMORA_BACKEND when set, else sdl when a display is
-// present ($DISPLAY or $WAYLAND_DISPLAY), else an error that says so.
+// Chooses and starts a backend. name: a name of the backend table, or null
+// for the automatic choice: VELMORA_BACKEND when set, else the desktop
+// backend when a display is present ($DISPLAY or $WAYLAND_DISPLAY), else
+// an error that says so.
 // Returns false with a message in *error when the backend cannot start
 // (unknown name, no display, a bad script).
 bool PlatStartBackend(const char* name, const BackendOptions& options, std::string* error);

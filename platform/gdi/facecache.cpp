@@ -19,30 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/files.h"
+
 namespace gdi {
 
 namespace {
 
 constexpr char kMagic[] = "velmora-faces\t1";
 constexpr size_t kMaxFileSize = 1 << 20;
-
-std::string EnvDir(const char* name) {
-    const char* v = std::getenv(name);
-    return v && v[0] == '/' ? std::string(v) : std::string();
-}
-
-std::string Home() { return EnvDir("HOME"); }
-
-// An XDG base folder: the variable when it holds an absolute path, else
-// the fallback under the home folder.
-std::string XdgDir(const char* name, const char* underHome) {
-    std::string dir = EnvDir(name);
-    if (dir.empty()) {
-        const std::string home = Home();
-        if (!home.empty()) dir = home + "/" + underHome;
-    }
-    return dir;
-}
 
 struct FileState {
     bool exists = false;
@@ -157,24 +141,6 @@ void Load(FaceCache& cache) {
     if (!Parse(text, cache.fingerprint, &cache.entries)) cache.entries.clear();
 }
 
-void MakeDirs(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1); slash != std::string::npos;
-         slash = dir.find('/', slash + 1))
-        mkdir(dir.substr(0, slash).c_str(), 0700);
-    mkdir(dir.c_str(), 0700);
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool Save(const FaceCache& cache) {
     if (cache.path.empty()) return false;
     std::string text = std::string(kMagic) + "\nfingerprint\t" + cache.fingerprint + "\n";
@@ -192,7 +158,7 @@ bool Save(const FaceCache& cache) {
 }  // namespace
 
 std::string CacheFilePath(const char* name) {
-    const std::string dir = XdgDir("XDG_CACHE_HOME", ".cache");
+    const std::string dir = PlatXdgBaseDir("XDG_CACHE_HOME", ".cache");
     return dir.empty() ? std::string() : dir + "/velmora/" + name;
 }
 
@@ -203,25 +169,17 @@ bool ReadCacheFile(const std::string& path, size_t limit, std::string* bytes) {
 bool WriteCacheFile(const std::string& path, const std::string& bytes) {
     if (path.empty()) return false;
     const size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) MakeDirs(path.substr(0, slash));
-    const std::string temp = path + ".tmp." + std::to_string(getpid());
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes);
-    if (close(fd) != 0 || !written || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    if (slash != std::string::npos && slash > 0) PlatMakeFolders(path.substr(0, slash));
+    return PlatReplaceFile(path, bytes, FileSync::kNone);
 }
 
 std::string DefaultFaceCachePath() { return CacheFilePath("faces"); }
 
 std::string FontconfigFingerprint() {
-    const std::string home = Home();
-    const std::string config = XdgDir("XDG_CONFIG_HOME", ".config");
-    const std::string cacheHome = XdgDir("XDG_CACHE_HOME", ".cache");
-    const std::string data = XdgDir("XDG_DATA_HOME", ".local/share");
+    const std::string home = PlatHomeDir();
+    const std::string config = PlatXdgBaseDir("XDG_CONFIG_HOME", ".config");
+    const std::string cacheHome = PlatXdgBaseDir("XDG_CACHE_HOME", ".cache");
+    const std::string data = PlatXdgBaseDir("XDG_DATA_HOME", ".local/share");
     auto under = [](const std::string& base, const char* rest) {
         return base.empty() ? std::string() : base + rest;
     };

@@ -39,7 +39,7 @@ struct Brush : Object {
     COLORREF colour = 0;
 };
 
-struct FontFace;  // fonts.cpp: a resolved face at one pixel size
+struct FontFace;  // fontengine.h: a resolved face at one pixel size
 
 struct Font : Object {
     Font() : Object(Kind::Font) {}
@@ -141,7 +141,7 @@ inline void Blend(uint32_t& dst, uint32_t pixel, unsigned coverage) {
     dst = (r << 16) | (g << 8) | b;
 }
 
-// fonts.cpp ---------------------------------------------------------------
+// fontface.cpp, fontmeasure.cpp, fontraster.cpp -----------------------------
 
 // Metrics of a resolved face at its size, in whole pixels.
 struct FaceMetrics {

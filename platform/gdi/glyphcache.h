@@ -3,7 +3,7 @@
 // rasterising every glyph on it again.
 //
 // Images are kept by strike: one font file face at one pixel size with one
-// way of rendering (see StrikeKey in fonts.cpp, which names the file with
+// way of rendering (see StrikeKey in fontface.cpp, which names the file with
 // its size and modification time). The whole file belongs to one FreeType
 // version and one set of load flags (its stamp); a file with another stamp,
 // or damaged anywhere, is ignored. The program writes it at exit with the

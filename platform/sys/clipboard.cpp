@@ -3,7 +3,7 @@
 //
 // CF_UNICODETEXT goes both ways with the desktop's text clipboard (UTF-8
 // there). "Rich Text Format" goes out as text/rtf where the desktop can
-// carry it: with the SDL backend on X11 our own selection owner
+// carry it: with the desktop backend on X11 our own selection owner
 // (x11_selection.cpp) serves CLIPBOARD with UTF-8 text and text/rtf; with
 // any other backend the backend's set_clipboard gets both forms and does
 // what it can. When the desktop's text changes under us (another program
@@ -28,9 +28,9 @@
 
 #include "platform/backend/backend.h"
 #include "platform/sys/sys.h"
+#include "platform/sys/uithread.h"
 #include "platform/sys/utf.h"
 #include "platform/sys/x11_selection.h"
-#include "platform/user/hooks.h"
 
 // ------------------------------------------------------------------ heap
 
@@ -166,8 +166,9 @@ std::optional<std::string> RichTextOf(Clipboard& c) {
     return std::string(bytes, n);
 }
 
-// Our own X11 selection owner is used with the SDL backend on an X display
-// (SDL can only offer text); a Wayland session keeps to the backend.
+// Our own X11 selection owner is used with the desktop backend on an X
+// display (its own clipboard can only offer text); a Wayland session keeps
+// to the backend.
 X11Selection* DesktopSelection(Clipboard& c) {
     if (!c.x11_tried) {
         c.x11_tried = true;
@@ -175,8 +176,8 @@ X11Selection* DesktopSelection(Clipboard& c) {
         const char* display = std::getenv("DISPLAY");
         const char* driver = std::getenv("SDL_VIDEODRIVER");
         bool wayland = driver && std::strcmp(driver, "wayland") == 0;
-        if (backend && backend->name && std::strcmp(backend->name, "sdl") == 0 && display &&
-            *display && !wayland)
+        const BackendEntry* row = backend ? PlatFindBackend(backend->name) : nullptr;
+        if (row && (row->roles & kBackendDesktop) && display && *display && !wayland)
             c.x11 = X11Selection::Open(display);
     }
     return c.x11.get();

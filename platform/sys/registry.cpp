@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sys/files.h"
 #include "platform/sys/registry_file.h"
 #include "platform/sys/sys.h"
 #include "platform/sys/utf.h"
@@ -163,27 +164,6 @@ Store& Current() {
     return store;
 }
 
-bool MakeFolders(const std::string& folder) {
-    if (folder.empty()) return true;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Keeps the damaged file beside the new one: a second name for the same
 // file (or a copy where links are not possible), put in place by rename so
 // an older registry.reg.bad is replaced whole.
@@ -191,21 +171,14 @@ void KeepDamagedCopy(const std::string& path, int dirfd) {
     std::string bad = path + ".bad";
     std::string staging = bad + ".tmp." + std::to_string(::getpid());
     ::unlink(staging.c_str());
-    if (::link(path.c_str(), staging.c_str()) != 0) {
+    if (::link(path.c_str(), staging.c_str()) == 0) {
+        if (::rename(staging.c_str(), bad.c_str()) != 0) ::unlink(staging.c_str());
+    } else {
         std::string text;
         bool cut = false;
         if (!ReadWholeFile(path, &text, &cut)) return;
-        int fd =
-            ::open(staging.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) return;
-        bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok) {
-            ::unlink(staging.c_str());
-            return;
-        }
+        if (!PlatReplaceFile(bad, text, FileSync::kData)) return;
     }
-    if (::rename(staging.c_str(), bad.c_str()) != 0) ::unlink(staging.c_str());
     ::fsync(dirfd);
 }
 
@@ -229,16 +202,7 @@ bool SaveLocked(Store& store, int dirfd) {
     RemoveStaleTemporaries(base, dirfd);
     if (store.damaged && store.stamp.exists) KeepDamagedCopy(path, dirfd);
 
-    std::string text = RegSerialize(store.tree);
-    std::string temp = path + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (!PlatReplaceFile(path, RegSerialize(store.tree), FileSync::kData)) return false;
     ::fsync(dirfd);
     store.stamp = StampOf(path);
     store.damaged = false;
@@ -254,7 +218,7 @@ LONG Modify(Change change) {
     size_t slash = path.find_last_of('/');
     std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    if (!MakeFolders(folder)) return ERROR_ACCESS_DENIED;
+    if (!PlatMakeFolders(folder)) return ERROR_ACCESS_DENIED;
     int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) return ERROR_ACCESS_DENIED;
     while (::flock(dirfd, LOCK_EX) != 0 && errno == EINTR) {
@@ -333,15 +297,10 @@ std::u16string NameOf(LPCWSTR name) { return name ? std::u16string(name) : std::
 
 std::string PlatRegistryPath() {
     if (const char* path = std::getenv("VELMORA_REGISTRY"); path && *path) return path;
-    std::string config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        config = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        config = std::string(home) + "/.config";
-    } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
-        config = std::string(user->pw_dir) + "/.config";
-    } else {
-        config = ".config";
+    std::string config = PlatXdgBaseDir("XDG_CONFIG_HOME", ".config");
+    if (config.empty()) {
+        const passwd* user = ::getpwuid(::getuid());
+        config = user && user->pw_dir ? std::string(user->pw_dir) + "/.config" : ".config";
     }
     return config + "/velmora/registry.reg";
 }

@@ -13,9 +13,6 @@ HWND PlatRemoteFindWindow(LPCWSTR className, LPCWSTR title);
 bool PlatIsRemoteWindow(HWND window);
 // Whether the remote window says it is in front (the foreground window).
 bool PlatRemoteIsForeground(HWND window);
-// For GetForegroundWindow when no window of this process is active: the
-// proxy of a remote window found earlier that says it is in front, or null.
-HWND PlatRemoteForegroundWindow();
 // Delivers a message to the remote window (WM_COMMAND is what the program
 // sends); returns 0.
 LRESULT PlatRemoteSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,7 +7,7 @@
 
 #include "platform/api/user.h"
 #include "platform/sys/sys.h"
-#include "platform/user/hooks.h"
+#include "platform/sys/uithread.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 
 #include "platform/api/user.h"
 #include "platform/sys/sys.h"
-#include "platform/user/hooks.h"
+#include "platform/sys/uithread.h"
 
 namespace {
 
@@ -384,14 +384,6 @@ bool AskAbout(HWND window, uint32_t op, uint32_t message = 0, WPARAM wParam = 0)
 }  // namespace
 
 bool PlatRemoteIsForeground(HWND window) { return AskAbout(window, kIsForeground); }
-
-HWND PlatRemoteForegroundWindow() {
-    for (RemoteWindow* proxy : State().proxies) {
-        HWND window = reinterpret_cast<HWND>(proxy);
-        if (PlatRemoteIsForeground(window)) return window;
-    }
-    return nullptr;
-}
 
 LRESULT PlatRemoteSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
     AskAbout(window, kPost, message, wParam);

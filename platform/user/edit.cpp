@@ -289,6 +289,146 @@ void MoveCaret(Window* w, size_t pos) {
 
 }  // namespace
 
+namespace {
+
+// WM_SETTEXT: the whole text replaced (line breaks dropped in a one-line
+// box), the caret and the scroll position back at the start.
+void SetText(Window* w, LPCWSTR text) {
+    EditState* st = EditOf(w);
+    st->text = text ? std::u16string(text) : std::u16string();
+    if (!Multi(w))
+        st->text.erase(std::remove_if(st->text.begin(), st->text.end(),
+                                      [](char16_t c) { return c == u'\r' || c == u'\n'; }),
+                       st->text.end());
+    st->anchor = st->caret = 0;
+    st->scrollX = 0;
+    st->firstLine = 0;
+    Changed(w);
+}
+
+// Backspace: the selection goes, or the character (a CR LF pair as one)
+// before the caret.
+void DeleteBackward(Window* w) {
+    EditState* st = EditOf(w);
+    if (st->anchor == st->caret) {
+        if (st->caret == 0) return;
+        st->anchor = st->caret - 1;
+        if (st->anchor > 0 && st->text[st->anchor] == u'\n' && st->text[st->anchor - 1] == u'\r')
+            --st->anchor;
+    }
+    ReplaceSelection(w, u"", true);
+}
+
+// Delete: the selection goes, or the character (a CR LF pair as one) after
+// the caret.
+void DeleteForward(Window* w) {
+    EditState* st = EditOf(w);
+    size_t lo = std::min(st->anchor, st->caret), hi = std::max(st->anchor, st->caret);
+    if (lo == hi) {
+        if (hi >= st->text.size()) return;
+        st->anchor = lo;
+        st->caret =
+            hi + ((st->text[hi] == u'\r' && hi + 1 < st->text.size() && st->text[hi + 1] == u'\n')
+                      ? 2
+                      : 1);
+    }
+    ReplaceSelection(w, u"", true);
+}
+
+// WM_CHAR: a typed character replaces the selection; Backspace and Enter
+// edit, other control characters are ignored.
+void TypeChar(Window* w, char16_t c) {
+    if (c == 8) {
+        DeleteBackward(w);
+        return;
+    }
+    if (c == 13) {
+        if (Multi(w)) ReplaceSelection(w, u"\r\n", true);
+        return;
+    }
+    if (c < 32 || c == 127) return;
+    if (w->style & ES_UPPERCASE && c >= 'a' && c <= 'z') c = static_cast<char16_t>(c - 32);
+    if (w->style & ES_LOWERCASE && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
+    ReplaceSelection(w, std::u16string(1, c), true);
+}
+
+// The lines of the text as the box lays them out in its font.
+std::vector<Line> LaidOutLines(Window* w) {
+    HDC dc = ScratchDC();
+    HGDIOBJ old = SelectObject(dc, FontOf(w));
+    std::vector<Line> lines = Layout(w, dc, EditOf(w)->text);
+    SelectObject(dc, old);
+    return lines;
+}
+
+// Home, End, Up and Down: the caret to the start or end of its line, or to
+// the same column of the line above or below.
+void MoveByLine(Window* w, WPARAM key) {
+    EditState* st = EditOf(w);
+    std::vector<Line> lines = LaidOutLines(w);
+    size_t li = LineOf(lines, st->caret);
+    size_t col = st->caret - lines[li].start;
+    if (key == VK_HOME)
+        MoveCaret(w, lines[li].start);
+    else if (key == VK_END)
+        MoveCaret(w, lines[li].start + lines[li].length);
+    else if (key == VK_UP && li > 0)
+        MoveCaret(w, lines[li - 1].start + std::min(col, lines[li - 1].length));
+    else if (key == VK_DOWN && li + 1 < lines.size())
+        MoveCaret(w, lines[li + 1].start + std::min(col, lines[li + 1].length));
+}
+
+// WM_KEYDOWN: caret movement and Delete.
+void KeyDown(Window* w, WPARAM key, bool readOnly) {
+    EditState* st = EditOf(w);
+    size_t lo = std::min(st->anchor, st->caret), hi = std::max(st->anchor, st->caret);
+    switch (key) {
+    case VK_LEFT:
+        MoveCaret(w, lo != hi ? lo : (st->caret > 0 ? st->caret - 1 : 0));
+        break;
+    case VK_RIGHT:
+        MoveCaret(w, lo != hi ? hi : st->caret + 1);
+        break;
+    case VK_HOME:
+    case VK_END:
+    case VK_UP:
+    case VK_DOWN:
+        MoveByLine(w, key);
+        break;
+    case VK_DELETE:
+        if (!readOnly) DeleteForward(w);
+        break;
+    }
+}
+
+// Dragging with the button held moves the caret end of the selection.
+void DragTo(Window* w, POINT p) {
+    EditState* st = EditOf(w);
+    size_t pos = PosFromPoint(w, p);
+    if (pos == st->caret) return;
+    st->caret = pos;
+    ScrollToCaret(w);
+    InvalidateWindow(w, nullptr, true, false);
+}
+
+// EM_GETSEL: the selection's ends, stored where asked and packed in the
+// result.
+LRESULT GetSelection(const EditState* st, WPARAM start, LPARAM end) {
+    DWORD a = static_cast<DWORD>(std::min(st->anchor, st->caret));
+    DWORD b = static_cast<DWORD>(std::max(st->anchor, st->caret));
+    if (start) *reinterpret_cast<DWORD*>(start) = a;
+    if (end) *reinterpret_cast<DWORD*>(end) = b;
+    return MAKELONG(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+}
+
+void FocusChanged(Window* w, bool focused) {
+    EditFocusChanged(focused);
+    InvalidateWindow(w, nullptr, true, false);
+    Notify(w, focused ? EN_SETFOCUS : EN_KILLFOCUS);
+}
+
+}  // namespace
+
 LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     if (!w) return 0;
@@ -306,15 +446,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_SETTEXT:
-        st->text = lParam ? std::u16string(reinterpret_cast<LPCWSTR>(lParam)) : std::u16string();
-        if (!Multi(w))
-            st->text.erase(std::remove_if(st->text.begin(), st->text.end(),
-                                          [](char16_t c) { return c == u'\r' || c == u'\n'; }),
-                           st->text.end());
-        st->anchor = st->caret = 0;
-        st->scrollX = 0;
-        st->firstLine = 0;
-        Changed(w);
+        SetText(w, reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
     case WM_GETTEXT:
         return CopyTextOut(st->text, wParam, lParam);
@@ -328,93 +460,21 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         ScrollToCaret(w);
         return 0;
-    case WM_CHAR: {
-        char16_t c = static_cast<char16_t>(wParam);
-        if (readOnly) return 0;
-        if (c == 8) {
-            if (st->anchor == st->caret) {
-                if (st->caret == 0) return 0;
-                st->anchor = st->caret - 1;
-                if (st->anchor > 0 && st->text[st->anchor] == u'\n' &&
-                    st->text[st->anchor - 1] == u'\r')
-                    --st->anchor;
-            }
-            ReplaceSelection(w, u"", true);
-            return 0;
-        }
-        if (c == 13) {
-            if (Multi(w)) ReplaceSelection(w, u"\r\n", true);
-            return 0;
-        }
-        if (c < 32 || c == 127) return 0;
-        if (w->style & ES_UPPERCASE && c >= 'a' && c <= 'z') c = static_cast<char16_t>(c - 32);
-        if (w->style & ES_LOWERCASE && c >= 'A' && c <= 'Z') c = static_cast<char16_t>(c + 32);
-        ReplaceSelection(w, std::u16string(1, c), true);
+    case WM_CHAR:
+        if (!readOnly) TypeChar(w, static_cast<char16_t>(wParam));
         return 0;
-    }
-    case WM_KEYDOWN: {
-        size_t lo = std::min(st->anchor, st->caret), hi = std::max(st->anchor, st->caret);
-        switch (wParam) {
-        case VK_LEFT:
-            MoveCaret(w, lo != hi ? lo : (st->caret > 0 ? st->caret - 1 : 0));
-            return 0;
-        case VK_RIGHT:
-            MoveCaret(w, lo != hi ? hi : st->caret + 1);
-            return 0;
-        case VK_HOME:
-        case VK_END:
-        case VK_UP:
-        case VK_DOWN: {
-            HDC dc = ScratchDC();
-            HGDIOBJ old = SelectObject(dc, FontOf(w));
-            std::vector<Line> lines = Layout(w, dc, st->text);
-            SelectObject(dc, old);
-            size_t li = LineOf(lines, st->caret);
-            size_t col = st->caret - lines[li].start;
-            if (wParam == VK_HOME)
-                MoveCaret(w, lines[li].start);
-            else if (wParam == VK_END)
-                MoveCaret(w, lines[li].start + lines[li].length);
-            else if (wParam == VK_UP && li > 0)
-                MoveCaret(w, lines[li - 1].start + std::min(col, lines[li - 1].length));
-            else if (wParam == VK_DOWN && li + 1 < lines.size())
-                MoveCaret(w, lines[li + 1].start + std::min(col, lines[li + 1].length));
-            return 0;
-        }
-        case VK_DELETE:
-            if (readOnly) return 0;
-            if (lo == hi) {
-                if (hi >= st->text.size()) return 0;
-                st->anchor = lo;
-                st->caret = hi + ((st->text[hi] == u'\r' && hi + 1 < st->text.size() &&
-                                   st->text[hi + 1] == u'\n')
-                                      ? 2
-                                      : 1);
-            }
-            ReplaceSelection(w, u"", true);
-            return 0;
-        }
+    case WM_KEYDOWN:
+        KeyDown(w, wParam, readOnly);
         return 0;
-    }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
         SetFocus(h);
         if (!(w = FromHandle(h))) return 0;
-        POINT p = PointFromLParam(lParam);
-        MoveCaret(w, PosFromPoint(w, p));
+        MoveCaret(w, PosFromPoint(w, PointFromLParam(lParam)));
         st->tracking = true;
         SetCapture(h);
         return 0;
-    }
     case WM_MOUSEMOVE:
-        if (st->tracking) {
-            POINT p = PointFromLParam(lParam);
-            size_t pos = PosFromPoint(w, p);
-            if (pos != st->caret) {
-                st->caret = pos;
-                ScrollToCaret(w);
-                InvalidateWindow(w, nullptr, true, false);
-            }
-        }
+        if (st->tracking) DragTo(w, PointFromLParam(lParam));
         return 0;
     case WM_LBUTTONUP:
         if (st->tracking) {
@@ -423,24 +483,15 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SETFOCUS:
-        EditFocusChanged(true);
-        InvalidateWindow(w, nullptr, true, false);
-        Notify(w, EN_SETFOCUS);
+        FocusChanged(w, true);
         return 0;
     case WM_KILLFOCUS:
-        EditFocusChanged(false);
-        InvalidateWindow(w, nullptr, true, false);
-        Notify(w, EN_KILLFOCUS);
+        FocusChanged(w, false);
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_WANTARROWS;
-    case EM_GETSEL: {
-        DWORD a = static_cast<DWORD>(std::min(st->anchor, st->caret));
-        DWORD b = static_cast<DWORD>(std::max(st->anchor, st->caret));
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = a;
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = b;
-        return MAKELONG(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
-    }
+    case EM_GETSEL:
+        return GetSelection(st, wParam, lParam);
     case EM_SETSEL:
         SetSel(w, static_cast<long>(static_cast<INT_PTR>(wParam)), static_cast<long>(lParam));
         return 0;
@@ -456,13 +507,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         ScrollToCaret(w);
         InvalidateWindow(w, nullptr, true, false);
         return TRUE;
-    case EM_GETLINECOUNT: {
-        HDC dc = ScratchDC();
-        HGDIOBJ old = SelectObject(dc, FontOf(w));
-        size_t n = Layout(w, dc, st->text).size();
-        SelectObject(dc, old);
-        return static_cast<LRESULT>(n);
-    }
+    case EM_GETLINECOUNT:
+        return static_cast<LRESULT>(LaidOutLines(w).size());
     }
     return DefWindowProcW(h, msg, wParam, lParam);
 }

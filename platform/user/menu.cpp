@@ -229,8 +229,6 @@ HWND g_trackingPopup = nullptr;
 
 }  // namespace
 
-bool IsMenuHandle(HMENU menu) { return M(menu) != nullptr; }
-
 HWND TrackingPopup() { return g_trackingPopup; }
 
 LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,17 +1,15 @@
 // The message queue: posted and sent messages, WM_PAINT and WM_TIMER
-// generation, idle sources, the translation of backend events into input
-// messages, and the compositor that builds each frame for the backend.
+// generation, idle sources and the backend in use. Backend events become
+// messages in input.cpp; each frame is composed in compose.cpp.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <thread>
 
 #include "platform/backend/backend.h"
 #include "platform/sys/remote.h"
-#include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
+#include "platform/user/queue.h"
 #include "platform/user/testing.h"
 #include "platform/user/wm.h"
 
@@ -38,10 +36,9 @@ struct IdleSource {
 std::vector<IdleSource> g_idle;
 
 Backend* g_backend = nullptr;
-Backend* g_ownBackend = nullptr;  // the headless one made when none was chosen
+Backend* g_ownBackend = nullptr;  // the offscreen one made when none was chosen
 bool g_started = false;
 bool g_exitHook = false;
-int g_startWidth = 480, g_startHeight = 640;  // the screen size the run began with
 
 // At exit the windows go (their procedures see WM_DESTROY) and the default
 // backend is released, so nothing is left behind.
@@ -52,204 +49,6 @@ void CleanUpAtExit() {
         if (g_backend == g_ownBackend) g_backend = nullptr;
         g_ownBackend->destroy(g_ownBackend);
         g_ownBackend = nullptr;
-    }
-}
-PlatSurface g_screen;  // its pixels are composed afresh for every present
-
-// What the left button went down on, so that its moves and release go to
-// the same place.
-enum class Press { None, Client, CaptionOk, ScrollBar };
-Press g_press = Press::None;
-HWND g_pressWindow = nullptr;
-HWND g_hover = nullptr;
-POINT g_lastPoint{0, 0};
-
-void PostInput(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    MSG m{h, msg, wp, lp, Now(), g_lastPoint};
-    g_queue.push_back(m);
-}
-
-Window* TopAt(POINT p) {
-    const auto& z = ZOrder();
-    for (auto it = z.rbegin(); it != z.rend(); ++it) {
-        Window* w = *it;
-        if ((w->style & WS_VISIBLE) && PtInRect(&w->rect, p)) return w;
-    }
-    return nullptr;
-}
-
-POINT ToClient(Window* w, POINT screen) {
-    POINT p = screen;
-    ScreenToClient(w->handle, &p);
-    return p;
-}
-
-POINT ToWindow(Window* w, POINT screen) {
-    RECT r = ScreenRect(w);
-    return POINT{screen.x - r.left, screen.y - r.top};
-}
-
-LPARAM PointParam(POINT p) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
-                      static_cast<WORD>(static_cast<SHORT>(p.y)));
-}
-
-void UpdateHover(Window* w) {
-    HWND h = w ? w->handle : nullptr;
-    if (h == g_hover) return;
-    HWND old = g_hover;
-    g_hover = h;
-    if (FromHandle(old)) PostInput(old, kMsgMouseLeave, 0, 0);
-}
-
-void MouseDown(POINT p) {
-    g_lastPoint = p;
-    if (Window* cap = FromHandle(GetCapture())) {
-        g_press = Press::Client;
-        g_pressWindow = cap->handle;
-        PostInput(cap->handle, WM_LBUTTONDOWN, 1, PointParam(ToClient(cap, p)));
-        return;
-    }
-    Window* top = TopAt(p);
-    if (!top) return;
-    if (top->style & WS_DISABLED) {
-        // Under a modal dialog: the dialog comes forward instead.
-        Window* a = ActiveWindow();
-        if (a) BringToTop(a);
-        return;
-    }
-    if (!IsShellWindow(top) && top != ActiveWindow()) Activate(top, WA_CLICKACTIVE);
-    if (!FromHandle(top->handle)) return;
-    POINT inTop = ToWindow(top, p);
-    if (HasCaptionOk(top)) {
-        RECT ok = CaptionOkRect(top);
-        if (PtInRect(&ok, inTop)) {
-            g_press = Press::CaptionOk;
-            g_pressWindow = top->handle;
-            return;
-        }
-    }
-    Window* target = ChildAt(top, p, true);
-    for (Window* x = target; x; x = x->parent)
-        if (x->style & WS_DISABLED) return;
-    POINT inTarget = ToWindow(target, p);
-    if (target->style & WS_VSCROLL) {
-        RECT sb = VScrollRect(target);
-        if (PtInRect(&sb, inTarget)) {
-            g_press = Press::ScrollBar;
-            g_pressWindow = target->handle;
-            ScrollBarMouseDown(target, inTarget);
-            return;
-        }
-    }
-    RECT c = ClientInWindow(target);
-    if (!PtInRect(&c, inTarget)) return;
-    g_press = Press::Client;
-    g_pressWindow = target->handle;
-    PostInput(target->handle, WM_LBUTTONDOWN, 1, PointParam(ToClient(target, p)));
-}
-
-void MouseMove(POINT p, int buttons) {
-    g_lastPoint = p;
-    if (g_press == Press::ScrollBar) {
-        if (Window* w = FromHandle(g_pressWindow)) ScrollBarMouseMove(w, ToWindow(w, p));
-        return;
-    }
-    if (g_press == Press::CaptionOk) return;
-    Window* target = FromHandle(GetCapture());
-    if (!target) {
-        Window* top = TopAt(p);
-        target = top ? ChildAt(top, p, true) : nullptr;
-        if (target && buttons && g_press == Press::Client && FromHandle(g_pressWindow) &&
-            target != FromHandle(g_pressWindow))
-            target = nullptr;  // a drag that left its window
-    }
-    UpdateHover(target);
-    if (target)
-        PostInput(target->handle, WM_MOUSEMOVE, buttons ? 1 : 0, PointParam(ToClient(target, p)));
-}
-
-void MouseUp(POINT p) {
-    g_lastPoint = p;
-    Press press = g_press;
-    HWND pressed = g_pressWindow;
-    g_press = Press::None;
-    g_pressWindow = nullptr;
-    if (press == Press::CaptionOk) {
-        Window* top = FromHandle(pressed);
-        if (!top) return;
-        RECT ok = CaptionOkRect(top);
-        if (PtInRect(&ok, ToWindow(top, p)))
-            PostMessageW(top->handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        return;
-    }
-    if (press == Press::ScrollBar) {
-        if (Window* w = FromHandle(pressed)) ScrollBarMouseUp(w, ToWindow(w, p));
-        return;
-    }
-    Window* target = FromHandle(GetCapture());
-    if (!target) target = FromHandle(pressed);
-    if (!target) {
-        Window* top = TopAt(p);
-        target = top && !(top->style & WS_DISABLED) ? ChildAt(top, p, true) : nullptr;
-    }
-    if (target) PostInput(target->handle, WM_LBUTTONUP, 0, PointParam(ToClient(target, p)));
-}
-
-HWND KeyTarget() {
-    if (HWND menu = TrackingPopup()) return menu;
-    Window* f = FocusWindow();
-    if (f && TopLevelOf(f) == ActiveWindow()) return f->handle;
-    Window* a = ActiveWindow();
-    return a ? a->handle : nullptr;
-}
-
-void HandleEvent(const BackendEvent& ev) {
-    switch (ev.type) {
-    case BackendEventType::None:
-        break;
-    case BackendEventType::MouseDown:
-        MouseDown(POINT{ev.x, ev.y});
-        break;
-    case BackendEventType::MouseMove:
-        MouseMove(POINT{ev.x, ev.y}, ev.buttons);
-        break;
-    case BackendEventType::MouseUp:
-        MouseUp(POINT{ev.x, ev.y});
-        break;
-    case BackendEventType::KeyDown:
-        if (HWND h = KeyTarget()) PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
-        break;
-    case BackendEventType::Text: {
-        HWND h = KeyTarget();
-        if (!h) break;
-        for (char16_t c : PlatUtf8ToWide(ev.text)) PostInput(h, WM_CHAR, c, 1);
-        break;
-    }
-    case BackendEventType::Resize:
-        if (ev.width > 0 && ev.height > 0 &&
-            (ev.width != g_screen.width || ev.height != g_screen.height)) {
-            g_screen.SetSize(ev.width, ev.height);
-            ScreenResized(ev.width, ev.height);
-        }
-        break;
-    case BackendEventType::Close:
-        if (HWND main = PlatFirstTopLevelWindow())
-            PostMessageW(main, WM_CLOSE, 0, 0);
-        else
-            g_quitting = true;
-        break;
-    case BackendEventType::Help: {
-        Window* a = ActiveWindow();
-        HWND h = a ? a->handle : PlatFirstTopLevelWindow();
-        if (h) PostInput(h, WM_HELP, 0, 0);
-        break;
-    }
-    case BackendEventType::Quit:
-        g_quitting = true;
-        EndAllDialogs();
-        if (HWND main = PlatFirstTopLevelWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
-        break;
     }
 }
 
@@ -274,7 +73,7 @@ bool TakeTimer(MSG* msg) {
     for (Timer& t : g_timers) {
         if (static_cast<int32_t>(now - t.due) >= 0) {
             t.due = now + t.interval;
-            *msg = MSG{t.window, WM_TIMER, t.id, 0, now, g_lastPoint};
+            *msg = MSG{t.window, WM_TIMER, t.id, 0, now, LastInputPoint()};
             return true;
         }
     }
@@ -306,12 +105,13 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
         if (TakePosted(msg, h, lo, hi, remove)) return 1;
         if (g_quitPending) {
             if (remove) g_quitPending = false;
-            *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, Now(), g_lastPoint};
+            *msg =
+                MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, Now(), LastInputPoint()};
             return 0;
         }
         if (Window* p = FindWindowToPaint()) {
             if (!h || p->handle == h) {
-                *msg = MSG{p->handle, WM_PAINT, 0, 0, Now(), g_lastPoint};
+                *msg = MSG{p->handle, WM_PAINT, 0, 0, Now(), LastInputPoint()};
                 return 1;
             }
         }
@@ -322,7 +122,7 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
         ComposeAndPresent();
         if (g_quitting && g_queue.empty()) {
             // Nothing will come any more: end every loop.
-            *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), g_lastPoint};
+            *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), LastInputPoint()};
             return 0;
         }
         BackendEvent ev;
@@ -347,7 +147,11 @@ DWORD Now() {
 
 bool Quitting() { return g_quitting; }
 
-const PlatSurface& Screen() { return g_screen; }
+void StopTakingInput() { g_quitting = true; }
+
+void PostInput(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    g_queue.push_back(MSG{h, msg, wp, lp, Now(), LastInputPoint()});
+}
 
 Backend* BackendIfAny() { return g_backend; }
 
@@ -372,13 +176,10 @@ void EnsureStarted() {
     if (g_started) return;
     g_started = true;
     if (!g_backend) {
-        for (const BackendEntry* e = kBackends; e->name; ++e)
-            if (std::strcmp(e->name, "headless") == 0) {
-                BackendOptions options;
-                g_backend = e->create(options);
-                g_ownBackend = g_backend;
-                break;
-            }
+        if (const BackendEntry* e = PlatBackendWithRoles(kBackendOffscreen)) {
+            g_backend = PlatCreateBackend(*e, BackendOptions{});
+            g_ownBackend = g_backend;
+        }
         if (g_backend) PlatFillBackendDefaults(g_backend);
     }
     if (!g_exitHook) {
@@ -386,40 +187,9 @@ void EnsureStarted() {
         std::atexit(CleanUpAtExit);
     }
     RegisterBuiltinClasses();
-    if (g_screen.width == 0) g_screen.SetSize(480, 640);
-    CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, g_screen.width,
+    if (Screen().width == 0) ResizeScreen(480, 640);
+    CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, Screen().width,
                     kTaskbarHeight, nullptr, nullptr, nullptr, nullptr);
-}
-
-// Sets the screen size the backend starts with (before the first window).
-void SetScreenSize(int width, int height) {
-    if (width > 0 && height > 0) {
-        g_screen.SetSize(width, height);
-        g_startWidth = width;
-        g_startHeight = height;
-    }
-}
-
-void ComposeAndPresent() {
-    if (!g_backend) return;
-    g_screen.Fill(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu);
-    for (Window* w : ZOrder()) {
-        if (!(w->style & WS_VISIBLE) || !w->surface) continue;
-        const PlatSurface& s = *w->surface;
-        int x0 = w->rect.left, y0 = w->rect.top;
-        for (int y = 0; y < s.height; ++y) {
-            int sy = y0 + y;
-            if (sy < 0 || sy >= g_screen.height) continue;
-            int from = std::max(0, -x0);
-            int to = std::min(s.width, g_screen.width - x0);
-            if (to <= from) continue;
-            std::memcpy(&g_screen.pixels[static_cast<size_t>(sy) * g_screen.width + x0 + from],
-                        &s.pixels[static_cast<size_t>(y) * s.width + from],
-                        static_cast<size_t>(to - from) * sizeof(uint32_t));
-        }
-    }
-    // The backend leaves out a frame like its last one.
-    g_backend->present(g_backend, g_screen);
 }
 
 bool RunModalLoop(HWND dialog, const std::function<bool()>& done) {
@@ -450,8 +220,7 @@ void ResetQueue() {
     g_timers.clear();
     g_quitPending = false;
     g_quitting = false;
-    g_press = Press::None;
-    g_hover = nullptr;
+    ResetInput();
 }
 
 }  // namespace wm
@@ -465,7 +234,7 @@ void PlatUserReset() {
     DestroyAll();
     ResetQueue();
     PlatSetMessageBoxHook(nullptr);
-    g_screen.SetSize(g_startWidth, g_startHeight);
+    RestoreStartScreenSize();
     g_started = false;
     EnsureStarted();
 }
@@ -526,7 +295,7 @@ BOOL PostMessageW(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (h && !FromHandle(h)) return FALSE;
-    g_queue.push_back(MSG{h, message, wParam, lParam, Now(), g_lastPoint});
+    g_queue.push_back(MSG{h, message, wParam, lParam, Now(), LastInputPoint()});
     return TRUE;
 }
 
@@ -575,7 +344,7 @@ void KillWindowTimers(HWND h) {
     g_queue.erase(
         std::remove_if(g_queue.begin(), g_queue.end(), [&](const MSG& m) { return m.hwnd == h; }),
         g_queue.end());
-    if (g_hover == h) g_hover = nullptr;
+    ForgetInputWindow(h);
 }
 }  // namespace wm
 

@@ -208,7 +208,6 @@ void TaskbarTitleChanged();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
-bool IsMenuHandle(HMENU menu);
 
 // ---- shell (shell.cpp) ----
 void SetTextInput(bool on);

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/appstate.h"
+#include "app/settings.h"
+#include "app/stop.h"
 #include "index/chooser.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/start.h"
@@ -15,9 +18,8 @@
 #include "platform/sys/sys.h"
 #include "platform/user/hooks.h"
 #include "shell/app.h"
-#include "shell/appstate.h"
 #include "shell/mainwnd.h"
-#include "shell/settings.h"
+#include "shell/session.h"
 
 // The out-of-memory test asks for a block no allocator can give; under
 // AddressSanitizer malloc must then return none, as the C library's does.

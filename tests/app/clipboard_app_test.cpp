@@ -5,9 +5,10 @@
 #include <string>
 
 #include "../clipboard/clipboard_reading.h"
+#include "app/appstate.h"
 #include "app_fixture.h"
 #include "clipboard/export.h"
-#include "shell/appstate.h"
+#include "shell/mainwnd.h"
 
 namespace {
 
@@ -16,9 +17,6 @@ using cliptest::ClipboardRtf;
 using cliptest::ClipboardText;
 using cliptest::Count;
 
-constexpr int kCmdCopy = 40007;
-constexpr int kCmdAppend = 40009;
-constexpr int kCmdNext = 109;
 constexpr uint32_t kExplicitFlags = 0xD1140044;  // the default with "chosen explicitly"
 
 class ClipboardApp : public AppTest {
@@ -39,7 +37,7 @@ TEST_F(ClipboardApp, CopyThenAppendCollectsArticlesAsOneDocument) {
         ASSERT_EQ(first.compare(0, strlen(kRtfHeader), kRtfHeader), 0);
         EXPECT_EQ(ClipboardText(), u"");
         EXPECT_EQ(AppState.Flags, kExplicitFlags | kFlagReverse);
-        Command(kCmdNext);
+        Command(kCmdNextArticle);
     });
     Step([this] { Command(kCmdAppend); });
     Step([&] {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "app_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "shell/about.h"
-#include "shell/appstate.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
 #include "view/textview.h"

@@ -6,20 +6,18 @@
 #include <cstring>
 #include <vector>
 
+#include "app/appstate.h"
 #include "index/bookmarks.h"
 #include "index/chooser.h"
 #include "index/indexview.h"
 #include "platform/res/restable.h"
-#include "shell/appstate.h"
+#include "shell/mainwnd.h"
 #include "view/textview.h"
 
 namespace {
 
 using apptest::AppTest;
 
-constexpr int kCmdIndex = 119;
-constexpr int kCmdBookmark = 123;
-constexpr int kCmdNextArticle = 109;
 constexpr uint32_t kExplicitFlags = 0xD1140044;  // the default with "chosen explicitly"
 
 // The first line with `code`, or -1.

@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "index/navigation.h"
-#include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"

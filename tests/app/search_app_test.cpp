@@ -7,21 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
+#include "app/settings.h"
 #include "app_fixture.h"
 #include "content/book.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/wm.h"
 #include "search/search.h"
-#include "shell/appstate.h"
-#include "shell/settings.h"
+#include "shell/mainwnd.h"
 #include "view/textview.h"
 
 namespace {
 
 using apptest::AppTest;
 
-constexpr int kCmdSearch = 116;
-constexpr int kCmdSearchAgain = 117;
 constexpr uint32_t kExplicitFlags = 0xD1140044;  // the default with "chosen explicitly"
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 

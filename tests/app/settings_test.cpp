@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstring>
 
-#include "shell/appstate.h"
-#include "shell/settings.h"
+#include "app/appstate.h"
+#include "app/settings.h"
+#include "app/stop.h"
+#include "shell/session.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"
 

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/appstate.h"
 #include "index/navigation.h"
 #include "shell/app.h"
-#include "shell/appstate.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"

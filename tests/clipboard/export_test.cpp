@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "clipboard_reading.h"
 #include "content/book.h"
 #include "platform/api/windows.h"
 #include "platform/res/restable.h"
 #include "platform/sys/sys.h"
 #include "platform/user/hooks.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {

@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(Volume, EveryArticleRoundTripsAndEndsInFourZeros) {
-    for (uint16_t n = kFirstArticle; n <= kLastArticle; ++n) {
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
         Loaded a;
         Load(n, &a);
         if (!a.text) continue;
@@ -83,12 +83,12 @@ TEST_F(Volume, EveryArticleRoundTripsAndEndsInFourZeros) {
         EXPECT_EQ(FindSubtitle(a.text, a.size, &s), n != 3) << n << ": all but the contents";
     }
     int code = 0;
-    EXPECT_EQ(LoadBookText(kLastArticle + 1, &code), nullptr);
+    EXPECT_EQ(LoadBookText(kArticleCount + 1, &code), nullptr);
     EXPECT_EQ(code, kBookNoResource);
 }
 
 TEST_F(Volume, ArticlesCarryBackLinksAndOnlyShippedBytes) {
-    for (uint16_t n = kFirstArticle; n <= kLastArticle; ++n) {
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
         Loaded a;
         Load(n, &a);
         if (!a.text) continue;
@@ -103,7 +103,7 @@ TEST_F(Volume, ArticlesCarryBackLinksAndOnlyShippedBytes) {
             }
             if (x.kind == kRecordLink && x.target != kBackLinkTarget) {
                 EXPECT_GE(x.target, 1);
-                EXPECT_LE(x.target, kLastArticle);
+                EXPECT_LE(x.target, kArticleCount);
             }
         }
         const bool wantsBack = n == 2 || n >= 4;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "index/bookmarks.h"
 #include "platform/api/windows.h"
 #include "platform/user/hooks.h"
-#include "shell/appstate.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "app/appstate.h"
 #include "index/chooser.h"
 #include "index/indexview.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "index/indexview.h"
 #include "platform/api/windows.h"
-#include "shell/appstate.h"
 
 // One record; `text` is in reading order (the builder stores it reversed,
 // in display order, as the volume does).

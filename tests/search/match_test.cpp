@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/appstate.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 #include "tests/view/view_fixture.h"
 
 namespace {

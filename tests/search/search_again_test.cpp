@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/appstate.h"
 #include "platform/res/restable.h"
 #include "platform/user/hooks.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 #include "tests/view/view_fixture.h"
 
 namespace {

@@ -64,7 +64,7 @@ enum Outcome {
     HWND other = PlatRemoteFindWindow(u"Velmora", u"Velmora");
     if (other) {
         if (!PlatIsRemoteWindow(other)) ::_exit(kFailed);
-        if (PlatRemoteForegroundWindow() != (in_front ? other : nullptr)) ::_exit(kFailed);
+        if (PlatRemoteIsForeground(other) != in_front) ::_exit(kFailed);
         if (PlatRemoteIsForeground(other))
             PlatRemoteSendMessage(other, WM_COMMAND, 108, 0);
         else if (!PlatRemoteSetForeground(other))

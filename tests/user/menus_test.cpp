@@ -2,13 +2,14 @@
 // Pocket PC menu bar from its record with the drop-down and its commands,
 // and the command bar with tool buttons, tooltips on hover and the help
 // button.
+#include "app/resource_ids.h"
 #include "platform/res/restable.h"
 #include "tests/user/user_fixture.h"
 
 namespace {
 
-constexpr WORD kMenuId = 102;
-constexpr WORD kGoButton = 40001;
+constexpr WORD kMenuId = IDR_MENUBAR;
+constexpr WORD kGoButton = IDM_GO_MENU;
 
 // Little-endian words as the resource compiler writes them.
 struct Words {

@@ -169,6 +169,54 @@ TEST_F(ScriptTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(PlatStopBackend(), 1);
 }
 
+std::vector<WPARAM> g_commands;
+LRESULT RecordCommands(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COMMAND) g_commands.push_back(wp);
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+bool (*g_realWait)(Backend*, BackendEvent*, int);
+int g_commandEvents = 0;
+bool CountingWait(Backend* self, BackendEvent* ev, int timeout) {
+    const bool got = g_realWait(self, ev, timeout);
+    if (got && ev->type == BackendEventType::Command) ++g_commandEvents;
+    return got;
+}
+
+// A command step travels like input: an event out of wait_event that the
+// window manager posts to the foreground window. With no window to take
+// it, the step fails the run.
+TEST_F(ScriptTest, CommandStepsReachTheForegroundWindowAsEvents) {
+    std::string script = TempPath("command.txt");
+    std::ofstream(script) << "command 4242\n";
+    BackendOptions options;
+    options.script = script.c_str();
+    std::string error;
+    ASSERT_TRUE(PlatStartBackend("headless", options, &error)) << error;
+    Backend* b = PlatCurrentBackend();
+    g_realWait = b->wait_event;
+    b->wait_event = CountingWait;
+    g_commandEvents = 0;
+    g_commands.clear();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecordCommands;
+    wc.lpszClassName = u"Commands";
+    RegisterClassW(&wc);
+    CreateWindowExW(0, u"Commands", u"Commands", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    RunLoop();
+    b->wait_event = g_realWait;
+    EXPECT_EQ(g_commandEvents, 1);
+    EXPECT_EQ(g_commands, std::vector<WPARAM>{MAKEWPARAM(4242, 0)});
+    EXPECT_EQ(PlatStopBackend(), 0);
+    UnregisterClassW(u"Commands", nullptr);
+
+    std::ofstream(script) << "command 4242\n";
+    ASSERT_TRUE(PlatStartBackend("headless", options, &error)) << error;
+    RunLoop();
+    EXPECT_EQ(PlatStopBackend(), 1);
+}
+
 TEST_F(ScriptTest, ShellExecuteHandsTheAddressOverAsOneArgument) {
     std::string out = TempPath("opened.txt");
     std::string opener = TempPath("opener.sh");

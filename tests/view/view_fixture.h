@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/appstate.h"
 #include "content/book.h"
 #include "platform/gdi/surface.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 inline FontSettings MonoFont(int32_t size) {

@@ -2,9 +2,11 @@
 // saved as PNG on request.
 #include "platform/backend/headless/headless.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <sstream>
 #include <thread>
@@ -118,15 +120,16 @@ void RunStep(Headless* h, const ScriptStep& s) {
         e.height = s.value2;
         h->pending.push_back(e);
         break;
-    case K::Command: {
-        HWND target = GetForegroundWindow();
-        if (!target) target = PlatFirstTopLevelWindow();
-        if (!target)
+    case K::Command:
+        // The window manager posts it to the foreground (or main) window.
+        if (!GetForegroundWindow() && !PlatFirstTopLevelWindow()) {
             Fail(h, s.line, "no window takes the command");
-        else
-            PostMessageW(target, WM_COMMAND, MAKEWPARAM(s.value, 0), 0);
+            break;
+        }
+        e.type = BackendEventType::Command;
+        e.command = s.value;
+        h->pending.push_back(e);
         break;
-    }
     case K::Screenshot:
         SaveScreen(h, s.text, s.line);
         break;
@@ -182,7 +185,7 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             continue;
         }
         RunStep(h, s);
-        // A step that made no event (screenshot, idle, command, call) lets
+        // A step that made no event (screenshot, idle, call) lets
         // the program run before the next one.
         if (h->pending.empty()) return false;
     }
@@ -351,29 +354,50 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
     return true;
 }
 
+namespace {
+
+// Reads and parses a whole script file; on failure the message names the
+// file (and the bad line).
+bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* error) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        *error = std::string("cannot read the script ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    std::string why;
+    if (!PlatParseScript(text, steps, &why)) {
+        *error = std::string(path) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PlatHeadlessCheckOptions(const BackendOptions& options, std::string* error) {
+    std::vector<ScriptStep> steps;
+    return !options.script || LoadScript(options.script, &steps, error);
+}
+
 Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     auto* h = new Headless;
     h->options = options;
     if (options.screenshot) h->screenshot = options.screenshot;
     if (options.script) {
-        FILE* f = std::fopen(options.script, "rb");
-        std::string text;
-        if (f) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-            std::fclose(f);
-        }
         std::vector<ScriptStep> steps;
         std::string error;
-        if (!f || !PlatParseScript(text, &steps, &error)) {
+        if (!LoadScript(options.script, &steps, &error)) {
             delete h;
             return nullptr;
         }
         h->steps.assign(steps.begin(), steps.end());
     }
     auto* b = new Backend{};
-    b->name = "headless";
     b->impl = h;
     b->present = Present;
     b->wait_event = WaitEvent;

@@ -50,6 +50,9 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
 int PlatKeyFromName(const std::string& name);
 
 Backend* PlatCreateHeadlessBackend(const BackendOptions& options);
+// Checks the options before anything starts: the whole script is read and
+// parsed, so a bad line is reported with its line number.
+bool PlatHeadlessCheckOptions(const BackendOptions& options, std::string* error);
 
 // The calls below work on the headless backend in use (a new one is
 // started when none runs yet). Adding steps also starts a new run: the

@@ -368,7 +368,6 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     auto* b = new Backend{};
-    b->name = "sdl";
     b->impl = s;
     b->present = Present;
     b->wait_event = WaitEvent;

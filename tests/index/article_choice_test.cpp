@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/appstate.h"
+#include "app/settings.h"
 #include "calendar/thisweek.h"
+#include "index/navigation.h"
 #include "platform/api/windows.h"
 #include "platform/sys/sys.h"
-#include "shell/appstate.h"
-#include "shell/settings.h"
 
 namespace {
 

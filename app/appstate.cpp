@@ -1,4 +1,4 @@
-#include "shell/appstate.h"
+#include "app/appstate.h"
 
 AppStateRecord AppState;
 int32_t FullScreen = 0;

@@ -1,6 +1,5 @@
 // The settings store: typed reads and writes of the program's values in
-// the registry under HKEY_CURRENT_USER, the load at start-up, the exit
-// sequence, and the allocation whose failure stops the program.
+// the registry under HKEY_CURRENT_USER.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -31,30 +30,6 @@ int WriteSettingBlob(LPCWSTR valueName, const void* bytes, DWORD size);  // REG_
 // Text with a terminating 0 unit added after the stored data; none when
 // missing or unreadable.
 WCHAR* ReadSettingText(LPCWSTR valueName);
-// Exactly the stored bytes; none when missing, empty or unreadable.
-BYTE* ReadSettingBytes(LPCWSTR valueName);
 // The stored bytes with their size written to *size (when size is given);
 // on failure `fallback` and *size untouched.
 void* ReadSettingBlob(LPCWSTR valueName, void* fallback, DWORD* size);
-
-// Fills the AppState fields from the product key (and writes
-// "Program Path"); loads the bookmark list and the index bitmaps.
-void LoadSettings();
-
-// The exit sequence: writes the settings and bookmarks, releases the
-// reading view, the bitmaps and the bookmark list, posts the quit message.
-// Runs at most once per run; later calls do nothing.
-void SaveSettingsAndQuit();
-
-// malloc that stops the program when memory is lacking: shows "There is
-// not enough memory, aborting", runs the exit sequence and returns none.
-// Once the exit sequence has run, a failure only returns none.
-void* AllocateOrQuit(size_t size);
-
-// Whether the exit sequence has run in this run (the view, bitmaps and
-// bookmarks are then gone; code that would touch them stands still).
-bool ExitSequenceDone();
-
-// Clears the once-only state of the exit sequence (AppMain at start, and
-// tests that run the program several times in one process).
-void ResetSettingsState();

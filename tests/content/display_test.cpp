@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/appstate.h"
 #include "content/display.h"
-#include "shell/appstate.h"
 
 namespace {
 

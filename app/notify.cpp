@@ -1,0 +1,13 @@
+#include "app/notify.h"
+
+namespace {
+
+ArticleChangedHandler articleChanged = nullptr;
+
+}  // namespace
+
+void SetArticleChangedHandler(ArticleChangedHandler handler) { articleChanged = handler; }
+
+void NotifyArticleChanged(HWND window) {
+    if (articleChanged) articleChanged(window);
+}

@@ -1,0 +1,39 @@
+#include "app/stop.h"
+
+#include <cstdlib>
+
+#include "platform/api/windows.h"
+
+namespace {
+
+// Set once the exit sequence has run: the view, the bitmaps and the
+// bookmark list are gone and the quit message is on its way.
+bool exitSequenceDone = false;
+
+StopHook stopHook = nullptr;
+
+}  // namespace
+
+void SetStopHook(StopHook hook) { stopHook = hook; }
+
+void* AllocateOrQuit(size_t size) {
+    // malloc(0) may give none without any lack of memory.
+    void* block = malloc(size ? size : 1);
+    if (block) return block;
+    if (!exitSequenceDone) {
+        MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error",
+                    MB_ICONHAND | MB_OK);
+        if (stopHook) stopHook();
+    }
+    return nullptr;
+}
+
+bool ExitSequenceDone() { return exitSequenceDone; }
+
+bool BeginExitSequence() {
+    if (exitSequenceDone) return false;
+    exitSequenceDone = true;
+    return true;
+}
+
+void ResetSettingsState() { exitSequenceDone = false; }

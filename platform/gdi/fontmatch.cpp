@@ -1,0 +1,181 @@
+// Matching a family, weight and slant with fontconfig, and the list of
+// installed families.
+#include <map>
+#include <tuple>
+
+#include "platform/gdi/facecache.h"
+#include "platform/gdi/fcapi.h"
+#include "platform/gdi/fontengine.h"
+#include "platform/sys/utf.h"
+
+namespace gdi {
+
+// Font names from fontconfig are UTF-8; the API speaks UTF-16.
+std::u16string Utf16FromUtf8(const char* s) { return s ? PlatUtf8ToWide(s) : std::u16string(); }
+
+std::string Utf8FromUtf16(const WCHAR* s, size_t n) { return PlatWideToUtf8(s, n); }
+
+namespace {
+
+bool CoversHebrew(FcPattern* font) {
+    FcCharSet* cs = nullptr;
+    if (fc.PatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+    return fc.CharSetHasChar(cs, 0x05D0) && fc.CharSetHasChar(cs, 0x05EA);
+}
+
+Match FromPattern(FcPattern* font, bool bold) {
+    Match m;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (fc.PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return m;
+    fc.PatternGetInteger(font, FC_INDEX, 0, &index);
+    m.file = FileFor(reinterpret_cast<const char*>(file), index);
+    int weight = FC_WEIGHT_REGULAR;
+    fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcBool embolden = FcFalse;
+    fc.PatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
+    m.syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
+    m.hebrew = CoversHebrew(font);
+    FcChar8* family = nullptr;
+    if (fc.PatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+        m.family = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+    return m;
+}
+
+FcPattern* BasePattern(const char* family, bool bold, bool italic, bool hebrew) {
+    FcPattern* p = fc.PatternCreate();
+    if (family) fc.PatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    fc.PatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc.PatternAddInteger(p, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (hebrew) {
+        FcLangSet* langs = fc.LangSetCreate();
+        fc.LangSetAdd(langs, reinterpret_cast<const FcChar8*>("he"));
+        fc.PatternAddLangSet(p, FC_LANG, langs);
+        fc.LangSetDestroy(langs);
+    }
+    fc.ConfigSubstitute(nullptr, p, FcMatchPattern);
+    fc.DefaultSubstitute(p);
+    return p;
+}
+
+bool HasFamily(FcPattern* font, const char* family) {
+    FcChar8* name = nullptr;
+    for (int i = 0; fc.PatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        if (fc.StrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
+    static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
+    auto key = std::make_tuple(family16, bold, italic);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    Match m;
+    const std::string family = Utf8FromUtf16(family16.data(), family16.size());
+    // Faces resolved by an earlier run open without starting fontconfig.
+    static FaceCache known = [] {
+        FaceCache k;
+        k.path = DefaultFaceCachePath();
+        k.fingerprint = FontconfigFingerprint();
+        return k;
+    }();
+    if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
+        m.file = FileFor(c.file, c.index);
+        m.syntheticBold = c.syntheticBold;
+        m.hebrew = c.hebrew;
+        m.family = Utf16FromUtf8(c.family.c_str());
+        cache[key] = m;
+        return m;
+    }
+    if (!UseFontconfig()) {
+        cache[key] = m;  // as with no fonts installed
+        return m;
+    }
+    FcResult result;
+    if (!family.empty()) {
+        FcPattern* p = BasePattern(family.c_str(), bold, italic, false);
+        if (FcPattern* font = fc.FontMatch(nullptr, p, &result)) {
+            if (HasFamily(font, family.c_str())) {
+                m = FromPattern(font, bold);
+                m.family = family16;
+            }
+            fc.PatternDestroy(font);
+        }
+        fc.PatternDestroy(p);
+    }
+    if (!m.file) {
+        FcPattern* p =
+            BasePattern(family.empty() ? "sans-serif" : family.c_str(), bold, italic, true);
+        if (FcFontSet* set = fc.FontSort(nullptr, p, FcFalse, nullptr, &result)) {
+            for (int i = 0; i < set->nfont && !m.file; ++i) {
+                if (!CoversHebrew(set->fonts[i])) continue;
+                FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[i]);
+                if (font) {
+                    m = FromPattern(font, bold);
+                    fc.PatternDestroy(font);
+                }
+            }
+            if (!m.file && set->nfont > 0) {
+                if (FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[0])) {
+                    m = FromPattern(font, bold);
+                    fc.PatternDestroy(font);
+                }
+            }
+            fc.FontSetDestroy(set);
+        }
+        fc.PatternDestroy(p);
+    }
+    if (m.file) {
+        CachedFace c;
+        c.file = m.file->path;
+        c.index = m.file->index;
+        c.syntheticBold = m.syntheticBold;
+        c.hebrew = m.hebrew;
+        c.family = Utf8FromUtf16(m.family.data(), m.family.size());
+        FaceCacheStore(known, family, bold, italic, std::move(c));
+    }
+    cache[key] = m;
+    return m;
+}
+
+std::vector<FamilyInfo> ListFamilies() {
+    if (!UseFontconfig()) return {};
+    std::map<std::u16string, FamilyInfo> families;
+    FcPattern* pattern = fc.PatternCreate();
+    FcObjectSet* os = fc.ObjectSetBuild(FC_FAMILY, FC_STYLE, FC_CHARSET, FC_SPACING, FC_WEIGHT,
+                                        static_cast<char*>(nullptr));
+    if (FcFontSet* set = fc.FontList(nullptr, pattern, os)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* family = nullptr;
+            if (fc.PatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) continue;
+            std::u16string name = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+            if (name.empty() || name.size() >= LF_FACESIZE) continue;
+            FamilyInfo& info = families[name];
+            info.name = name;
+            if (CoversHebrew(font)) info.hebrew = true;
+            int spacing = 0;
+            if (fc.PatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
+                spacing >= FC_MONO)
+                info.fixed = true;
+            FcChar8* style = nullptr;
+            if (fc.PatternGetString(font, FC_STYLE, 0, &style) == FcResultMatch)
+                info.styles.push_back(Utf16FromUtf8(reinterpret_cast<const char*>(style)));
+            else
+                info.styles.push_back(u"Regular");
+            int weight = FC_WEIGHT_REGULAR;
+            fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
+            info.weights.push_back(weight >= FC_WEIGHT_DEMIBOLD ? FW_BOLD : FW_NORMAL);
+        }
+        fc.FontSetDestroy(set);
+    }
+    fc.ObjectSetDestroy(os);
+    fc.PatternDestroy(pattern);
+    std::vector<FamilyInfo> out;
+    for (auto& [name, info] : families) out.push_back(std::move(info));
+    return out;
+}
+
+}  // namespace gdi

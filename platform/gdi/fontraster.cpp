@@ -1,0 +1,181 @@
+// Drawing runs of text: glyph coverage, kept per face while a budget
+// lasts, blended onto a surface.
+#include "platform/gdi/fontengine.h"
+
+namespace gdi {
+
+namespace {
+
+// Coverage bitmap of one glyph: `rows` rows of `width` bytes, 0..255.
+struct GlyphImage {
+    int left = 0, top = 0, width = 0, rows = 0;
+    const uint8_t* coverage = nullptr;
+};
+
+// Appends a FreeType bitmap's rows to `out` as one coverage byte per pixel
+// (a 1-bit bitmap's set bits become 255).
+void AppendCoverage(std::vector<uint8_t>& out, const unsigned char* buffer, int width, int rows,
+                    int pitch, bool mono) {
+    for (int y = 0; y < rows; ++y) {
+        const unsigned char* row = buffer + static_cast<ptrdiff_t>(y) * pitch;
+        if (mono) {
+            for (int x = 0; x < width; ++x)
+                out.push_back((row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0);
+        } else {
+            out.insert(out.end(), row, row + width);
+        }
+    }
+}
+
+// Renders glyph g of the face, appending its coverage to `out` and setting
+// the image's placement and size (its `coverage` is left for the caller).
+// False when FreeType gives no image: nothing is drawn for the glyph.
+bool RenderGlyph(FontFace& face, FT_UInt g, std::vector<uint8_t>& out, GlyphImage* img) {
+    Engine& e = TheEngine();
+    FTC_SBit sbit = nullptr;
+    if (!face.syntheticBold &&
+        FTC_SBitCache_LookupScaler(e.sbits, &face.scaler, kLoadFlags, g, &sbit, nullptr) == 0 &&
+        sbit && (sbit->buffer || sbit->width == 0) && sbit->width != 255) {
+        img->left = sbit->left;
+        img->top = sbit->top;
+        img->width = sbit->width;
+        img->rows = sbit->height;
+        if (!sbit->buffer) return img->width == 0;
+        AppendCoverage(out, sbit->buffer, img->width, img->rows, sbit->pitch,
+                       sbit->format == FT_PIXEL_MODE_MONO);
+        return true;
+    }
+    FT_Glyph glyph = nullptr, copy = nullptr;
+    if (FTC_ImageCache_LookupScaler(e.images, &face.scaler, kLoadFlags, g, &glyph, nullptr) != 0 ||
+        !glyph || FT_Glyph_Copy(glyph, &copy) != 0)
+        return false;
+    if (face.syntheticBold && copy->format == FT_GLYPH_FORMAT_OUTLINE) {
+        auto* og = reinterpret_cast<FT_OutlineGlyph>(copy);
+        FT_Outline_EmboldenXY(&og->outline, face.boldStrength, face.boldStrength);
+    }
+    bool ok = false;
+    if (FT_Glyph_To_Bitmap(&copy, FT_RENDER_MODE_NORMAL, nullptr, 1) == 0) {
+        auto* bg = reinterpret_cast<FT_BitmapGlyph>(copy);
+        // A bottom-up bitmap (negative pitch) is not produced here.
+        if (bg->bitmap.pitch >= 0 &&
+            (bg->bitmap.buffer || bg->bitmap.width == 0 || bg->bitmap.rows == 0)) {
+            img->left = bg->left;
+            img->top = bg->top;
+            img->width = static_cast<int>(bg->bitmap.width);
+            img->rows = static_cast<int>(bg->bitmap.rows);
+            if (bg->bitmap.buffer)
+                AppendCoverage(out, bg->bitmap.buffer, img->width, img->rows, bg->bitmap.pitch,
+                               bg->bitmap.pixel_mode == FT_PIXEL_MODE_MONO);
+            ok = true;
+        }
+    }
+    FT_Done_Glyph(copy);
+    return ok;
+}
+
+// The coverage of glyph g: from the face's table, or rendered (and kept
+// while the budget lasts; otherwise in `scratch`). False: nothing to draw.
+// The image stays valid until the next call for the face.
+bool GlyphCoverage(FontFace& face, FT_UInt g, std::vector<uint8_t>& scratch, GlyphImage* img) {
+    if (const FontFace::GlyphSlot* found = face.FindSlot(g); found && found->offset >= 0) {
+        const FontFace::GlyphSlot& slot = *found;
+        *img = GlyphImage{slot.left, slot.top, slot.width, slot.rows,
+                          face.coverage.data() + slot.offset};
+        return true;
+    }
+    scratch.clear();
+    if (!RenderGlyph(face, g, scratch, img)) return false;
+    if (g < kMaxCachedGlyph && face.coverage.size() + scratch.size() <= kCoverageBudget) {
+        const auto offset = static_cast<int32_t>(face.coverage.size());
+        face.coverage.insert(face.coverage.end(), scratch.begin(), scratch.end());
+        face.MakeSlot(g) = FontFace::GlyphSlot{offset, img->left, img->top, img->width, img->rows};
+        g_renderedThisRun = true;
+        img->coverage = face.coverage.data() + offset;
+    } else {
+        img->coverage = scratch.data();
+    }
+    return true;
+}
+
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// Blend(white, ink, c) for every coverage c, for the last ink asked for:
+// text is mostly drawn on a white page, where this replaces the blend.
+const uint32_t* InkOnWhite(uint32_t ink) {
+    thread_local struct {
+        bool filled = false;
+        uint32_t ink = 0;
+        uint32_t table[256];
+    } cache;
+    if (!cache.filled || cache.ink != ink) {
+        for (unsigned c = 0; c < 256; ++c) {
+            cache.table[c] = kWhite;
+            Blend(cache.table[c], ink, c);
+        }
+        cache.ink = ink;
+        cache.filled = true;
+    }
+    return cache.table;
+}
+
+void BlitCoverage(PlatSurface& s, const Box& box, int64_t gx, int64_t gy, const GlyphImage& img,
+                  uint32_t pixel) {
+    Box g{gx, gy, gx + img.width, gy + img.rows};
+    Box b = Intersect(g, box);
+    if (b.Empty() || !img.coverage) return;
+    const uint32_t* onWhite = InkOnWhite(pixel);
+    for (int64_t y = b.y0; y < b.y1; ++y) {
+        const uint8_t* row = img.coverage + (y - gy) * img.width + (b.x0 - gx);
+        uint32_t* dst = &PixelAt(s, b.x0, y);
+        const int64_t n = b.x1 - b.x0;
+        for (int64_t k = 0; k < n; ++k) {
+            uint32_t& d = dst[k];
+            if (d == kWhite)
+                d = onWhite[row[k]];
+            else
+                Blend(d, pixel, row[k]);
+        }
+    }
+}
+
+}  // namespace
+
+void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
+             const WCHAR* text, int count, uint32_t pixel, bool underline, bool strikeOut,
+             const int* dx) {
+    Engine& e = TheEngine();
+    const int64_t startX = x;
+    if (face.file && e.ok && !box.Empty()) {
+        thread_local std::vector<uint8_t> scratch;
+        for (int i = 0; i < count;) {
+            int units;
+            const char32_t c = CodePointAt(text, count, i, &units);
+            const FT_UInt g = face.Glyph(c);
+            const int advance = face.Advance(c);
+            // Only glyphs that reach into the box are rendered.
+            const int64_t reach = std::max<int64_t>(advance, face.metrics.height) * 2;
+            if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ') {
+                GlyphImage img;
+                if (GlyphCoverage(face, g, scratch, &img))
+                    BlitCoverage(s, box, x + img.left, baseline - img.top, img, pixel);
+            }
+            x += dx ? dx[i] : advance;
+            i += units;
+        }
+    } else {
+        for (int i = 0; i < count; ++i) x += dx ? dx[i] : 0;
+    }
+    if (underline && x > startX) {
+        const int64_t top =
+            baseline + face.metrics.underlinePosition - face.metrics.underlineThickness / 2;
+        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
+                pixel);
+    }
+    if (strikeOut && x > startX) {
+        const int64_t top = baseline - face.metrics.ascent / 3;
+        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
+                pixel);
+    }
+}
+
+}  // namespace gdi

@@ -1,0 +1,24 @@
+// Internal to the platform layer: what the system services (sys/) ask of
+// the user-interface thread. The window manager (user/) provides these, so
+// sys/ needs no header of user/ and the two folders include each other in
+// one direction only (user/ uses sys/).
+#pragma once
+#include "platform/api/wintypes.h"
+
+struct Backend;
+
+// Idle sources: GetMessageW calls every registered poll function while the
+// queue is empty, before it waits for backend events and at least every
+// 50 ms while it waits. A poll function may post messages (PostMessageW).
+// The single-copy socket and the signal flag are served this way, so all
+// program code still runs on the one user-interface thread.
+void PlatAddIdleSource(void (*poll)(void* context), void* context);
+void PlatRemoveIdleSource(void (*poll)(void* context), void* context);
+
+// The oldest live top-level window of this process (the main window), or
+// null. Signals post 0x3FF to it.
+HWND PlatFirstTopLevelWindow();
+
+// The backend in use (never null once the window manager has started; a
+// headless backend is made on first use when none was chosen).
+Backend* PlatCurrentBackend();

@@ -1,0 +1,219 @@
+// Input translation: backend events (pointer, keys, text, resizing,
+// closing) become the messages of the window they are meant for.
+#include "platform/backend/backend.h"
+#include "platform/sys/utf.h"
+#include "platform/user/hooks.h"
+#include "platform/user/queue.h"
+#include "platform/user/wm.h"
+
+namespace wm {
+namespace {
+
+// What the left button went down on, so that its moves and release go to
+// the same place.
+enum class Press { None, Client, CaptionOk, ScrollBar };
+Press g_press = Press::None;
+HWND g_pressWindow = nullptr;
+HWND g_hover = nullptr;
+POINT g_lastPoint{0, 0};
+
+Window* TopAt(POINT p) {
+    const auto& z = ZOrder();
+    for (auto it = z.rbegin(); it != z.rend(); ++it) {
+        Window* w = *it;
+        if ((w->style & WS_VISIBLE) && PtInRect(&w->rect, p)) return w;
+    }
+    return nullptr;
+}
+
+POINT ToClient(Window* w, POINT screen) {
+    POINT p = screen;
+    ScreenToClient(w->handle, &p);
+    return p;
+}
+
+POINT ToWindow(Window* w, POINT screen) {
+    RECT r = ScreenRect(w);
+    return POINT{screen.x - r.left, screen.y - r.top};
+}
+
+LPARAM PointParam(POINT p) {
+    return MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.x)),
+                      static_cast<WORD>(static_cast<SHORT>(p.y)));
+}
+
+void UpdateHover(Window* w) {
+    HWND h = w ? w->handle : nullptr;
+    if (h == g_hover) return;
+    HWND old = g_hover;
+    g_hover = h;
+    if (FromHandle(old)) PostInput(old, kMsgMouseLeave, 0, 0);
+}
+
+void MouseDown(POINT p) {
+    g_lastPoint = p;
+    if (Window* cap = FromHandle(GetCapture())) {
+        g_press = Press::Client;
+        g_pressWindow = cap->handle;
+        PostInput(cap->handle, WM_LBUTTONDOWN, 1, PointParam(ToClient(cap, p)));
+        return;
+    }
+    Window* top = TopAt(p);
+    if (!top) return;
+    if (top->style & WS_DISABLED) {
+        // Under a modal dialog: the dialog comes forward instead.
+        Window* a = ActiveWindow();
+        if (a) BringToTop(a);
+        return;
+    }
+    if (!IsShellWindow(top) && top != ActiveWindow()) Activate(top, WA_CLICKACTIVE);
+    if (!FromHandle(top->handle)) return;
+    POINT inTop = ToWindow(top, p);
+    if (HasCaptionOk(top)) {
+        RECT ok = CaptionOkRect(top);
+        if (PtInRect(&ok, inTop)) {
+            g_press = Press::CaptionOk;
+            g_pressWindow = top->handle;
+            return;
+        }
+    }
+    Window* target = ChildAt(top, p, true);
+    for (Window* x = target; x; x = x->parent)
+        if (x->style & WS_DISABLED) return;
+    POINT inTarget = ToWindow(target, p);
+    if (target->style & WS_VSCROLL) {
+        RECT sb = VScrollRect(target);
+        if (PtInRect(&sb, inTarget)) {
+            g_press = Press::ScrollBar;
+            g_pressWindow = target->handle;
+            ScrollBarMouseDown(target, inTarget);
+            return;
+        }
+    }
+    RECT c = ClientInWindow(target);
+    if (!PtInRect(&c, inTarget)) return;
+    g_press = Press::Client;
+    g_pressWindow = target->handle;
+    PostInput(target->handle, WM_LBUTTONDOWN, 1, PointParam(ToClient(target, p)));
+}
+
+void MouseMove(POINT p, int buttons) {
+    g_lastPoint = p;
+    if (g_press == Press::ScrollBar) {
+        if (Window* w = FromHandle(g_pressWindow)) ScrollBarMouseMove(w, ToWindow(w, p));
+        return;
+    }
+    if (g_press == Press::CaptionOk) return;
+    Window* target = FromHandle(GetCapture());
+    if (!target) {
+        Window* top = TopAt(p);
+        target = top ? ChildAt(top, p, true) : nullptr;
+        if (target && buttons && g_press == Press::Client && FromHandle(g_pressWindow) &&
+            target != FromHandle(g_pressWindow))
+            target = nullptr;  // a drag that left its window
+    }
+    UpdateHover(target);
+    if (target)
+        PostInput(target->handle, WM_MOUSEMOVE, buttons ? 1 : 0, PointParam(ToClient(target, p)));
+}
+
+void MouseUp(POINT p) {
+    g_lastPoint = p;
+    Press press = g_press;
+    HWND pressed = g_pressWindow;
+    g_press = Press::None;
+    g_pressWindow = nullptr;
+    if (press == Press::CaptionOk) {
+        Window* top = FromHandle(pressed);
+        if (!top) return;
+        RECT ok = CaptionOkRect(top);
+        if (PtInRect(&ok, ToWindow(top, p)))
+            PostMessageW(top->handle, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        return;
+    }
+    if (press == Press::ScrollBar) {
+        if (Window* w = FromHandle(pressed)) ScrollBarMouseUp(w, ToWindow(w, p));
+        return;
+    }
+    Window* target = FromHandle(GetCapture());
+    if (!target) target = FromHandle(pressed);
+    if (!target) {
+        Window* top = TopAt(p);
+        target = top && !(top->style & WS_DISABLED) ? ChildAt(top, p, true) : nullptr;
+    }
+    if (target) PostInput(target->handle, WM_LBUTTONUP, 0, PointParam(ToClient(target, p)));
+}
+
+HWND KeyTarget() {
+    if (HWND menu = TrackingPopup()) return menu;
+    Window* f = FocusWindow();
+    if (f && TopLevelOf(f) == ActiveWindow()) return f->handle;
+    Window* a = ActiveWindow();
+    return a ? a->handle : nullptr;
+}
+
+}  // namespace
+
+void HandleEvent(const BackendEvent& ev) {
+    switch (ev.type) {
+    case BackendEventType::None:
+        break;
+    case BackendEventType::MouseDown:
+        MouseDown(POINT{ev.x, ev.y});
+        break;
+    case BackendEventType::MouseMove:
+        MouseMove(POINT{ev.x, ev.y}, ev.buttons);
+        break;
+    case BackendEventType::MouseUp:
+        MouseUp(POINT{ev.x, ev.y});
+        break;
+    case BackendEventType::KeyDown:
+        if (HWND h = KeyTarget()) PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
+        break;
+    case BackendEventType::Text: {
+        HWND h = KeyTarget();
+        if (!h) break;
+        for (char16_t c : PlatUtf8ToWide(ev.text)) PostInput(h, WM_CHAR, c, 1);
+        break;
+    }
+    case BackendEventType::Resize:
+        if (ResizeScreen(ev.width, ev.height)) ScreenResized(ev.width, ev.height);
+        break;
+    case BackendEventType::Close:
+        if (HWND main = PlatFirstTopLevelWindow())
+            PostMessageW(main, WM_CLOSE, 0, 0);
+        else
+            StopTakingInput();
+        break;
+    case BackendEventType::Help: {
+        Window* a = ActiveWindow();
+        HWND h = a ? a->handle : PlatFirstTopLevelWindow();
+        if (h) PostInput(h, WM_HELP, 0, 0);
+        break;
+    }
+    case BackendEventType::Command: {
+        HWND target = GetForegroundWindow();
+        if (!target) target = PlatFirstTopLevelWindow();
+        if (target) PostMessageW(target, WM_COMMAND, MAKEWPARAM(ev.command, 0), 0);
+        break;
+    }
+    case BackendEventType::Quit:
+        StopTakingInput();
+        EndAllDialogs();
+        if (HWND main = PlatFirstTopLevelWindow()) PostMessageW(main, WM_CLOSE, 0, 0);
+        break;
+    }
+}
+
+POINT LastInputPoint() { return g_lastPoint; }
+
+void ResetInput() {
+    g_press = Press::None;
+    g_hover = nullptr;
+}
+
+void ForgetInputWindow(HWND h) {
+    if (g_hover == h) g_hover = nullptr;
+}
+
+}  // namespace wm

@@ -1,0 +1,23 @@
+#include "view/stylefont.h"
+
+#include <climits>
+#include <cstring>
+
+#include "content/records.h"
+
+void StyleLogFont(const FontSettings& settings, uint8_t key, LOGFONTW* font) {
+    memset(font, 0, sizeof *font);
+    memcpy(font->lfFaceName, settings.FontName, sizeof font->lfFaceName);
+    font->lfFaceName[LF_FACESIZE - 1] = 0;
+    // Worked in 64 bits: a stored size near the limit must not overflow.
+    const int64_t size = settings.FontSize;
+    int64_t height = size;
+    if (key & kStyleLarge)
+        height = size ? size * 5 / 4 : 20;
+    else if (key & kStyleSmall)
+        height = size ? size * 6 / 8 : 14;
+    if (height > INT32_MAX) height = INT32_MAX;
+    if (height < INT32_MIN) height = INT32_MIN;
+    font->lfHeight = static_cast<LONG>(height);
+    font->lfWeight = (key & kStyleBold) ? FW_BOLD : FW_NORMAL;
+}
