@@ -5,10 +5,10 @@
 #include <string>
 
 #include "../clipboard/clipboard_reading.h"
+#include "app/appstate.h"
 #include "app_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "search/search.h"
-#include "shell/appstate.h"
 #include "view/textview.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/volume.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "platform/res/restable.h"
@@ -191,7 +192,7 @@ class Edition : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         VelmoraRegisterBuiltinResources();
-        for (uint16_t n = kFirstText; n <= kLastArticle; ++n) ReadArticle(n);
+        for (uint16_t n = kFirstText; n <= kArticleCount; ++n) ReadArticle(n);
     }
 
     // The verses of an article, its book and first chapter taken from the
