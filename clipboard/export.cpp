@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "app/appstate.h"
 #include "app/letters.h"
 #include "app/stop.h"
+#include "clipboard/plaintext.h"
 #include "content/display.h"
 #include "content/records.h"
 #include "view/textview.h"
@@ -161,6 +164,136 @@ size_t RtfWalk(const WCHAR* text, char* out) {
 
 UINT RichTextFormat() { return RegisterClipboardFormatW(u"Rich Text Format"); }
 
+// Written after the separator when the earlier document came from another
+// program: the body's escapes are not followed by fallback characters, as
+// our own header says for the whole document, but another program's
+// document may expect one after each (\uc1, the default), and a reader
+// would then swallow the character after every escape.
+const char kNoFallback[] = "\\uc0 ";
+constexpr size_t kNoFallbackLength = sizeof kNoFallback - 1;
+
+// The line between appended articles in the text form, as the Rich Text
+// has its line of stars.
+const char16_t kPlainSeparator[] = u"*  *  *  *  *\n\n";
+
+// What an Append builds on, read with the clipboard opened once: its Rich
+// Text (as ReadClipboardCopy gives it), the text other programs get, and
+// whether it all came from another program.
+struct EarlierCopy {
+    char* rtf = nullptr;  // malloc'd, or none
+    size_t rtfLength = 0;
+    std::u16string text;
+    bool fromDesktop = false;
+};
+
+EarlierCopy ReadEarlierCopy(UINT format) {
+    EarlierCopy earlier;
+    if (!OpenClipboard(nullptr)) return earlier;
+    if (HANDLE data = GetClipboardData(format)) {
+        const size_t limit = LocalSize(data);
+        const auto* p = static_cast<const char*>(data);
+        while (earlier.rtfLength < limit && p[earlier.rtfLength]) ++earlier.rtfLength;
+        earlier.rtf = static_cast<char*>(AllocateOrQuit(earlier.rtfLength + 1));
+        if (earlier.rtf) memcpy(earlier.rtf, p, earlier.rtfLength);
+        if (!earlier.rtf) earlier.rtfLength = 0;
+    }
+    const int units = GetClipboardDesktopText(nullptr, 0);
+    if (units > 0) {
+        earlier.text.resize(static_cast<size_t>(units) + 1);
+        GetClipboardDesktopText(earlier.text.data(), units + 1);
+        earlier.text.resize(static_cast<size_t>(units));
+    }
+    earlier.fromDesktop = IsClipboardFromDesktop() != FALSE;
+    CloseClipboard();
+    return earlier;
+}
+
+// `earlier` followed by `next`, on a line of its own.
+std::u16string Joined(const std::u16string& earlier, const char16_t* between,
+                      const std::u16string& next) {
+    if (earlier.empty()) return next;
+    std::u16string out = earlier;
+    if (out.back() != u'\n') out += u'\n';
+    return out + between + next;
+}
+
+// Puts the Rich Text of `text` on the clipboard as PutRtfOnClipboard does.
+// With `plain` (the article's plain text) other programs also get a text
+// form, and an Append onto plain text that another program copied keeps
+// that text as the new document's first paragraphs.
+void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int append) {
+    const UINT format = RichTextFormat();
+    EarlierCopy earlier;
+    if (append && plain) {
+        earlier = ReadEarlierCopy(format);
+    } else if (append) {
+        earlier.rtf = static_cast<char*>(ReadClipboardCopy(format, &earlier.rtfLength));
+    }
+    char* existing = earlier.rtf;
+    const size_t existingLength = earlier.rtfLength;
+    if (!OpenClipboard(nullptr)) {
+        free(existing);
+        return;
+    }
+    EmptyClipboard();
+
+    // The earlier document loses its closing brace (after any trailing
+    // white space) and the new article follows a line of stars. With no
+    // earlier document left, this one starts with the header.
+    size_t keep = existingLength;
+    while (keep > 0 && IsTrailingWhiteSpace(existing[keep - 1])) --keep;
+    if (keep > 0 && existing[keep - 1] == '}') --keep;
+    bool continues = false;
+    for (size_t i = 0; i < keep && !continues; ++i) continues = !IsTrailingWhiteSpace(existing[i]);
+
+    std::u16string desktopText;
+    std::u16string withEarlierText;
+    if (plain && continues) {
+        desktopText = Joined(earlier.text, kPlainSeparator, *plain);
+    } else if (plain && earlier.fromDesktop && !earlier.text.empty()) {
+        desktopText = Joined(earlier.text, u"", *plain);
+        withEarlierText = earlier.text + u"\r\n" + text;
+        text = withEarlierText.c_str();
+    } else if (plain) {
+        desktopText = *plain;
+    }
+
+    const size_t bound = WideTextToRtf(text, nullptr);
+    auto* body = static_cast<char*>(AllocateOrQuit(bound + 1));
+    if (!body) {
+        free(existing);
+        CloseClipboard();
+        return;
+    }
+    const size_t bodyLength = WideTextToRtf(text, body);
+    const size_t noFallback = continues && earlier.fromDesktop ? kNoFallbackLength : 0;
+    const size_t prefix = continues ? keep + kSeparatorLength + noFallback : kHeaderLength;
+    const size_t size = prefix + bodyLength + kTrailerLength + 1;
+
+    auto* block = static_cast<char*>(LocalAlloc(LMEM_MOVEABLE, size));
+    if (block) {
+        char* at = block;
+        if (continues) {
+            memcpy(at, existing, keep);
+            memcpy(at + keep, kRtfSeparator, kSeparatorLength);
+            memcpy(at + keep + kSeparatorLength, kNoFallback, noFallback);
+        } else {
+            memcpy(at, kRtfHeader, kHeaderLength);
+        }
+        at += prefix;
+        memcpy(at, body, bodyLength);
+        at += bodyLength;
+        memcpy(at, kRtfTrailer, kTrailerLength + 1);
+    }
+    free(existing);
+    free(body);
+    if (block && !SetClipboardData(format, block)) LocalFree(block);
+    // The text form goes with the Rich Text only: without it the clipboard
+    // stays empty, as the Rich Text form has it.
+    if (block && plain) SetClipboardDesktopText(desktopText.c_str());
+    CloseClipboard();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- export
@@ -246,12 +379,18 @@ void CopyArticle(TextView* view, int append) {
     auto* wide = static_cast<WCHAR*>(AllocateOrQuit(units * sizeof(WCHAR)));
     if (!wide) return;
     // A Rich Text reader lays right-to-left text out by itself: it gets
-    // the Hebrew paragraphs in reading order, the opposite of the screen
-    // setting.
-    if (AppState.font.FontAsciiBase > 256) AppState.Flags ^= kFlagReverse;
+    // the Hebrew paragraphs in reading order, whatever the screen setting
+    // (the page shows alike in both since the drawing reorders itself).
+    if (AppState.font.FontAsciiBase > 256) AppState.Flags |= kFlagReverse;
     const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR));
     AppState.Flags = savedFlags;
-    if (result == kWideTextOk) PutTextOnClipboard(wide, append);
+    if (result == kWideTextOk && AppState.font.FontAsciiBase > 256) {
+        // Other programs that cannot read Rich Text get the article's plain text.
+        const std::u16string plain = ArticleToPlainText(view->text);
+        PutRichTextOnClipboard(wide, &plain, append);
+    } else if (result == kWideTextOk) {
+        PutTextOnClipboard(wide, append);
+    }
     free(wide);
 }
 
@@ -309,54 +448,7 @@ void PutTextOnClipboard(const WCHAR* text, int append) {
 }
 
 void PutRtfOnClipboard(const WCHAR* text, int append) {
-    const UINT format = RichTextFormat();
-    size_t existingLength = 0;
-    auto* existing =
-        static_cast<char*>(append ? ReadClipboardCopy(format, &existingLength) : nullptr);
-    if (!OpenClipboard(nullptr)) {
-        free(existing);
-        return;
-    }
-    EmptyClipboard();
-
-    const size_t bound = WideTextToRtf(text, nullptr);
-    auto* body = static_cast<char*>(AllocateOrQuit(bound + 1));
-    if (!body) {
-        free(existing);
-        CloseClipboard();
-        return;
-    }
-    const size_t bodyLength = WideTextToRtf(text, body);
-
-    // The earlier document loses its closing brace (after any trailing
-    // white space) and the new article follows a line of stars. With no
-    // earlier document left, this one starts with the header.
-    size_t keep = existingLength;
-    while (keep > 0 && IsTrailingWhiteSpace(existing[keep - 1])) --keep;
-    if (keep > 0 && existing[keep - 1] == '}') --keep;
-    bool continues = false;
-    for (size_t i = 0; i < keep && !continues; ++i) continues = !IsTrailingWhiteSpace(existing[i]);
-    const size_t prefix = continues ? keep + kSeparatorLength : kHeaderLength;
-    const size_t size = prefix + bodyLength + kTrailerLength + 1;
-
-    auto* block = static_cast<char*>(LocalAlloc(LMEM_MOVEABLE, size));
-    if (block) {
-        char* at = block;
-        if (continues) {
-            memcpy(at, existing, keep);
-            memcpy(at + keep, kRtfSeparator, kSeparatorLength);
-        } else {
-            memcpy(at, kRtfHeader, kHeaderLength);
-        }
-        at += prefix;
-        memcpy(at, body, bodyLength);
-        at += bodyLength;
-        memcpy(at, kRtfTrailer, kTrailerLength + 1);
-    }
-    free(existing);
-    free(body);
-    if (block && !SetClipboardData(format, block)) LocalFree(block);
-    CloseClipboard();
+    PutRichTextOnClipboard(text, nullptr, append);
 }
 
 size_t WideTextToRtf(const WCHAR* text, char* output) { return RtfWalk(text, output); }

@@ -2,7 +2,9 @@
 // Rich Text (a Hebrew font table, right-to-left paragraphs, \u escapes)
 // when the display font has Unicode Hebrew letters (letter base above 256),
 // and as plain UTF-16 text (CF_UNICODETEXT) with the older letter bases.
-// Only one of the two forms is ever put on the clipboard.
+// The clipboard holds one of the two forms; beside Rich Text, other
+// programs on the desktop also get the article's plain text
+// (SetClipboardDesktopText, clipboard/plaintext.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,9 @@ enum : int {
 
 // Copies the view's whole article to the clipboard, or appends it to what
 // the clipboard already holds in the same form when `append` is nonzero.
+// Rich Text has the Hebrew in reading order whatever the Reverse setting.
+// An Append of Rich Text onto plain text that another program copied
+// starts a new document with that text.
 // Does nothing without a view or a text. AppState.Flags is the same
 // afterwards as before.
 void CopyArticle(TextView* view, int append);
@@ -33,7 +38,8 @@ size_t WideTextUnits(const uint8_t* text);
 // The article as UTF-16 lines: each record gives one line ended by CR LF
 // (two for records with the space-after bit). Rules and links become runs
 // of '-'; a paragraph is converted by ConvertForDisplay, Hebrew ones with
-// the font's letter base (and reversed when Flags has the Reverse bit),
+// the font's letter base (and in reading order when Flags has the Reverse
+// bit),
 // Latin ones byte for byte, and its indentation becomes spaces (before a
 // Latin text, after a Hebrew one). Ends with a 0 unit. When the result
 // would not fit `sizeBytes` it shows "(obuf > (start + size))" and returns

@@ -1,5 +1,6 @@
 // Display conversion of stored text: letter base, the "{" code, and the
-// reversal for renderers that order right-to-left text by themselves.
+// turn into reading order for renderers that order right-to-left text by
+// themselves.
 #include "content/display.h"
 
 #include <cstdlib>
@@ -35,6 +36,10 @@ WCHAR Partner(WCHAR c) {
 
 void ReverseForDisplay(WCHAR* buffer, int32_t n) {
     if (!buffer || n <= 0) return;
+    // A Latin word or a number inside the line keeps its own order: the
+    // bidirectional algorithm takes the screen-ordered line back to reading
+    // order. Plain reversal is what is left when it cannot.
+    if (ReorderRtlLineW(buffer, n, RTL_TO_READING_ORDER)) return;
     WCHAR* scratch = static_cast<WCHAR*>(malloc(static_cast<size_t>(n) * sizeof(WCHAR)));
     if (!scratch) return;
     for (int32_t i = 0; i < n; ++i) scratch[n - 1 - i] = Partner(buffer[i]);

@@ -22,10 +22,13 @@ extern DisplayBufferRecord DisplayBuffer;
 // buffer (valid until the next conversion through it; not to be released);
 // without one it is a new malloc block the caller frees. None when memory
 // runs out (a record then keeps its old buffer). In Reverse mode (Flags
-// bit 0x800) with a letter base other than 0x61 the result is reversed with
-// bracket mirroring.
+// bit 0x800) with a letter base other than 0x61 the result is turned into
+// reading order (ReverseForDisplay).
 WCHAR* ConvertForDisplay(const uint8_t* stored, DisplayBufferRecord* record, int32_t n);
 
-// Reverses n characters in place, exchanging "(" ")", "[" "]", "{" "}".
-// Without memory for the scratch block the buffer stays unchanged.
+// Turns n characters of a screen-ordered right-to-left line into reading
+// order in place: by the bidirectional algorithm, so that Latin words and
+// numbers in the line keep their own order, and where that cannot be had,
+// by plain reversal exchanging "(" ")", "[" "]", "{" "}". Without memory
+// for the scratch block the buffer stays unchanged.
 void ReverseForDisplay(WCHAR* buffer, int32_t n);

@@ -17,6 +17,7 @@ namespace {
 
 const char kUsageRest[] =
     "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
+    "      --print all        write every article in order, each after a blank line\n"
     "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
     "      --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -41,6 +42,9 @@ std::string Usage() {
 }
 
 const char kVersion[] = "velmora Version 1.84a\n";
+
+// The value of printArticle that asks for every article.
+constexpr long kPrintAll = -1;
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -108,10 +112,12 @@ int main(int argc, char** argv) {
         } else if (!strcmp(arg, "--print")) {
             if (printArticle) return Fail(program, "option '--print' given twice");
             const char* n = value(arg);
-            if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
+            if (n && !strcmp(n, "all"))
+                printArticle = kPrintAll;
+            else if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
                 return Fail(program, "option '--print' needs an article number from " +
                                          std::to_string(kFirstArticle) + " to " +
-                                         std::to_string(kArticleCount) +
+                                         std::to_string(kArticleCount) + " or 'all'" +
                                          (n ? std::string(", not '") + n + "'" : std::string()));
         } else if (!strcmp(arg, "--calendar")) {
             if (calendarYear) return Fail(program, "option '--calendar' given twice");
@@ -135,6 +141,7 @@ int main(int argc, char** argv) {
     }
 
     VelmoraRegisterBuiltinResources();
+    if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
     const char* offscreen = PlatBackendNameWithRoles(kBackendOffscreen);

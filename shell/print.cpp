@@ -1,51 +1,25 @@
 #include "shell/print.h"
 
 #include <cstdlib>
-#include <vector>
 
-#include "app/appstate.h"
-#include "app/letters.h"
-#include "clipboard/export.h"
+#include "app/volume.h"
+#include "clipboard/plaintext.h"
 #include "content/book.h"
-#include "content/records.h"
 
 namespace {
 
-void AppendUtf8(std::string* out, char32_t c) {
-    if (c < 0x80) {
-        out->push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+int Write(const std::string& bytes, FILE* out, FILE* err) {
+    if (fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fflush(out) != 0) {
+        fprintf(err, "velmora: cannot write the article\n");
+        return 1;
     }
+    return 0;
 }
 
 }  // namespace
 
 std::string ArticleToUtf8(const uint8_t* text, uint32_t) {
-    // The text Copy gives with a Unicode font, in reading order: the same
-    // conversion with the letter base 0x5D0 and Hebrew runs reversed.
-    std::string out;
-    const size_t units = WideTextUnits(text);
-    auto* wide = static_cast<WCHAR*>(malloc(units * sizeof(WCHAR)));
-    if (!wide) return out;
-    const FontSettings savedFont = AppState.font;
-    const uint32_t savedFlags = AppState.Flags;
-    AppState.font.FontAsciiBase = kLetterBaseHebrew;
-    AppState.Flags |= kFlagReverse;
-    const int result = ArticleToWideText(text, wide, units * sizeof(WCHAR));
-    AppState.font = savedFont;
-    AppState.Flags = savedFlags;
-    if (result == kWideTextOk) {
-        for (const WCHAR* p = wide; *p; ++p)
-            if (*p != 0x0D) AppendUtf8(&out, *p);  // Linux line ends
-    }
-    free(wide);
-    return out;
+    return PlainTextToUtf8(ArticleToPlainText(text));
 }
 
 int PrintArticle(uint16_t number, FILE* out, FILE* err) {
@@ -55,11 +29,15 @@ int PrintArticle(uint16_t number, FILE* out, FILE* err) {
         fprintf(err, "velmora: article %u cannot be loaded (code %d)\n", number, code);
         return 1;
     }
-    const std::string utf8 = ArticleToUtf8(text, TextLength(text));
+    const std::string utf8 = ArticleToUtf8(text, 0);
     free(text);
-    if (fwrite(utf8.data(), 1, utf8.size(), out) != utf8.size() || fflush(out) != 0) {
-        fprintf(err, "velmora: cannot write the article\n");
-        return 1;
+    return Write(utf8, out, err);
+}
+
+int PrintAllArticles(FILE* out, FILE* err) {
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
+        if (n > kFirstArticle && Write("\n", out, err)) return 1;
+        if (PrintArticle(n, out, err)) return 1;
     }
     return 0;
 }

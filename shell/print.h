@@ -1,16 +1,20 @@
-// `velmora --print N`: an article as plain UTF-8 text in reading order.
+// `velmora --print N` and `--print all`: articles as plain UTF-8 text in
+// reading order.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-// The article text as the plain text a copy gives, with Linux line ends:
-// rules and links as runs of '-', Latin paragraphs after their indentation,
-// Hebrew paragraphs turned from screen order into reading order (letters
-// as U+05D0.., brackets mirrored) before their indentation, a blank line
-// after paragraphs that have one.
+// The article text as plain UTF-8 text with Linux line ends
+// (ArticleToPlainText): Hebrew in reading order, links as their text,
+// rules as a short line, a blank line after paragraphs that have one.
 std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 
 // Writes article `number` to `out`; 0, or 1 with a message on `err` when
 // the article cannot be loaded or written.
 int PrintArticle(uint16_t number, FILE* out, FILE* err);
+
+// Writes every article from the first to the last, each after a blank line
+// but the first (each begins with its heading); 0, or 1 with a message on
+// `err` when one cannot be loaded or written.
+int PrintAllArticles(FILE* out, FILE* err);

@@ -123,7 +123,9 @@ void DrawRun(HDC dc, const uint8_t* bytes, int32_t count, int32_t x, int32_t y, 
     const WCHAR* text = ViewConvert(bytes, count, &length);
     if (!text || length <= 0) return;
     RECT r{x, y, x + width, y + height};
-    DrawTextW(dc, text, length, &r, kRunFormat);
+    // In Reverse mode the conversion gave reading order: the drawing puts
+    // it back into screen order, so the page shows as without it.
+    DrawTextW(dc, text, length, &r, kRunFormat | (ViewConversionReverses() ? DT_RTLREADING : 0));
 }
 
 void DrawRunInColours(HDC dc, const uint8_t* bytes, int32_t count, int32_t x, int32_t y,
@@ -247,7 +249,6 @@ void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* ru
                           int32_t x, int32_t y) {
     HDC dc = view->dc;
     const int32_t runOffset = static_cast<int32_t>(run - text);
-    const int32_t fullLength = length;
     const uint8_t* start = run;
     int32_t k = int32_t(view->hitStart) - runOffset;
     int32_t dx = 0;
@@ -262,10 +263,7 @@ void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* ru
     if (length <= 0) return;
 
     const int32_t width = ViewRunExtent(dc, start, length);
-    int32_t left = x + dx;
-    // A reversed line shows its bytes mirrored: the hit sits as far from the
-    // run's right edge as its start is from the left in stored order.
-    if (ViewConversionReverses()) left = x + ViewRunExtent(dc, run, fullLength) - dx - width;
+    const int32_t left = x + dx;
     TEXTMETRICW metrics;
     const int32_t height = GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
     DrawRunInColours(dc, start, length, left, y, width, height, kHighlightText, kHighlightBack);

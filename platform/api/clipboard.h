@@ -27,6 +27,25 @@ HANDLE SetClipboardData(UINT format, HANDLE block);
 UINT RegisterClipboardFormatW(LPCWSTR formatName);
 BOOL IsClipboardFormatAvailable(UINT format);
 
+// The desktop side (a platform extension). Other programs on the desktop
+// read text; a format they cannot read (our Rich Text) can carry a text
+// form for them beside it.
+//
+// Sets the text that other programs get as the clipboard's text when it
+// holds no CF_UNICODETEXT. Needs the clipboard open; `text` is copied;
+// EmptyClipboard drops it. It is not a format: GetClipboardData never
+// returns it.
+BOOL SetClipboardDesktopText(LPCWSTR text);
+// The text other programs get now: the CF_UNICODETEXT text, else the text
+// set by SetClipboardDesktopText. Needs the clipboard open. Copies at most
+// `count` - 1 units and a 0 into `buffer` (none when it is null) and
+// returns the whole text's length in units, 0 when there is none.
+int GetClipboardDesktopText(LPWSTR buffer, int count);
+// Whether what the clipboard holds was copied in another program on the
+// desktop (and read from it when the clipboard was opened) rather than put
+// there by this program.
+BOOL IsClipboardFromDesktop(void);
+
 // Local and global heap. Blocks never move: the handle is the address, so
 // LocalLock/GlobalLock return it unchanged.
 #define LMEM_FIXED 0x0000

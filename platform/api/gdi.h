@@ -172,6 +172,17 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                  const int* dx);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 
+// Reorders `count` characters of one right-to-left line in place by the
+// Unicode bidirectional algorithm (paragraph direction right to left).
+// RTL_TO_SCREEN_ORDER takes the line in reading order and gives it as it
+// is shown from left to right (Latin words and numbers keep their order,
+// brackets of right-to-left runs are mirrored); RTL_TO_READING_ORDER is
+// the way back. FALSE, with the text unchanged, when the algorithm is not
+// available or no reading order shows as the given line.
+#define RTL_TO_SCREEN_ORDER 1
+#define RTL_TO_READING_ORDER 2
+BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order);
+
 // DrawTextW formats.
 #define DT_TOP 0x00000000
 #define DT_LEFT 0x00000000
@@ -186,13 +197,17 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 #define DT_END_ELLIPSIS 0x00008000
+#define DT_RTLREADING 0x00020000
 
 // Draws text into `rect`: one line (DT_SINGLELINE) or lines broken at
 // newlines and, with DT_WORDBREAK, at spaces; aligned by DT_LEFT/CENTER/
 // RIGHT and (single line) DT_TOP/VCENTER/BOTTOM; clipped to `rect` unless
 // DT_NOCLIP. Without DT_NOPREFIX "&x" underlines x and "&&" draws "&".
 // count -1: the text is 0-terminated. DT_CALCRECT only measures: it sets
-// rect's right and bottom. Returns the height of the text drawn.
+// rect's right and bottom. DT_RTLREADING takes each line as right-to-left
+// text in reading order and draws it in screen order (ReorderRtlLineW);
+// without it glyphs go left to right as given. Returns the height of the
+// text drawn.
 int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
 
 // ---------------------------------------------------------------------------

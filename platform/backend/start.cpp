@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/sys/sys.h"
 #include "platform/user/wm.h"
 
 namespace {
@@ -63,6 +64,8 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
 int PlatStopBackend() {
     if (!g_started) return 0;
     const int status = g_startedEntry->run_status ? g_startedEntry->run_status() : 0;
+    // What was copied outlives the program under a clipboard manager.
+    PlatClipboardHandOver();
     wm::DetachBackend(g_started);
     g_started->destroy(g_started);
     g_started = nullptr;

@@ -1,5 +1,7 @@
 // Text drawing: ExtTextOutW, TextOutW and DrawTextW. Glyphs go left to
-// right in the order given; the stored text is already in screen order.
+// right in the order given (the stored text is already in screen order),
+// except for DrawTextW's right-to-left lines in reading order
+// (DT_RTLREADING).
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
@@ -216,6 +218,14 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
                 addParagraph(text + start, end - start);
                 start = i + 1;
             }
+        }
+    }
+    if (format & DT_RTLREADING) {
+        for (Line& line : lines) {
+            const std::u16string reading = line.text;
+            ReorderRtlLineW(line.text.data(), static_cast<int>(line.text.size()),
+                            RTL_TO_SCREEN_ORDER);
+            if (line.text != reading) line.underline = -1;  // the "&" character moved
         }
     }
     int64_t widest = 0;

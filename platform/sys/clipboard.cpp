@@ -6,15 +6,18 @@
 // carry it: with the desktop backend on X11 our own selection owner
 // (x11_selection.cpp) serves CLIPBOARD with UTF-8 text and text/rtf; with
 // any other backend the backend's set_clipboard gets both forms and does
-// what it can. When the desktop's text changes under us (another program
-// copied something) the next OpenClipboard replaces the store with that
-// text.
+// what it can. Beside Rich Text the desktop also gets the text set by
+// SetClipboardDesktopText. When the desktop's text changes under us
+// (another program copied something) the next OpenClipboard replaces the
+// store with that text, and on X11 with its Rich Text too.
 //
 // Heap: LocalAlloc/GlobalAlloc blocks are plain malloc blocks whose sizes
 // are kept in a table, so the clipboard knows how long a block is, and a
 // bad or double free is refused instead of corrupting the heap.
 #include "platform/api/clipboard.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -117,6 +120,9 @@ struct Clipboard {
     HWND owner = nullptr;
     bool changed = false;  // EmptyClipboard or SetClipboardData since OpenClipboard
     std::map<UINT, HANDLE> formats;
+    // The text form for other programs beside formats they cannot read.
+    std::optional<std::u16string> desktop_text;
+    bool from_desktop = false;               // the formats were read from another program
     std::vector<std::u16string> registered;  // folded names, format kFirstRegistered + i
 
     // The desktop side.
@@ -145,6 +151,8 @@ void DropAll(Clipboard& c) {
         FreeBlock(block);
     }
     c.formats.clear();
+    c.desktop_text.reset();
+    c.from_desktop = false;
 }
 
 // The text of a CF_UNICODETEXT block (up to its 0 or its end) as UTF-8.
@@ -185,6 +193,8 @@ X11Selection* DesktopSelection(Clipboard& c) {
 
 void PushToDesktop(Clipboard& c) {
     std::optional<std::string> text = TextOf(c);
+    if (!text && c.desktop_text)
+        text = PlatWideToUtf8(c.desktop_text->data(), c.desktop_text->size());
     std::optional<std::string> rtf = RichTextOf(c);
     if (X11Selection* selection = DesktopSelection(c)) {
         selection->Offer(text, rtf);
@@ -196,6 +206,21 @@ void PushToDesktop(Clipboard& c) {
     c.pushed = true;
 }
 
+HANDLE CopyOfBytes(const std::string& bytes) {
+    auto* block = static_cast<char*>(LocalAlloc(LMEM_MOVEABLE, bytes.size() + 1));
+    if (!block) return nullptr;
+    bytes.copy(block, bytes.size());
+    block[bytes.size()] = 0;
+    return block;
+}
+
+void Keep(Clipboard& c, UINT format, HANDLE block) {
+    if (!block) return;
+    HoldByClipboard(block, true);
+    c.formats[format] = block;
+    c.from_desktop = true;
+}
+
 HANDLE CopyOfText(const std::string& utf8) {
     std::u16string wide = PlatUtf8ToWide(utf8);
     auto* block = static_cast<char16_t*>(LocalAlloc(LMEM_MOVEABLE, (wide.size() + 1) * 2));
@@ -205,29 +230,37 @@ HANDLE CopyOfText(const std::string& utf8) {
     return block;
 }
 
+// Another program took the X11 selection: the store now holds its Rich
+// Text and its text, each when it gave one.
+void PullFromX11(Clipboard& c, X11Selection& selection) {
+    X11Selection::Foreign foreign = selection.FetchForeign();
+    DropAll(c);
+    if (foreign.rtf && !foreign.rtf->empty()) Keep(c, RichTextFormat(), CopyOfBytes(*foreign.rtf));
+    std::optional<std::string> now;
+    if (foreign.text && !foreign.text->empty()) {
+        Keep(c, CF_UNICODETEXT, CopyOfText(*foreign.text));
+        now = foreign.text;
+    }
+    c.pushed_text = now;
+    c.pushed = true;
+}
+
 // When the desktop's text is no longer what we put there, another program
 // copied something: the store now holds that text (or nothing).
 void PullFromDesktop(Clipboard& c) {
-    std::optional<std::string> now;
     if (X11Selection* selection = DesktopSelection(c)) {
-        if (c.pushed && !selection->Lost()) return;
-        now = selection->FetchText();
-        if (now && now->empty()) now.reset();
-    } else {
-        Backend* backend = PlatCurrentBackend();
-        if (!backend) return;
-        std::string text;
-        if (backend->get_clipboard_text(backend, &text) && !text.empty()) now = text;
-        if (c.pushed && now == c.pushed_text) return;
-        if (!c.pushed && !now) return;
+        if (!c.pushed || selection->Lost()) PullFromX11(c, *selection);
+        return;
     }
+    Backend* backend = PlatCurrentBackend();
+    if (!backend) return;
+    std::optional<std::string> now;
+    std::string text;
+    if (backend->get_clipboard_text(backend, &text) && !text.empty()) now = text;
+    if (c.pushed && now == c.pushed_text) return;
+    if (!c.pushed && !now) return;
     DropAll(c);
-    if (now) {
-        if (HANDLE block = CopyOfText(*now)) {
-            HoldByClipboard(block, true);
-            c.formats[CF_UNICODETEXT] = block;
-        }
-    }
+    if (now) Keep(c, CF_UNICODETEXT, CopyOfText(*now));
     c.pushed_text = now;
     c.pushed = true;
 }
@@ -294,6 +327,42 @@ UINT RegisterClipboardFormatW(LPCWSTR formatName) {
     return kFirstRegistered + static_cast<UINT>(c.registered.size() - 1);
 }
 
+BOOL SetClipboardDesktopText(LPCWSTR text) {
+    Clipboard& c = TheClipboard();
+    if (!c.open || !text) return FALSE;
+    c.desktop_text = std::u16string(text);
+    c.changed = true;
+    return TRUE;
+}
+
+int GetClipboardDesktopText(LPWSTR buffer, int count) {
+    Clipboard& c = TheClipboard();
+    if (!c.open) return 0;
+    std::u16string text;
+    auto it = c.formats.find(CF_UNICODETEXT);
+    if (it != c.formats.end()) {
+        const auto* units = static_cast<const char16_t*>(it->second);
+        size_t limit = BlockSize(it->second) / 2, n = 0;
+        while (n < limit && units[n]) ++n;
+        text.assign(units, n);
+    } else if (c.desktop_text) {
+        text = *c.desktop_text;
+    }
+    if (text.size() > 0x7FFFFFFF) return 0;
+    if (buffer && count > 0) {
+        const size_t n = std::min(text.size(), static_cast<size_t>(count - 1));
+        text.copy(buffer, n);
+        buffer[n] = 0;
+    }
+    return static_cast<int>(text.size());
+}
+
+BOOL IsClipboardFromDesktop(void) {
+    Clipboard& c = TheClipboard();
+    if (!c.open) PullFromDesktop(c);
+    return c.from_desktop ? TRUE : FALSE;
+}
+
 BOOL IsClipboardFormatAvailable(UINT format) {
     Clipboard& c = TheClipboard();
     if (!c.open) PullFromDesktop(c);
@@ -314,6 +383,13 @@ void PlatClipboardReset() {
     c.changed = false;
     c.pushed = false;
     c.pushed_text.reset();
+}
+
+bool PlatClipboardHandOver() {
+    Clipboard& c = TheClipboard();
+    // Long enough for a manager to ask for every form, short enough that
+    // the end of the program is not held up by one that never answers.
+    return c.x11 && c.x11->HandOver(std::chrono::milliseconds(kHandOverMilliseconds));
 }
 
 bool PlatClipboardUseX11(const char* display) {

@@ -30,6 +30,11 @@ void PlatClipboardReset();
 // whatever the backend (null: stop doing so); false when no X server
 // answers. For tests; the program decides by itself.
 bool PlatClipboardUseX11(const char* display);
+// At the end of the program: hands what we copied to the desktop's
+// clipboard manager so that it stays pasteable (X11), waiting at most
+// kHandOverMilliseconds. True when a manager took it.
+constexpr int kHandOverMilliseconds = 1500;
+bool PlatClipboardHandOver();
 
 // --- single copy (single_copy.cpp) ---
 // What the running copy does for a request of another copy. The defaults

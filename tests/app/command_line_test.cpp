@@ -39,6 +39,8 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--print 0", "from 1 to 56"},
         {"--print 57", "from 1 to 56"},
         {"--print 3 --print 4", "'--print' given twice"},
+        {"--print everything", "from 1 to 56 or 'all'"},
+        {"--print all --print 2", "'--print' given twice"},
         {"--calendar", "needs a year"},
         {"--calendar 0", "invalid year"},
         {"--calendar 2026x", "invalid year"},

@@ -84,6 +84,9 @@ TEST_F(StartupLibraries, AWarmFaceCacheStartsWithoutFontconfigAndNoStartLoadsX11
     ASSERT_NE(warm, "");
     EXPECT_EQ(warm.find("libfontconfig"), std::string::npos);
     EXPECT_EQ(warm.find("libX11.so"), std::string::npos);
+    // FriBidi only when a right-to-left line is reordered (a copy, Reverse).
+    EXPECT_EQ(cold.find("libfribidi"), std::string::npos);
+    EXPECT_EQ(warm.find("libfribidi"), std::string::npos);
 }
 
 }  // namespace

@@ -234,6 +234,15 @@ TEST_F(ExportTest, CopyWithUnicodeLettersGivesOnlyRichText) {
     EXPECT_NE(rtf.find("\\u1491  \\u1490 )     \\par"), std::string::npos) << rtf;
 }
 
+TEST_F(ExportTest, RichTextIsInReadingOrderWhateverTheReverseSetting) {
+    CopyArticle(ViewOf(kArticle), 0);
+    const std::string normal = ClipboardRtf();
+    AppState.Flags |= kFlagReverse;
+    CopyArticle(ViewOf(kArticle), 0);
+    EXPECT_EQ(ClipboardRtf(), normal);
+    EXPECT_NE(normal.find("\\u1489\\u1488\\par"), std::string::npos) << normal;
+}
+
 TEST_F(ExportTest, CopyWithCodePageLettersGivesOnlyUnicodeText) {
     AppState.font.FontAsciiBase = 0xE0;
     const std::vector<uint8_t> letters = {0x31, 0x00, 'a', 'z', '{', 0, 0};

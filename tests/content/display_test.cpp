@@ -93,15 +93,27 @@ TEST_F(DisplayTest, WithoutRecordReturnsOwnedBlockWithFontBase) {
     EXPECT_EQ(record.buffer, nullptr);
 }
 
-TEST(ReverseForDisplay, ReversesCountAndMirrors) {
-    WCHAR text[] = u"a(b]c";
-    ReverseForDisplay(text, 5);
-    EXPECT_EQ(std::u16string(text), u"c[b)a");
-    WCHAR part[] = u"abcd";
-    ReverseForDisplay(part, 2);  // only the first two
-    EXPECT_EQ(std::u16string(part), u"bacd");
-    ReverseForDisplay(part, 0);
-    EXPECT_EQ(std::u16string(part), u"bacd");
+TEST(ReverseForDisplay, TurnsScreenOrderIntoReadingOrder) {
+    struct Case {
+        const char* what;
+        std::u16string screen;
+        int count;
+        std::u16string reading;
+    } cases[] = {
+        {"Hebrew is reversed, its brackets mirrored", u"\u05D0(\u05D1]\u05D2", 5,
+         u"\u05D2[\u05D1)\u05D0"},
+        {"only the count asked for", u"\u05D0\u05D1\u05D2\u05D3", 2, u"\u05D1\u05D0\u05D2\u05D3"},
+        {"nothing for a count of 0", u"\u05D0\u05D1", 0, u"\u05D0\u05D1"},
+        {"a Latin word keeps its order", u"\u05D2 ENTER \u05D0", 9, u"\u05D0 ENTER \u05D2"},
+        {"a number keeps its order", u"\u05D1 12 \u05D0", 6, u"\u05D0 12 \u05D1"},
+        {"Latin alone is left as it is", u"a(b]c", 5, u"a(b]c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string text = c.screen;
+        ReverseForDisplay(text.data(), c.count);
+        EXPECT_EQ(text, c.reading);
+    }
 }
 
 }  // namespace

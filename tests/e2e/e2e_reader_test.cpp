@@ -230,6 +230,86 @@ TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     }
 }
 
+// A clipboard manager of the tests' own (tests/clipboard/manager/) in
+// `mode`, running until the end of the test; "ready" once it is.
+class ClipboardManager {
+public:
+    bool Start(const char* mode) {
+        int fds[2];
+        if (pipe(fds) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const char* args[] = {CLIPBOARD_MANAGER_PATH, mode, nullptr};
+        const int spawned = posix_spawn(&pid_, CLIPBOARD_MANAGER_PATH, &actions, nullptr,
+                                        const_cast<char**>(args), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        out_ = fds[0];
+        return spawned == 0 && ReadLine() == "ready";
+    }
+    std::string ReadLine() {
+        std::string line;
+        char c;
+        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    ~ClipboardManager() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// Copy from the Go menu, then the end of the program: a clipboard manager
+// keeps the copy, and one that never answers does not hold the end up.
+TEST_F(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
+    if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
+    std::ofstream(dir_ + "/registry.reg", std::ios::app) << "\"Lesson\"=dword:00000002\n"
+                                                         << "\"Flags\"=dword:d1140044\n";
+    const std::string printed = Capture(program_ + " --print 2");
+    ASSERT_NE(printed.find("ENTER"), std::string::npos);
+    auto paste = [](const char* target) {
+        return Capture(std::string("timeout 5 xclip -selection clipboard -o -t ") + target +
+                       " 2>/dev/null");
+    };
+    for (const char* mode : {"--keep", "--silent"}) {
+        SCOPED_TRACE(mode);
+        ClipboardManager manager;
+        ASSERT_TRUE(manager.Start(mode));
+        pid_t pid = -1;
+        const std::string window = Start(&pid);
+        ASSERT_FALSE(window.empty());
+        std::this_thread::sleep_for(500ms);
+        // Go (the bar's left end), then Copy in its menu.
+        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
+        std::this_thread::sleep_for(400ms);
+        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
+        std::this_thread::sleep_for(500ms);
+        ASSERT_EQ(paste("UTF8_STRING"), printed) << "the copy did not reach the clipboard";
+
+        const auto start = std::chrono::steady_clock::now();
+        Close(pid);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (std::string(mode) == "--keep") {
+            EXPECT_EQ(manager.ReadLine(), "saved 6");
+            EXPECT_EQ(paste("UTF8_STRING"), printed);
+            EXPECT_EQ(paste("text/rtf").rfind("{\\rtf1", 0), 0u);
+        } else {
+            EXPECT_LT(seconds, 4.0) << "the end waited too long for the manager";
+            EXPECT_EQ(paste("UTF8_STRING"), "");
+        }
+    }
+}
+
 }  // namespace
 
 // Without any display the SDL backend must refuse to start, with a message

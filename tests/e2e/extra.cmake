@@ -1,2 +1,6 @@
 # The end-to-end run starts the real program.
 add_dependencies(${VELMORA_TEST} velmora)
+# The copy outlives the program under the clipboard tests' own manager.
+add_dependencies(${VELMORA_TEST} test_clipboard_manager)
+target_compile_definitions(${VELMORA_TEST} PRIVATE
+    CLIPBOARD_MANAGER_PATH="$<TARGET_FILE:test_clipboard_manager>")

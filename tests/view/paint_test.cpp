@@ -109,27 +109,27 @@ TEST_F(Paint, HighlightSpansTwoLines) {
     EXPECT_EQ(Count(0, 0, kSurfaceWidth, kSurfaceHeight, kYellow), 0);
 }
 
-// In Reverse mode a Hebrew line is drawn mirrored, and so is its highlight:
-// the first stored bytes of the hit appear at the line's right end.
-TEST_F(Paint, ReversedLineHighlightsWhereTheBytesAppear) {
+// In Reverse mode the conversion gives reading order and the drawing puts
+// it back into screen order: the line and its highlight look as without it,
+// the hit where its stored bytes are. A Latin word inside keeps its order.
+TEST_F(Paint, ReverseModeDrawsTheLineAsWithoutIt) {
     MakeView(0, 0, 300, 400);
     const int adv = Advance(0x10), h = Height(0x10);
-    ASSERT_EQ(Lay(TextBuilder().Para(0x10, 0, "abcdefgh")), kViewOk);
+    ASSERT_EQ(Lay(TextBuilder().Para(0x10, 0, "ab ENTER cd")), kViewOk);
     view_->hitStart = 2;  // the first two stored bytes
     view_->hitEnd = 4;
-    struct Case {
-        uint32_t flags;
-        int yellowFrom, yellowTo;
-    };
-    const Case cases[] = {{0, 0, 2 * adv}, {kFlagReverse, 6 * adv, 8 * adv}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
-        AppState.Flags = c.flags;
+    std::vector<int> inkByCell[2];
+    for (int reverse = 0; reverse < 2; ++reverse) {
+        SCOPED_TRACE(reverse);
+        AppState.Flags = reverse ? uint32_t{kFlagReverse} : 0u;
         Clear();
         ASSERT_EQ(PaintPage(view_, 1), 0);
-        EXPECT_GT(Count(c.yellowFrom, 0, c.yellowTo, h, kYellow), adv * h);
-        EXPECT_EQ(Count(0, 0, 300, h, kYellow), Count(c.yellowFrom, 0, c.yellowTo, h, kYellow));
+        EXPECT_GT(Count(0, 0, 2 * adv, h, kYellow), adv * h);
+        EXPECT_EQ(Count(0, 0, 300, h, kYellow), Count(0, 0, 2 * adv, h, kYellow));
+        for (int i = 0; i < 11; ++i)
+            inkByCell[reverse].push_back(Ink(i * adv, 0, (i + 1) * adv, h));
     }
+    EXPECT_EQ(inkByCell[0], inkByCell[1]);
 }
 
 TEST_F(Paint, HebrewLabelIsDrawnAtTheMarginsRightEdge) {

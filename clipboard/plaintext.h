@@ -1,0 +1,20 @@
+// The plain text of an article, in reading order: what `velmora --print`
+// writes and what other programs on the desktop get as the text form of a
+// Rich Text copy.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The article's records as lines ended by LF: a paragraph after (Latin) or
+// before (Hebrew) its indentation as spaces, Hebrew turned from screen
+// order into reading order with the Unicode letters U+05D0 to U+05EA; a
+// link as its text; a rule as a short line of hyphens; an empty record as
+// an empty line; a blank line after records that have one. Independent of
+// the font's letter base and the Reverse setting.
+std::u16string ArticleToPlainText(const uint8_t* text);
+
+// `text` as UTF-8 with LF line ends (CR units are dropped).
+std::string PlainTextToUtf8(const std::u16string& text);
+
+// The line a rule becomes.
+extern const char16_t kPlainRule[];

@@ -1,0 +1,149 @@
+// Bidirectional reordering of right-to-left lines (ReorderRtlLineW) with
+// GNU FriBidi, opened when a line is first reordered.
+//
+// Screen order is what the book stores: a line as it is shown from left to
+// right. FriBidi gives the screen order of a line in reading order. The way
+// back has no algorithm of its own: a few candidates made with the same
+// algorithm are checked by going forward again (ToReading), so a line is
+// never changed into something that does not show as it was.
+#include <fribidi.h>
+
+#include <vector>
+
+#include "platform/api/gdi.h"
+#include "platform/sys/dynlib.h"
+
+namespace {
+
+struct FribidiApi {
+    decltype(&::fribidi_log2vis) log2vis;
+    decltype(&::fribidi_get_mirror_char) get_mirror_char;
+};
+FribidiApi fribidi;
+
+bool LoadFribidi() {
+    static PlatLibrary library{"libfribidi.so.0", "FriBidi"};
+    const PlatLibrarySymbol calls[] = {
+        {PlatSlot(fribidi.log2vis), "fribidi_log2vis"},
+        {PlatSlot(fribidi.get_mirror_char), "fribidi_get_mirror_char"},
+    };
+    return PlatLoadLibrary(library, calls);
+}
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+std::vector<FriBidiChar> CodePoints(const WCHAR* text, int count) {
+    std::vector<FriBidiChar> out;
+    out.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < count && IsLowSurrogate(text[i + 1])) {
+            out.push_back(0x10000 + ((FriBidiChar(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Writes the code points back as UTF-16; the count of units is the same as
+// before, since reordering and mirroring keep every character's plane.
+void StoreUnits(const std::vector<FriBidiChar>& points, WCHAR* text) {
+    size_t at = 0;
+    for (FriBidiChar c : points) {
+        if (c >= 0x10000) {
+            text[at++] = static_cast<WCHAR>(0xD800 + ((c - 0x10000) >> 10));
+            text[at++] = static_cast<WCHAR>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            text[at++] = static_cast<WCHAR>(c);
+        }
+    }
+}
+
+// The screen order of a right-to-left line given in reading order.
+bool ToScreen(const std::vector<FriBidiChar>& reading, std::vector<FriBidiChar>* screen) {
+    screen->assign(reading.size() + 1, 0);
+    FriBidiParType direction = FRIBIDI_PAR_RTL;
+    if (!fribidi.log2vis(reading.data(), static_cast<FriBidiStrIndex>(reading.size()), &direction,
+                         screen->data(), nullptr, nullptr, nullptr))
+        return false;
+    screen->resize(reading.size());
+    return true;
+}
+
+std::vector<FriBidiChar> Reversed(const std::vector<FriBidiChar>& line, bool mirror) {
+    std::vector<FriBidiChar> out(line.rbegin(), line.rend());
+    if (mirror)
+        for (FriBidiChar& c : out) fribidi.get_mirror_char(c, &c);
+    return out;
+}
+
+// Whether every bracket of the line closes the one opened last.
+bool Balanced(const std::vector<FriBidiChar>& line) {
+    std::vector<FriBidiChar> open;
+    for (FriBidiChar c : line) {
+        if (c == '(' || c == '[' || c == '{') {
+            open.push_back(c);
+        } else if (c == ')' || c == ']' || c == '}') {
+            FriBidiChar opening = c == ')' ? '(' : c == ']' ? '[' : '{';
+            if (open.empty() || open.back() != opening) return false;
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+// A reading order that shows as `screen`. Several reading orders can show
+// alike, and brackets are paired by where they open, so there are a few
+// candidates, each checked by going forward again:
+// - the screen line reordered as it stands: a line of right-to-left text
+//   with left-to-right runs in it is its own way back, since those runs
+//   keep their order and their brackets on the screen;
+// - the line itself (nothing right-to-left in it);
+// - the reversed line reordered and reversed again (its right-to-left runs
+//   come out in reading order, its left-to-right ones the right way round),
+//   also with its brackets mirrored first;
+// - the plain mirrored reversal.
+// Of those that show as `screen`, the first whose brackets pair up wins, as
+// written text has them, else the first.
+bool ToReading(const std::vector<FriBidiChar>& screen, std::vector<FriBidiChar>* reading) {
+    std::vector<std::vector<FriBidiChar>> candidates;
+    std::vector<FriBidiChar> reordered, again;
+    if (ToScreen(screen, &reordered)) candidates.push_back(reordered);
+    candidates.push_back(screen);
+    for (bool mirror : {false, true})
+        if (ToScreen(Reversed(screen, mirror), &reordered))
+            candidates.push_back(Reversed(reordered, mirror));
+    candidates.push_back(Reversed(screen, true));
+    bool found = false;
+    for (const std::vector<FriBidiChar>& candidate : candidates) {
+        if (!ToScreen(candidate, &again) || again != screen) continue;
+        if (Balanced(candidate)) {
+            *reading = candidate;
+            return true;
+        }
+        if (!found) *reading = candidate;
+        found = true;
+    }
+    return found;
+}
+
+}  // namespace
+
+BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order) {
+    if (!text || count < 0) return FALSE;
+    if (order != RTL_TO_SCREEN_ORDER && order != RTL_TO_READING_ORDER) return FALSE;
+    if (count == 0) return TRUE;
+    if (!LoadFribidi()) return FALSE;
+    const std::vector<FriBidiChar> line = CodePoints(text, count);
+    std::vector<FriBidiChar> result;
+    if (order == RTL_TO_SCREEN_ORDER) {
+        if (!ToScreen(line, &result)) return FALSE;
+    } else if (!ToReading(line, &result)) {
+        return FALSE;
+    }
+    StoreUnits(result, text);
+    return TRUE;
+}
