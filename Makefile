@@ -9,7 +9,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-san fuzz bench install clean book
+.PHONY: all deps build run test test-san fuzz monkey bench install clean book
 
 all: build
 
@@ -39,7 +39,15 @@ test-san: deps
 # libFuzzer targets (clang), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 20
 fuzz: deps
-	bash scripts/fuzz $(FUZZ_SECONDS)
+	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
+
+# Random scripted runs of the program under ASan+UBSan (build-san/), each
+# failure cut down to a short script; MONKEY_SEED picks the first seed.
+MONKEY_SECONDS ?= 60
+MONKEY_SEED ?= 1
+monkey: deps
+	JOBS=$(JOBS) python3 scripts/monkey --build $(BUILD_SAN) --seconds $(MONKEY_SECONDS) \
+	  --seed $(MONKEY_SEED)
 
 bench: build
 	bash scripts/bench $(BUILD)

@@ -20,6 +20,38 @@
 #define IDB_INDEX_PAGE 203
 #define IDS_GO 302  // the menu bar button's title
 
+// Strings: the tool buttons' tips, in bar order.
+#define IDS_TIP_PREVIOUS_ARTICLE 310
+#define IDS_TIP_THIS_WEEK 311
+#define IDS_TIP_NEXT_ARTICLE 312
+#define IDS_TIP_CHOOSE_FONT 313
+#define IDS_TIP_SEARCH 314
+#define IDS_TIP_SEARCH_AGAIN 315
+#define IDS_TIP_CHOOSE_ARTICLE 316
+// Strings: message boxes.
+#define IDS_PROGRAM_NAME 320      // the caption of the program's own boxes
+#define IDS_ERROR 321             // the caption of error boxes
+#define IDS_NO_MEMORY 322         // out of memory, the program stops
+#define IDS_UNCOMPRESS_ERROR 323  // an article does not decompress
+#define IDS_RESOURCE_MISSING 324  // an article is not in the volume
+#define IDS_REMOVE_BOOKMARK 325   // the question before a bookmark goes
+#define IDS_BOOKMARK 326          // its caption
+#define IDS_NOT_FOUND 327         // the search found nothing
+#define IDS_EXPORT_OVERFLOW 328   // a copy outgrew its buffer
+// Strings: the command line's help, one option a string.
+#define IDS_HELP_USAGE 340
+#define IDS_HELP_SUMMARY 341
+#define IDS_HELP_TODAY 342
+#define IDS_HELP_SCRIPT 343
+#define IDS_HELP_SCREENSHOT 344
+#define IDS_HELP_PRINT 345
+#define IDS_HELP_PRINT_ALL 346
+#define IDS_HELP_CALENDAR 347
+#define IDS_HELP_LANG 348
+#define IDS_HELP_HELP 349
+#define IDS_HELP_VERSION 350
+#define IDS_HELP_SETTINGS 351
+
 // Commands of the Go menu and the tool buttons.
 #define IDM_CHOOSE_ARTICLE 107
 #define IDM_THIS_WEEK 108

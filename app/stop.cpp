@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/uistring.h"
 #include "platform/api/windows.h"
 
 namespace {
@@ -16,15 +17,18 @@ StopHook stopHook = nullptr;
 
 void SetStopHook(StopHook hook) { stopHook = hook; }
 
+void QuitForLackOfMemory() {
+    if (exitSequenceDone) return;
+    MessageBoxW(nullptr, LoadUiString(IDS_NO_MEMORY, u"There is not enough memory, aborting").text,
+                LoadUiString(IDS_ERROR, u"Error").text, MB_ICONHAND | MB_OK);
+    if (stopHook) stopHook();
+}
+
 void* AllocateOrQuit(size_t size) {
     // malloc(0) may give none without any lack of memory.
     void* block = malloc(size ? size : 1);
     if (block) return block;
-    if (!exitSequenceDone) {
-        MessageBoxW(nullptr, u"There is not enough memory, aborting", u"Error",
-                    MB_ICONHAND | MB_OK);
-        if (stopHook) stopHook();
-    }
+    QuitForLackOfMemory();
     return nullptr;
 }
 

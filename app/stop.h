@@ -15,6 +15,11 @@ void SetStopHook(StopHook hook);
 // Once the exit sequence has run, a failure only returns none.
 void* AllocateOrQuit(size_t size);
 
+// The stop of AllocateOrQuit on its own: the message, then the stop hook
+// (nothing once the exit sequence has run). The program's main hands it to
+// the platform, whose own allocations throw instead of returning none.
+void QuitForLackOfMemory();
+
 // Marks the exit sequence as running: true the first time in a run, false
 // when it has run already (the caller then does nothing).
 bool BeginExitSequence();

@@ -11,6 +11,7 @@
 #include "app/appstate.h"
 #include "app/letters.h"
 #include "app/stop.h"
+#include "app/uistring.h"
 #include "clipboard/plaintext.h"
 #include "content/display.h"
 #include "content/records.h"
@@ -365,7 +366,9 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
     DisplayBuffer.letterBase = savedBase;
     if (result == kWideTextOk && !w.Fits(0)) result = kWideTextTooSmall;
     if (result == kWideTextTooSmall) {
-        MessageBoxW(AppState.mainWindow, u"(obuf > (start + size))", nullptr, MB_OK);
+        MessageBoxW(AppState.mainWindow,
+                    LoadUiString(IDS_EXPORT_OVERFLOW, u"(obuf > (start + size))").text, nullptr,
+                    MB_OK);
         return result;
     }
     if (result == kWideTextOk) w.out[w.used] = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/appstate.h"
+#include "app/uistring.h"
 #include "content/palmdoc.h"
 
 namespace {
@@ -19,7 +20,10 @@ void SetCode(int* code, int value) {
 
 uint16_t BigEndian16(const BYTE* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
-void ReportBufferError() { MessageBoxW(nullptr, u"UnCompress() buffer error!", nullptr, MB_OK); }
+void ReportBufferError() {
+    MessageBoxW(nullptr, LoadUiString(IDS_UNCOMPRESS_ERROR, u"UnCompress() buffer error!").text,
+                nullptr, MB_OK);
+}
 
 }  // namespace
 

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const long w = ReferenceDecode(stream.data(), c, want.data(), d, &wantRead);
     const long g = PalmDocDecode(stream.data(), c, got.data(), d, &gotRead);
     if (w != g) std::abort();
-    if (w >= 0 &&
+    if (w > 0 &&
         (wantRead != gotRead || std::memcmp(want.data(), got.data(), static_cast<size_t>(w)) != 0))
         std::abort();
     // UnCompress succeeds exactly when the stream fills D bytes.

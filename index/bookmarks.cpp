@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/appstate.h"
+#include "app/uistring.h"
 #include "platform/api/windows.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr uint32_t kMaxBookmarks = 0xFFFE;
 
 constexpr char16_t kRemoveQuestion[] = u"Remove Bookmark?\n\nCancel - Don't ask again";
-constexpr char16_t kBookmarkCaption[] = u"Bookmark";
+constexpr char16_t kBookmarkCaption[] = u"Bookmark";  // the English texts of the question
 
 }  // namespace
 
@@ -95,8 +96,9 @@ void ToggleBookmark(int bookmarked) {
         return;
     }
     if (!(AppState.bookmarkPromptFlags & kBookmarkDontAsk)) {
-        const int answer =
-            MessageBoxW(AppState.mainWindow, kRemoveQuestion, kBookmarkCaption, MB_YESNOCANCEL);
+        const int answer = MessageBoxW(
+            AppState.mainWindow, LoadUiString(IDS_REMOVE_BOOKMARK, kRemoveQuestion).text,
+            LoadUiString(IDS_BOOKMARK, kBookmarkCaption).text, MB_YESNOCANCEL);
         if (answer == IDCANCEL)
             AppState.bookmarkPromptFlags |= kBookmarkDontAsk;
         else if (answer != IDYES)

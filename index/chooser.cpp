@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/frame.h"
+#include "index/indexkeys.h"
 #include "index/indexview.h"
 
 ChooseSectionState ChooseSectionRecord;
@@ -44,6 +45,7 @@ void BuildIndexForDialog() {
     LayoutIndex(s.view, text, 0);
     if (s.view->text != text) FreeIndexText(text);
     RevealArticle(s.view, s.result);
+    s.mark = MarkIndexArticle(s.view, s.result);
     UpdateIndexScrollBar();
 }
 
@@ -54,11 +56,14 @@ void OnSize(HWND dialog, LPARAM size) {
     // The layout starts again from the style bytes; what the reader has
     // shown and unfolded is carried over it.
     IndexStateEntry* state = SaveIndexState(s.view);
+    const uint16_t marked = s.mark < s.view->lineCount ? s.view->lines[s.mark].code : 0;
     ResizeIndexView(s.view, LOWORD(size), HIWORD(size));
     RestoreIndexState(s.view, state);
     free(state);
+    s.mark = RemarkIndexRecord(s.view, marked);
     if (s.view->largestTopRow == 0) s.view->topRow = 0;
     PaintIndex(s.view, 1);
+    DrawIndexMark(s.view, s.mark);
     UpdateIndexScrollBar();
 }
 
@@ -110,6 +115,7 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         PAINTSTRUCT paint;
         BeginPaint(dialog, &paint);
         PaintIndex(s.view, 1);
+        DrawIndexMark(s.view, s.mark);
         EndPaint(dialog, &paint);
         return TRUE;
     }
@@ -120,29 +126,41 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SIZE:
         OnSize(dialog, lParam);
         return FALSE;
+    case WM_GETDLGCODE:
+        // Enter opens the marked row instead of pressing OK.
+        SetWindowLongPtrW(dialog, DWL_MSGRESULT, wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
+        return wParam == VK_RETURN;
     case WM_KEYDOWN: {
-        int32_t rows = 0;
-        switch (wParam) {
-        case VK_PRIOR:
-        case VK_UP:
-            rows = -1;
-            break;
-        case VK_NEXT:
-        case VK_DOWN:
-            rows = 1;
-            break;
-        default:
-            return TRUE;
+        const int32_t r = IndexKey(s.view, &s.mark, wParam);
+        if (r > 0) {
+            s.result = static_cast<uint16_t>(r);
+            EndDialog(dialog, 1);
+            return FALSE;
         }
-        ScrollIndex(s.view, rows, 1, 1);
-        UpdateIndexScrollBar();
-        return FALSE;
+        if (r != 0) UpdateIndexScrollBar();
+        return IsIndexKey(wParam) ? FALSE : TRUE;
+    }
+    case WM_MOUSEWHEEL: {
+        UINT perNotch = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+        s.wheelRest -= GET_WHEEL_DELTA_WPARAM(wParam) * static_cast<int>(perNotch);
+        const int32_t rows = s.wheelRest / WHEEL_DELTA;
+        s.wheelRest -= rows * WHEEL_DELTA;
+        if (rows && s.view) {
+            ScrollIndex(s.view, rows, 1, 1);
+            DrawIndexMark(s.view, s.mark);
+            UpdateIndexScrollBar();
+        }
+        return TRUE;
     }
     case WM_VSCROLL: {
         const int32_t rows = ScrollRequestRows(wParam);
         if (rows) ScrollIndex(s.view, rows, 1, 1);
         DefWindowProcW(dialog, message, wParam, lParam);
-        if (rows) UpdateIndexScrollBar();
+        if (rows) {
+            DrawIndexMark(s.view, s.mark);
+            UpdateIndexScrollBar();
+        }
         return TRUE;
     }
     case WM_LBUTTONDOWN: {
@@ -151,6 +169,7 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
             s.result = static_cast<uint16_t>(r);
             EndDialog(dialog, 1);
         } else if (r < 0) {
+            DrawIndexMark(s.view, s.mark);
             UpdateIndexScrollBar();
         }
         return FALSE;
@@ -177,6 +196,13 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
 uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current,
                        const FontSettings* font) {
     ChooseSectionState& s = ChooseSectionRecord;
+    // Open already (Choose Article from the menu bar, which a modal dialog
+    // does not disable, or from another start): the open one comes forward
+    // and nothing is chosen here. Starting afresh would drop its view.
+    if (s.dialog && IsWindow(s.dialog)) {
+        SetForegroundWindow(s.dialog);
+        return 0;
+    }
     memset(&s, 0, sizeof s);
     s.font = font;
     s.result = current;

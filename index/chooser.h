@@ -20,6 +20,8 @@ struct ChooseSectionState {
     RECT list;                 // client area less the vertical scroll bar
     IndexView* view;           // owned; none when it could not be made
     const FontSettings* font;  // the dialog's fonts are made from it
+    uint16_t mark;             // the row the keys act on (index/indexkeys.h)
+    int wheelRest;             // a wheel turn short of a whole row, in 1/120 rows
 };
 extern ChooseSectionState ChooseSectionRecord;
 

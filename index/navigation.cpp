@@ -3,6 +3,7 @@
 #include "app/appstate.h"
 #include "app/notify.h"
 #include "app/settings.h"
+#include "app/uistring.h"
 #include "calendar/thisweek.h"
 #include "content/book.h"
 #include "view/textview.h"
@@ -25,6 +26,14 @@ void SetBackLinkShown(TextView* view, bool shown) {
         view->viewFlags |= kViewShowBackLink;
     else
         view->viewFlags &= static_cast<uint16_t>(~kViewShowBackLink);
+}
+
+// The stored gutter as the page can be laid out with it: never negative,
+// and never so large that the arithmetic around the page overflows (the
+// stored value itself is kept).
+int Gutter() {
+    const int32_t g = AppState.SurroundingGutter;
+    return g < 0 ? 0 : g > 0x7FFF ? 0x7FFF : g;
 }
 
 }  // namespace
@@ -56,7 +65,7 @@ void MakeArticleCurrent(uint16_t article, bool recompute) {
 }
 
 RECT ReadingViewRect(int width, int height) {
-    const int g = AppState.SurroundingGutter;
+    const int g = Gutter();
     const int m = AppState.barHeight;
     RECT r;
     r.left = width > 2 * g ? g : 0;
@@ -82,7 +91,8 @@ int CreateReadingView(HWND window) {
     }
     ArticleText* text = reinterpret_cast<ArticleText*>(LoadBookText(AppState.Lesson, nullptr));
     if (!text) {
-        MessageBoxW(window, u"Resource not found", u"Error", MB_ICONEXCLAMATION | MB_OK);
+        MessageBoxW(window, LoadUiString(IDS_RESOURCE_MISSING, u"Resource not found").text,
+                    LoadUiString(IDS_ERROR, u"Error").text, MB_ICONEXCLAMATION | MB_OK);
         return 2;
     }
     SetBackLinkShown(view, AppState.PreviousLesson != 0);
@@ -173,7 +183,7 @@ int TapPage(HWND window, WPARAM, LPARAM lParam) {
     if (!view) return 0;
     const int x = LOWORD(lParam);
     const int y = HIWORD(lParam);
-    const int g = AppState.SurroundingGutter;
+    const int g = Gutter();
     if (x < view->x - g || x > view->x + view->width + g || y < view->y - g ||
         y > view->y + view->height + g)
         return 0;

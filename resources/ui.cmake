@@ -3,11 +3,15 @@
 # too, and the bitmap sources in resources/bitmaps/) compiled by
 # velmora_rc into one table, kUiResources. With no script yet the table is
 # empty.
+# The Hebrew twins in ui/he/ come after the English scripts.
 file(GLOB _ui_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.rc)
+file(GLOB _ui_hebrew_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/he/*.rc)
 file(GLOB _ui_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
 file(GLOB _ui_images CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps/*.xpm
      ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps/*.pbm)
 list(SORT _ui_scripts)
+list(SORT _ui_hebrew_scripts)
+list(APPEND _ui_scripts ${_ui_hebrew_scripts})
 set(_ui_cpp ${CMAKE_BINARY_DIR}/generated/ui_resources.cpp)
 add_custom_command(
   OUTPUT ${_ui_cpp}

@@ -1,7 +1,8 @@
 // The search dialog: an edit box for the search string and a picture of a
-// Hebrew keyboard whose keys type into it. Letters go in before the caret,
-// so the edit box holds them in reverse typing order, which is the order in
-// which Hebrew paragraphs are stored and matched.
+// Hebrew keyboard (with "?" and "*" keys) whose keys type into it. What is
+// typed goes in before the caret, so the edit box holds it in reverse
+// typing order, which is the order in which Hebrew paragraphs are stored and
+// matched.
 #include <cstdlib>
 
 #include "app/appstate.h"
@@ -25,12 +26,6 @@ SearchDialogState DialogState;
 // The display font's character for letter code `code` (0x61 to 0x7B).
 WCHAR LetterChar(uint8_t code) {
     return static_cast<WCHAR>(AppState.font.FontAsciiBase + code - kLetterCodeFirst);
-}
-
-// True for a Hebrew letter as the display font codes it.
-bool IsFontLetter(WCHAR c) {
-    const int32_t base = AppState.font.FontAsciiBase;
-    return c >= base && c < base + kLetterCount;
 }
 
 // Replaces the selection with `c` and puts the caret before it. A box that
@@ -57,10 +52,11 @@ WCHAR CharAfterCaret(HWND edit) {
     return int(start) < n ? text[start] : 0;
 }
 
-// The edit box's procedure while the dialog is open: Hebrew letters typed
-// on the desktop keyboard go in before the caret as the picture's keys do,
-// and so does a space typed right after them; Backspace then takes back
-// the letter last typed (the one after the caret). Everything else is the
+// The edit box's procedure while the dialog is open: every character typed
+// on the desktop keyboard (letters, the wildcards "?" and "*", spaces,
+// digits) goes in before the caret as the picture's keys do, so that the
+// box shows in reading order what is searched; Backspace then takes back
+// the character last typed (the one after the caret). Control keys are the
 // edit box's own handling.
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC own = DialogState.editProc;
@@ -72,14 +68,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (c >= kUnicodeAlef && c < kUnicodeAlef + kLetterCount)
             c = LetterChar(static_cast<uint8_t>(c - kUnicodeAlef + kLetterCodeFirst));
-        const WCHAR after = CharAfterCaret(edit);
-        if (IsFontLetter(c) || (c == u' ' && IsFontLetter(after))) {
+        if (c >= u' ' && c != 0x7F) {
             InsertBeforeCaret(edit, c);
             return 0;
         }
     } else if (message == WM_KEYDOWN && wParam == VK_BACK) {
-        const WCHAR after = CharAfterCaret(edit);
-        if (IsFontLetter(after) || after == u' ') {
+        if (CharAfterCaret(edit) != 0) {
             DWORD start = 0, end = 0;
             SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                          reinterpret_cast<LPARAM>(&end));
@@ -196,6 +190,8 @@ int KeyPositionAt(int dx, int dy) {
     const int row = dy / kKeyHeight;
     const int column = dx / kKeyWidth;  // 9 only on the picture's last pixel column
     if (row < kKeyRows) return kKeyColumns * (row + 1) - column;
+    if (column == kQuestionKeyColumn) return kQuestionKeyPosition;
+    if (column == kStarKeyColumn) return kStarKeyPosition;
     if (column < kSpaceBarLeft / kKeyWidth || column > kSpaceBarRight / kKeyWidth) return -1;
     return 0;
 }
@@ -211,7 +207,11 @@ int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y) {
 
 void InsertKeyLetter(HWND dialog, int position) {
     HWND edit = GetDlgItem(dialog, kSearchEditId);
-    if (!edit || position < 0 || position >= 28) return;
-    const WCHAR c = position == 0 ? u' ' : LetterChar(uint8_t(KeyLetterCodes[position - 1]));
+    if (!edit || position < 0 || position > kStarKeyPosition) return;
+    const WCHAR c = position == 0                      ? u' '
+                    : position == kQuestionKeyPosition ? u'?'
+                    : position == kStarKeyPosition
+                        ? u'*'
+                        : LetterChar(uint8_t(KeyLetterCodes[position - 1]));
     InsertBeforeCaret(edit, c);
 }

@@ -12,6 +12,7 @@
 #include "app/letters.h"
 #include "app/notify.h"
 #include "app/stop.h"
+#include "app/uistring.h"
 #include "calendar/thisweek.h"
 #include "content/book.h"
 #include "content/records.h"
@@ -332,6 +333,7 @@ int SearchAgain(HWND owner) {
         if (failed) return 0;
     }
 
-    MessageBoxW(owner, u"Not Found!", u"Velmora", MB_OK);
+    MessageBoxW(owner, LoadUiString(IDS_NOT_FOUND, u"Not Found!").text,
+                LoadUiString(IDS_PROGRAM_NAME, u"Velmora").text, MB_OK);
     return 0;
 }

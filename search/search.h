@@ -24,7 +24,7 @@ constexpr int kSearchEditId = IDC_SEARCH_EDIT;
 constexpr int kKeyboardBitmapId = IDB_KEYBOARD;
 
 // The keyboard picture: three rows of nine keys and a fourth row whose
-// middle is the space bar, in bitmap pixels.
+// middle is the space bar between the two wildcard keys, in bitmap pixels.
 constexpr int kKeyboardWidth = 154;
 constexpr int kKeyboardHeight = 95;
 constexpr int kKeyWidth = 17;
@@ -33,6 +33,12 @@ constexpr int kKeyColumns = 9;
 constexpr int kKeyRows = 3;
 constexpr int kSpaceBarLeft = 34;    // first pixel column of the space bar
 constexpr int kSpaceBarRight = 118;  // last pixel column of the space bar
+// The wildcard keys of the fourth row: "?" in its second column, "*" in
+// its eighth, at key positions 28 and 29.
+constexpr int kQuestionKeyColumn = 1;
+constexpr int kStarKeyColumn = 7;
+constexpr int kQuestionKeyPosition = 28;
+constexpr int kStarKeyPosition = 29;
 // The picture's top-left corner in dialog units.
 constexpr int kKeyboardLeftDlu = 7;
 constexpr int kKeyboardTopDlu = 71;
@@ -86,10 +92,11 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // on a key, 1 otherwise.
 int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y);
 
-// The key position (0 to 27) under the point (dx, dy) of the keyboard
+// The key position (0 to 29) under the point (dx, dy) of the keyboard
 // picture, or -1 when the point is on no key.
 int KeyPositionAt(int dx, int dy);
 
-// Puts the letter of key `position` (0 = space, 1 to 27) into the edit box
+// Puts the letter of key `position` (0 = space, 1 to 27, or one of the
+// wildcard keys 28 and 29) into the edit box
 // before the caret, replacing the selection, and leaves the caret before it.
 void InsertKeyLetter(HWND dialog, int position);

@@ -7,10 +7,12 @@
 #include "app/resource_ids.h"
 #include "app/settings.h"
 #include "app/stop.h"
+#include "app/uistring.h"
 #include "index/navigation.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
 #include "shell/session.h"
+#include "shell/shortcuts.h"
 #include "view/textview.h"
 
 const WCHAR kMainWindowName[] = u"Velmora";
@@ -24,11 +26,32 @@ constexpr int kIconResource = IDI_VELMORA;
 constexpr UINT kCommandBarId = 1;
 constexpr DWORD kFullScreenFlags = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON | SHFS_HIDESTARTICON;
 
-// The bar's tooltips: the menu button has none, then one per tool button.
-LPCWSTR const kTooltips[8] = {
-    nullptr,        u"Previous Article", u"This Week",    u"Next Article",
-    u"Choose Font", u"Search",           u"Search Again", u"Choose Article",
+// The bar's tooltips: the menu button has none, then one per tool button
+// (string ids, with their English texts).
+struct Tooltip {
+    UINT id;
+    LPCWSTR english;
 };
+const Tooltip kTooltips[7] = {
+    {IDS_TIP_PREVIOUS_ARTICLE, u"Previous Article"},
+    {IDS_TIP_THIS_WEEK, u"This Week"},
+    {IDS_TIP_NEXT_ARTICLE, u"Next Article"},
+    {IDS_TIP_CHOOSE_FONT, u"Choose Font"},
+    {IDS_TIP_SEARCH, u"Search"},
+    {IDS_TIP_SEARCH_AGAIN, u"Search Again"},
+    {IDS_TIP_CHOOSE_ARTICLE, u"Choose Article"},
+};
+
+// Hands the tooltips in the interface language to the bar (which copies them).
+void SetTooltips(HWND bar) {
+    UiString texts[7];
+    LPCWSTR tips[8] = {nullptr};
+    for (int i = 0; i < 7; ++i) {
+        texts[i] = LoadUiString(kTooltips[i].id, kTooltips[i].english);
+        tips[i + 1] = texts[i].text;
+    }
+    SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(tips));
+}
 
 // Tool buttons in bar order; button i shows image i of the tool bitmap.
 TBBUTTON MakeButton(int image, int command) {
@@ -116,7 +139,7 @@ void CreateMenuBar() {
                    r.bottom - r.top, TRUE);
     }
 
-    SendMessageW(bar, TB_SETTOOLTIPS, 8, reinterpret_cast<LPARAM>(kTooltips));
+    SetTooltips(bar);
     CommandBar_AddBitmap(bar, instance, kToolBitmap, 7, 16, 16);
     const TBBUTTON buttons[7] = {
         MakeButton(0, kCmdPreviousArticle), MakeButton(1, kCmdThisWeek),
@@ -196,6 +219,9 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     if (!InitInstance(showState)) return 0;
 
     HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kAcceleratorTable));
+    // The resources hold no table: the keys come from the Go menu's labels.
+    const bool ownTable = !accelerators;
+    if (ownTable) accelerators = CreateReaderAccelerators(GetGoMenu());
     MSG msg = {};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {
@@ -208,5 +234,6 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     // than leave it to the end of the process.
     if (AppState.mainWindow && IsWindow(AppState.mainWindow)) DestroyWindow(AppState.mainWindow);
     if (TaskbarWindow && taskbarWasVisible) ShowWindow(TaskbarWindow, SW_SHOW);
+    if (ownTable && accelerators) DestroyAcceleratorTable(accelerators);
     return static_cast<int>(msg.wParam);
 }

@@ -312,3 +312,17 @@ BOOL FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
 }
+
+int32_t NextListedFontSize(int32_t size, int direction) {
+    // A size of 0 (never chosen) is the 16 px the view draws with.
+    const int32_t from = size > 0 ? size : 16;
+    int32_t next = from;
+    if (direction > 0) {
+        for (int32_t listed : kSizes)
+            if (listed > from) return listed;
+    } else {
+        for (int32_t listed : kSizes)
+            if (listed < from) next = listed;
+    }
+    return next;
+}

@@ -65,3 +65,8 @@ void SetSampleText(HWND dialog, int32_t base);
 // memory (the enumeration ends with the families found so far).
 int AddFontFamily(const LOGFONTW* logFont, const TEXTMETRICW* metrics);
 void FreeFontList();
+
+// The size after `size` in the dialog's list (direction > 0) or before it
+// (direction < 0); `size` itself at either end of the list. A size between
+// two listed ones goes to the nearer listed one that way; 0 counts as 16.
+int32_t NextListedFontSize(int32_t size, int direction);

@@ -2,43 +2,75 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
+#include "app/stop.h"
+#include "app/uistring.h"
 #include "calendar/calendar_cli.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "platform/api/windows.h"
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
+#include "platform/sys/memory.h"
+#include "platform/sys/utf.h"
 #include "shell/app.h"
+#include "shell/language.h"
 #include "shell/print.h"
 
 namespace {
 
-const char kUsageRest[] =
-    "      --print N          write article N (1 to 56) to standard output as UTF-8 text\n"
-    "      --print all        write every article in order, each after a blank line\n"
-    "      --calendar YEAR    list the weekly readings of every Saturday of YEAR\n"
-    "      --help             show this help and exit\n"
-    "      --version          show the version and exit\n"
-    "\n"
-    "Settings live in $XDG_CONFIG_HOME/velmora/registry.reg (VELMORA_REGISTRY overrides).\n";
+// String `id` of the resources in UTF-8 (the help goes to a terminal).
+std::string Text(UINT id, const char16_t* english) {
+    return PlatWideToUtf8(LoadUiString(id, english).text);
+}
 
-// The help text; the backends' lines come from the backend table.
+// The help text in the interface language; the backends' lines come from
+// the backend table.
 std::string Usage() {
     const std::string offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
-    return "Usage: velmora [OPTION]... [/today]\n"
-           "An offline reader for one volume of Hebrew texts.\n"
+    return Text(IDS_HELP_USAGE, u"Usage: velmora [OPTION]... [/today]") + "\n" +
+           Text(IDS_HELP_SUMMARY, u"An offline reader for one volume of Hebrew texts.") +
            "\n"
-           "  /today, --today        open this week's article instead of the last one read\n"
+           "\n"
+           "  /today, --today        " +
+           Text(IDS_HELP_TODAY, u"open this week's article instead of the last one read") +
+           "\n"
            "      --backend NAME     " +
            PlatBackendSummaries() +
            "\n"
            "      --script FILE      " +
-           offscreen +
-           ": run the taps, keys and commands in FILE\n"
+           offscreen + ": " + Text(IDS_HELP_SCRIPT, u"run the taps, keys and commands in FILE") +
+           "\n"
            "      --screenshot FILE  " +
-           offscreen + ": save the screen as PNG when the script is done\n" + kUsageRest;
+           offscreen + ": " +
+           Text(IDS_HELP_SCREENSHOT, u"save the screen as PNG when the script is done") +
+           "\n"
+           "      --print N          " +
+           Text(IDS_HELP_PRINT, u"write article N (1 to 56) to standard output as UTF-8 text") +
+           "\n"
+           "      --print all        " +
+           Text(IDS_HELP_PRINT_ALL, u"write every article in order, each after a blank line") +
+           "\n"
+           "      --calendar YEAR    " +
+           Text(IDS_HELP_CALENDAR, u"list the weekly readings of every Saturday of YEAR") +
+           "\n"
+           "      --lang he|en       " +
+           Text(IDS_HELP_LANG,
+                u"the language of the menus and dialogs: he (Hebrew) or en (English)") +
+           "\n"
+           "      --help             " +
+           Text(IDS_HELP_HELP, u"show this help and exit") +
+           "\n"
+           "      --version          " +
+           Text(IDS_HELP_VERSION, u"show the version and exit") +
+           "\n"
+           "\n" +
+           Text(IDS_HELP_SETTINGS,
+                u"Settings live in $XDG_CONFIG_HOME/velmora/registry.reg "
+                u"(VELMORA_REGISTRY overrides).") +
+           "\n";
 }
 
 const char kVersion[] = "velmora Version 1.84a\n";
@@ -73,7 +105,7 @@ int Fail(const char* program, const std::string& message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     const char* program = "velmora";
     const char* backend = nullptr;
     BackendOptions options;
@@ -81,6 +113,17 @@ int main(int argc, char** argv) {
     bool today = false;
     long printArticle = 0;
     const char* calendarYear = nullptr;
+    LanguageChoice language = LanguageChoice::Desktop;
+
+    // --lang first: the help is shown in the language it asks for.
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--lang")) continue;
+        if (!ParseLanguageOption(i + 1 < argc ? argv[i + 1] : nullptr, &language))
+            return Fail(program, "option '--lang' needs 'he' or 'en'" +
+                                     (i + 1 < argc ? std::string(", not '") + argv[i + 1] + "'"
+                                                   : std::string()));
+        ++i;
+    }
 
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -90,8 +133,12 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
+            VelmoraRegisterBuiltinResources();
+            ChooseInterfaceLanguage(language);
             fputs(Usage().c_str(), stdout);
             return 0;
+        } else if (!strcmp(arg, "--lang")) {
+            ++i;  // read above
         } else if (!strcmp(arg, "--version")) {
             fputs(kVersion, stdout);
             return 0;
@@ -141,6 +188,7 @@ int main(int argc, char** argv) {
     }
 
     VelmoraRegisterBuiltinResources();
+    ChooseInterfaceLanguage(language);
     if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
@@ -162,7 +210,26 @@ int main(int argc, char** argv) {
                     program, program, offscreen);
         return 1;
     }
-    const int code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    PlatSetOutOfMemoryHandler(QuitForLackOfMemory);
+    PlatInstallMemoryReserve();
+    int code = 1;
+    try {
+        code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+    } catch (const std::bad_alloc&) {
+        // Outside any message loop (while starting up): the same stop.
+        QuitForLackOfMemory();
+    }
     const int status = PlatStopBackend();
     return status ? status : code;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Before the first window or after the last one: nothing to save,
+        // and no window to show the message in.
+        fputs("velmora: There is not enough memory, aborting\n", stderr);
+        return 1;
+    }
 }

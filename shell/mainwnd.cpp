@@ -11,6 +11,7 @@
 #include "shell/app.h"
 #include "shell/fontdialog.h"
 #include "shell/session.h"
+#include "shell/shortcuts.h"
 #include "view/textview.h"
 
 namespace {
@@ -72,6 +73,10 @@ LRESULT HandleKey(HWND window, WPARAM key) {
         return 0;
     case VK_DOWN:
         ScrollView(window, 1);
+        return 0;
+    case VK_SPACE:
+        // As on desktop readers: a page forward, with Shift a page back.
+        ScrollView(window, (GetKeyState(VK_SHIFT) & 0x8000) ? -KeyPageStep() : KeyPageStep());
         return 0;
     default:
         return 1;
@@ -225,6 +230,12 @@ int DispatchCommand(HWND window, WPARAM wParam) {
     case kCmdAppend:
         if (!stopping && AppState.view) CopyArticle(AppState.view, 1);
         return 0;
+    case kCmdZoomIn:
+    case kCmdZoomOut:
+    case kCmdZoomReset:
+        if (!stopping)
+            ZoomText(LOWORD(wParam) == kCmdZoomIn ? 1 : LOWORD(wParam) == kCmdZoomOut ? -1 : 0);
+        return 0;
     default:
         return 1;
     }
@@ -289,6 +300,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_LBUTTONDOWN:
         TapPage(window, wParam, lParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (!ExitSequenceDone()) OnMainWindowWheel(window, wParam);
         return 0;
     case kMsgQuitProgram:
         DestroyWindow(window);

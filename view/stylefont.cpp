@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "content/records.h"
+#include "view/fontsize.h"
 
 void StyleLogFont(const FontSettings& settings, uint8_t key, LOGFONTW* font) {
     memset(font, 0, sizeof *font);
     memcpy(font->lfFaceName, settings.FontName, sizeof font->lfFaceName);
     font->lfFaceName[LF_FACESIZE - 1] = 0;
-    // Worked in 64 bits: a stored size near the limit must not overflow.
-    const int64_t size = settings.FontSize;
+    // Worked in 64 bits, from the size bounded to what can be drawn.
+    const int64_t size = DrawableFontSize(settings.FontSize);
     int64_t height = size;
     if (key & kStyleLarge)
         height = size ? size * 5 / 4 : 20;

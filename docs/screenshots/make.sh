@@ -1,5 +1,6 @@
 #!/bin/sh
-# Regenerates the pictures in docs/ from the current program.
+# Regenerates the pictures in docs/ from the current program, the headless
+# ones in both languages of the interface.
 #   docs/screenshots/make.sh [BUILD_DIR]     (default: build)
 # Each picture gets a fresh temporary settings file seeded with the reading
 # font (David CLM 20), so the first-start font dialog stays away and every
@@ -27,12 +28,18 @@ Windows Registry Editor Version 5.00
 REG
 }
 
+# Every picture in English (docs/NAME.png) and in Hebrew (docs/NAME-he.png).
 for script in "$here"/*.script; do
     name=$(basename "$script" .script)
-    seed "$work/$name.reg"
-    VELMORA_REGISTRY="$work/$name.reg" VELMORA_TODAY=2025-11-01 \
-        "$velmora" --backend headless --script "$script" --screenshot "$root/docs/$name.png"
-    echo "docs/$name.png"
+    for lang in en he; do
+        out=$name.png
+        [ "$lang" = he ] && out=$name-he.png
+        seed "$work/$name-$lang.reg"
+        VELMORA_REGISTRY="$work/$name-$lang.reg" VELMORA_TODAY=2025-11-01 \
+            "$velmora" --lang "$lang" --backend headless --script "$script" \
+            --screenshot "$root/docs/$out"
+        echo "docs/$out"
+    done
 done
 
 # The real window under a private X server: This Week (article 4 for this

@@ -42,6 +42,7 @@ typedef WORD ATOM;
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
+#define SC_KEYMENU 0xF100  // WM_SYSCOMMAND: open the menu from the keyboard
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
@@ -49,6 +50,16 @@ typedef WORD ATOM;
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+// The wheel: HIWORD(wParam) the signed turn in 1/120 notches (WHEEL_DELTA;
+// > 0 away from the user, or to the right for WM_MOUSEHWHEEL), LOWORD(wParam)
+// the MK_* keys held, lParam the pointer in screen pixels. Sent to the
+// window under the pointer; DefWindowProcW hands it to the parent.
+#define WM_MOUSEWHEEL 0x020A
+#define WM_MOUSEHWHEEL 0x020E
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(w) (static_cast<short>(HIWORD(w)))
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_USER 0x0400
 
@@ -99,6 +110,11 @@ typedef WORD ATOM;
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
+#define VK_NUMPAD0 0x60
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
+#define VK_OEM_PLUS 0xBB   // the "=" and "+" key
+#define VK_OEM_MINUS 0xBD  // the "-" key
 
 // ---------------------------------------------------------------------------
 // Window styles
@@ -199,6 +215,7 @@ typedef WORD ATOM;
 #define EM_SETSEL 0x00B1
 #define EM_SCROLLCARET 0x00B7
 #define EM_GETLINECOUNT 0x00BA
+#define EM_GETFIRSTVISIBLELINE 0x00CE
 #define EM_REPLACESEL 0x00C2
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
@@ -252,6 +269,7 @@ typedef WORD ATOM;
 #define WS_EX_CONTEXTHELP 0x00000400
 #define WS_EX_RIGHT 0x00001000
 #define WS_EX_RTLREADING 0x00002000
+#define WS_EX_LAYOUTRTL 0x00400000L  // mirrored: x runs from the right edge
 #define WS_EX_OVERLAPPEDWINDOW 0x00000300
 #define DS_LOCALEDIT 0x20
 #define DS_NOIDLEMSG 0x100
@@ -684,6 +702,9 @@ enum SIPSTATE { SIP_UP = 0, SIP_DOWN, SIP_FORCEDOWN, SIP_UNCHANGED, SIP_INPUTDIA
 #define TB_BUTTONCOUNT (WM_USER + 24)
 #define TB_ADDBUTTONSW (WM_USER + 68)
 #define TB_ADDBUTTONS TB_ADDBUTTONSW
+// wParam: a button's command; lParam: a RECT that receives the button's
+// rectangle in the bar's client pixels. FALSE when no button has it.
+#define TB_GETRECT (WM_USER + 51)
 // wParam: number of entries; lParam: an array of LPCWSTR, one per button
 // in order (the menu button first); a null entry gives no tooltip.
 #define TB_SETTOOLTIPS (WM_USER + 81)
@@ -812,6 +833,11 @@ int GetScrollPos(HWND window, int bar);
 BOOL SetScrollRange(HWND window, int bar, int minPos, int maxPos, BOOL redraw);
 
 int GetSystemMetrics(int index);
+// SPI_GETWHEELSCROLLLINES: *(UINT*)value receives the lines a wheel notch
+// scrolls: HKEY_CURRENT_USER\Control Panel\Desktop "WheelScrollLines"
+// (a number, as text or REG_DWORD, 1 to 100), else 3.
+#define SPI_GETWHEELSCROLLLINES 0x0068
+BOOL SystemParametersInfoW(UINT action, UINT param, void* value, UINT winIni);
 // State of a key: the high bit is set while it is down (Shift, Control).
 SHORT GetKeyState(int virtualKey);
 
@@ -830,10 +856,36 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, void* reserved);
 BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL MessageBeep(UINT type);
 
-// Keyboard accelerators: the program has none; LoadAcceleratorsW returns
-// null and TranslateAcceleratorW translates nothing.
+// Keyboard accelerators. Accelerator resources are not read
+// (LoadAcceleratorsW gives null); a table is made from entries or from the
+// shortcut texts of a menu. TranslateAcceleratorW turns a
+// WM_KEYDOWN whose key and Shift, Ctrl and Alt match an entry exactly into
+// WM_COMMAND (the entry's command, high word 1) sent to `window`.
+#define FVIRTKEY 0x01
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+struct ACCEL {
+    BYTE fVirt;  // FVIRTKEY with FSHIFT, FCONTROL, FALT
+    WORD key;    // virtual key
+    WORD cmd;
+};
 HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name);
+HACCEL CreateAcceleratorTableW(const ACCEL* entries, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// Copies up to `count` entries out (all when `entries` is null: the count).
+int CopyAcceleratorTableW(HACCEL table, ACCEL* entries, int count);
 int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg);
+// Not in the Windows API: the table named by a menu's own labels. Every
+// item (submenus included) whose text carries a shortcut after a
+// backspace or a tab ("F&ont\bCtrl+F") gives an entry for its command,
+// so that a label and its key never disagree. Null for a menu without
+// shortcuts.
+HACCEL CreateMenuAcceleratorTableW(HMENU menu);
+// Not in the Windows API: reads a shortcut text ("Ctrl+Home", "Alt+F3",
+// "F3", "Shift+Space") into `entry` (its cmd is left as it is). FALSE for a
+// text that names no key.
+BOOL ParseShortcutW(LPCWSTR text, ACCEL* entry);
 
 // ---------------------------------------------------------------------------
 // Dialogs
@@ -859,6 +911,17 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // A modal message dialog; returns IDOK, IDYES, IDNO, IDCANCEL ... (0 on
 // failure). Without an owner it is modal over every window.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
+// Right-to-left layout. With LAYOUT_RTL as the process default, dialogs,
+// message boxes and drop-down menus created afterwards are mirrored
+// (WS_EX_LAYOUTRTL): their controls' x runs from the right edge, the
+// caption's OK button is on the left, texts are right-aligned and drawn
+// in reading order (DT_RTLREADING), menu items are right-aligned. Other
+// windows keep their own layout. A dialog template may also ask for
+// WS_EX_LAYOUTRTL itself; children of a mirrored window are mirrored.
+#define LAYOUT_RTL 0x00000001
+BOOL SetProcessDefaultLayout(DWORD layout);
+BOOL GetProcessDefaultLayout(DWORD* layout);
 
 // ---------------------------------------------------------------------------
 // Menus

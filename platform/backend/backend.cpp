@@ -94,6 +94,11 @@ void NoTextInput(Backend*, bool) {}
 void NoFullscreen(Backend*, bool) {}
 void NoTitle(Backend*, const char*) {}
 void NoRaise(Backend*) {}
+void AtDesktopOrigin(Backend*, int* x, int* y, int* scale) {
+    *x = 0;
+    *y = 0;
+    *scale = 1;
+}
 void NoDestroy(Backend*) {}
 
 }  // namespace
@@ -109,5 +114,6 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->set_fullscreen) b->set_fullscreen = NoFullscreen;
     if (!b->set_title) b->set_title = NoTitle;
     if (!b->raise) b->raise = NoRaise;
+    if (!b->desktop_place) b->desktop_place = AtDesktopOrigin;
     if (!b->destroy) b->destroy = NoDestroy;
 }

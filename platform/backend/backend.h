@@ -18,20 +18,30 @@ enum class BackendEventType {
     MouseDown,  // x, y in screen pixels (left button or a touch)
     MouseUp,
     MouseMove,  // buttons: 1 while the left button is held
-    KeyDown,    // vk: the virtual key (VK_*)
+    KeyDown,    // vk: the virtual key (VK_*); mods: the modifiers held
+    KeyUp,      // vk: a key let go (backends report at least VK_MENU)
     Text,       // text: UTF-8 of typed characters (WM_CHAR)
     Resize,     // width, height: new screen size in pixels
     Close,      // the window's close button
     Help,       // F1 / the help key
     Quit,       // the backend is going away (SIGTERM is handled elsewhere)
     Command,    // command: a command id for the foreground window (WM_COMMAND)
+    FocusIn,    // the desktop gave the program's window the keyboard focus
+    FocusOut,   // another desktop window took it
+    Wheel,      // x, y: the pointer; wheelX, wheelY: the turn in 1/120 notches
+                // (wheelY > 0 away from the user, wheelX > 0 to the right); mods
 };
+
+// Modifiers held with a key or a wheel turn (BackendEvent::mods).
+enum : int { kKeyModShift = 1, kKeyModCtrl = 2, kKeyModAlt = 4 };
 
 struct BackendEvent {
     BackendEventType type = BackendEventType::None;
     int x = 0, y = 0;
     int buttons = 0;
     int vk = 0;
+    int mods = 0;
+    int wheelX = 0, wheelY = 0;
     int width = 0, height = 0;
     int command = 0;
     std::string text;
@@ -55,16 +65,23 @@ struct Backend {
     void (*set_text_input)(Backend* self, bool on);
     void (*set_fullscreen)(Backend* self, bool on);
     void (*set_title)(Backend* self, const char* utf8_title);
-    // Brings the window to the front.
+    // Brings the window to the front and gives it the keyboard focus; the
+    // desktop's answer comes as FocusIn.
     void (*raise)(Backend* self);
+    // Where the screen's top left corner lies on the desktop, and how many
+    // desktop pixels one screen pixel takes (for assistive technologies,
+    // which place what they show in desktop pixels).
+    void (*desktop_place)(Backend* self, int* x, int* y, int* scale);
     void (*destroy)(Backend* self);
 };
 
 struct BackendOptions {
     int width = 480;
     int height = 640;
-    int scale = 1;                     // integer HiDPI scale of the presented frame
-    const char* script = nullptr;      // offscreen backend: the script file to run
+    int scale = 1;                 // integer HiDPI scale of the presented frame
+    const char* script = nullptr;  // offscreen backend: the script file to run
+    // offscreen backend: the script's text when the caller has read it already
+    const std::string* script_text = nullptr;
     const char* screenshot = nullptr;  // offscreen backend: PNG written when the script is done
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "platform/a11y/bridge.h"
 #include "platform/sys/sys.h"
 #include "platform/user/wm.h"
 
@@ -58,11 +59,14 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
     wm::SetBackend(b);
     g_started = b;
     g_startedEntry = entry;
+    // Screen readers see the windows from the first one on.
+    PlatStartAccessibility();
     return true;
 }
 
 int PlatStopBackend() {
     if (!g_started) return 0;
+    PlatStopAccessibility();
     const int status = g_startedEntry->run_status ? g_startedEntry->run_status() : 0;
     // What was copied outlives the program under a clipboard manager.
     PlatClipboardHandOver();

@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,7 @@ constexpr size_t kMaxFileSize = 1 << 20;
 
 struct FileState {
     bool exists = false;
+    bool regular = false;
     int64_t size = 0, mtimeNs = 0, inode = 0;
 };
 
@@ -38,6 +40,7 @@ FileState StatOf(const std::string& path) {
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0) return s;
     s.exists = true;
+    s.regular = S_ISREG(st.st_mode);
     s.size = st.st_size;
     s.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
     s.inode = static_cast<int64_t>(st.st_ino);
@@ -79,12 +82,26 @@ bool Flag(std::string_view s, bool* out) {
     return true;
 }
 
+// Something other than a regular file where a cache file belongs (a FIFO,
+// whose opening would wait for a writer forever, a device, a link) is
+// never read; it is told once a run and replaced by the next write.
+void ReportNotACacheFile(const std::string& path) {
+    static std::set<std::string> reported;
+    if (reported.insert(path).second)
+        std::fprintf(stderr, "velmora: cache file %s is not a regular file; it is not used\n",
+                     path.c_str());
+}
+
 bool ReadAll(const std::string& path, size_t limit, std::string* text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ELOOP) ReportNotACacheFile(path);
+        return false;
+    }
     struct stat st {};
-    bool ok =
-        fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular) ReportNotACacheFile(path);
+    bool ok = regular && static_cast<uint64_t>(st.st_size) <= limit;
     if (ok) {
         text->resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
@@ -228,12 +245,19 @@ bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, boo
     const auto it = cache.entries.find({family, bold, italic});
     if (it == cache.entries.end()) return false;
     const FileState s = StatOf(it->second.file);
-    if (!s.exists || s.size != it->second.fileSize || s.mtimeNs != it->second.fileMtimeNs) {
+    // Only a regular file counts: a FIFO or a device named by a damaged
+    // entry would block or mislead the font loader.
+    if (!s.regular || s.size != it->second.fileSize || s.mtimeNs != it->second.fileMtimeNs) {
         cache.entries.erase(it);
         return false;
     }
     *out = it->second;
     return true;
+}
+
+void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic) {
+    Load(cache);
+    if (cache.entries.erase({family, bold, italic})) Save(cache);
 }
 
 bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,

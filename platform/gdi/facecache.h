@@ -60,6 +60,11 @@ std::string FontconfigFingerprint();
 bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, bool italic,
                      CachedFace* out);
 
+// Forgets the entry for (family, bold, italic) and rewrites the file: an
+// entry whose file matches but is not the face it claims (not a font, or
+// without the letters it was stored for) must not come back next start.
+void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic);
+
 // Records a resolved face (its file's size and time are taken now) and
 // rewrites the cache file. Returns false when nothing could be written.
 bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,

@@ -65,6 +65,17 @@ bool HasFamily(FcPattern* font, const char* family) {
     return false;
 }
 
+// Whether a face file from the face cache opens as a font and has the
+// letters the entry says (Latin always, Hebrew when it claims it).
+bool HasWhatItClaims(FaceFile* file, bool hebrew) {
+    Engine& e = TheEngine();
+    FT_Face face = nullptr;
+    if (!e.ok || FTC_Manager_LookupFace(e.manager, file, &face) != 0 || !face) return false;
+    if (FT_Get_Char_Index(face, 'a') == 0) return false;
+    return !hebrew ||
+           (FT_Get_Char_Index(face, 0x05D0) != 0 && FT_Get_Char_Index(face, 0x05EA) != 0);
+}
+
 }  // namespace
 
 Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
@@ -82,12 +93,18 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         return k;
     }();
     if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
-        m.file = FileFor(c.file, c.index);
-        m.syntheticBold = c.syntheticBold;
-        m.hebrew = c.hebrew;
-        m.family = Utf16FromUtf8(c.family.c_str());
-        cache[key] = m;
-        return m;
+        FaceFile* file = FileFor(c.file, c.index);
+        if (HasWhatItClaims(file, c.hebrew)) {
+            m.file = file;
+            m.syntheticBold = c.syntheticBold;
+            m.hebrew = c.hebrew;
+            m.family = Utf16FromUtf8(c.family.c_str());
+            cache[key] = m;
+            return m;
+        }
+        // Size and time match but it is not that face (another file put in
+        // its place, a damaged entry): resolved afresh below and stored again.
+        FaceCacheDrop(known, family, bold, italic);
     }
     if (!UseFontconfig()) {
         cache[key] = m;  // as with no fonts installed

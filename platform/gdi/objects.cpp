@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/observer.h"
 
 namespace gdi {
 
@@ -91,6 +92,9 @@ Box WritableBox(const Dc& dc) {
 
 void FillBox(PlatSurface& s, const Box& b, uint32_t pixel) {
     if (b.Empty()) return;
+    if (g_drawObserver)
+        g_drawObserver->filled(&s, static_cast<int>(b.x0), static_cast<int>(b.y0),
+                               static_cast<int>(b.x1), static_cast<int>(b.y1));
     const size_t w = static_cast<size_t>(b.x1 - b.x0);
     // Whole rows lie end to end: one run over all of them.
     if (w == static_cast<size_t>(s.width)) {

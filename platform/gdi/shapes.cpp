@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/observer.h"
 
 using namespace gdi;
 
@@ -256,6 +257,13 @@ BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int width, 
     shape.rx = w / 2;
     shape.ry = h / 2;
     DrawRounded(*dc, shape);
+    if (g_drawObserver && dc->surface && !dc->memory) {
+        const Box b =
+            Intersect(WritableBox(*dc), ToSurface(*dc, shape.n.l, shape.n.t, shape.n.r, shape.n.b));
+        if (!b.Empty())
+            g_drawObserver->framed(dc->surface, static_cast<int>(b.x0), static_cast<int>(b.y0),
+                                   static_cast<int>(b.x1), static_cast<int>(b.y1));
+    }
     return TRUE;
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/api/wintypes.h"
+#include "platform/sys/memory.h"
 
 // Sets n pixels to one value, 16 bytes a store (a plain loop over 32-bit
 // pixels is not vectorised at -O2, and full-screen fills are frequent).
@@ -56,15 +58,24 @@ struct PlatSurface {
     int height = 0;
     PlatPixels pixels;
 
+    // Without the memory for the new size the surface becomes empty (0 x 0)
+    // and the failure is noted: it is never left with fewer pixels than
+    // its size says.
     void Resize(int w, int h, uint32_t fill = 0x00FFFFFF) {
-        width = w < 0 ? 0 : w;
-        height = h < 0 ? 0 : h;
-        Fill(static_cast<size_t>(width) * height, fill);
+        const int nw = w < 0 ? 0 : w, nh = h < 0 ? 0 : h;
+        if (!Fill(static_cast<size_t>(nw) * nh, fill)) {
+            width = height = 0;
+            pixels.clear();
+            return;
+        }
+        width = nw;
+        height = nh;
     }
-    // n pixels, all `fill`.
-    void Fill(size_t n, uint32_t fill) {
-        pixels.resize(n);
+    // n pixels, all `fill`; false (pixels unchanged) without the memory.
+    bool Fill(size_t n, uint32_t fill) {
+        if (!PlatTryResize(pixels, n)) return false;
         PlatFillPixels(pixels.data(), n, fill);
+        return true;
     }
     // Sets the size and drops the pixels (their memory is kept): for a
     // surface that is filled whole before it is next read.
@@ -101,5 +112,6 @@ void PlatDeleteSurfaceDC(HDC dc);
 // bitmap.
 PlatSurface* PlatSurfaceOfDC(HDC dc);
 
-// Saves a surface as an 8-bit RGB PNG. Returns false on any failure.
-bool PlatWritePng(const PlatSurface& surface, const char* path);
+// Saves a surface as an 8-bit RGB PNG, replacing `path` whole or not at
+// all. Returns false on any failure, with the reason in `why` when given.
+bool PlatWritePng(const PlatSurface& surface, const char* path, std::string* why = nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/observer.h"
 
 using namespace gdi;
 
@@ -29,6 +30,12 @@ void DrawCell(Dc& dc, const Box& box, int64_t left, int64_t top, const WCHAR* te
     const uint32_t ink = PlatPixelFromColorref(dc.textColour);
     DrawRun(face, s, box, left, top + m.ascent, text, count, ink, d.lfUnderline != 0,
             d.lfStrikeOut != 0, dx);
+    if (g_drawObserver && !dc.memory && count > 0) {
+        const Box cell = Intersect(box, Box{left, top, left + width, top + m.height});
+        if (!cell.Empty())
+            g_drawObserver->text(&s, static_cast<int>(cell.x0), static_cast<int>(cell.y0),
+                                 static_cast<int>(cell.x1), static_cast<int>(cell.y1), text, count);
+    }
     if (underlineIndex >= 0 && underlineIndex < count) {
         const int64_t x = left + MeasureRun(face, text, underlineIndex, nullptr);
         int units;

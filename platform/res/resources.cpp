@@ -19,6 +19,24 @@ HINSTANCE ProgramModule() {
     return reinterpret_cast<HINSTANCE>(&anchor);
 }
 
+LANGID& UiLanguage() {
+    static LANGID language = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    return language;
+}
+
+// How well a resource's language fits the user interface's: lower is
+// better, as Windows searches: the exact language, the same primary
+// language, neutral, English, then any.
+constexpr int kNoMatch = 5;
+int LanguageRank(LANGID language) {
+    const LANGID ui = UiLanguage();
+    if (language == ui) return 0;
+    if (PRIMARYLANGID(language) == PRIMARYLANGID(ui)) return 1;
+    if (PRIMARYLANGID(language) == LANG_NEUTRAL) return 2;
+    if (PRIMARYLANGID(language) == LANG_ENGLISH) return 3;
+    return 4;
+}
+
 }  // namespace
 
 void PlatAddResourceTable(const ResourceEntry* table) {
@@ -32,13 +50,42 @@ void PlatRemoveResourceTable(const ResourceEntry* table) {
 
 HINSTANCE GetModuleHandleW(LPCWSTR) { return ProgramModule(); }
 
+LANGID SetThreadUILanguage(LANGID language) {
+    UiLanguage() = language;
+    return language;
+}
+
+LANGID GetThreadUILanguage() { return UiLanguage(); }
+
 HRSRC FindResourceW(HMODULE, LPCWSTR name, LPCWSTR type) {
+    if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) return nullptr;
+    const uint16_t id = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(name));
+    const uint16_t ty = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(type));
+    // The first table that has the resource decides (a later table shadows
+    // an earlier one whole); within it the best language wins.
+    for (const ResourceEntry* table : Tables()) {
+        const ResourceEntry* best = nullptr;
+        int bestRank = kNoMatch;
+        for (const ResourceEntry* e = table; e->type != 0 || e->id != 0 || e->data; ++e) {
+            if (e->type != ty || e->id != id) continue;
+            const int rank = LanguageRank(e->language);
+            if (rank < bestRank) {
+                best = e;
+                bestRank = rank;
+            }
+        }
+        if (best) return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(best));
+    }
+    return nullptr;
+}
+
+HRSRC FindResourceExW(HMODULE, LPCWSTR type, LPCWSTR name, LANGID language) {
     if (!IS_INTRESOURCE(name) || !IS_INTRESOURCE(type)) return nullptr;
     const uint16_t id = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(name));
     const uint16_t ty = static_cast<uint16_t>(reinterpret_cast<ULONG_PTR>(type));
     for (const ResourceEntry* table : Tables()) {
         for (const ResourceEntry* e = table; e->type != 0 || e->id != 0 || e->data; ++e) {
-            if (e->type == ty && e->id == id)
+            if (e->type == ty && e->id == id && e->language == language)
                 return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(e));
         }
     }

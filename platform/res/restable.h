@@ -11,6 +11,7 @@ struct ResourceEntry {
     uint16_t id;                // numeric resource id
     const unsigned char* data;  // the resource bytes, valid for the whole run
     uint32_t size;              // their number
+    uint16_t language = 0;      // LANGID; 0 (neutral) where a generator gives none
 };
 
 // Makes a table's entries visible to FindResourceW. Tables added later are

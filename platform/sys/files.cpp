@@ -59,7 +59,9 @@ bool PlatReplaceFile(const std::string& path, const std::string& bytes, FileSync
               (sync == FileSync::kNone || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;  // the caller reports why
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     return true;

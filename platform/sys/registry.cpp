@@ -65,6 +65,7 @@ struct Store {
     FileStamp stamp;
     RegTree tree;
     bool damaged = false;  // the file on disk has damage: keep it as .bad on the next write
+    bool write_failure_reported = false;
     std::set<std::pair<std::string, long long>> reported;
 };
 
@@ -87,10 +88,19 @@ std::unordered_set<KeyHandle*>& LiveHandles() {
 
 constexpr size_t kMaxFileBytes = 64u << 20;  // a settings file is a few hundred bytes
 
+// Reads a regular file whole. Anything else at the path (a FIFO, which
+// would wait for a writer forever, a device, a folder) is not opened for
+// long: false with errno EINVAL.
 bool ReadWholeFile(const std::string& path, std::string* out, bool* cut) {
     *cut = false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
     out->clear();
     char buffer[65536];
     for (;;) {
@@ -130,7 +140,21 @@ void Load(Store& store, const std::string& path) {
     if (!store.stamp.exists) return;
     std::string text;
     bool cut = false;
-    if (!ReadWholeFile(path, &text, &cut)) {
+    const bool read = ReadWholeFile(path, &text, &cut);
+    if (!read && errno == EINVAL) {
+        // A FIFO, a device or a folder: neither read nor ever replaced (the
+        // failed writes need no report of their own).
+        store.write_failure_reported = true;
+        auto key = std::make_pair(store.path,
+                                  store.stamp.mtime_ns ^ static_cast<long long>(store.stamp.ino));
+        if (store.reported.insert(key).second)
+            std::fprintf(stderr,
+                         "velmora: settings file %s is not a regular file; it is neither read "
+                         "nor replaced\n",
+                         path.c_str());
+        return;
+    }
+    if (!read) {
         // A file that exists but cannot be read is kept aside too before the
         // next write replaces it: its values are not known to be lost.
         RegParseResult unread;
@@ -195,9 +219,15 @@ void RemoveStaleTemporaries(const std::string& base, int dirfd) {
     ::closedir(dir);
 }
 
-// Writes the whole tree to the file, atomically and durably.
+// Writes the whole tree to the file, atomically and durably. Something
+// other than a regular file (or a link) at the path is never replaced.
 bool SaveLocked(Store& store, int dirfd) {
     const std::string& path = store.path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
     std::string base = path.substr(path.find_last_of('/') + 1);
     RemoveStaleTemporaries(base, dirfd);
     if (store.damaged && store.stamp.exists) KeepDamagedCopy(path, dirfd);
@@ -209,6 +239,16 @@ bool SaveLocked(Store& store, int dirfd) {
     return true;
 }
 
+// A write that fails is told once (until one succeeds again); the file on
+// disk stays as it was and the next write tries again.
+void ReportWriteFailure(Store& store, const std::string& path, int error) {
+    if (store.write_failure_reported) return;
+    store.write_failure_reported = true;
+    std::fprintf(stderr,
+                 "velmora: cannot save the settings in %s: %s; the file is left as it was\n",
+                 path.c_str(), error == EINVAL ? "it is not a regular file" : std::strerror(error));
+}
+
 // Runs `change` on the tree that is on disk now and saves the result; on
 // any failure the tree is put back as it was. The folder lock makes the
 // read-change-write of two copies of the program follow one another.
@@ -218,17 +258,26 @@ LONG Modify(Change change) {
     size_t slash = path.find_last_of('/');
     std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    if (!PlatMakeFolders(folder)) return ERROR_ACCESS_DENIED;
-    int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd < 0) return ERROR_ACCESS_DENIED;
+    errno = 0;
+    int dirfd =
+        PlatMakeFolders(folder) ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dirfd < 0) {
+        ReportWriteFailure(TheStore(), path, errno ? errno : ENOTDIR);
+        return ERROR_ACCESS_DENIED;
+    }
     while (::flock(dirfd, LOCK_EX) != 0 && errno == EINTR) {
     }
     Store& store = Current();
     RegTree before = store.tree;
     bool save = false;
     LONG result = change(store.tree, &save);
-    if (result == ERROR_SUCCESS && save && !SaveLocked(store, dirfd)) {
-        result = ERROR_WRITE_FAULT;
+    if (result == ERROR_SUCCESS && save) {
+        if (SaveLocked(store, dirfd)) {
+            store.write_failure_reported = false;
+        } else {
+            ReportWriteFailure(store, path, errno);
+            result = ERROR_WRITE_FAULT;
+        }
     }
     if (result != ERROR_SUCCESS) store.tree = std::move(before);
     ::flock(dirfd, LOCK_UN);
@@ -288,7 +337,8 @@ LONG SubKeyPath(HKEY key, LPCWSTR subKey, std::u16string* path) {
     std::u16string folded, base;
     REGSAM access;
     if (!HandlePath(key, &folded, &access, &base)) return ERROR_INVALID_HANDLE;
-    return JoinPath(base, subKey, path) ? ERROR_SUCCESS : ERROR_BAD_PATHNAME;
+    return JoinPath(base, subKey, path) && RegKeyPathFits(*path) ? ERROR_SUCCESS
+                                                                 : ERROR_BAD_PATHNAME;
 }
 
 std::u16string NameOf(LPCWSTR name) { return name ? std::u16string(name) : std::u16string(); }
@@ -310,6 +360,7 @@ void PlatRegistryReset() {
     store.loaded = false;
     store.tree = RegTree();
     store.damaged = false;
+    store.write_failure_reported = false;
 }
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "platform/sys/utf.h"
 
@@ -56,29 +57,34 @@ std::u16string RegFold(const std::u16string& name) {
     return out;
 }
 
+bool RegKeyPathFits(const std::u16string& path) {
+    return path.size() <= kRegMaxKeyLength &&
+           static_cast<size_t>(std::count(path.begin(), path.end(), u'\\')) < kRegMaxKeyParts;
+}
+
 const RegValue* RegKey::FindValue(const std::u16string& folded_name) const {
-    for (const RegValue& v : values)
-        if (v.folded == folded_name) return &v;
-    return nullptr;
+    auto it = value_index_.find(folded_name);
+    return it == value_index_.end() ? nullptr : &values[it->second];
 }
 
 void RegKey::SetValue(const std::u16string& name, DWORD type, std::string data) {
     std::u16string f = RegFold(name);
-    for (RegValue& v : values) {
-        if (v.folded == f) {
-            v.type = type;
-            v.data = std::move(data);
-            return;
-        }
+    auto it = value_index_.find(f);
+    if (it != value_index_.end()) {
+        values[it->second].type = type;
+        values[it->second].data = std::move(data);
+        return;
     }
+    value_index_.emplace(f, values.size());
     values.push_back(RegValue{name, f, type, std::move(data)});
 }
 
 bool RegKey::DeleteValue(const std::u16string& folded_name) {
-    auto it = std::find_if(values.begin(), values.end(),
-                           [&](const RegValue& v) { return v.folded == folded_name; });
-    if (it == values.end()) return false;
-    values.erase(it);
+    auto it = value_index_.find(folded_name);
+    if (it == value_index_.end()) return false;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    value_index_.clear();
+    for (size_t i = 0; i < values.size(); ++i) value_index_.emplace(values[i].folded, i);
     return true;
 }
 
@@ -103,7 +109,7 @@ RegKey* RegTree::FindMutable(const std::u16string& folded) {
 }
 
 bool RegTree::Create(const std::u16string& path) {
-    if (path.empty()) return false;
+    if (path.empty() || !RegKeyPathFits(path)) return false;
     bool created = false;
     size_t parts = static_cast<size_t>(std::count(path.begin(), path.end(), u'\\')) + 1;
     for (size_t n = 1; n <= parts; ++n) {
@@ -111,7 +117,10 @@ bool RegTree::Create(const std::u16string& path) {
         std::u16string folded = RegFold(prefix);
         if (index_.count(folded)) continue;
         index_[folded] = keys_.size();
-        keys_.push_back(RegKey{prefix, folded, {}});
+        RegKey key;
+        key.path = prefix;
+        key.folded = folded;
+        keys_.push_back(std::move(key));
         created = true;
     }
     return created;
@@ -277,6 +286,10 @@ void ParseKeyLine(Parser& p, const std::string& line, size_t number) {
         p.in_key = false;
         return p.Bad(number, "a key path with an empty part");
     }
+    if (!RegKeyPathFits(path)) {
+        p.in_key = false;
+        return p.Bad(number, "a key path longer than 512 characters or deeper than 32 keys");
+    }
     std::u16string folded = RegFold(path);
     if (remove) {
         p.tree->Delete(folded);
@@ -363,6 +376,27 @@ std::string FromUtf16LittleEndian(const std::string& text) {
     return out;
 }
 
+// A last line without its newline may have been cut by a torn write: a
+// number of fewer than the 8 digits every writer puts there, or a hex
+// byte with one digit, would otherwise read as another value. Such a line
+// counts as damage, and the value keeps its default.
+bool CutInItsData(const std::string& line) {
+    size_t eq = line.rfind('=');
+    if (eq == std::string::npos) return false;
+    size_t at = eq + 1;
+    SkipBlanks(line, &at);
+    if (StartsWithNoCase(line, at, "dword:")) {
+        size_t digits = 0;
+        for (at += 6; at < line.size() && HexDigit(line[at]) >= 0; ++at) ++digits;
+        return digits < 8;
+    }
+    if (StartsWithNoCase(line, at, "hex") && line.size() >= 2) {
+        char last = line.back(), before = line[line.size() - 2];
+        return HexDigit(last) >= 0 && (before == ',' || before == ':');
+    }
+    return false;
+}
+
 }  // namespace
 
 RegParseResult RegParse(const std::string& raw, RegTree* tree) {
@@ -379,9 +413,11 @@ RegParseResult RegParse(const std::string& raw, RegTree* tree) {
     }
 
     size_t pos = 0, number = 0;
+    bool terminated = true;  // the line just read ended with a newline
     auto next_line = [&](std::string* line) {
         if (pos >= text.size()) return false;
         size_t end = text.find('\n', pos);
+        terminated = end != std::string::npos;
         if (end == std::string::npos) end = text.size();
         *line = text.substr(pos, end - pos);
         pos = end + 1;
@@ -425,6 +461,10 @@ RegParseResult RegParse(const std::string& raw, RegTree* tree) {
             continue;
         }
         if (line.rfind("Windows Registry Editor", 0) == 0 || line == "REGEDIT4") continue;
+        if (!terminated && CutInItsData(line)) {
+            p.Bad(first, "a value cut off at the end of the file");
+            continue;
+        }
         if (line[0] == '[') {
             ParseKeyLine(p, line, first);
         } else if (line[0] == '"' || line[0] == '@') {
@@ -500,9 +540,17 @@ void AppendHex(std::string& out, size_t column, const std::string& data) {
 }  // namespace
 
 std::string RegSerialize(const RegTree& tree) {
+    // A key without values whose existence a key below it already shows is
+    // not written: the file names each key of the user's once, and does not
+    // grow with the depth of the paths.
+    std::unordered_set<std::u16string> parents;
+    for (const RegKey& key : tree.keys()) {
+        size_t slash = key.folded.find_last_of(u'\\');
+        if (slash != std::u16string::npos) parents.insert(key.folded.substr(0, slash));
+    }
     std::string out = "Windows Registry Editor Version 5.00\n";
     for (const RegKey& key : tree.keys()) {
-        if (key.path.empty() && key.values.empty()) continue;
+        if (key.values.empty() && (key.path.empty() || parents.count(key.folded))) continue;
         out += "\n[HKEY_CURRENT_USER";
         if (!key.path.empty()) out += "\\" + PlatWideToUtf8(key.path.data(), key.path.size());
         out += "]\n";

@@ -28,7 +28,19 @@ struct RegKey {
     const RegValue* FindValue(const std::u16string& folded) const;
     void SetValue(const std::u16string& name, DWORD type, std::string data);
     bool DeleteValue(const std::u16string& folded);
+
+private:
+    // Folded name -> place in `values`, so a key of many values is read in
+    // linear time.
+    std::unordered_map<std::u16string, size_t> value_index_;
 };
+
+// The largest key path the store takes, from the file or from a caller:
+// deeper or longer names are refused (a file of a few kilobytes could
+// otherwise name thousands of nested keys, each written back in full).
+constexpr size_t kRegMaxKeyParts = 32;
+constexpr size_t kRegMaxKeyLength = 512;  // UTF-16 units, backslashes included
+bool RegKeyPathFits(const std::u16string& path);
 
 // The keys in file order; a key's parents always come before it.
 class RegTree {

@@ -1,9 +1,13 @@
 // SIGTERM, SIGHUP and SIGINT end the program the orderly way: the handler
 // only notes the signal; an idle source of the message loop then posts
-// 0x3FF to the main window, whose exit sequence saves the settings. A
-// second signal before the program has ended takes the default action, so
-// a program stuck somewhere can still be stopped.
+// 0x3FF to the main window, whose exit sequence saves the settings.
+//
+// A session manager sends SIGTERM and SIGHUP together at logout: a second
+// signal therefore waits for the save, bounded by an alarm of a few
+// seconds; a third one (or the alarm) ends a program stuck somewhere with
+// the default action of the last signal.
 #include <signal.h>
+#include <unistd.h>
 
 #include "platform/api/user.h"
 #include "platform/sys/sys.h"
@@ -13,17 +17,29 @@ namespace {
 
 constexpr UINT kExitMessage = 0x3FF;
 
+constexpr unsigned kSaveBoundSeconds = 3;
+
 volatile sig_atomic_t g_signals = 0;  // signals received
 volatile sig_atomic_t g_last = 0;     // the last one
 bool g_posted = false;
+
+void EndByLastSignal() {
+    int number = g_last;
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+void OnAlarm(int) { EndByLastSignal(); }
 
 void OnSignal(int number) {
     g_last = number;
     sig_atomic_t seen = g_signals;
     g_signals = seen + 1;
-    if (seen > 0) {
-        signal(number, SIG_DFL);
-        raise(number);
+    if (seen == 1) {
+        signal(SIGALRM, OnAlarm);
+        alarm(kSaveBoundSeconds);
+    } else if (seen > 1) {
+        EndByLastSignal();
     }
 }
 
@@ -32,9 +48,7 @@ void PostExit(void*) {
     HWND main = PlatFirstTopLevelWindow();
     if (!main) {
         // No window to close: end as the signal would have.
-        int number = g_last;
-        signal(number, SIG_DFL);
-        raise(number);
+        EndByLastSignal();
         return;
     }
     g_posted = PostMessageW(main, kExitMessage, 0, 0) != 0;

@@ -15,7 +15,13 @@
 //
 // Only peers of the same user are served (SO_PEERCRED). A request names the
 // window by the token the running copy gave out; the one message that is
-// delivered is WM_COMMAND (posted, with lParam 0).
+// delivered is what a second start sends, WM_COMMAND 108 (This Week),
+// posted with lParam 0.
+//
+// The running copy serves the socket from the UI thread without ever
+// waiting on it: connections are read as far as their data has come, each
+// has one deadline for its whole request, and a client that trickles its
+// bytes is dropped at that deadline instead of holding the UI.
 #include "platform/sys/remote.h"
 
 #include <fcntl.h>
@@ -47,6 +53,9 @@ enum Op : uint32_t { kFind = 1, kIsForeground = 2, kPost = 3, kRaise = 4 };
 constexpr size_t kMaxName = 256;
 constexpr auto kStartWait = std::chrono::seconds(5);  // how long a starting copy may take to answer
 constexpr int kReplyWaitMs = 2000;
+constexpr auto kRequestDeadline = std::chrono::milliseconds(500);  // a whole request, from accept
+constexpr size_t kMaxPending = 8;           // connections read at once; more wait in the backlog
+constexpr uint64_t kThisWeekCommand = 108;  // the one command a second start sends
 
 struct Request {
     uint32_t magic = kMagic;
@@ -71,6 +80,14 @@ struct RemoteWindow {
     uint64_t token;
 };
 
+// A connection whose request is still coming in.
+struct Pending {
+    int fd = -1;
+    size_t got = 0;
+    Request request;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 struct SingleCopy {
     bool primary = false;  // we hold the lock
     int lock_fd = -1;
@@ -81,6 +98,7 @@ struct SingleCopy {
     std::u16string published_class, published_title;
     std::unordered_set<RemoteWindow*> proxies;
     PlatSingleCopyActions actions;
+    std::vector<Pending> pending;
 };
 
 SingleCopy& State() {
@@ -94,13 +112,14 @@ uint64_t Fnv1a(const std::string& text) {
     return hash;
 }
 
-// A folder only we can use: $XDG_RUNTIME_DIR, else /tmp/velmora-<uid>.
+// A folder only we can use: $XDG_RUNTIME_DIR when it is ours and private
+// (0700), else /tmp/velmora-<uid>.
 bool PrivateFolder(std::string* folder) {
     uid_t uid = ::getuid();
     struct stat st {};
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && S_ISDIR(st.st_mode) &&
-        st.st_uid == uid) {
+        st.st_uid == uid && (st.st_mode & 077) == 0) {
         *folder = runtime;
         return true;
     }
@@ -249,13 +268,11 @@ RemoteWindow* Proxy(HWND window) {
 
 uint64_t TokenOf(HWND window) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(window)); }
 
-void Answer(SingleCopy& s, int fd) {
-    Request request;
+Reply Respond(SingleCopy& s, const Request& request) {
     Reply reply;
-    if (!SameUser(fd) || !ReceiveAll(fd, &request, sizeof request, 200) ||
-        request.magic != kMagic || request.class_units >= kMaxName ||
+    if (request.magic != kMagic || request.class_units >= kMaxName ||
         request.title_units >= kMaxName)
-        return;
+        return reply;
     HWND window = s.published;
     bool known = window && request.window == TokenOf(window);
     switch (request.op) {
@@ -270,8 +287,9 @@ void Answer(SingleCopy& s, int fd) {
         reply.ok = known && s.actions.foreground() == window;
         break;
     case kPost:
-        // Only commands cross: a pointer in lParam would mean nothing here.
-        if (known && request.message == WM_COMMAND)
+        // Only what a second start sends crosses: This Week. Other commands
+        // (and a pointer in lParam) are not for another process to give.
+        if (known && request.message == WM_COMMAND && request.wparam == kThisWeekCommand)
             reply.ok =
                 s.actions.post(window, WM_COMMAND, static_cast<WPARAM>(request.wparam), 0) ? 1 : 0;
         break;
@@ -281,7 +299,27 @@ void Answer(SingleCopy& s, int fd) {
     default:
         break;
     }
-    SendAll(fd, &reply, sizeof reply, 200);
+    return reply;
+}
+
+// Reads what has come of a pending request, without waiting. True when the
+// connection is done with (answered, closed by the client, or late).
+bool Advance(SingleCopy& s, Pending& p, std::chrono::steady_clock::time_point now) {
+    auto* bytes = reinterpret_cast<char*>(&p.request);
+    while (p.got < sizeof p.request) {
+        ssize_t n = ::recv(p.fd, bytes + p.got, sizeof p.request - p.got, MSG_DONTWAIT);
+        if (n > 0) {
+            p.got += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return now >= p.deadline;
+        return true;  // closed or failed
+    }
+    Reply reply = Respond(s, p.request);
+    // The reply fits any socket buffer; a client that reads nothing loses it.
+    (void)!::send(p.fd, &reply, sizeof reply, MSG_DONTWAIT | MSG_NOSIGNAL);
+    return true;
 }
 
 void StopListening(SingleCopy& s);
@@ -309,6 +347,8 @@ void Listen(SingleCopy& s) {
 }
 
 void StopListening(SingleCopy& s) {
+    for (Pending& p : s.pending) ::close(p.fd);
+    s.pending.clear();
     if (s.listen_fd < 0) return;
     ::close(s.listen_fd);
     s.listen_fd = -1;
@@ -318,7 +358,10 @@ void StopListening(SingleCopy& s) {
 void ServeIdle(void*) { PlatServeSingleCopy(); }
 
 HWND DefaultForeground() { return GetForegroundWindow(); }
+// A command from a second start is refused while a modal dialog holds the
+// window: it would act behind the dialog (or open a second one over it).
 BOOL DefaultPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!PlatWindowTakesInput(window)) return FALSE;
     return PostMessageW(window, message, wParam, lParam);
 }
 BOOL DefaultRaise(HWND window) { return SetForegroundWindow(window); }
@@ -333,12 +376,26 @@ void PlatSetSingleCopyActions(const PlatSingleCopyActions& actions) { State().ac
 void PlatServeSingleCopy() {
     SingleCopy& s = State();
     if (s.listen_fd < 0) return;
-    // A few requests per turn; the rest wait for the next idle call.
-    for (int i = 0; i < 8; ++i) {
-        int fd = ::accept4(s.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
-        Answer(s, fd);
-        ::close(fd);
+    auto now = std::chrono::steady_clock::now();
+    while (s.pending.size() < kMaxPending) {
+        int fd = ::accept4(s.listen_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) break;
+        if (!SameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        Pending p;
+        p.fd = fd;
+        p.deadline = now + kRequestDeadline;
+        s.pending.push_back(p);
+    }
+    for (size_t i = 0; i < s.pending.size();) {
+        if (Advance(s, s.pending[i], now)) {
+            ::close(s.pending[i].fd);
+            s.pending.erase(s.pending.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
     }
 }
 

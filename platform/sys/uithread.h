@@ -14,6 +14,9 @@ struct Backend;
 // program code still runs on the one user-interface thread.
 void PlatAddIdleSource(void (*poll)(void* context), void* context);
 void PlatRemoveIdleSource(void (*poll)(void* context), void* context);
+// The longest the loop waits for backend events between two rounds of the
+// idle sources: `ms` (at least 1), or the usual 50 ms for -1.
+void PlatSetIdleWait(int ms);
 
 // The oldest live top-level window of this process (the main window), or
 // null. Signals post 0x3FF to it.
@@ -22,3 +25,8 @@ HWND PlatFirstTopLevelWindow();
 // The backend in use (never null once the window manager has started; a
 // headless backend is made on first use when none was chosen).
 Backend* PlatCurrentBackend();
+
+// Whether `window` (of this process) takes input now: it is enabled and no
+// modal dialog that is not its own runs. Commands from a second start are
+// refused while it does not.
+bool PlatWindowTakesInput(HWND window);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/sys/dynlib.h"
+#include "platform/sys/x11_loss.h"
 
 namespace {
 
@@ -108,6 +109,10 @@ std::string Latin1Of(const std::string& utf8) {
 
 std::atomic<Display*> g_our_display{nullptr};
 XErrorHandler g_previous_handler = nullptr;
+// What a stopped or stuck selection thread leaves behind, kept reachable to
+// the end of the process.
+Display* g_abandoned_display = nullptr;
+void* g_abandoned = nullptr;
 
 // A requestor may go away before we answer it: errors on our connection are
 // ignored; errors of any other connection (the SDL window's) go on to the
@@ -130,7 +135,7 @@ struct X11Selection::Impl {
 
     std::mutex mutex;
     std::condition_variable changed;
-    bool started = false, start_ok = false, stop = false;
+    bool started = false, start_ok = false, stop = false, finished = false;
     std::optional<std::string> text, rich;
     unsigned offers_asked = 0, offers_done = 0;
     unsigned fetches_asked = 0, fetches_done = 0;
@@ -162,6 +167,7 @@ struct X11Selection::Impl {
         display = xlib.OpenDisplay(name);
         if (!display) return false;
         g_our_display.store(display);
+        PlatWatchXDisplay(display);
         XErrorHandler previous = xlib.SetErrorHandler(IgnoreOurErrors);
         if (previous != IgnoreOurErrors) g_previous_handler = previous;
         window = xlib.CreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
@@ -466,8 +472,21 @@ struct X11Selection::Impl {
             start_ok = ok;
             changed.notify_all();
         }
-        if (!ok) return;
+        if (ok) Serve();
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+        changed.notify_all();
+    }
+
+    void Serve() {
         for (;;) {
+            // A lost server: stop at once, leaving the broken connection
+            // alone (closing it would only meet the loss again).
+            if (PlatXServerLost()) {
+                g_abandoned_display = display;
+                g_our_display.store(nullptr);
+                return;
+            }
             while (xlib.Pending(display)) {
                 XEvent event;
                 xlib.NextEvent(display, &event);
@@ -534,11 +553,22 @@ std::unique_ptr<X11Selection> X11Selection::Open(const char* display) {
 }
 
 X11Selection::~X11Selection() {
+    bool finished;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
+        std::unique_lock<std::mutex> lock(impl_->mutex);
         impl_->stop = true;
+        impl_->Wake();
+        // A thread blocked inside Xlib (a server that stopped answering) is
+        // not waited for without end: it is left to the end of the process,
+        // with the state it uses.
+        finished =
+            impl_->changed.wait_for(lock, std::chrono::seconds(2), [&] { return impl_->finished; });
     }
-    impl_->Wake();
+    if (!finished) {
+        impl_->thread.detach();
+        g_abandoned = impl_.release();
+        return;
+    }
     impl_->thread.join();
     ::close(impl_->wake[0]);
     ::close(impl_->wake[1]);
@@ -568,6 +598,7 @@ X11Selection::Foreign X11Selection::FetchForeign() {
 }
 
 bool X11Selection::HandOver(std::chrono::milliseconds limit) {
+    if (PlatXServerLost()) return false;  // the thread has stopped: nothing to wait for
     std::unique_lock<std::mutex> lock(impl_->mutex);
     unsigned ticket = ++impl_->handovers_asked;
     impl_->Wake();

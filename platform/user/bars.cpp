@@ -8,6 +8,9 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
+#include "platform/user/inspect.h"
+#include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -38,6 +41,7 @@ struct BarState : ControlState {
     int imageWidth = 16, imageHeight = 16;
     int pressed = -1;
     int hover = -1;
+    int keyFocus = -1;  // the button reached by keys (F6, then Left and Right), or -1
     HFONT font = nullptr;
     ~BarState() override {
         if (menu) DestroyMenu(menu);
@@ -48,6 +52,7 @@ struct BarState : ControlState {
 
 HWND g_tooltip = nullptr;
 bool g_sipButton = false;
+HWND g_keyBar = nullptr;  // the bar whose buttons have the keyboard, or null
 
 BarState* BarOf(Window* w) { return w ? dynamic_cast<BarState*>(w->control.get()) : nullptr; }
 
@@ -107,6 +112,8 @@ void DrawImage(HDC dc, BarState* st, int image, const RECT& r) {
     DeleteDC(mem);
 }
 
+BarButton* ButtonByIndex(BarState* st, int i);
+
 void PaintBar(Window* w) {
     BarState* st = BarOf(w);
     LayoutBar(w);
@@ -127,7 +134,7 @@ void PaintBar(Window* w) {
         switch (b.kind) {
         case BarButton::MenuButton:
             DrawTextW(dc, b.text.c_str(), static_cast<int>(b.text.size()), &r,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                      ProcessTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE));
             break;
         case BarButton::Tool:
             DrawImage(dc, st, b.image, b.rect);
@@ -136,7 +143,8 @@ void PaintBar(Window* w) {
             DrawTextW(dc, u"?", 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             break;
         case BarButton::Ok:
-            DrawTextW(dc, u"ok", 2, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextW(dc, UiText(UiWord::CaptionOk), -1, &r,
+                      ProcessTextFormat(DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
             break;
         case BarButton::Separator:
             break;
@@ -146,6 +154,14 @@ void PaintBar(Window* w) {
         drawButton(st->buttons[i], static_cast<int>(i) == st->pressed);
     for (size_t i = 0; i < st->adornments.size(); ++i)
         drawButton(st->adornments[i], static_cast<int>(st->buttons.size() + i) == st->pressed);
+    if (const BarButton* k = g_keyBar == w->handle ? ButtonByIndex(st, st->keyFocus) : nullptr) {
+        // The button the keys reached shows the focus.
+        RECT f = k->rect;
+        InflateRect(&f, -2, -2);
+        FillSolid(dc, f, RGB(208, 220, 244));
+        drawButton(*k, false);
+        FrameSolid(dc, f, kBlack);
+    }
     if (st->bottom && g_sipButton) {
         // The input-panel button: a small keyboard.
         RECT k = SipRect(w);
@@ -265,6 +281,28 @@ void AddMenuButtons(BarState* st, HMENU menu, size_t position) {
                        added.end());
 }
 
+// The menu button for SC_KEYMENU's letter: the one whose text underlines
+// it ("&Go") or, without a mark, starts with it; the first menu button for
+// no letter. -1 for none.
+int KeyMenuButton(BarState* st, char16_t letter) {
+    auto upper = [](char16_t c) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    };
+    for (size_t i = 0; i < st->buttons.size(); ++i) {
+        const BarButton& b = st->buttons[i];
+        if (b.kind != BarButton::MenuButton) continue;
+        if (!letter) return static_cast<int>(i);
+        size_t amp = b.text.find(u'&');
+        const char16_t named = amp != std::u16string::npos && amp + 1 < b.text.size()
+                                   ? b.text[amp + 1]
+                                   : (b.text.empty() ? 0 : b.text[0]);
+        if (upper(named) == upper(letter)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Fire(Window* w, const BarButton& button);
+
 void Press(Window* w, int index) {
     BarState* st = BarOf(w);
     BarButton* b = ButtonByIndex(st, index);
@@ -301,6 +339,126 @@ void Release(Window* w, POINT p) {
     InvalidateWindow(w, nullptr, true, false);
     BarButton* b = ButtonByIndex(st, index);
     if (!b || ButtonAt(w, p) != index) return;
+    Fire(w, *b);
+}
+
+// ---- the buttons reached by keys ----
+
+int ButtonCount(const BarState* st) {
+    return static_cast<int>(st->buttons.size() + st->adornments.size());
+}
+
+bool Reachable(BarState* st, int i) {
+    const BarButton* b = ButtonByIndex(st, i);
+    return b && b->kind != BarButton::Separator && (b->state & TBSTATE_ENABLED);
+}
+
+// The next reachable button after `from` in the direction of `step`,
+// round the end; -1 when there is none.
+int NextReachable(BarState* st, int from, int step) {
+    const int n = ButtonCount(st);
+    for (int k = 1; k <= n; ++k) {
+        const int i = ((from + step * k) % n + n) % n;
+        if (Reachable(st, i)) return i;
+    }
+    return -1;
+}
+
+void SetKeyFocus(Window* w, int index) {
+    BarState* st = BarOf(w);
+    st->keyFocus = index;
+    if (index >= 0)
+        g_keyBar = w->handle;
+    else if (g_keyBar == w->handle)
+        g_keyBar = nullptr;
+    InvalidateWindow(w, nullptr, true, false);
+    NotifyFocused(w->handle, w->handle);
+}
+
+// F6 gives the bar the keys: Left and Right move between its buttons,
+// Enter or Space presses one (a menu button drops its menu, as do Up on
+// the bottom bar and Down on a top one), Escape or F6 gives the keys back.
+void BarKey(Window* w, int vk) {
+    BarState* st = BarOf(w);
+    if (g_keyBar != w->handle) {
+        if (vk == VK_F6) {
+            const int first = NextReachable(st, -1, 1);
+            if (first >= 0) SetKeyFocus(w, first);
+        }
+        return;
+    }
+    const int index = st->keyFocus;
+    switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT: {
+        const int next = NextReachable(st, index, vk == VK_RIGHT ? 1 : -1);
+        if (next >= 0) SetKeyFocus(w, next);
+        return;
+    }
+    case VK_F6:
+    case VK_ESCAPE:
+        SetKeyFocus(w, -1);
+        return;
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_UP:
+    case VK_DOWN: {
+        BarButton* b = ButtonByIndex(st, index);
+        if (!b) return;
+        const bool opens = vk == (st->bottom ? VK_UP : VK_DOWN);
+        if (b->kind == BarButton::MenuButton && (opens || vk == VK_RETURN || vk == VK_SPACE)) {
+            SetKeyFocus(w, -1);
+            Press(w, index);
+        } else if (b->kind != BarButton::MenuButton && (vk == VK_RETURN || vk == VK_SPACE)) {
+            SetKeyFocus(w, -1);
+            Fire(w, *b);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+}  // namespace
+
+HWND KeyBar() {
+    if (g_keyBar && !FromHandle(g_keyBar)) g_keyBar = nullptr;
+    return g_keyBar;
+}
+
+void LeaveBarKeys() {
+    if (Window* w = FromHandle(KeyBar())) SetKeyFocus(w, -1);
+}
+
+bool BarTakesKey(const BackendEvent& ev) {
+    if (TrackingPopup()) return false;
+    HWND bar = KeyBar();
+    if (bar && (ev.mods != 0 || ev.vk == VK_F10 || ev.vk == VK_MENU)) {
+        LeaveBarKeys();
+        return false;
+    }
+    if (!bar && ev.vk == VK_F6 && ev.mods == 0) {
+        // The bar of the window in front: its own command bar, or the menu
+        // bar it owns.
+        if (Window* top = ActiveWindow()) {
+            for (Window* c : top->children)
+                if (BarOf(c) && (c->style & WS_VISIBLE)) bar = c->handle;
+            for (Window* o : ZOrder())
+                if (!bar && o->owner == top && BarOf(o) && (o->style & WS_VISIBLE)) bar = o->handle;
+        }
+    }
+    if (!bar) return false;
+    PostMessageW(bar, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
+    return true;
+}
+
+namespace {
+
+// What a released or key-pressed button does.
+void Fire(Window* w, const BarButton& button) {
+    BarState* st = BarOf(w);
+    const BarButton* b = &button;
     switch (b->kind) {
     case BarButton::Tool:
         PostMessageW(st->notify, WM_COMMAND, MAKEWPARAM(b->command, 0),
@@ -329,6 +487,37 @@ void SetSipButton(bool shown) {
 
 bool SipButtonShown() { return g_sipButton; }
 
+bool SipButtonAt(Window* bar, POINT screen) {
+    BarState* st = BarOf(bar);
+    if (!st || !st->bottom || !g_sipButton) return false;
+    RECT sip = SipRect(bar);
+    POINT p = screen;
+    ScreenToClient(bar->handle, &p);
+    return PtInRect(&sip, p);
+}
+
+bool BarNamesMenu(HWND bar, char16_t letter) {
+    BarState* st = BarOf(FromHandle(bar));
+    return st && KeyMenuButton(st, letter) >= 0;
+}
+
+HWND MenuBarFor(Window* top) {
+    auto shows = [top](Window* w) {
+        BarState* st = BarOf(w);
+        Window* notify = st ? FromHandle(st->notify) : nullptr;
+        if (!notify || TopLevelOf(notify) != top || !IsVisibleDeep(w)) return false;
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::MenuButton) return true;
+        return false;
+    };
+    for (Window* w : ZOrder()) {
+        if (shows(w)) return w->handle;
+        for (Window* c : w->children)
+            if (shows(c)) return c->handle;
+    }
+    return nullptr;
+}
+
 LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
     BarState* st = BarOf(w);
@@ -354,6 +543,9 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
         if (st->pressed >= 0) Release(w, p);
         return 0;
+    case WM_KEYDOWN:
+        BarKey(w, static_cast<int>(wParam));
+        return 0;
     case WM_MOUSEMOVE: {
         if (wParam) return 0;
         int index = ButtonAt(w, p);
@@ -372,6 +564,7 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         HideTooltip();
+        if (g_keyBar == h) g_keyBar = nullptr;
         return 0;
     case TB_SETTOOLTIPS: {
         st->tooltips.clear();
@@ -395,6 +588,26 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TB_BUTTONCOUNT:
         return static_cast<LRESULT>(st->buttons.size());
+    case WM_SYSCOMMAND:
+        // F10 or Alt alone (lParam 0): the first menu button drops its menu
+        // down; Alt with a letter: the button that letter names.
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
+            const int index = KeyMenuButton(st, static_cast<char16_t>(lParam));
+            if (index >= 0) {
+                MarkFirstItemOfNextMenu();
+                Press(w, index);
+            }
+            return index >= 0;
+        }
+        return DefWindowProcW(h, msg, wParam, lParam);
+    case TB_GETRECT:
+        LayoutBar(w);
+        for (const BarButton& b : st->buttons)
+            if (b.kind == BarButton::Tool && b.command == static_cast<int>(wParam) && lParam) {
+                *reinterpret_cast<RECT*>(lParam) = b.rect;
+                return TRUE;
+            }
+        return FALSE;
     case SHCMBM_GETSUBMENU:
         for (const BarButton& b : st->buttons)
             if (b.kind == BarButton::MenuButton && b.command == static_cast<int>(lParam))
@@ -427,7 +640,7 @@ void DrawLabel(HDC dc, const std::u16string& text, RECT r, int height, int weigh
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+              ProcessTextFormat(align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
     SelectObject(dc, old);
     DeleteObject(f);
 }
@@ -624,3 +837,43 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     info->hwndMB = bar;
     return TRUE;
 }
+
+namespace wm {
+
+bool InspectBar(HWND bar, std::vector<BarItem>* items, HWND* notify) {
+    Window* w = FromHandle(bar);
+    BarState* st = BarOf(w);
+    if (!st) return false;
+    LayoutBar(w);
+    items->clear();
+    if (notify) *notify = st->notify;
+    const size_t count = st->buttons.size() + st->adornments.size();
+    for (size_t i = 0; i < count; ++i) {
+        const BarButton* b = ButtonByIndex(st, static_cast<int>(i));
+        if (!b || b->kind == BarButton::Separator) continue;
+        BarItem item;
+        item.kind = b->kind == BarButton::MenuButton ? BarItem::Menu
+                    : b->kind == BarButton::Help     ? BarItem::Help
+                    : b->kind == BarButton::Ok       ? BarItem::Ok
+                                                     : BarItem::Tool;
+        item.index = static_cast<int>(i);
+        item.command = b->command;
+        item.enabled = (b->state & TBSTATE_ENABLED) != 0;
+        item.checked = (b->state & TBSTATE_CHECKED) != 0;
+        item.hasKeys = g_keyBar == bar && st->keyFocus == static_cast<int>(i);
+        if (b->kind == BarButton::MenuButton)
+            item.name = StripAmpersand(b->text);
+        else if (b->kind == BarButton::Help)
+            item.name = u"Help";
+        else if (b->kind == BarButton::Ok)
+            item.name = u"OK";
+        else if (i < st->tooltips.size())
+            item.name = st->tooltips[i];
+        item.rect = b->rect;
+        item.popup = b->popup;
+        items->push_back(item);
+    }
+    return true;
+}
+
+}  // namespace wm

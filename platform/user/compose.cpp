@@ -38,7 +38,12 @@ void SetScreenSize(int width, int height) {
 void ComposeAndPresent() {
     Backend* backend = BackendIfAny();
     if (!backend) return;
-    g_screen.Fill(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu);
+    if (!g_screen.Fill(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu)) {
+        // No memory for a screen of this size: nothing is shown until the
+        // out-of-memory stop ends the run (its pixels stay empty).
+        g_screen.pixels.clear();
+        return;
+    }
     for (Window* w : ZOrder()) {
         if (!(w->style & WS_VISIBLE) || !w->surface) continue;
         const PlatSurface& s = *w->surface;

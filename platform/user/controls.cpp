@@ -2,6 +2,8 @@
 // check box, radio, group box, owner-drawn).
 #include <algorithm>
 
+#include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -37,10 +39,11 @@ DWORD StaticType(const Window* w) { return w->style & SS_TYPEMASK; }
 void FitToBitmap(Window* w, HBITMAP bmp) {
     BITMAP info{};
     if (!bmp || !GetObjectW(bmp, sizeof(info), &info)) return;
-    RECT r = w->rect;
+    // In a mirrored dialog the picture keeps its right edge.
+    RECT r = MirrorInParent(w->parent, w->rect);
     r.right = r.left + info.bmWidth;
     r.bottom = r.top + info.bmHeight;
-    SetWindowRectInternal(w, r, true, false);
+    SetWindowRectInternal(w, MirrorInParent(w->parent, r), true, false);
 }
 
 void PaintStatic(Window* w) {
@@ -73,7 +76,7 @@ void PaintStatic(Window* w) {
             fmt |= DT_RIGHT;
         if (w->style & SS_NOPREFIX) fmt |= DT_NOPREFIX;
         if (w->style & SS_CENTERIMAGE) fmt = (fmt & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
-        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, fmt);
+        DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &c, TextFormat(w, fmt));
         SelectObject(dc, old);
     }
     EndPaint(w->handle, &ps);
@@ -115,6 +118,27 @@ void UncheckGroup(Window* w) {
     }
 }
 
+// The radio button before or after `w` in its group (wrapping around),
+// skipping hidden and disabled ones; null when it is alone.
+Window* NeighbourRadio(Window* w, bool forward) {
+    if (!w->parent) return nullptr;
+    auto& sib = w->parent->children;
+    auto me = std::find(sib.begin(), sib.end(), w);
+    if (me == sib.end()) return nullptr;
+    auto first = me;
+    while (first != sib.begin() && !((*first)->style & WS_GROUP)) --first;
+    auto last = me + 1;
+    while (last != sib.end() && !((*last)->style & WS_GROUP)) ++last;
+    std::vector<Window*> group;
+    for (auto it = first; it != last; ++it)
+        if (IsRadio(*it) && ((*it)->style & WS_VISIBLE) && !((*it)->style & WS_DISABLED))
+            group.push_back(*it);
+    auto at = std::find(group.begin(), group.end(), w);
+    if (group.size() < 2 || at == group.end()) return nullptr;
+    const size_t n = group.size(), i = static_cast<size_t>(at - group.begin());
+    return group[(i + (forward ? 1 : n - 1)) % n];
+}
+
 void Click(Window* w) {
     HWND h = w->handle;
     switch (ButtonType(w)) {
@@ -149,6 +173,8 @@ void PaintButton(Window* w) {
         if (w->parent)
             SendMessageW(w->parent->handle, WM_DRAWITEM, static_cast<WPARAM>(w->id),
                          reinterpret_cast<LPARAM>(&di));
+        // The focus shows whatever the owner drew.
+        if (focused && FromHandle(di.hwndItem)) FrameSolid(dc, c, kGray);
         EndPaint(w->handle, &ps);
         return;
     }
@@ -169,7 +195,7 @@ void PaintButton(Window* w) {
         if (st->pushed) SetTextColor(dc, kWhite);
         RECT t = c;
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+                  TextFormat(w, DT_CENTER | DT_VCENTER | DT_SINGLELINE));
         if (focused && !st->pushed) {
             RECT f = c;
             InflateRect(&f, -3, -3);
@@ -191,7 +217,10 @@ void PaintButton(Window* w) {
         // Check boxes and radio buttons: a 12-pixel mark, then the text.
         int box = 12;
         int top = (c.top + c.bottom - box) / 2;
-        RECT mark{c.left + 1, top, c.left + 1 + box, top + box};
+        // Mirrored: the mark on the right, the text to its left.
+        const bool rtl = Mirrored(w);
+        RECT mark = rtl ? RECT{c.right - 1 - box, top, c.right - 1, top + box}
+                        : RECT{c.left + 1, top, c.left + 1 + box, top + box};
         bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(WHITE_BRUSH));
         if (radio)
@@ -211,13 +240,17 @@ void PaintButton(Window* w) {
             }
         }
         SelectObject(dc, oldBrush);
-        RECT t{mark.right + 4, c.top, c.right, c.bottom};
+        RECT t = rtl ? RECT{c.left, c.top, mark.left - 4, c.bottom}
+                     : RECT{mark.right + 4, c.top, c.right, c.bottom};
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &t,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE));
         if (focused) {
             SIZE sz{};
             GetTextExtentPoint32W(dc, w->text.c_str(), static_cast<int>(w->text.size()), &sz);
-            RECT f{t.left - 1, c.top, std::min<LONG>(t.left + sz.cx + 2, c.right), c.bottom};
+            RECT f = rtl ? RECT{std::max<LONG>(t.right - sz.cx - 2, c.left), c.top, t.right + 1,
+                                c.bottom}
+                         : RECT{t.left - 1, c.top, std::min<LONG>(t.left + sz.cx + 2, c.right),
+                                c.bottom};
             FrameSolid(dc, f, kGray);
         }
     }
@@ -338,7 +371,17 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE) Click(w);
+        if (wParam == VK_SPACE) {
+            Click(w);
+        } else if (IsRadio(w) && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT ||
+                                  wParam == VK_RIGHT)) {
+            // The arrows move through the radio group, choosing as they go.
+            if (Window* next = NeighbourRadio(w, wParam == VK_DOWN || wParam == VK_RIGHT)) {
+                HWND to = next->handle;
+                SetFocus(to);
+                if ((next = FromHandle(to))) Click(next);
+            }
+        }
         return 0;
     case BM_CLICK:
         Click(w);
@@ -354,6 +397,7 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (check != st->check) {
             st->check = check;
             InvalidateWindow(w, nullptr, true, false);
+            NotifyStateChanged(h);
         }
         if (check == BST_CHECKED && type == BS_AUTORADIOBUTTON) UncheckGroup(w);
         return 0;

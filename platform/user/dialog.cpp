@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "platform/user/hooks.h"
+#include "platform/user/inspect.h"
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -160,10 +162,12 @@ INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
     Window* d = FromHandle(dialog);
     if (d && !d->ended) {
         ShowWindow(dialog, SW_SHOW);
+        BeginModal(dialog);
         RunModalLoop(dialog, [dialog] {
             Window* x = FromHandle(dialog);
             return !x || x->ended;
         });
+        EndModal(dialog);
     }
     d = FromHandle(dialog);
     INT_PTR result = d && d->ended ? d->endResult : IDCANCEL;
@@ -206,6 +210,11 @@ bool DialogKey(Window* dialog, MSG* msg) {
     Window* focus = FocusWindow();
     if (focus && TopLevelOf(focus) != dialog) focus = nullptr;
     if (focus == dialog) focus = nullptr;
+    // A dialog without a control in focus may ask for a key itself.
+    if (!focus &&
+        (SendMessageW(dialog->handle, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+         DLGC_WANTALLKEYS))
+        return false;
     switch (msg->wParam) {
     case VK_RETURN: {
         if (focus && focus->cls->name == u"EDIT" && (focus->style & ES_MULTILINE) &&
@@ -228,7 +237,11 @@ bool DialogKey(Window* dialog, MSG* msg) {
             if (CanFocus(c)) stops.push_back(c);
         if (stops.empty()) return true;
         auto it = std::find(stops.begin(), stops.end(), focus);
-        Window* next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
+        Window* next;
+        if (GetKeyState(VK_SHIFT) & 0x8000)  // Shift+Tab: the stop before
+            next = (it == stops.end() || it == stops.begin()) ? stops.back() : *(it - 1);
+        else
+            next = (it == stops.end() || it + 1 == stops.end()) ? stops.front() : *(it + 1);
         FocusControl(dialog, next);
         return true;
     }
@@ -590,7 +603,7 @@ BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
         SetTextColor(dc, kBlack);
         RECT r = st->textRect;
         DrawTextW(dc, st->text.c_str(), static_cast<int>(st->text.size()), &r,
-                  DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+                  TextFormat(w, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX));
         SelectObject(dc, old);
         EndPaint(h, &ps);
         return TRUE;
@@ -621,31 +634,31 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     EnsureStarted();
     struct Btn {
         int id;
-        const char16_t* label;
+        UiWord label;
     };
     std::vector<Btn> buttons;
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        buttons = {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
+        buttons = {{IDOK, UiWord::Ok}, {IDCANCEL, UiWord::Cancel}};
         break;
     case MB_ABORTRETRYIGNORE:
-        buttons = {{IDABORT, u"Abort"}, {IDRETRY, u"Retry"}, {IDIGNORE, u"Ignore"}};
+        buttons = {{IDABORT, UiWord::Abort}, {IDRETRY, UiWord::Retry}, {IDIGNORE, UiWord::Ignore}};
         break;
     case MB_YESNOCANCEL:
-        buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}};
+        buttons = {{IDYES, UiWord::Yes}, {IDNO, UiWord::No}, {IDCANCEL, UiWord::Cancel}};
         break;
     case MB_YESNO:
-        buttons = {{IDYES, u"Yes"}, {IDNO, u"No"}};
+        buttons = {{IDYES, UiWord::Yes}, {IDNO, UiWord::No}};
         break;
     case MB_RETRYCANCEL:
-        buttons = {{IDRETRY, u"Retry"}, {IDCANCEL, u"Cancel"}};
+        buttons = {{IDRETRY, UiWord::Retry}, {IDCANCEL, UiWord::Cancel}};
         break;
     default:
-        buttons = {{IDOK, u"OK"}};
+        buttons = {{IDOK, UiWord::Ok}};
         break;
     }
     std::u16string body = text ? text : u"";
-    std::u16string title = caption ? caption : u"Error";
+    std::u16string title = caption ? caption : UiText(UiWord::Error);
     UINT icon = type & MB_ICONMASK;
 
     // Measure the text within most of the screen's width.
@@ -694,6 +707,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int tx = margin + (icon ? iconSize + margin : 0);
     st->iconRect = RECT{margin, margin, margin + iconSize, margin + iconSize};
     st->textRect = RECT{tx, margin, tx + textW + 1, margin + textH};
+    if (Mirrored(w)) {  // the icon on the right, the text to its left
+        st->iconRect = MirrorInParent(w, st->iconRect);
+        st->textRect = MirrorInParent(w, st->textRect);
+    }
     w->control = std::move(st);
     w->placement = Placement::Centered;
     ApplyPlacement(w);
@@ -704,7 +721,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     for (size_t i = 0; i < buttons.size(); ++i) {
         DWORD bs =
             WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowExW(0, u"BUTTON", buttons[i].label, bs,
+        HWND b = CreateWindowExW(0, u"BUTTON", UiText(buttons[i].label), bs,
                                  bx + static_cast<int>(i) * (buttonW + gap), by, buttonW, buttonH,
                                  h, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)),
                                  nullptr, nullptr);
@@ -714,3 +731,15 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     w->lastFocus = defButton;
     return static_cast<int>(RunModal(h, ownerWindow ? ownerWindow->handle : nullptr));
 }
+
+namespace wm {
+
+bool InspectMessageBox(HWND box, std::u16string* text) {
+    Window* w = FromHandle(box);
+    auto* st = w ? dynamic_cast<MessageBoxState*>(w->control.get()) : nullptr;
+    if (!st) return false;
+    *text = st->text;
+    return true;
+}
+
+}  // namespace wm

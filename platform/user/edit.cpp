@@ -6,6 +6,7 @@
 // in it.
 #include <algorithm>
 
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -152,12 +153,29 @@ void ScrollToCaret(Window* w) {
     SelectObject(dc, old);
 }
 
+// The wheel moves a multi-line box's lines without moving the caret.
+void WheelScroll(Window* w, WPARAM wParam) {
+    EditState* st = EditOf(w);
+    HDC dc = ScratchDC();
+    HGDIOBJ old = SelectObject(dc, FontOf(w));
+    const size_t count = Layout(w, dc, st->text).size();
+    const RECT a = TextArea(w);
+    const int visible = std::max(1, static_cast<int>(a.bottom - a.top) / LineHeight(dc));
+    SelectObject(dc, old);
+    const int last = std::max(0, static_cast<int>(count) - visible);
+    const int first = std::clamp(static_cast<int>(st->firstLine) + WheelLines(w, wParam), 0, last);
+    if (static_cast<size_t>(first) == st->firstLine) return;
+    st->firstLine = static_cast<size_t>(first);
+    InvalidateWindow(w, nullptr, true, false);
+}
+
 void Changed(Window* w) {
     HWND h = w->handle;
     ScrollToCaret(w);
     InvalidateWindow(w, nullptr, true, false);
     Notify(w, EN_UPDATE);
     if ((w = FromHandle(h))) Notify(w, EN_CHANGE);
+    if (FromHandle(h)) NotifyTextChanged(h);
 }
 
 // Replaces the selection with `s` within the limit; returns false when
@@ -463,6 +481,10 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         if (!readOnly) TypeChar(w, static_cast<char16_t>(wParam));
         return 0;
+    case WM_MOUSEWHEEL:
+        if (!Multi(w)) break;
+        WheelScroll(w, wParam);
+        return 0;
     case WM_KEYDOWN:
         KeyDown(w, wParam, readOnly);
         return 0;
@@ -507,6 +529,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         ScrollToCaret(w);
         InvalidateWindow(w, nullptr, true, false);
         return TRUE;
+    case EM_GETFIRSTVISIBLELINE:
+        return Multi(w) ? static_cast<LRESULT>(st->firstLine) : 0;
     case EM_GETLINECOUNT:
         return static_cast<LRESULT>(LaidOutLines(w).size());
     }

@@ -2,6 +2,7 @@
 // client/screen conversions, rectangle helpers and the system metrics.
 #include <algorithm>
 
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -16,7 +17,8 @@ RECT ClientInWindow(const Window* w) {
     } else if (w->style & (WS_BORDER | WS_DLGFRAME)) {
         InflateRect(&r, -1, -1);
     }
-    if (w->style & WS_VSCROLL) r.right -= kScrollWidth;
+    // The scroll bar is at the right edge, or the left one when mirrored.
+    if (w->style & WS_VSCROLL) (Mirrored(w) ? r.left += kScrollWidth : r.right -= kScrollWidth);
     if (r.right < r.left) r.right = r.left;
     if (r.bottom < r.top) r.bottom = r.top;
     return r;
@@ -57,12 +59,15 @@ bool HasCaptionOk(const Window* w) {
 
 RECT CaptionOkRect(const Window* w) {
     int width = w->rect.right - w->rect.left;
-    return RECT{width - 36, 3, width - 4, kCaptionHeight - 4};
+    const int okWidth = CaptionOkWidth();
+    if (Mirrored(w)) return RECT{4, 3, 4 + okWidth, kCaptionHeight - 4};
+    return RECT{width - 4 - okWidth, 3, width - 4, kCaptionHeight - 4};
 }
 
 RECT VScrollRect(const Window* w) {
     if (!(w->style & WS_VSCROLL)) return RECT{0, 0, 0, 0};
     RECT c = ClientInWindow(w);
+    if (Mirrored(w)) return RECT{c.left - kScrollWidth, c.top, c.left, c.bottom};
     return RECT{c.right, c.top, c.right + kScrollWidth, c.bottom};
 }
 
@@ -89,19 +94,22 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
     Window* w = FromHandle(h);
     if (!w) return FALSE;
     if (w->placement != Placement::BottomBar) w->placement = Placement::Free;
-    SetWindowRectInternal(w, RECT{x, y, x + width, y + height}, repaint, true);
+    SetWindowRectInternal(w, MirrorInParent(w->parent, RECT{x, y, x + width, y + height}), repaint,
+                          true);
     return TRUE;
 }
 
 BOOL SetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags) {
     Window* w = FromHandle(h);
     if (!w) return FALSE;
-    RECT r = w->rect;
+    // A mirrored parent's children are placed from its right edge.
+    RECT r = MirrorInParent(w->parent, w->rect);
     if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
     if (!(flags & SWP_NOSIZE)) {
         r.right = r.left + cx;
         r.bottom = r.top + cy;
     }
+    r = MirrorInParent(w->parent, r);
     if (!(flags & (SWP_NOMOVE | SWP_NOSIZE)) || !(flags & SWP_NOMOVE))
         if (w->placement != Placement::BottomBar) w->placement = Placement::Free;
     SetWindowRectInternal(w, r, !(flags & SWP_NOREDRAW), true);

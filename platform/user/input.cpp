@@ -60,9 +60,10 @@ void MouseDown(POINT p) {
     }
     Window* top = TopAt(p);
     if (!top) return;
-    if (top->style & WS_DISABLED) {
+    if ((top->style & WS_DISABLED) || !(TakesInput(top) || SipButtonAt(top, p))) {
         // Under a modal dialog: the dialog comes forward instead.
-        Window* a = ActiveWindow();
+        Window* a = InnermostModal();
+        if (!a) a = ActiveWindow();
         if (a) BringToTop(a);
         return;
     }
@@ -110,7 +111,8 @@ void MouseMove(POINT p, int buttons) {
         target = top ? ChildAt(top, p, true) : nullptr;
         if (target && buttons && g_press == Press::Client && FromHandle(g_pressWindow) &&
             target != FromHandle(g_pressWindow))
-            target = nullptr;  // a drag that left its window
+            target = nullptr;                                 // a drag that left its window
+        if (target && !TakesInput(target)) target = nullptr;  // no tooltips under a dialog
     }
     UpdateHover(target);
     if (target)
@@ -139,16 +141,23 @@ void MouseUp(POINT p) {
     if (!target) target = FromHandle(pressed);
     if (!target) {
         Window* top = TopAt(p);
-        target = top && !(top->style & WS_DISABLED) ? ChildAt(top, p, true) : nullptr;
+        target =
+            top && !(top->style & WS_DISABLED) && TakesInput(top) ? ChildAt(top, p, true) : nullptr;
     }
     if (target) PostInput(target->handle, WM_LBUTTONUP, 0, PointParam(ToClient(target, p)));
 }
 
 HWND KeyTarget() {
     if (HWND menu = TrackingPopup()) return menu;
+    if (HWND bar = KeyBar()) return bar;
     Window* f = FocusWindow();
-    if (f && TopLevelOf(f) == ActiveWindow()) return f->handle;
     Window* a = ActiveWindow();
+    if (Window* modal = InnermostModal(); modal && !(a && TakesInput(a))) {
+        // Keys never reach a window behind the dialog that holds the program.
+        if (f && TopLevelOf(f) == modal) return f->handle;
+        return modal->handle;
+    }
+    if (f && TopLevelOf(f) == a) return f->handle;
     return a ? a->handle : nullptr;
 }
 
@@ -159,6 +168,7 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::None:
         break;
     case BackendEventType::MouseDown:
+        LeaveBarKeys();
         MouseDown(POINT{ev.x, ev.y});
         break;
     case BackendEventType::MouseMove:
@@ -168,7 +178,11 @@ void HandleEvent(const BackendEvent& ev) {
         MouseUp(POINT{ev.x, ev.y});
         break;
     case BackendEventType::KeyDown:
-        if (HWND h = KeyTarget()) PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), 1);
+    case BackendEventType::KeyUp:
+        if (ev.type == BackendEventType::KeyDown && BarTakesKey(ev)) break;
+        if (KeyboardTakes(ev)) break;
+        if (HWND h = KeyTarget())
+            PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), KeyParam(ev.mods));
         break;
     case BackendEventType::Text: {
         HWND h = KeyTarget();
@@ -186,17 +200,34 @@ void HandleEvent(const BackendEvent& ev) {
             StopTakingInput();
         break;
     case BackendEventType::Help: {
-        Window* a = ActiveWindow();
+        Window* a = InnermostModal();
+        if (!a) a = ActiveWindow();
         HWND h = a ? a->handle : PlatFirstTopLevelWindow();
         if (h) PostInput(h, WM_HELP, 0, 0);
         break;
     }
     case BackendEventType::Command: {
-        HWND target = GetForegroundWindow();
-        if (!target) target = PlatFirstTopLevelWindow();
+        // The window in front of the program's own: the dialog that runs,
+        // whether or not the desktop has given the program the focus.
+        Window* front = InnermostModal();
+        if (!front) front = ActiveWindow();
+        HWND target = front ? front->handle : PlatFirstTopLevelWindow();
         if (target) PostMessageW(target, WM_COMMAND, MAKEWPARAM(ev.command, 0), 0);
         break;
     }
+    case BackendEventType::Wheel: {
+        const POINT p{ev.x, ev.y};
+        Window* top = TopAt(p);
+        if (top && !(top->style & WS_DISABLED) && TakesInput(top))
+            PostWheel(ChildAt(top, p, true), ev);
+        break;
+    }
+    case BackendEventType::FocusIn:
+    case BackendEventType::FocusOut:
+        SetDesktopFocus(ev.type == BackendEventType::FocusIn);
+        // Keys held while the focus moved (Alt+Tab) are not this window's.
+        ResetKeyboard();
+        break;
     case BackendEventType::Quit:
         StopTakingInput();
         EndAllDialogs();

@@ -3,6 +3,8 @@
 // scroll bar and by keys.
 #include <algorithm>
 
+#include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -73,6 +75,7 @@ void Show(Window* w, int index) {
 void Changed(Window* w) {
     UpdateBar(w);
     InvalidateWindow(w, nullptr, true, false);
+    NotifyTextChanged(w->handle);
 }
 
 bool StartsWithIgnoringCase(const std::u16string& s, const std::u16string& prefix) {
@@ -109,6 +112,7 @@ void Select(Window* w, int index, bool notify) {
     st->sel = index;
     Show(w, index);
     InvalidateWindow(w, nullptr, true, false);
+    NotifyStateChanged(w->handle);
     if (notify) Notify(w, LBN_SELCHANGE);
 }
 
@@ -132,10 +136,15 @@ void Paint(Window* w) {
         RECT t{row.left + 2, row.top, row.right - 2, row.bottom};
         const std::u16string& s = st->items[static_cast<size_t>(i)];
         DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &t,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         if (i == st->sel && focused) {
             FrameSolid(dc, row, kBlack);
         }
+    }
+    if (focused && st->sel < 0) {
+        // Nothing selected: the first row shown carries the focus.
+        RECT row{c.left, 0, c.right, std::min<LONG>(ih, c.bottom)};
+        FrameSolid(dc, row, kBlack);
     }
     SelectObject(dc, old);
     EndPaint(w->handle, &ps);
@@ -274,12 +283,25 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_END:
             to = Count(st) - 1;
             break;
-        default:
-            return 0;
+        default: {
+            // A letter or digit selects the next item that starts with it,
+            // as desktop lists do (a family among many in the font dialog).
+            const bool letter =
+                (wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9');
+            if (!letter || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))
+                return 0;
+            const int found =
+                Find(st, st->sel, std::u16string(1, static_cast<char16_t>(wParam)), false);
+            if (found == LB_ERR) return 0;
+            to = found;
+        }
         }
         Select(w, std::clamp(to, 0, Count(st) - 1), true);
         return 0;
     }
+    case WM_MOUSEWHEEL:
+        ScrollTo(w, st->top + WheelLines(w, wParam));
+        return 0;
     case WM_VSCROLL: {
         int rows = VisibleRows(w);
         switch (LOWORD(wParam)) {

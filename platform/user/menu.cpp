@@ -3,7 +3,11 @@
 // column after 0x08 or a tab).
 #include <algorithm>
 #include <set>
+#include <vector>
 
+#include "platform/user/inspect.h"
+#include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -190,7 +194,7 @@ void PaintPopup(Window* w) {
         if (it.state & MFS_CHECKED) {
             HPEN pen = CreatePen(PS_SOLID, 0, ink);
             HGDIOBJ op = SelectObject(dc, pen);
-            int x = row.left + 5, y = top + kRowHeight / 2;
+            int x = Mirrored(w) ? row.right - 15 : row.left + 5, y = top + kRowHeight / 2;
             for (int k = 0; k < 2; ++k) {
                 MoveToEx(dc, x, y + k - 1, nullptr);
                 LineTo(dc, x + 3, y + k + 2);
@@ -201,15 +205,19 @@ void PaintPopup(Window* w) {
         }
         std::u16string label, shortcut;
         SplitLabel(it.text, &label, &shortcut);
-        RECT t{row.left + kCheckColumn, row.top, row.right - 8, row.bottom};
+        // Mirrored: the check column on the right, the shortcuts on the left.
+        RECT t = Mirrored(w) ? RECT{row.left + 8, row.top, row.right - kCheckColumn, row.bottom}
+                             : RECT{row.left + kCheckColumn, row.top, row.right - 8, row.bottom};
         DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &t,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE));
         if (!shortcut.empty())
             DrawTextW(dc, shortcut.c_str(), static_cast<int>(shortcut.size()), &t,
-                      DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                      TextFormat(w, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         if (it.sub) {
-            RECT arrow{row.right - 14, row.top, row.right - 4, row.bottom};
-            DrawTextW(dc, u">", 1, &arrow, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            RECT arrow = Mirrored(w) ? RECT{row.left + 4, row.top, row.left + 14, row.bottom}
+                                     : RECT{row.right - 14, row.top, row.right - 4, row.bottom};
+            DrawTextW(dc, Mirrored(w) ? u"<" : u">", 1, &arrow,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
     SelectObject(dc, oldFont);
@@ -226,8 +234,27 @@ void Choose(PopupState* st, int row) {
 }
 
 HWND g_trackingPopup = nullptr;
+bool g_markFirstItem = false;  // the next drop-down was opened by a key
+
+// The rows whose labels underline `letter` (their "&" mark).
+std::vector<int> MnemonicRows(Menu* m, WPARAM letter) {
+    std::vector<int> rows;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const std::u16string& t = m->items[i].text;
+        for (size_t k = 0; k + 1 < t.size(); ++k) {
+            if (t[k] != u'&') continue;
+            char16_t c = t[k + 1];
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+            if (c == letter && Selectable(m->items[i])) rows.push_back(static_cast<int>(i));
+            break;
+        }
+    }
+    return rows;
+}
 
 }  // namespace
+
+void MarkFirstItemOfNextMenu() { g_markFirstItem = true; }
 
 HWND TrackingPopup() { return g_trackingPopup; }
 
@@ -270,9 +297,20 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         int n = static_cast<int>(m->items.size());
-        if (wParam == VK_ESCAPE || wParam == VK_LEFT) {
+        if (wParam == VK_ESCAPE || wParam == VK_LEFT || wParam == VK_F10) {
             st->done = true;
-        } else if (wParam == VK_RETURN) {
+        } else if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9')) {
+            // A letter that one item underlines chooses it; one that several
+            // share marks them in turn, for Enter to choose.
+            std::vector<int> rows = MnemonicRows(m, wParam);
+            if (rows.size() == 1) {
+                Choose(st, rows[0]);
+            } else if (!rows.empty()) {
+                auto next = std::upper_bound(rows.begin(), rows.end(), st->hot);
+                st->hot = next == rows.end() ? rows.front() : *next;
+                InvalidateWindow(w, nullptr, false, false);
+            }
+        } else if (wParam == VK_RETURN || wParam == VK_SPACE) {
             Choose(st, st->hot);
         } else if (wParam == VK_DOWN || wParam == VK_UP) {
             int step = wParam == VK_DOWN ? 1 : -1;
@@ -283,6 +321,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             st->hot = row;
             InvalidateWindow(w, nullptr, false, false);
+            NotifyFocused(h, h);
         }
         return 0;
     }
@@ -292,6 +331,8 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     Menu* m = M(menu);
+    const bool markFirst = g_markFirstItem;
+    g_markFirstItem = false;
     if (!m || m->items.empty() || g_trackingPopup) return 0;
     if (owner) SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     m = M(menu);
@@ -333,12 +374,20 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
         return 0;
     }
     PopupState* ps = st.get();
+    if (markFirst)
+        for (size_t i = 0; i < m->items.size(); ++i)
+            if (Selectable(m->items[i])) {
+                ps->hot = static_cast<int>(i);
+                break;
+            }
     w->control = std::move(st);
     ShowWindow(h, SW_SHOWNA);
     HWND oldCapture = SetCapture(h);
     g_trackingPopup = h;
+    NotifyFocused(h, h);  // the keys are the menu's
     RunModalLoop(nullptr, [h, ps] { return !FromHandle(h) || ps->done || Quitting(); });
     g_trackingPopup = nullptr;
+    NotifyFocused(h, h);
     UINT chosen = 0;
     if (FromHandle(h)) {
         chosen = ps->chosen;
@@ -348,6 +397,24 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
     SetCapture(FromHandle(oldCapture) ? oldCapture : nullptr);
     if (GetCapture() == h) ReleaseCapture();
     return chosen;
+}
+
+bool InspectPopup(HWND popup, HMENU* menu, int* hot, std::vector<RECT>* rows) {
+    Window* w = FromHandle(popup);
+    PopupState* st = PopupOf(w);
+    Menu* m = st ? M(st->menu) : nullptr;
+    if (!m) return false;
+    *menu = st->menu;
+    *hot = st->hot;
+    RECT c;
+    GetClientRect(popup, &c);
+    rows->clear();
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const int top = RowTop(m, static_cast<int>(i));
+        const int h = m->items[i].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+        rows->push_back(RECT{c.left, top, c.right, top + h});
+    }
+    return true;
 }
 
 }  // namespace wm

@@ -4,6 +4,7 @@
 // DefWindowProcW.
 #include <algorithm>
 
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -210,9 +211,11 @@ void DrawNonClient(Window* w) {
         HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, kBlack);
-        RECT title{cap.left + 6, 0, cap.right - (HasCaptionOk(w) ? 42 : 6), ch - 2};
+        const int okRoom = HasCaptionOk(w) ? CaptionOkWidth() + 10 : 6;
+        RECT title{cap.left + (Mirrored(w) ? okRoom : 6), 0, cap.right - (Mirrored(w) ? 6 : okRoom),
+                   ch - 2};
         DrawTextW(dc, w->text.c_str(), static_cast<int>(w->text.size()), &title,
-                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         if (HasCaptionOk(w)) {
             RECT ok = CaptionOkRect(w);
             HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -220,7 +223,9 @@ void DrawNonClient(Window* w) {
             RoundRect(dc, ok.left, ok.top, ok.right, ok.bottom, 6, 6);
             SelectObject(dc, oldPen);
             SelectObject(dc, oldBrush);
-            DrawTextW(dc, u"ok", 2, &ok, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            const char16_t* okText = UiText(UiWord::CaptionOk);
+            DrawTextW(dc, okText, -1, &ok,
+                      TextFormat(w, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         }
         SelectObject(dc, oldFont);
     }
@@ -338,6 +343,10 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(w->font);
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+        // A control that does not scroll hands the turn to its parent.
+        return w->parent ? SendMessageW(w->parent->handle, msg, wParam, lParam) : 0;
     case WM_SETREDRAW:
         w->redraw = wParam != 0;
         if (w->redraw) InvalidateWindow(w, nullptr, true, true);

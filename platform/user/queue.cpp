@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <new>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/memory.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
 #include "platform/user/queue.h"
@@ -34,6 +36,7 @@ struct IdleSource {
     void* context;
 };
 std::vector<IdleSource> g_idle;
+int g_idleWait = 50;  // ms between rounds of the idle sources while waiting
 
 Backend* g_backend = nullptr;
 Backend* g_ownBackend = nullptr;  // the offscreen one made when none was chosen
@@ -82,7 +85,7 @@ bool TakeTimer(MSG* msg) {
 
 int WaitTimeout() {
     int timeout = ScrollRepeatWait();
-    if (!g_idle.empty() && (timeout < 0 || timeout > 50)) timeout = 50;
+    if (!g_idle.empty() && (timeout < 0 || timeout > g_idleWait)) timeout = g_idleWait;
     DWORD now = Now();
     for (const Timer& t : g_timers) {
         int32_t left = static_cast<int32_t>(t.due - now);
@@ -99,9 +102,10 @@ void PollIdle() {
 
 // One round of message retrieval. Returns 1 with a message, 0 for WM_QUIT,
 // -1 when nothing is there and `wait` is false.
-int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
+int NextMessageUnguarded(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
     EnsureStarted();
     for (int round = 0;; ++round) {
+        PlatHandleOutOfMemory();
         if (TakePosted(msg, h, lo, hi, remove)) return 1;
         if (g_quitPending) {
             if (remove) g_quitPending = false;
@@ -133,6 +137,18 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
             HandleEvent(ev);
         } else if (!wait) {
             return -1;
+        }
+    }
+}
+
+// A std::bad_alloc from anything done while waiting (a resize, a paint)
+// ends that round only; the next one runs the out-of-memory stop.
+int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
+    for (;;) {
+        try {
+            return NextMessageUnguarded(msg, h, lo, hi, remove, wait);
+        } catch (const std::bad_alloc&) {
+            PlatNoteOutOfMemory();
         }
     }
 }
@@ -221,6 +237,9 @@ void ResetQueue() {
     g_quitPending = false;
     g_quitting = false;
     ResetInput();
+    ResetModal();
+    ResetKeyboard();
+    SetDesktopFocus(true);
 }
 
 }  // namespace wm
@@ -244,6 +263,8 @@ Backend* PlatCurrentBackend() { return CurrentBackend(); }
 void PlatAddIdleSource(void (*poll)(void*), void* context) {
     if (poll) g_idle.push_back(IdleSource{poll, context});
 }
+
+void PlatSetIdleWait(int ms) { g_idleWait = ms < 1 ? 50 : ms; }
 
 void PlatRemoveIdleSource(void (*poll)(void*), void* context) {
     g_idle.erase(
@@ -279,7 +300,14 @@ LRESULT DispatchMessageW(const MSG* msg) {
     if (!msg || !msg->hwnd || PlatIsRemoteWindow(msg->hwnd)) return 0;
     Window* w = FromHandle(msg->hwnd);
     if (!w) return 0;
-    LRESULT r = SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    LRESULT r = 0;
+    try {
+        r = SendMessageW(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    } catch (const std::bad_alloc&) {
+        // The procedure is abandoned where it was, as after a failed
+        // AllocateOrQuit; the queue runs the out-of-memory stop next.
+        PlatNoteOutOfMemory();
+    }
     if (msg->message == WM_PAINT && (w = FromHandle(msg->hwnd)) && !IsRectEmpty(&w->update)) {
         // A procedure that did not validate its window would be asked to
         // paint forever; the request counts as answered.
@@ -349,9 +377,3 @@ void KillWindowTimers(HWND h) {
 }  // namespace wm
 
 BOOL MessageBeep(UINT) { return TRUE; }
-
-SHORT GetKeyState(int) { return 0; }
-
-HACCEL LoadAcceleratorsW(HINSTANCE, LPCWSTR) { return nullptr; }
-
-int TranslateAcceleratorW(HWND, HACCEL, MSG*) { return 0; }

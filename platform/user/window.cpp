@@ -8,6 +8,8 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
+#include "platform/user/layout.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -23,6 +25,7 @@ Window* g_focus = nullptr;
 Window* g_capture = nullptr;
 bool g_builtins = false;
 std::vector<HWND> g_proxies;  // windows of a running copy that FindWindowW gave out
+bool g_desktopFocus = true;   // the desktop window has the keyboard focus
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
     if (!b) return false;
@@ -108,6 +111,7 @@ void Activate(Window* w, UINT how) {
     }
     Window* old = g_active;
     g_active = w;
+    NotifyActivated(old ? old->handle : nullptr, w ? w->handle : nullptr);
     if (w) BringToTop(w);
     if (old && FromHandle(old->handle)) SendActivate(old, WA_INACTIVE, w);
     if (w && g_active == w) SendActivate(w, how, old);
@@ -213,7 +217,7 @@ void SetWindowRectInternal(Window* w, const RECT& r, bool repaint, bool sendSize
             InvalidateWindow(w->parent, &pr, true, true);
         }
     }
-    (void)oldClient;
+    if (sized) KeepChildrenRightAligned(w, oldClient.right - oldClient.left);
     if (!sendSize) return;
     WINDOWPOS pos{w->handle,
                   nullptr,
@@ -308,9 +312,12 @@ std::shared_ptr<WindowClass> FindClass(LPCWSTR name) {
 }
 
 void DestroyAll() {
-    std::vector<Window*> tops = g_created;
-    for (Window* w : tops)
-        if (FromHandle(w->handle)) DestroyWindow(w->handle);
+    // By handle: destroying one window may free others of the list (the
+    // menu bar goes with the main window).
+    std::vector<HWND> tops;
+    for (Window* w : g_created) tops.push_back(w->handle);
+    for (HWND h : tops)
+        if (FromHandle(h)) DestroyWindow(h);
 }
 
 std::vector<Window*>& CreatedTopLevels() { return g_created; }
@@ -393,8 +400,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w->rect = RECT{0, 0, 0, 0};
         }
     } else {
-        w->rect = RECT{x, y, x + width, y + height};
+        w->rect = MirrorInParent(w->parent, RECT{x, y, x + width, y + height});
     }
+    InheritLayout(w);
     g_windows[reinterpret_cast<uintptr_t>(w->handle)] = w;
     if (w->parent) {
         w->parent->children.push_back(w);
@@ -435,6 +443,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if ((style & WS_VISIBLE) && !w->isDialog && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
     }
     InvalidateWindow(w, nullptr, true, true);
+    NotifyCreated(h);
     return h;
 }
 
@@ -444,12 +453,13 @@ BOOL DestroyWindow(HWND h) {
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     bool wasActive = (g_active == w);
-    // Windows this one owns go first.
-    std::vector<Window*> owned;
+    // Windows this one owns go first (by handle: one of them may take
+    // another with it).
+    std::vector<HWND> owned;
     for (Window* o : g_zorder)
-        if (o->owner == w) owned.push_back(o);
-    for (Window* o : owned)
-        if (FromHandle(o->handle)) DestroyWindow(o->handle);
+        if (o->owner == w) owned.push_back(o->handle);
+    for (HWND o : owned)
+        if (FromHandle(o)) DestroyWindow(o);
     if (IsVisibleDeep(w) && w->parent) {
         RECT r = w->rect;
         InvalidateWindow(w->parent, &r, true, true);
@@ -462,6 +472,7 @@ BOOL DestroyWindow(HWND h) {
             SendMessageW(lost, WM_KILLFOCUS, 0, 0);
             break;
         }
+    NotifyDestroyed(h);
     SendMessageW(h, WM_DESTROY, 0, 0);
     std::vector<Window*> kids = w->children;
     for (Window* c : kids)
@@ -516,6 +527,7 @@ BOOL ShowWindow(HWND h, int cmd) {
     if (was != show) {
         SendMessageW(h, WM_SHOWWINDOW, show, 0);
         if (!FromHandle(h)) return was;
+        NotifyShown(h, show);
         if (w->parent) {
             RECT r = w->rect;
             InvalidateWindow(w->parent, &r, true, true);
@@ -582,6 +594,7 @@ BOOL EnableWindow(HWND h, BOOL enable) {
         if (!enable && g_focus && (g_focus == w)) g_focus = nullptr;
         SendMessageW(h, WM_ENABLE, enable, 0);
         InvalidateWindow(w, nullptr, true, false);
+        NotifyStateChanged(h);
     }
     return wasDisabled;
 }
@@ -643,8 +656,14 @@ HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return remote;
 }
 
+namespace wm {
+void SetDesktopFocus(bool focused) { g_desktopFocus = focused; }
+bool DesktopFocused() { return g_desktopFocus; }
+}  // namespace wm
+
 HWND GetForegroundWindow() {
-    if (g_active) return g_active->handle;
+    // Behind another desktop window nothing of this process is in front.
+    if (g_active) return g_desktopFocus ? g_active->handle : nullptr;
     // Nothing of this process is in front: a running copy's window may be.
     for (HWND p : g_proxies)
         if (PlatIsRemoteWindow(p) && PlatRemoteIsForeground(p)) return p;
@@ -694,6 +713,7 @@ HWND SetFocus(HWND h) {
     }
     Window* prev = g_focus;
     g_focus = w;
+    NotifyFocused(prev ? prev->handle : nullptr, h);
     if (prev && FromHandle(prev->handle))
         SendMessageW(prev->handle, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
     if (w && g_focus == w) SendMessageW(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

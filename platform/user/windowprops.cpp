@@ -1,5 +1,6 @@
 // Window longs (style, procedure, user data) and window text.
 #include "platform/user/hooks.h"
+#include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
 using namespace wm;
@@ -83,7 +84,10 @@ LONG SetWindowLongW(HWND h, int index, LONG value) {
 
 BOOL SetWindowTextW(HWND h, LPCWSTR text) {
     if (!FromHandle(h)) return FALSE;
-    return static_cast<BOOL>(SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+    const BOOL done =
+        static_cast<BOOL>(SendMessageW(h, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
+    if (FromHandle(h)) NotifyTextChanged(h);
+    return done;
 }
 
 int GetWindowTextW(HWND h, LPWSTR buffer, int maxCount) {

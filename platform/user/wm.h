@@ -10,6 +10,7 @@
 #include "platform/gdi/surface.h"
 
 struct Backend;
+struct BackendEvent;
 
 namespace wm {
 
@@ -82,6 +83,8 @@ struct Window {
     bool thumbTracking = false;
     int trackPos = 0;
 
+    int wheelRest = 0;  // a wheel turn not yet scrolled, in 1/120 lines
+
     std::unique_ptr<PlatSurface> surface;  // top-level windows only
     std::unique_ptr<ControlState> control;
 };
@@ -96,6 +99,11 @@ const std::vector<Window*>& ZOrder();
 void BringToTop(Window* w);
 Window* ActiveWindow();
 void Activate(Window* w, UINT how);
+// Whether the desktop has given the program's window the keyboard focus
+// (true until the backend says otherwise): only then is the active window
+// the foreground window.
+void SetDesktopFocus(bool focused);
+bool DesktopFocused();
 Window* FocusWindow();
 // Client rectangle in the window's own pixels relative to its window rect.
 RECT ClientInWindow(const Window* w);
@@ -149,6 +157,34 @@ void KillWindowTimers(HWND window);
 // The composed screen (last frame built for the backend).
 const PlatSurface& Screen();
 void ComposeAndPresent();
+
+// ---- the modal lock (modal.cpp) ----
+// A modal dialog's loop begins and ends; loops nest.
+void BeginModal(HWND dialog);
+void EndModal(HWND dialog);
+// The dialog of the innermost modal loop running, or null.
+Window* InnermostModal();
+// Whether input (clicks, keys, wheel) may reach `w` now: any window with
+// no modal loop running, else only the innermost modal dialog and what it
+// owns.
+bool TakesInput(Window* w);
+void ResetModal();
+
+// ---- the keyboard (keyboard.cpp) ----
+// WM_KEYDOWN's lParam carries the modifiers held (kKeyMod*) from this bit.
+constexpr int kKeyModShiftInParam = 25;
+LPARAM KeyParam(int mods);
+// Takes the key events that are not keys of a window: modifiers alone, F10
+// and Alt alone (they open the bar's menu). False for the others.
+bool KeyboardTakes(const BackendEvent& ev);
+void ResetKeyboard();
+
+// ---- the wheel (wheel.cpp) ----
+// Posts a backend's wheel turn to `target` (the window under the pointer).
+void PostWheel(Window* target, const BackendEvent& ev);
+// Lines a WM_MOUSEWHEEL scrolls `w` (> 0 toward the end), keeping the part
+// of a turn that makes no whole line for the next one.
+int WheelLines(Window* w, WPARAM wParam);
 
 // ---- painting (paint.cpp) ----
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children);
@@ -208,6 +244,23 @@ void TaskbarTitleChanged();
 // Runs `menu` as a drop-down at the screen point; returns the chosen
 // command or 0.
 UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
+// The bar showing the menu of top-level window `top`, or null.
+HWND MenuBarFor(Window* top);
+// Whether the screen point is on the input-panel button of a menu bar: it
+// is the system's and stays usable under a modal dialog (the search dialog
+// offers it for typing).
+bool SipButtonAt(Window* bar, POINT screen);
+// Whether a menu button of `bar` is named by `letter` (Alt+letter).
+bool BarNamesMenu(HWND bar, char16_t letter);
+// The next drop-down opens with its first item marked (opened by a key).
+void MarkFirstItemOfNextMenu();
+// The bar whose buttons have the keys (after F6), or null; giving the
+// keys back. BarTakesKey: whether a key pressed goes to the bar's buttons
+// (F6 takes the keys there; F10, Alt and keys with modifiers give them back
+// first and then do what they always do).
+HWND KeyBar();
+void LeaveBarKeys();
+bool BarTakesKey(const BackendEvent& ev);
 
 // ---- shell (shell.cpp) ----
 void SetTextInput(bool on);

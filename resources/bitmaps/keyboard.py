@@ -3,7 +3,8 @@
 
 154 x 95 pixels, one bit per pixel: three rows of nine 17 x 25 keys from the
 top-left corner, and below them, from pixel row 75, a space bar across
-pixels 34 to 118. Row r, column c (column 0 at the left) is key position
+pixels 34 to 118 between two wildcard keys, "?" over pixels 17 to 33 and "*"
+over pixels 119 to 135 (key positions 28 and 29). Row r, column c (column 0 at the left) is key position
 9 * (r + 1) - c, so each row runs from right to left, and position k shows
 the letter of byte k - 1 of "abcdefghijlkmonqprsutwvxyz{" (the letter code:
 0x61 is alef, 0x7B is tav).
@@ -19,6 +20,7 @@ WIDTH, HEIGHT = 154, 95
 KEY_W, KEY_H = 17, 25
 COLUMNS, ROWS = 9, 3
 SPACE_TOP, SPACE_LEFT, SPACE_RIGHT = 75, 34, 118
+WILDCARDS = (("?", 17), ("*", 119))  # the sign and its key's first pixel column
 CODES = "abcdefghijlkmonqprsutwvxyz{"
 FONT_QUERY = "Miriam Mono CLM:bold"
 POINT_SIZE = 15
@@ -71,6 +73,16 @@ def main():
         image[base_y][x] = 1
     for y in range(base_y - 4, base_y):
         image[y][mid_x - 8] = image[y][mid_x + 8] = 1
+
+    # The wildcard keys on either side of the space bar.
+    for sign, left in WILDCARDS:
+        right = left + KEY_W - 1
+        frame(left, SPACE_TOP + 1, right, HEIGHT - 2)
+        glyph = render(sign, KEY_W - 2, HEIGHT - SPACE_TOP - 4, font)
+        for y, line in enumerate(glyph):
+            for x, bit in enumerate(line):
+                if bit:
+                    image[SPACE_TOP + 2 + y][left + 1 + x] = 1
 
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "keyboard.pbm")
     with open(path, "w") as f:

@@ -14,11 +14,12 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunProgram(const std::string& arguments) {
+// Runs the program with `arguments`, after `prefix` (an env(1) line, say).
+ProgramRun RunProgram(const std::string& arguments, const std::string& prefix = "") {
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
     ProgramRun run;
     if (access(program.c_str(), X_OK) != 0) return run;
-    FILE* p = popen((program + " " + arguments + " 2>&1").c_str(), "r");
+    FILE* p = popen((prefix + " " + program + " " + arguments + " 2>&1").c_str(), "r");
     if (!p) return run;
     char buffer[512];
     size_t n;
@@ -65,6 +66,42 @@ TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
     const ProgramRun calendar = RunProgram("--calendar 2026");
     EXPECT_EQ(calendar.code, 0);
     EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
+}
+
+// The help follows the interface language: the locale, the stored choice
+// and --lang, in the order --lang, stored, locale.
+TEST(CommandLine, TheHelpSpeaksTheChosenLanguage) {
+    const std::string settings = std::string(VELMORA_BINARY_DIR) + "/test-home/language.reg";
+    FILE* f = fopen(settings.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"InterfaceLanguage\"=\"he\"\n",
+        f);
+    fclose(f);
+    const std::string stored = "VELMORA_REGISTRY=" + settings + " ";
+    const std::string none = "VELMORA_REGISTRY=" + settings + ".none ";
+    const struct {
+        std::string environment, arguments;
+        bool hebrew;
+    } cases[] = {
+        {none + "LANG=he_IL.UTF-8", "--help", true},
+        {none + "LANG=en_US.UTF-8 LANGUAGE=he", "--help", true},
+        {none + "LC_ALL=C LANGUAGE=he", "--help", false},
+        {none + "LANG=he_IL.UTF-8", "--lang en --help", false},
+        {none + "LANG=C", "--help --lang he", true},
+        {stored + "LANG=C", "--help", true},
+        {stored + "LANG=he_IL.UTF-8", "--lang en --help", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        const ProgramRun run =
+            RunProgram(c.arguments, "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + c.environment);
+        ASSERT_EQ(run.code, 0) << run.output;
+        EXPECT_EQ(run.output.find("Usage:") == std::string::npos, c.hebrew) << run.output;
+        EXPECT_NE(run.output.find("--lang he|en"), std::string::npos);
+    }
+    EXPECT_EQ(RunProgram("--lang fr").code, 2);
 }
 
 }  // namespace

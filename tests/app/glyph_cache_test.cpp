@@ -2,6 +2,7 @@
 // same page pixel for pixel, really uses what the file holds, and a damaged
 // file is ignored and replaced.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/glyphcache.h"
 
@@ -84,6 +86,46 @@ TEST_F(GlyphCacheRun, ALaterStartDrawsTheSamePageFromTheFile) {
     EXPECT_EQ(Screenshot("after-damage"), first);
     std::map<std::string, gdi::GlyphStrike> replaced;
     EXPECT_TRUE(gdi::DecodeGlyphCache(Read(glyphs), stamp, &replaced));
+}
+
+// A face cache entry whose file has the recorded size and time but is not a
+// font (the file was replaced, the entry damaged) made every later start
+// draw no text. The entry is checked when used, dropped and rebuilt: the
+// page comes out as before, and the file no longer names the impostor.
+TEST_F(GlyphCacheRun, AFaceEntryThatIsNotAFontIsRebuilt) {
+    const std::string first = Screenshot("first");
+    ASSERT_FALSE(first.empty());
+    const std::string faces = dir + "/cache/velmora/faces";
+    std::istringstream lines(Read(faces));
+    const std::string impostor = dir + "/not-a-font.ttf";
+    Write(impostor, "this is not a font file, though its size and time match\n");
+    struct stat st {};
+    ASSERT_EQ(stat(impostor.c_str(), &st), 0);
+    const std::string mtime =
+        std::to_string(int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
+    // Fields: face bold italic index synthetic hebrew size mtime asked family file.
+    std::string line, rewritten;
+    int entries = 0;
+    while (std::getline(lines, line)) {
+        if (line.rfind("face\t", 0) == 0) {
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+            ASSERT_EQ(f.size(), 11u) << line;
+            f[6] = std::to_string(st.st_size);
+            f[7] = mtime;
+            f[10] = impostor;
+            line = f[0];
+            for (size_t i = 1; i < f.size(); ++i) line += "\t" + f[i];
+            ++entries;
+        }
+        rewritten += line + "\n";
+    }
+    ASSERT_GT(entries, 0);
+    Write(faces, rewritten);
+    EXPECT_EQ(Screenshot("impostor"), first) << "the text was drawn with the impostor";
+    EXPECT_EQ(Read(faces).find(impostor), std::string::npos) << Read(faces);
+    EXPECT_EQ(Screenshot("after"), first);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "index/bookmarks.h"
 #include "index/chooser.h"
 #include "index/indexview.h"
+#include "platform/backend/headless/headless.h"
 #include "platform/res/restable.h"
 #include "shell/mainwnd.h"
 #include "view/textview.h"
@@ -136,32 +137,159 @@ TEST_F(IndexApp, TapAHeadingThenAnArticleOpensIt) {
     EXPECT_EQ(StoredNumber(u"Lesson"), 40u);
 }
 
-TEST_F(IndexApp, PageKeysMoveOneRowAndTheScrollBarFollows) {
+// The index from the keyboard, as the desktop sends the keys: it opens with
+// the current article's row marked and in view; the arrows move the mark a
+// record, Page Down and Page Up a page of rows, Home and End to the first
+// and last row; the scroll bar follows; Enter opens the marked article.
+TEST_F(IndexApp, KeysMoveTheMarkByRowsAndPagesAndEnterOpensIt) {
+    StartAt(40);
+    auto press = [](std::vector<int> keys) {
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+            ScriptStep key;
+            key.kind = ScriptStep::Kind::Key;
+            key.value = *it;
+            PlatHeadlessAddStepNext(key);
+        }
+    };
+    auto row = [](const IndexView* view, int line) {
+        int shown = 0;
+        for (int i = 0; i < line; ++i) shown += (view->lines[i].flags & kIndexShown) != 0;
+        return shown;
+    };
+    auto markedArticle = [] {
+        const IndexView* view = ChooseSectionRecord.view;
+        return view->lines[ChooseSectionRecord.mark].code & kIndexNumberMask;
+    };
+    auto scrollPos = [] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_POS;
+        GetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info);
+        return info.nPos;
+    };
+    int page = 0;
+    Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
+    Step([&] {
+        const IndexView* view = ChooseSectionRecord.view;
+        ASSERT_NE(view, nullptr);
+        // Article 40 is far down the list: marked and on the page.
+        EXPECT_EQ(markedArticle(), 40);
+        const int r = row(view, ChooseSectionRecord.mark);
+        EXPECT_GT(view->topRow, 0);
+        EXPECT_GE(r, view->topRow);
+        EXPECT_LT(r, view->topRow + view->rowsPainted);
+        int x = 0, y = 0;
+        ASSERT_TRUE(PointOf(view, ChooseSectionRecord.mark, &x, &y));
+        EXPECT_EQ(GetPixel(ChooseSectionRecord.dc, view->x, y), RGB(0, 0, 156)) << "no mark drawn";
+        press({VK_HOME});
+    });
+    Step([&] {
+        const IndexView* view = ChooseSectionRecord.view;
+        EXPECT_EQ(view->topRow, 0);
+        EXPECT_EQ(row(view, ChooseSectionRecord.mark), 0);
+        page = view->rowsPainted;
+        ASSERT_GT(view->largestTopRow, 1) << "the index fits one page";
+        press({VK_NEXT});
+    });
+    Step([&] {
+        const IndexView* view = ChooseSectionRecord.view;
+        const int top = std::min<int>(page, view->largestTopRow);
+        EXPECT_EQ(view->topRow, top);  // a page of rows, not one
+        EXPECT_EQ(scrollPos(), top);
+        // The mark went a page down too (to the start of its record).
+        EXPECT_GE(row(view, ChooseSectionRecord.mark), page - 2);
+        EXPECT_LE(row(view, ChooseSectionRecord.mark), page);
+        press({VK_PRIOR, VK_DOWN, VK_DOWN, VK_UP});
+    });
+    Step([&] {
+        const IndexView* view = ChooseSectionRecord.view;
+        EXPECT_EQ(view->topRow, 0);
+        EXPECT_GT(row(view, ChooseSectionRecord.mark), 0);
+        press({VK_END});
+    });
+    uint16_t last = 0;
+    Step([&] {
+        const IndexView* view = ChooseSectionRecord.view;
+        EXPECT_EQ(view->topRow, view->largestTopRow);
+        EXPECT_EQ(scrollPos(), view->largestTopRow);
+        const int lastRow = row(view, view->lineCount);
+        EXPECT_GE(row(view, ChooseSectionRecord.mark), lastRow - 3);
+        // Up to the last article's row, then Enter opens it.
+        for (int k = 0; k < 4 && !(view->lines[ChooseSectionRecord.mark].code & kIndexArticle); ++k)
+            SendMessageW(ChooseSectionRecord.dialog, WM_KEYDOWN, VK_UP, 0);
+        ASSERT_NE(view->lines[ChooseSectionRecord.mark].code & kIndexArticle, 0);
+        last = static_cast<uint16_t>(markedArticle());
+        press({VK_RETURN});
+    });
+    Step([&] {
+        EXPECT_EQ(ChooseSectionRecord.view, nullptr) << "Enter did not open the row";
+        EXPECT_EQ(AppState.Lesson, last);
+    });
+    Run();
+}
+
+TEST_F(IndexApp, TheScrollBarsPageAreasMoveByThePaintedRows) {
     StartAt(5);
     Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
     Step([] {
-        HWND dialog = ChooseSectionRecord.dialog;
-        PostMessageW(dialog, WM_KEYDOWN, VK_NEXT, 0);
-        PostMessageW(dialog, WM_KEYDOWN, VK_NEXT, 0);
-        PostMessageW(dialog, WM_KEYDOWN, VK_UP, 0);
-    });
-    Step([] {
-        const IndexView* view = ChooseSectionRecord.view;
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->topRow, 1);
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_POS;
-        ASSERT_TRUE(GetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info));
-        EXPECT_EQ(info.nPos, 1);
-        // The page areas of the scroll bar move by the rows painted.
+        ASSERT_NE(ChooseSectionRecord.view, nullptr);
+        PostMessageW(ChooseSectionRecord.dialog, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
         PostMessageW(ChooseSectionRecord.dialog, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
     });
     Step([] {
         const IndexView* view = ChooseSectionRecord.view;
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->topRow, std::min<int>(1 + view->rowsPainted, view->largestTopRow));
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_POS;
+        ASSERT_TRUE(GetScrollInfo(ChooseSectionRecord.dialog, SB_VERT, &info));
+        EXPECT_EQ(info.nPos, view->topRow);
         PostMessageW(ChooseSectionRecord.dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    Run();
+}
+
+TEST_F(IndexApp, TheWheelScrollsTheIndexByLines) {
+    StartAt(5);
+    auto turn = [](int units) {
+        RECT r;
+        GetWindowRect(ChooseSectionRecord.dialog, &r);
+        ScriptStep wheel;
+        wheel.kind = ScriptStep::Kind::Wheel;
+        wheel.x = (r.left + r.right) / 2;
+        wheel.y = (r.top + r.bottom) / 2;
+        wheel.y2 = units;
+        PlatHeadlessAddStepNext(wheel);
+    };
+    Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
+    Step([&] {
+        ASSERT_NE(ChooseSectionRecord.view, nullptr);
+        EXPECT_EQ(ChooseSectionRecord.view->topRow, 0);
+        turn(-WHEEL_DELTA);
+    });
+    Step([&] {
+        EXPECT_EQ(ChooseSectionRecord.view->topRow, 3);
+        turn(WHEEL_DELTA / 2);  // half a notch: a line and a half, one row now
+    });
+    Step([] { EXPECT_EQ(ChooseSectionRecord.view->topRow, 2); });
+    Run();
+}
+
+// Escape closes the index and keeps the article.
+TEST_F(IndexApp, EscapeClosesTheIndex) {
+    StartAt(5);
+    Step([] { PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdIndex, 0); });
+    Step([] {
+        ASSERT_NE(ChooseSectionRecord.view, nullptr);
+        ScriptStep key;
+        key.kind = ScriptStep::Kind::Key;
+        key.value = VK_ESCAPE;
+        PlatHeadlessAddStepNext(key);
+    });
+    Step([] {
+        EXPECT_EQ(ChooseSectionRecord.view, nullptr);
+        EXPECT_EQ(AppState.Lesson, 5);
     });
     Run();
 }

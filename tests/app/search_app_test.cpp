@@ -1,6 +1,7 @@
 // The search in the running program: the search dialog over the volume,
 // typed on its keyboard picture or the desktop keyboard, the hit shown with
 // the heading banner, "Not Found!", and Search Again after a restart.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -221,8 +222,9 @@ TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
         // The stored string is shown in the display font's letters.
         EXPECT_EQ(EditText(d), (std::u16string{0x5D0, 0x5D1}));
         SetDlgItemTextW(d, kSearchEditId, u"");
-        // Left of the space bar, the space bar, the last pixel column.
-        TapPicture(d, {{20, 80}, {60, 80}, {153, 30}, {130, 90}});
+        // The fourth row's outer columns, the space bar, the last pixel
+        // column.
+        TapPicture(d, {{5, 80}, {60, 80}, {153, 30}, {145, 90}});
     });
     Step([&] {
         // One space, and the key 9 (tet) from the last column of row 1.
@@ -236,6 +238,57 @@ TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
     });
     Step([&] { EXPECT_EQ(Stored(), "ab"); });  // Cancel keeps the string
     EXPECT_EQ(Run(), 0);
+}
+
+// A wildcard typed on the desktop or tapped on its key goes in before the
+// caret like the letters around it, so the box reads as the pattern that is
+// searched: he, the wildcard, mem as stored, and the hit shown matches it.
+TEST_F(SearchApp, TypedAndTappedWildcardsGoWhereLettersGo) {
+    struct Case {
+        const char* typed;  // UTF-8 on the desktop keyboard, or null to tap
+        int wildcardKey;    // the picture's key when tapping
+        char16_t sign;
+    } cases[] = {
+        {"\xD7\x9E?\xD7\x94", 0, u'?'},
+        {"\xD7\x9E*\xD7\x94", 0, u'*'},
+        {nullptr, kQuestionKeyPosition, u'?'},
+        {nullptr, kStarKeyPosition, u'*'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : c.sign == u'?' ? "tapped ?" : "tapped *");
+        StartAt(1);
+        HWND dialog = nullptr;
+        OpenSearch(&dialog, [this, c](HWND d) {
+            SetDlgItemTextW(d, kSearchEditId, u"");
+            if (c.typed) {
+                TypeOnDesktop(c.typed);
+                return;
+            }
+            const int left =
+                (c.wildcardKey == kQuestionKeyPosition ? kQuestionKeyColumn : kStarKeyColumn) *
+                kKeyWidth;
+            TapPicture(d, {KeyCentre(kMem), {left + 8, 85}, KeyCentre(kHe)});
+        });
+        Step([&] {
+            EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, c.sign, 0x5DE}));
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        });
+        Step([&] {
+            EXPECT_FALSE(IsWindow(dialog)) << "the pattern found nothing";
+            EXPECT_EQ(Stored(), std::string("e") + char(c.sign) + "o");
+            const TextView* view = AppState.view;
+            const std::string hit(reinterpret_cast<const char*>(view->text) + view->hitStart,
+                                  size_t(std::max(0, view->hitEnd - view->hitStart)));
+            ASSERT_GE(hit.size(), 3u);
+            if (c.sign == u'?') {
+                EXPECT_EQ(hit.size(), 3u) << hit;
+            }
+            EXPECT_EQ(hit.front(), 'e') << hit;
+            EXPECT_EQ(hit.back(), 'o') << hit;
+        });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_TRUE(messages.empty());
+    }
 }
 
 TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
@@ -300,6 +353,33 @@ TEST_F(SearchApp, InReverseModeTheBoxShowsTheStringAsStoredSoOkKeepsIt) {
         PostMessageW(d, WM_COMMAND, IDOK, 0);
     });
     Step([&] { EXPECT_EQ(Stored(), "abc"); });
+    EXPECT_EQ(Run(), 0);
+}
+
+// The bar waits while the dialog is open, all but its input-panel button,
+// which the dialog shows for typing.
+TEST_F(SearchApp, TheInputPanelButtonStillWorksWhileTheDialogHoldsTheBar) {
+    StartAt(1);
+    StoreNumber(u"AllowSipInHebrewSearch", 1, kMakerKey);
+    HWND dialog = nullptr;
+    bool before = false;
+    OpenSearch(&dialog, [&](HWND) {
+        ASSERT_TRUE(wm::SipButtonShown());
+        before = wm::TextInputRequested();
+        RECT bar;
+        GetWindowRect(AppState.bar, &bar);
+        ScriptStep tap;
+        tap.kind = ScriptStep::Kind::Tap;
+        tap.x = bar.right - 2 - 13;  // the button at the bar's right end
+        tap.y = (bar.top + bar.bottom) / 2;
+        PlatHeadlessAddStepNext(tap);
+    });
+    Step([&] {
+        EXPECT_NE(wm::TextInputRequested(), before) << "the input-panel button did not answer";
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_EQ(AppState.Lesson, 1);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
     EXPECT_EQ(Run(), 0);
 }
 

@@ -2,7 +2,8 @@
 // not yet know the faces the first page needs, and libX11 never (only the
 // desktop clipboard of the SDL backend uses it). The dynamic loader's own
 // record (LD_DEBUG=libs) lists every library the program opens, also those
-// opened with dlopen.
+// opened with dlopen. The accessibility libraries load only when a bus can
+// be there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,11 +37,12 @@ protected:
 
     // Runs the program to its first idle moment and back out; returns what
     // the loader recorded, or "" when the program could not be run.
-    std::string LoadedBy(const std::string& run) {
+    // `environment`: more NAME=VALUE words (or -u NAME) for env(1).
+    std::string LoadedBy(const std::string& run, const std::string& environment = "") {
         const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
         if (access(program.c_str(), X_OK) != 0) return "";
         const std::string record = dir + "/" + run;
-        std::string command = "env";
+        std::string command = "env " + environment;
         command += " XDG_CACHE_HOME=" + dir + "/cache";
         command += " XDG_RUNTIME_DIR=" + dir + "/runtime";
         command += " VELMORA_REGISTRY=" + dir + "/registry.reg";
@@ -87,6 +89,37 @@ TEST_F(StartupLibraries, AWarmFaceCacheStartsWithoutFontconfigAndNoStartLoadsX11
     // FriBidi only when a right-to-left line is reordered (a copy, Reverse).
     EXPECT_EQ(cold.find("libfribidi"), std::string::npos);
     EXPECT_EQ(warm.find("libfribidi"), std::string::npos);
+}
+
+TEST_F(StartupLibraries, AccessibilityLibrariesLoadOnlyWhenABusCanBeThere) {
+    // The tests' own environment turns the bridge off; each case sets what
+    // it needs. An address that leads nowhere still loads the libraries, and
+    // the run goes on as without them.
+    const struct {
+        const char* environment;
+        bool loads;
+    } cases[] = {
+        {"-u NO_AT_BRIDGE -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS", false},
+        {"-u NO_AT_BRIDGE -u AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS=unix:path=/nowhere/bus",
+         true},
+        {"-u DBUS_SESSION_BUS_ADDRESS -u NO_AT_BRIDGE AT_SPI_BUS_ADDRESS=unix:path=/nowhere/at",
+         true},
+        {"NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=unix:path=/nowhere/bus", false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        // Full stacks in a sanitizer build: the bridge's own blocks are
+        // known by the bridge's frame (tests/lsan.supp), which GLib's
+        // allocator, built without frame pointers, hides from a fast unwind.
+        const std::string loaded =
+            LoadedBy("a11y" + std::to_string(run++),
+                     std::string(c.environment) +
+                         " ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:fast_unwind_on_malloc=0");
+        ASSERT_NE(loaded, "") << c.environment;
+        EXPECT_EQ(loaded.find("libatk-1.0.so") != std::string::npos, c.loads) << c.environment;
+        EXPECT_EQ(loaded.find("libatk-bridge-2.0.so") != std::string::npos, c.loads)
+            << c.environment;
+    }
 }
 
 }  // namespace

@@ -230,6 +230,94 @@ TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     }
 }
 
+// Behind another window, a second start brings the reader forward with its
+// article unchanged, and the keys reach it again: there is no window
+// manager here to hand the focus back.
+TEST_F(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
+    if (!OnPath("xmessage")) GTEST_SKIP() << "xmessage is not installed";
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    std::this_thread::sleep_for(500ms);
+    Capture("xdotool windowfocus --sync " + window + " key Right");  // article 2, chosen
+    std::this_thread::sleep_for(300ms);
+
+    // Another window takes the focus.
+    const pid_t other = Spawn({"xmessage", "-geometry", "+0+0", "another window"});
+    ASSERT_GT(other, 0);
+    std::string otherWindow;
+    for (int i = 0; i < 100 && otherWindow.empty(); ++i) {
+        otherWindow = Capture("xdotool search --onlyvisible --name '^xmessage$' | head -1");
+        if (otherWindow.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(otherWindow.empty()) << "xmessage shows no window";
+    Capture("xdotool windowfocus --sync " + otherWindow);
+    ASSERT_EQ(Capture("xdotool getwindowfocus"), otherWindow);
+
+    const pid_t second = Spawn({program_, "--backend", "sdl"});
+    int status = -1;
+    ASSERT_TRUE(WaitFor(second, &status, 15s)) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::string focused;
+    for (int i = 0; i < 50 && focused != window; ++i) {
+        std::this_thread::sleep_for(100ms);
+        focused = Capture("xdotool getwindowfocus");
+    }
+    EXPECT_EQ(focused, window) << "the reader did not take the focus";
+    // A key without choosing a window goes where the focus is: article 3.
+    Capture("xdotool key Right");
+    std::this_thread::sleep_for(500ms);
+    Close(pid);
+    kill(other, SIGTERM);
+    waitpid(other, nullptr, 0);
+
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    EXPECT_EQ(ValueLine(settings, "Lesson"), "\"Lesson\"=dword:00000003") << settings;
+}
+
+// The X server goes away under the running program (a crashed or ended
+// session), with the clipboard thread running or not: the program ends by
+// itself within seconds, through its exit sequence, so the place is saved.
+// In the sanitizer build a use after free or a deadlock in the teardown
+// shows as a bad exit or a hang.
+class XServerLoss : public ReaderOnXvfb, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(XServerLoss, EndsTheProgramWithItsSettingsSaved) {
+    const bool copy_first = GetParam();
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    std::this_thread::sleep_for(500ms);
+    if (copy_first) {
+        // Go (bottom left), then its Copy entry: our own selection owner
+        // serves the text from its thread.
+        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
+        std::this_thread::sleep_for(300ms);
+        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
+        std::this_thread::sleep_for(500ms);
+        if (OnPath("xclip")) {
+            EXPECT_FALSE(
+                Capture("timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null").empty())
+                << "the Copy did not reach the desktop";
+        }
+    }
+    kill(xvfb_, SIGKILL);
+    waitpid(xvfb_, nullptr, 0);
+    xvfb_ = -1;
+
+    int status = -1;
+    const bool ended = WaitFor(pid, &status, 5s);
+    program_pid_ = -1;
+    ASSERT_TRUE(ended) << "the program lives on without its X server";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    EXPECT_FALSE(ValueLine(settings, "Lesson").empty()) << "the exit sequence did not save\n"
+                                                        << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterCopyOrNot, XServerLoss, ::testing::Bool());
+
 // A clipboard manager of the tests' own (tests/clipboard/manager/) in
 // `mode`, running until the end of the test; "ready" once it is.
 class ClipboardManager {
@@ -292,8 +380,13 @@ TEST_F(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
         Capture("xdotool mousemove --window " + window + " 22 627 click 1");
         std::this_thread::sleep_for(400ms);
         Capture("xdotool mousemove --window " + window + " 40 547 click 1");
-        std::this_thread::sleep_for(500ms);
-        ASSERT_EQ(paste("UTF8_STRING"), printed) << "the copy did not reach the clipboard";
+        // The clicks queue up in order; under load the copy may take a while.
+        std::string pasted;
+        for (int i = 0; i < 50 && pasted != printed; ++i) {
+            std::this_thread::sleep_for(100ms);
+            pasted = paste("UTF8_STRING");
+        }
+        ASSERT_EQ(pasted, printed) << "the copy did not reach the clipboard";
 
         const auto start = std::chrono::steady_clock::now();
         Close(pid);

@@ -56,8 +56,8 @@ protected:
         std::string error;
         ASSERT_TRUE(rc::Compile({kDir + "/test.rc"}, options, &resources, &error)) << error;
         for (const rc::Resource& r : resources)
-            entries.push_back(
-                ResourceEntry{r.type, r.id, r.data.data(), static_cast<uint32_t>(r.data.size())});
+            entries.push_back(ResourceEntry{r.type, r.id, r.data.data(),
+                                            static_cast<uint32_t>(r.data.size()), r.language});
         entries.push_back(ResourceEntry{0, 0, nullptr, 0});
         PlatAddResourceTable(entries.data());
     }

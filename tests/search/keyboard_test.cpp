@@ -27,11 +27,16 @@ TEST(KeyPositionAt, RowsRunFromRightToLeft) {
         {153, 0, 0},
         {153, 30, 9},
         {153, 74, 18},
-        // The fourth row: only the space bar's columns type.
-        {33, 80, -1},
+        // The fourth row: "?", the space bar and "*"; its outer columns
+        // type nothing.
+        {16, 80, -1},
+        {17, 80, 28},
+        {33, 94, 28},
         {34, 80, 0},
         {118, 94, 0},
-        {119, 80, -1},
+        {119, 80, 29},
+        {135, 75, 29},
+        {136, 80, -1},
         {0, 75, -1},
         // Outside the picture.
         {-1, 0, -1},
@@ -89,13 +94,24 @@ TEST(KeyboardBitmap, IsTheKeyGridAtOneBitPerPixel) {
             EXPECT_GT(ink, 6) << row << "," << column;
         }
     }
-    // The fourth row has ink only over the space bar.
-    int strayInk = 0;
+    // The fourth row has ink only over the space bar and the two wildcard
+    // keys, and each wildcard key shows its sign inside its frame.
+    const int questionLeft = kQuestionKeyColumn * kKeyWidth, starLeft = kStarKeyColumn * kKeyWidth;
+    int strayInk = 0, questionInk = 0, starInk = 0;
     for (int y = 75; y < kKeyboardHeight; ++y)
-        for (int x = 0; x < kKeyboardWidth; ++x)
-            strayInk += (x < kSpaceBarLeft || x > kSpaceBarRight) && black(x, y);
+        for (int x = 0; x < kKeyboardWidth; ++x) {
+            const bool onKey = x >= questionLeft && x < starLeft + kKeyWidth;
+            strayInk += !onKey && black(x, y);
+            if (y > 78 && y < kKeyboardHeight - 4) {
+                questionInk += x > questionLeft + 2 && x < questionLeft + 14 && black(x, y);
+                starInk += x > starLeft + 2 && x < starLeft + 14 && black(x, y);
+            }
+        }
     EXPECT_EQ(strayInk, 0);
+    EXPECT_GT(questionInk, 6);
+    EXPECT_GT(starInk, 6);
     EXPECT_TRUE(black(kSpaceBarLeft, 85) && black(kSpaceBarRight, 85));
+    EXPECT_TRUE(black(questionLeft, 85) && black(starLeft + kKeyWidth - 1, 85));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -279,6 +280,88 @@ TEST_F(RegistryTest, AFailedWriteChangesNothing) {
     EXPECT_EQ(other, nullptr);
 }
 
+// What stands at the settings path, or stops its writing: the start never
+// waits (a FIFO would block an open forever), each failed write is told
+// once on stderr, the old file or thing stays, and once the cause is gone
+// the next write succeeds.
+TEST_F(RegistryTest, ObstaclesAreReportedOnceAndNeverWaitedFor) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        void (*clear)(const std::string& path);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string& p) { ::unlink(p.c_str()); }, " is not a regular file"},
+        {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); },
+         [](const std::string& p) { ::rmdir(p.c_str()); }, " is not a regular file"},
+        {"a full disk",
+         [](const std::string& p) {
+             WriteFile(p, "Windows Registry Editor Version 5.00\n");
+             ::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small {};
+             ::getrlimit(RLIMIT_FSIZE, &small);
+             small.rlim_cur = 4096;  // room for the report, not for the value
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [](const std::string&) {
+             struct rlimit large {};
+             ::getrlimit(RLIMIT_FSIZE, &large);
+             large.rlim_cur = large.rlim_max;
+             ::setrlimit(RLIMIT_FSIZE, &large);
+             ::signal(SIGXFSZ, SIG_DFL);
+         },
+         ": File too large"},
+    };
+    ::mkdir((dir_ + "/config").c_str(), 0700);
+    ::mkdir((dir_ + "/config/velmora").c_str(), 0700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlatRegistryReset();
+        c.make(path_);
+        struct stat before {};
+        ::lstat(path_.c_str(), &before);
+        const std::string big(6000, 'x');
+        auto write = [&] {
+            HKEY key = nullptr;
+            if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                &key, nullptr) != ERROR_SUCCESS)
+                return false;
+            const LONG set = RegSetValueExW(key, u"A", 0, REG_BINARY,
+                                            reinterpret_cast<const BYTE*>(big.data()), 6000);
+            RegCloseKey(key);
+            return set == ERROR_SUCCESS;
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(write());
+        EXPECT_FALSE(write());
+        const std::string report = testing::internal::GetCapturedStderr();
+        if (std::string(c.what) == "a full disk") c.clear(path_);
+        EXPECT_NE(report.find(path_ + c.says), std::string::npos) << report;
+        EXPECT_EQ(report.find("velmora:", report.find("velmora:") + 1), std::string::npos)
+            << "told more than once: " << report;
+        struct stat after {};
+        ASSERT_EQ(::lstat(path_.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        if (S_ISREG(after.st_mode)) {
+            // The file holds what the last good write left, whole.
+            RegTree tree;
+            EXPECT_EQ(RegParse(ReadFile(path_), &tree).bad_lines, 0u);
+            EXPECT_EQ(ReadFile(path_).find("\"A\""), std::string::npos);
+        }
+        // The cause gone, the next write goes through.
+        c.clear(path_);  // (the FIFO and the folder go here)
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(write());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::lstat(path_.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        ::unlink(path_.c_str());
+        ::unlink((path_ + ".bad").c_str());
+    }
+}
+
 TEST_F(RegistryTest, DeletingValuesAndKeys) {
     HKEY key = CreateProduct();
     SetDword(key, u"A", 1);
@@ -392,6 +475,24 @@ std::vector<DamageCase> DamageCases() {
          std::string(kHead) + "\"B\"=dword:00000002\n" + huge_line + "\n\"C\"=dword:3\n",
          5,
          {{u"B", Dword(2)}, {u"C", Dword(3)}}},
+        {"cut in a dword at the end of the file",
+         std::string(kHead) + "\"B\"=dword:00000002\n\"Lesson\"=dword:0000",
+         5,
+         {{u"B", Dword(2)}}},
+        {"cut in a hex byte at the end of the file",
+         std::string(kHead) + "\"B\"=dword:00000002\n\"A\"=hex:01,0",
+         5,
+         {{u"B", Dword(2)}}},
+        {"a key 33 deep",
+         std::string(kHead) + "\"B\"=dword:00000002\n[HKEY_CURRENT_USER" +
+             [] {
+                 std::string deep;
+                 for (int i = 0; i < 33; ++i) deep += "\\k";
+                 return deep;
+             }() +
+             "]\n\"C\"=dword:3\n",
+         5,
+         {{u"B", Dword(2)}}},
         {"text after a quoted value",
          std::string(kHead) + "\"A\"=\"x\" y\n\"B\"=dword:2\n",
          4,

@@ -1,13 +1,16 @@
 // Single copy across processes: copies started at the same instant, a
 // socket left by a crashed copy, and what crosses between copies.
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,7 +174,9 @@ TEST_F(SingleCopyTest, AloneTheProgramFindsNoOtherCopy) {
 
 // Only commands cross, names must match, and without XDG_RUNTIME_DIR the
 // socket lives in a private folder under /tmp.
-TEST_F(SingleCopyTest, OnlyCommandsCrossToTheRunningCopy) {
+// Only what a second start sends crosses: This Week (108). Other
+// messages and other commands of another process are refused.
+TEST_F(SingleCopyTest, OnlyThisWeekCrossesToTheRunningCopy) {
     ::unsetenv("XDG_RUNTIME_DIR");
     int to_parent[2];
     ASSERT_EQ(::pipe(to_parent), 0);
@@ -188,7 +193,7 @@ TEST_F(SingleCopyTest, OnlyCommandsCrossToTheRunningCopy) {
         for (int i = 0; i < 3000; ++i) {
             PlatServeSingleCopy();
             if (g_message == WM_USER + 1) ::_exit(kFailed);
-            if (g_message == WM_COMMAND) ::_exit(g_command == 40007 ? kRanAndGotCommand : kFailed);
+            if (g_message == WM_COMMAND) ::_exit(g_command == 108 ? kRanAndGotCommand : kFailed);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         ::_exit(kRanAlone);
@@ -199,7 +204,8 @@ TEST_F(SingleCopyTest, OnlyCommandsCrossToTheRunningCopy) {
     HWND other = PlatRemoteFindWindow(u"Velmora", u"Velmora");
     ASSERT_NE(other, nullptr);
     PlatRemoteSendMessage(other, WM_USER + 1, 0, 0);
-    PlatRemoteSendMessage(other, WM_COMMAND, 40007, 0x1234);
+    PlatRemoteSendMessage(other, WM_COMMAND, 40007, 0);
+    PlatRemoteSendMessage(other, WM_COMMAND, 108, 0x1234);
     EXPECT_EQ(ExitCode(running), kRanAndGotCommand);
 
     struct stat st {};
@@ -207,6 +213,76 @@ TEST_F(SingleCopyTest, OnlyCommandsCrossToTheRunningCopy) {
     ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A local client that sends its request a byte every 150 ms held the UI
+// thread for the whole request. The running copy's serving never takes
+// long however the client behaves, the trickling client is dropped at its
+// deadline, and a second start is still answered meanwhile.
+TEST_F(SingleCopyTest, ASlowClientNeverHoldsTheRunningCopy) {
+    int to_parent[2];
+    ASSERT_EQ(::pipe(to_parent), 0);
+    pid_t running = ::fork();
+    if (running == 0) {
+        PlatSingleCopyActions actions;
+        actions.foreground = Foreground;
+        actions.post = Post;
+        actions.raise = Raise;
+        PlatSetSingleCopyActions(actions);
+        if (PlatRemoteFindWindow(u"Velmora", u"Velmora")) ::_exit(kFailed);
+        PlatPublishTopLevelWindow(kWindow, u"Velmora", u"Velmora");
+        (void)!::write(to_parent[1], "r", 1);
+        auto longest = std::chrono::steady_clock::duration::zero();
+        // Serves on after the command, while the slow client goes on.
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        while (std::chrono::steady_clock::now() < end) {
+            auto start = std::chrono::steady_clock::now();
+            PlatServeSingleCopy();
+            longest = std::max(longest, std::chrono::steady_clock::now() - start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (longest >= std::chrono::milliseconds(50)) ::_exit(kFailed);
+        ::_exit(g_message == WM_COMMAND && g_command == 108 ? kRanAndGotCommand : kRanAlone);
+    }
+    char ready;
+    ASSERT_EQ(::read(to_parent[0], &ready, 1), 1);
+
+    const std::string path = PlatSingleCopySocketPath();
+    int slow = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    bool dropped = false;
+    std::thread trickle([&] {
+        for (int i = 0; i < 12 && !dropped; ++i) {
+            char byte = 0;
+            if (::send(slow, &byte, 1, MSG_NOSIGNAL) != 1) dropped = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    HWND other = PlatRemoteFindWindow(u"Velmora", u"Velmora");
+    EXPECT_NE(other, nullptr);
+    if (other) PlatRemoteSendMessage(other, WM_COMMAND, 108, 0);
+    trickle.join();
+    EXPECT_TRUE(dropped) << "the slow client was served to the end";
+    ::close(slow);
+    EXPECT_EQ(ExitCode(running), kRanAndGotCommand);
+}
+
+// A runtime folder that others may enter is not used for the socket; the
+// private folder under /tmp takes its place, as without XDG_RUNTIME_DIR.
+TEST_F(SingleCopyTest, AnOpenRuntimeFolderIsNotUsed) {
+    const std::string fallback = "/tmp/velmora-" + std::to_string(::getuid()) + "/";
+    const std::string open_folder = dir_ + "/open", private_folder = dir_ + "/private";
+    ASSERT_EQ(::mkdir(open_folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open_folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(private_folder.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", open_folder.c_str(), 1);
+    EXPECT_EQ(PlatSingleCopySocketPath().rfind(fallback, 0), 0u) << PlatSingleCopySocketPath();
+    ::setenv("XDG_RUNTIME_DIR", private_folder.c_str(), 1);
+    EXPECT_EQ(PlatSingleCopySocketPath().rfind(private_folder + "/", 0), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -162,10 +163,15 @@ TEST(VersionTest, ReportsFiveUnlessTold) {
     EXPECT_FALSE(GetVersionExW(&wrong));
 }
 
-// The first exit signal only asks the program to end; a second one ends
-// it at once.
-TEST(ExitSignalTest, FirstSignalIsNotedSecondEndsTheProgram) {
-    for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+// The first exit signal only asks the program to end; a second one (as a
+// logout sends SIGHUP right after SIGTERM) waits for the save too; a third
+// ends the program at once, by its default action.
+TEST(ExitSignalTest, TwoSignalsWaitForTheSaveAThirdEndsTheProgram) {
+    const int orders[][3] = {
+        {SIGTERM, SIGHUP, SIGINT}, {SIGHUP, SIGTERM, SIGTERM}, {SIGINT, SIGINT, SIGHUP}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(std::to_string(order[0]) + " " + std::to_string(order[1]) + " " +
+                     std::to_string(order[2]));
         int alive[2];
         ASSERT_EQ(::pipe(alive), 0);
         pid_t child = ::fork();
@@ -173,26 +179,51 @@ TEST(ExitSignalTest, FirstSignalIsNotedSecondEndsTheProgram) {
         if (child == 0) {
             ::close(alive[0]);
             PlatInstallExitSignals();
-            ::raise(number);
-            // Still here: the signal waits for the message loop.
-            if (::write(alive[1], "a", 1) != 1) ::_exit(2);
-            ::raise(number);
+            for (int i = 0; i < 3; ++i) {
+                ::raise(order[i]);
+                // Still here: the signal waits for the message loop.
+                if (::write(alive[1], "a", 1) != 1) ::_exit(2);
+            }
             ::_exit(3);
         }
         ::close(alive[1]);
-        char byte = 0;
-        EXPECT_EQ(::read(alive[0], &byte, 1), 1)
-            << "the first signal " << number << " ended the program";
+        char bytes[4] = {};
+        ssize_t got = 0, n;
+        while ((n = ::read(alive[0], bytes + got, sizeof bytes - got)) > 0) got += n;
         ::close(alive[0]);
+        EXPECT_EQ(got, 2) << "the program ended after " << got + 1 << " signals";
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << number << " exit " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), number);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), order[2]);
     }
 }
 
-// With a main window, SIGTERM reaches its window procedure as 0x3FF
-// through the message loop (where the exit sequence saves the settings).
+// A save that never ends is bounded: a few seconds after the second
+// signal the program ends by that signal's default action.
+TEST(ExitSignalTest, AStuckSaveEndsAFewSecondsAfterTheSecondSignal) {
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PlatInstallExitSignals();
+        ::raise(SIGTERM);
+        ::raise(SIGHUP);
+        for (;;) ::pause();  // stuck where the save would be
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 10.0);
+}
+
+// With a main window, SIGTERM (and the SIGHUP a logout sends with it)
+// reaches its window procedure as 0x3FF through the message loop, where
+// the exit sequence saves the settings.
 bool g_exit_message = false;
 
 LRESULT ExitProbe(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -217,6 +248,7 @@ TEST(ExitSignalTest, SignalPostsTheExitMessageToTheMainWindow) {
         if (!main) ::_exit(2);
         SetTimer(main, 1, 5000, nullptr);
         ::kill(::getpid(), SIGTERM);
+        ::kill(::getpid(), SIGHUP);  // as a logout sends them
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
         ::_exit(g_exit_message ? 0 : 1);

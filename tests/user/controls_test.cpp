@@ -240,6 +240,19 @@ TEST_F(OpenDialogTest, ListSortsIgnoringCaseAndSelectsByPrefix) {
     EXPECT_EQ(SendMessageW(list_, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(buf)), LB_ERR);
 }
 
+// Without a pointer a letter picks the next item that starts with it,
+// going round; Ctrl with the letter is a shortcut, not a pick.
+TEST_F(OpenDialogTest, ALetterKeySelectsTheNextItemStartingWithIt) {
+    struct Step {
+        WPARAM key;
+        int sel;
+    } steps[] = {{'C', 2}, {'B', 1}, {'Z', 1}, {'A', 0}, {'D', 3}, {'D', 3}};
+    for (const Step& s : steps) {
+        SendMessageW(list_, WM_KEYDOWN, s.key, 0);
+        EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), s.sel) << char(s.key);
+    }
+}
+
 TEST_F(OpenDialogTest, UnsortedListKeepsTheOrderOfAdding) {
     HWND sizes = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 40,
                                  60, dlg_, reinterpret_cast<HMENU>(1006), nullptr, nullptr);
@@ -422,6 +435,34 @@ TEST_F(OpenDialogTest, ListScrollsByItsScrollBarAndKeepsTheSelectionInView) {
     EXPECT_EQ(top, 2);
     EXPECT_GT(after, 2);
     EXPECT_LE(after, 29);
+}
+
+TEST_F(OpenDialogTest, TheFocusShowsOnAListWithoutSelectionAndOnAnOwnerDrawnButton) {
+    // Where the focus frame lies: inside the list's border on its first
+    // row, and on the owner-drawn button's edge over what its owner drew.
+    const struct {
+        int id;
+        int dx, dy;
+        uint32_t frame;
+    } cases[] = {
+        {kList, 1, 4, 0x000000u},
+        {kOwner, 0, 0, 0x808080u},
+    };
+    ShowWindow(dlg_, SW_SHOW);
+    for (const auto& c : cases) {
+        HWND control = GetDlgItem(dlg_, c.id);
+        RECT r;
+        GetWindowRect(control, &r);
+        const int x = r.left + c.dx, y = r.top + c.dy;
+        Call([=] {
+            EXPECT_NE(ScreenPixel(x, y), c.frame) << c.id << " before it has the focus";
+            SetFocus(control);
+        });
+        Call([=] { EXPECT_EQ(ScreenPixel(x, y), c.frame) << c.id << " with the focus"; });
+    }
+    Script("key ESC\n");
+    RunLoop();
+    EXPECT_EQ(SendMessageW(list_, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
 }  // namespace

@@ -127,6 +127,38 @@ TEST_F(DialogsTest, EnterIsOkEscapeIsCancelAndTheCaptionOkSendsOk) {
     EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), g_owner, LoggingProc, 0), IDOK);
 }
 
+// Without a pointer: Tab and Shift+Tab go round the tab stops, the arrows
+// choose within a radio group, Space presses the button in focus.
+TEST_F(DialogsTest, TheKeyboardReachesAndWorksEveryControl) {
+    TemplateBuilder t(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_CENTER, 0, 0, 0, 140, 80, u"Keys");
+    t.Item(0x81, ES_LEFT | WS_BORDER | WS_TABSTOP, 4, 4, 100, 12, 1013, u"");
+    t.Item(0x80, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 4, 20, 40, 10, 1004, u"one");
+    t.Item(0x80, BS_AUTORADIOBUTTON | WS_TABSTOP, 4, 32, 40, 10, 1005, u"two");
+    t.Item(0x80, BS_AUTORADIOBUTTON | WS_TABSTOP, 4, 44, 40, 10, 1006, u"three");
+    t.Item(0x80, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 60, 20, 50, 14, 101, u"Seven");
+    std::vector<int> focus;
+    auto note = [&focus] { Call([&focus] { focus.push_back(GetDlgCtrlID(GetFocus())); }); };
+    UINT checked[3] = {};
+    Script("key TAB\n");  // the edit box first, then the first radio button
+    note();
+    Script("key DOWN\nkey DOWN\n");  // "two", then "three"
+    note();
+    Call([&] {
+        for (int i = 0; i < 3; ++i) checked[i] = IsDlgButtonChecked(Front(), 1004 + i);
+    });
+    Script("key DOWN\n");  // round to "one"
+    note();
+    Script("key SHIFT+TAB\n");
+    note();
+    Script("key SHIFT+TAB\n");  // round to the last stop
+    note();
+    Script("key SPACE\n");
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.Get(), g_owner, LoggingProc, 0), 7);
+    EXPECT_EQ(focus, (std::vector<int>{1004, 1006, 1004, 1013, 101}));
+    EXPECT_EQ(checked[0], UINT(BST_UNCHECKED));
+    EXPECT_EQ(checked[2], UINT(BST_CHECKED));
+}
+
 TEST_F(DialogsTest, ControlsArePlacedInDialogUnitsOfTheDialogFont) {
     TemplateBuilder t(WS_POPUP | WS_CAPTION, 0, 10, 10, 100, 80, u"Units");
     t.Item(0x82, SS_LEFT, 8, 16, 40, 8, 5, u"Label");

@@ -4,6 +4,7 @@
 // button.
 #include "app/resource_ids.h"
 #include "platform/res/restable.h"
+#include "platform/user/inspect.h"
 #include "tests/user/user_fixture.h"
 
 namespace {
@@ -294,4 +295,154 @@ TEST_F(MenusTest, BarsAndWindowsFollowTheScreenSize) {
     EXPECT_EQ(task.right, 600);
 }
 
+// The button of `bar` that has the keys, as its name; "" when none has.
+std::u16string KeyButton(HWND bar) {
+    std::vector<wm::BarItem> items;
+    wm::InspectBar(bar, &items, nullptr);
+    for (const wm::BarItem& item : items)
+        if (item.hasKeys) return item.name;
+    return u"";
+}
+
+TEST_F(MenusTest, F6TakesTheKeysToTheBarsButtonsWhereTheFocusShows) {
+    HWND bar = CommandBar_Create(nullptr, main_, 1);
+    ASSERT_TRUE(CommandBar_InsertMenubar(bar, nullptr, kMenuId, 0));
+    LPCWSTR tips[] = {nullptr, u"Previous Article", nullptr, u"This Week"};  // one a button
+    SendMessageW(bar, TB_SETTOOLTIPS, 4, reinterpret_cast<LPARAM>(tips));
+    TBBUTTON buttons[3] = {};
+    buttons[0].idCommand = 110;
+    buttons[0].fsState = 0;  // disabled: the keys pass it by
+    buttons[1].fsStyle = TBSTYLE_SEP;
+    buttons[2].idCommand = 108;
+    buttons[2].fsState = TBSTATE_ENABLED;
+    SendMessageW(bar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    std::vector<std::u16string> reached;
+    uint32_t frameBefore = 0, frameWith = 0;
+    bool menuOpen = false;
+    auto note = [&] { reached.push_back(KeyButton(bar)); };
+    // The pixel of the focus frame's left edge on the This Week button.
+    auto frameOf = [bar](uint32_t* pixel) {
+        std::vector<wm::BarItem> items;
+        wm::InspectBar(bar, &items, nullptr);
+        POINT p{items.back().rect.left + 2, (items.back().rect.top + items.back().rect.bottom) / 2};
+        ClientToScreen(bar, &p);
+        *pixel = ScreenPixel(p.x, p.y);
+    };
+    Call([&] { frameOf(&frameBefore); });
+    Script("key F6\n");
+    Call(note);
+    Script("key RIGHT\n");
+    Call([&] {
+        note();
+        frameOf(&frameWith);
+    });
+    Script("key RIGHT\nkey ESC\n");  // round the end to Go, then the keys go back
+    Call(note);
+    Script("key F6\nkey LEFT\nkey ENTER\n");  // backwards round the end: This Week
+    Call(note);
+    Script("key F6\nkey DOWN\n");  // Go drops its menu
+    Call([&] { menuOpen = FindWindowW(u"#32768", nullptr) != nullptr; });
+    Script("key ESC\n");
+    RunLoop();
+    EXPECT_EQ(reached, (std::vector<std::u16string>{u"Go", u"This Week", u"", u""}));
+    EXPECT_NE(frameWith, frameBefore);
+    EXPECT_EQ(frameWith, 0x000000u);
+    EXPECT_TRUE(menuOpen);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(LOWORD(g_received[0].second), 108);
+}
+
 }  // namespace
+
+// The menu from the keyboard: F10, Alt alone or Alt with the bar button's
+// letter drops it down with its first item marked, arrows and Enter choose, the underlined letter
+// chooses at once, Escape closes it without a command.
+TEST_F(MenusTest, TheKeyboardOpensAndChoosesFromTheMenu) {
+    struct Case {
+        const char* keys;
+        std::vector<WPARAM> commands;
+    } cases[] = {
+        {"key F10\nkey ENTER\n", {40004}},                    // the first item, marked
+        {"key F10\nkey DOWN\nkey DOWN\nkey ENTER\n", {109}},  // past the separator
+        {"key ALT\nkey N\n", {109}},                          // "&Next Article"
+        {"key ALT\nkey V\n", {122}},                          // "Re&verse"
+        {"key F10\nkey ESC\nkey ENTER\n", {}},
+        {"key F10\nkey F10\nkey ENTER\n", {}},  // F10 again closes it
+        {"key CTRL+F10\nkey ENTER\n", {}},      // not the menu key
+        {"key ALT+G\nkey ENTER\n", {40004}},    // Alt and the menu button's letter
+        {"key ALT+Q\nkey ENTER\n", {}},         // a letter no menu button has
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        if (!IsWindow(main_)) {
+            PlatHeadlessReset();
+            PlatUserReset();
+            main_ = CreateWindowExW(WS_EX_WINDOWEDGE, u"MenuMain", u"Velmora", WS_VISIBLE,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    nullptr, nullptr, nullptr, nullptr);
+        }
+        SHMENUBARINFO mb{};
+        mb.cbSize = 32;
+        mb.hwndParent = main_;
+        mb.nToolBarId = kMenuId;
+        ASSERT_TRUE(SHCreateMenuBar(&mb));
+        g_received.clear();
+        Script(c.keys);
+        bool open = true;
+        Call([&] { open = FindWindowW(u"#32768", nullptr) != nullptr; });
+        RunLoop();
+        EXPECT_FALSE(open) << "the menu stayed open";
+        std::vector<WPARAM> got;
+        for (auto& r : g_received)
+            if (r.first == WM_COMMAND) got.push_back(LOWORD(r.second));
+        EXPECT_EQ(got, c.commands);
+    }
+}
+
+// A menu's shortcut labels make its accelerator table, and a key acts only
+// with exactly the modifiers its label names.
+TEST_F(MenusTest, ShortcutLabelsMakeTheAcceleratorTable) {
+    struct Parse {
+        const char16_t* text;
+        BYTE flags;
+        WORD key;
+    } parses[] = {
+        {u"Ctrl+F", FVIRTKEY | FCONTROL, 'F'},
+        {u"Ctrl+Home", FVIRTKEY | FCONTROL, VK_HOME},
+        {u"Alt+F3", FVIRTKEY | FALT, VK_F3},
+        {u"F3", FVIRTKEY, VK_F3},
+        {u"shift+space", FVIRTKEY | FSHIFT, VK_SPACE},
+        {u"Ctrl++", FVIRTKEY | FCONTROL, VK_OEM_PLUS},
+        {u"Ctrl+Shift+Q", FVIRTKEY | FCONTROL | FSHIFT, 'Q'},
+    };
+    for (const Parse& p : parses) {
+        ACCEL a{};
+        ASSERT_TRUE(ParseShortcutW(p.text, &a)) << std::string(p.text, p.text + 3);
+        EXPECT_EQ(a.fVirt, p.flags);
+        EXPECT_EQ(a.key, p.key);
+    }
+    for (const char16_t* bad : {u"", u"Ctrl+", u"Hyper+F", u"F13", u"Ctrl+Nothing"}) {
+        ACCEL a{};
+        EXPECT_FALSE(ParseShortcutW(bad, &a));
+    }
+
+    HMENU menu = LoadMenuW(nullptr, MAKEINTRESOURCEW(kMenuId));
+    HACCEL table = CreateMenuAcceleratorTableW(menu);
+    ASSERT_NE(table, nullptr);
+    ACCEL entries[4] = {};
+    ASSERT_EQ(CopyAcceleratorTableW(table, entries, 4), 1);  // only "Next Article\bF3"
+    EXPECT_EQ(entries[0].cmd, 109);
+    EXPECT_EQ(entries[0].key, VK_F3);
+    Script("key SHIFT+F3\nkey CTRL+F3\nkey F3\n");
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if (TranslateAcceleratorW(main_, table, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].second, MAKEWPARAM(109, 1));
+    EXPECT_TRUE(DestroyAcceleratorTable(table));
+    EXPECT_FALSE(DestroyAcceleratorTable(table));
+    DestroyMenu(menu);
+}

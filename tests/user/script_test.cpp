@@ -69,6 +69,20 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumber) {
     }
 }
 
+// Blanks after a verb that takes nothing ("idle ") made the reader throw
+// std::out_of_range; they are the same as no blanks.
+TEST_F(ScriptTest, BlanksAfterAVerbAlone) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(PlatParseScript("idle \nhelp\t\nclose \t \n", &steps, &error)) << error;
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].kind, ScriptStep::Kind::Idle);
+    EXPECT_FALSE(PlatParseScript("type  \n", &steps, &error));
+    EXPECT_EQ(error, "line 1: type needs the text to type");
+    EXPECT_FALSE(PlatParseScript("tap \n", &steps, &error));
+    EXPECT_EQ(error, "line 1: tap needs X Y (pixels)");
+}
+
 TEST_F(ScriptTest, KeyNames) {
     const std::pair<const char*, int> cases[] = {
         {"enter", VK_RETURN},

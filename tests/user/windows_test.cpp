@@ -82,6 +82,23 @@ TEST_F(WindowsTest, TapsArriveInClientCoordinatesAndKeysAtTheFocus) {
     EXPECT_EQ(chars[1].wParam, static_cast<WPARAM>('b'));
 }
 
+// Destroying every window at the end (the exit path) with a window that
+// goes with its owner (the menu bar with the main window): the list of
+// windows is walked by handle, so the owned window's freed record is never
+// read (the sanitizer build reports the read).
+TEST_F(WindowsTest, DestroyingEverythingCopesWithWindowsThatGoWithTheirOwner) {
+    HWND main = MakeMain();
+    ASSERT_NE(main, nullptr);
+    HWND bar = CreateWindowExW(0, u"TestMain", u"Bar", WS_POPUP | WS_VISIBLE, 0, 600, 480, 26, main,
+                               nullptr, nullptr, nullptr);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(GetWindow(bar, GW_OWNER), main);
+    PlatUserReset();
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(bar));
+    EXPECT_EQ(Only(WM_DESTROY).size(), 2u);
+}
+
 TEST_F(WindowsTest, SendIsDirectAndPostWaitsForTheLoop) {
     HWND main = MakeMain();
     PostMessageW(main, WM_USER, 1, 0);

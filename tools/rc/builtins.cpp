@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "platform/api/resource.h"
 #include "platform/api/user.h"
 #include "tools/rc/compiler.h"
 
@@ -46,6 +47,7 @@ const std::map<std::string, int64_t>& Builtins() {
         NAMED(WS_EX_CONTEXTHELP),
         NAMED(WS_EX_RIGHT),
         NAMED(WS_EX_RTLREADING),
+        NAMED(WS_EX_LAYOUTRTL),
         NAMED(WS_EX_STATICEDGE),
         NAMED(WS_EX_OVERLAPPEDWINDOW),
         NAMED(WS_EX_CAPTIONOKBTN),
@@ -161,6 +163,14 @@ const std::map<std::string, int64_t>& Builtins() {
         NAMED(IDYES),
         NAMED(IDNO),
         NAMED(IDC_STATIC),
+        // Languages.
+        NAMED(LANG_NEUTRAL),
+        NAMED(LANG_ENGLISH),
+        NAMED(LANG_HEBREW),
+        NAMED(SUBLANG_NEUTRAL),
+        NAMED(SUBLANG_DEFAULT),
+        NAMED(SUBLANG_ENGLISH_US),
+        NAMED(SUBLANG_HEBREW_ISRAEL),
     };
     return names;
 }

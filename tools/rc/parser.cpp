@@ -25,11 +25,16 @@ public:
     }
 
     // Adds the merged string tables as blocks of 16 counted strings.
+    // Each language has blocks of its own.
     void FlushStrings() {
-        std::map<uint16_t, std::vector<std::pair<uint16_t, const std::u16string*>>> blocks;
-        for (const auto& [id, entry] : strings_)
-            blocks[static_cast<uint16_t>((id >> 4) + 1)].push_back({id, &entry.first});
-        for (const auto& [block, entries] : blocks) {
+        std::map<std::pair<uint16_t, uint16_t>,
+                 std::vector<std::pair<uint16_t, const std::u16string*>>>
+            blocks;  // (language, block) -> its strings
+        for (const auto& [key, entry] : strings_) {
+            const auto& [language, id] = key;
+            blocks[{language, static_cast<uint16_t>((id >> 4) + 1)}].push_back({id, &entry.first});
+        }
+        for (const auto& [key, entries] : blocks) {
             Writer w;
             std::u16string slots[16];
             for (const auto& [id, text] : entries) slots[id & 15] = *text;
@@ -37,7 +42,9 @@ public:
                 w.U16(static_cast<uint32_t>(s.size()));
                 for (char16_t c : s) w.U16(c);
             }
-            Add(kString, block, std::move(w.b), strings_.at(entries.front().first).second);
+            language_ = key.first;
+            Add(kString, key.second, std::move(w.b),
+                strings_.at({key.first, entries.front().first}).second);
         }
     }
 
@@ -159,12 +166,29 @@ private:
 
     std::u16string StringValue(const char* what) { return Expect(Tok::String, what).str; }
 
+    // Adds a resource in the language in force (language_).
     void Add(uint16_t type, uint16_t id, std::vector<uint8_t> data, const std::string& where) {
         for (const Resource& r : *out_)
-            if (r.type == type && r.id == id)
+            if (r.type == type && r.id == id && r.language == language_)
                 Fail(where, "resource " + std::to_string(id) +
                                 " of this type is already defined at " + r.origin);
-        out_->push_back(Resource{type, id, std::move(data), where});
+        out_->push_back(Resource{type, id, std::move(data), where, language_});
+    }
+
+    // LANGUAGE primary, sub: a LANGID.
+    uint16_t LanguageValue() {
+        const int64_t primary = Ranged(0, 0x3FF, "primary language");
+        Comma();
+        const int64_t sub = Ranged(0, 0x3F, "sublanguage");
+        return static_cast<uint16_t>(sub << 10 | primary);
+    }
+
+    // A LANGUAGE statement on its own applies to the rest of its file;
+    // another file starts in the default language again.
+    void StartStatement() {
+        const std::string file = src_.CurrentFile();
+        if (file != fileLanguageFile_) fileLanguage_ = kDefaultLanguage;
+        language_ = fileLanguage_;
     }
 
     std::string FindImage(const std::string& name, const std::string& where) {
@@ -179,6 +203,7 @@ private:
     // --- statements ---
     void Statement() {
         Token first = src_.Peek();
+        StartStatement();
         if (IsWord(first, "STRINGTABLE")) {
             src_.Next();
             StringTable();
@@ -186,9 +211,8 @@ private:
         }
         if (IsWord(first, "LANGUAGE")) {
             src_.Next();
-            Expr();
-            Comma();
-            Expr();
+            fileLanguage_ = LanguageValue();
+            fileLanguageFile_ = src_.CurrentFile();
             return;
         }
         if (first.kind == Tok::Ident && !Builtins().count(first.text)) {
@@ -212,27 +236,32 @@ private:
             Fail(type.where, "unknown or unsupported resource type '" + type.text + "'");
     }
 
-    void StringTable() {
-        SkipMemoryOptions();
+    // LANGUAGE, CHARACTERISTICS and VERSION before a STRINGTABLE's or an
+    // RCDATA's BEGIN; the language is kept, the others are read past.
+    void OptionalStatements() {
         while (IsWord(src_.Peek(), "LANGUAGE") || IsWord(src_.Peek(), "CHARACTERISTICS") ||
                IsWord(src_.Peek(), "VERSION")) {
-            const bool language = IsWord(src_.Next(), "LANGUAGE");
-            Expr();
-            if (language) {
-                Comma();
+            if (IsWord(src_.Next(), "LANGUAGE"))
+                language_ = LanguageValue();
+            else
                 Expr();
-            }
         }
+    }
+
+    void StringTable() {
+        SkipMemoryOptions();
+        OptionalStatements();
         Begin();
         while (!AtEnd()) {
             const std::string where = src_.Peek().where;
             const uint16_t id = static_cast<uint16_t>(Ranged(0, 65535, "string id"));
             AcceptPunct(",");
             std::u16string text = StringValue("a string");
-            if (strings_.count(id))
+            const std::pair<uint16_t, uint16_t> key{language_, id};
+            if (strings_.count(key))
                 Fail(where, "string " + std::to_string(id) + " is already defined at " +
-                                strings_[id].second);
-            strings_[id] = {text, where};
+                                strings_[key].second);
+            strings_[key] = {text, where};
         }
         src_.Next();
     }
@@ -257,6 +286,7 @@ private:
             Add(kRcData, id, std::move(w.b), where);
             return;
         }
+        OptionalStatements();
         Begin();
         while (!AtEnd()) {
             const Token& t = src_.Peek();
@@ -292,9 +322,7 @@ private:
     void Menu(uint16_t id, const std::string& where) {
         while (IsWord(src_.Peek(), "LANGUAGE")) {
             src_.Next();
-            Expr();
-            Comma();
-            Expr();
+            language_ = LanguageValue();
         }
         Begin();
         std::vector<MenuItem> items = MenuItems(0);
@@ -399,9 +427,7 @@ private:
             } else if (IsWord(t, "CLASS")) {
                 cls.name = StringValue("the class name");
             } else if (IsWord(t, "LANGUAGE")) {
-                Expr();
-                Comma();
-                Expr();
+                language_ = LanguageValue();
             } else if (IsWord(t, "CHARACTERISTICS") || IsWord(t, "VERSION")) {
                 Expr();
             } else {
@@ -576,7 +602,11 @@ private:
     Source& src_;
     const Options& options_;
     std::vector<Resource>* out_;
-    std::map<uint16_t, std::pair<std::u16string, std::string>> strings_;
+    // (language, id) -> text and where it was defined.
+    std::map<std::pair<uint16_t, uint16_t>, std::pair<std::u16string, std::string>> strings_;
+    uint16_t language_ = kDefaultLanguage;      // of the statement being read
+    uint16_t fileLanguage_ = kDefaultLanguage;  // set by a LANGUAGE statement
+    std::string fileLanguageFile_;              // the file that statement is in
 };
 
 bool Run(const std::function<void(Source&)>& load, const Options& options,

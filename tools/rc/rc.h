@@ -13,8 +13,13 @@ struct Resource {
     uint16_t type = 0;  // RT_DIALOG, RT_MENU, ...
     uint16_t id = 0;
     std::vector<uint8_t> data;
-    std::string origin;  // "file:line" of its statement
+    std::string origin;     // "file:line" of its statement
+    uint16_t language = 0;  // LANGID of its LANGUAGE statement, else kDefaultLanguage
 };
+
+// The language of resources that no LANGUAGE statement names: English
+// (United States), as for Windows' resource compiler.
+constexpr uint16_t kDefaultLanguage = 0x0409;
 
 struct Options {
     std::vector<std::string> includeDirs;  // searched for #include and image files

@@ -47,7 +47,9 @@ std::string WriteTable(const std::vector<Resource>& resources, const std::string
         const Resource& r = resources[i];
         s << "    {" << r.type << ", " << r.id << ", "
           << (r.data.empty() ? std::string("nullptr") : "r" + std::to_string(i)) << ", "
-          << r.data.size() << "},\n";
+          << r.data.size();
+        if (r.language) s << ", " << r.language;
+        s << "},\n";
     }
     s << "    {0, 0, nullptr, 0},\n};\n";
     return s.str();

@@ -2,6 +2,10 @@
 // saved as PNG on request.
 #include "platform/backend/headless/headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -55,8 +59,9 @@ const PlatSurface& ScreenOf(Headless* h) {
 }
 
 void SaveScreen(Headless* h, const std::string& file, int line) {
-    if (!PlatWritePng(ScreenOf(h), file.c_str()))
-        Fail(h, line, "cannot write the screenshot " + file);
+    std::string why;
+    if (!PlatWritePng(ScreenOf(h), file.c_str(), &why))
+        Fail(h, line, "cannot write the screenshot " + file + ": " + why);
 }
 
 BackendEvent Mouse(BackendEventType t, int x, int y, int buttons) {
@@ -97,8 +102,25 @@ void RunStep(Headless* h, const ScriptStep& s) {
     }
     case K::Key:
         // F1 is the help key, as on the desktop backend.
-        e.type = s.value == VK_F1 ? BackendEventType::Help : BackendEventType::KeyDown;
+        e.type = s.value == VK_F1 && !s.mods ? BackendEventType::Help : BackendEventType::KeyDown;
         e.vk = s.value;
+        e.mods = s.mods;
+        h->pending.push_back(e);
+        // A modifier alone is pressed and let go again (Alt alone opens the
+        // menu); other keys report only their press.
+        if (s.value == VK_MENU || s.value == VK_SHIFT || s.value == VK_CONTROL) {
+            e.type = BackendEventType::KeyUp;
+            e.mods = 0;
+            h->pending.push_back(e);
+        }
+        break;
+    case K::Wheel:
+        e.type = BackendEventType::Wheel;
+        e.x = s.x;
+        e.y = s.y;
+        e.wheelX = s.x2;
+        e.wheelY = s.y2;
+        e.mods = s.mods;
         h->pending.push_back(e);
         break;
     case K::Type:
@@ -112,6 +134,10 @@ void RunStep(Headless* h, const ScriptStep& s) {
         break;
     case K::Close:
         e.type = BackendEventType::Close;
+        h->pending.push_back(e);
+        break;
+    case K::Focus:
+        e.type = s.value ? BackendEventType::FocusIn : BackendEventType::FocusOut;
         h->pending.push_back(e);
         break;
     case K::Resize:
@@ -191,6 +217,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     }
 }
 
+// The desktop hands the focus over at once.
+void Raise(Backend* b) {
+    BackendEvent e;
+    e.type = BackendEventType::FocusIn;
+    Self(b)->pending.push_back(e);
+}
+
 void Destroy(Backend* b) {
     Headless* h = Self(b);
     if (g_current == h) g_current = nullptr;
@@ -246,15 +279,16 @@ int PlatKeyFromName(const std::string& raw) {
         int vk;
     };
     static const K kKeys[] = {
-        {"ENTER", VK_RETURN},    {"RETURN", VK_RETURN}, {"ESC", VK_ESCAPE},
-        {"ESCAPE", VK_ESCAPE},   {"TAB", VK_TAB},       {"BACK", VK_BACK},
-        {"BACKSPACE", VK_BACK},  {"SPACE", VK_SPACE},   {"LEFT", VK_LEFT},
-        {"RIGHT", VK_RIGHT},     {"UP", VK_UP},         {"DOWN", VK_DOWN},
-        {"HOME", VK_HOME},       {"END", VK_END},       {"PGUP", VK_PRIOR},
-        {"PAGEUP", VK_PRIOR},    {"PRIOR", VK_PRIOR},   {"PGDN", VK_NEXT},
-        {"PAGEDOWN", VK_NEXT},   {"NEXT", VK_NEXT},     {"DELETE", VK_DELETE},
-        {"DEL", VK_DELETE},      {"INSERT", VK_INSERT}, {"SHIFT", VK_SHIFT},
-        {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},
+        {"ENTER", VK_RETURN},    {"RETURN", VK_RETURN},   {"ESC", VK_ESCAPE},
+        {"ESCAPE", VK_ESCAPE},   {"TAB", VK_TAB},         {"BACK", VK_BACK},
+        {"BACKSPACE", VK_BACK},  {"SPACE", VK_SPACE},     {"LEFT", VK_LEFT},
+        {"RIGHT", VK_RIGHT},     {"UP", VK_UP},           {"DOWN", VK_DOWN},
+        {"HOME", VK_HOME},       {"END", VK_END},         {"PGUP", VK_PRIOR},
+        {"PAGEUP", VK_PRIOR},    {"PRIOR", VK_PRIOR},     {"PGDN", VK_NEXT},
+        {"PAGEDOWN", VK_NEXT},   {"NEXT", VK_NEXT},       {"DELETE", VK_DELETE},
+        {"DEL", VK_DELETE},      {"INSERT", VK_INSERT},   {"SHIFT", VK_SHIFT},
+        {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},    {"ALT", VK_MENU},
+        {"PLUS", VK_OEM_PLUS},   {"MINUS", VK_OEM_MINUS},
     };
     for (const K& k : kKeys)
         if (n == k.name) return k.vk;
@@ -265,6 +299,29 @@ int PlatKeyFromName(const std::string& raw) {
     if (n.size() == 1 && ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9')))
         return n[0];
     return 0;
+}
+
+int PlatKeyChordFromName(const std::string& raw, int* mods) {
+    std::string n = Upper(raw);
+    int held = 0;
+    size_t start = 0;
+    for (;;) {
+        size_t plus = n.find('+', start);
+        if (plus == std::string::npos || plus + 1 == n.size()) break;
+        const std::string part = n.substr(start, plus - start);
+        if (part == "CTRL" || part == "CONTROL")
+            held |= kKeyModCtrl;
+        else if (part == "ALT")
+            held |= kKeyModAlt;
+        else if (part == "SHIFT")
+            held |= kKeyModShift;
+        else
+            return 0;
+        start = plus + 1;
+    }
+    const int vk = PlatKeyFromName(n.substr(start));
+    if (vk && mods) *mods = held;
+    return vk;
 }
 
 bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
@@ -284,8 +341,9 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         std::string rest = line.substr(start);
         size_t sp = rest.find_first_of(" \t");
         std::string verb = rest.substr(0, sp);
-        std::string args =
-            sp == std::string::npos ? "" : rest.substr(rest.find_first_not_of(" \t", sp));
+        // Blanks after the verb alone ("idle ") leave no arguments.
+        size_t from = sp == std::string::npos ? sp : rest.find_first_not_of(" \t", sp);
+        std::string args = from == std::string::npos ? "" : rest.substr(from);
         std::vector<std::string> words;
         {
             std::istringstream ws(args);
@@ -313,9 +371,35 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
             s.kind = K::Drag;
         } else if (verb == "key") {
             if (words.size() != 1) return fail("key needs one key name");
-            s.value = PlatKeyFromName(words[0]);
+            s.value = PlatKeyChordFromName(words[0], &s.mods);
             if (!s.value) return fail("unknown key \"" + words[0] + "\"");
             s.kind = K::Key;
+        } else if (verb == "wheel") {
+            // wheel X Y [MODIFIERS+]up|down|left|right [NOTCHES]
+            int notches = 1;
+            if (words.size() < 3 || words.size() > 4 || !ParseInt(words[0], 0, 32767, &s.x) ||
+                !ParseInt(words[1], 0, 32767, &s.y) ||
+                (words.size() == 4 && !ParseInt(words[3], 1, 100, &notches)))
+                return fail("wheel needs X Y up|down|left|right and a number of notches");
+            std::string direction = Upper(words[2]);
+            const size_t plus = direction.rfind('+');
+            if (plus != std::string::npos) {
+                if (!PlatKeyChordFromName(direction.substr(0, plus) + "+A", &s.mods))
+                    return fail("unknown modifier in \"" + words[2] + "\"");
+                direction = direction.substr(plus + 1);
+            }
+            const int turn = 120 * notches;
+            if (direction == "UP")
+                s.y2 = turn;
+            else if (direction == "DOWN")
+                s.y2 = -turn;
+            else if (direction == "RIGHT")
+                s.x2 = turn;
+            else if (direction == "LEFT")
+                s.x2 = -turn;
+            else
+                return fail("wheel turns up, down, left or right");
+            s.kind = K::Wheel;
         } else if (verb == "type") {
             if (args.empty()) return fail("type needs the text to type");
             s.kind = K::Type;
@@ -342,6 +426,11 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
         } else if (verb == "help") {
             if (!words.empty()) return fail("help takes nothing");
             s.kind = K::Help;
+        } else if (verb == "focus") {
+            if (words.size() != 1 || (words[0] != "in" && words[0] != "out"))
+                return fail("focus needs in or out");
+            s.kind = K::Focus;
+            s.value = words[0] == "in";
         } else if (verb == "close") {
             if (!words.empty()) return fail("close takes nothing");
             s.kind = K::Close;
@@ -356,19 +445,55 @@ bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, st
 
 namespace {
 
-// Reads and parses a whole script file; on failure the message names the
-// file (and the bad line).
-bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* error) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        *error = std::string("cannot read the script ") + path + ": " + std::strerror(errno);
+// Reads a script whole. A folder or a read error is an error, not an
+// empty run.
+bool ReadScript(const char* path, std::string* text, std::string* error) {
+    auto fail = [&](int code) {
+        *error = std::string("cannot read the script ") + path + ": " + std::strerror(code);
         return false;
+    };
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return fail(EISDIR);
+    }
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int code = errno;
+            ::close(fd);
+            return fail(code);
+        }
+        if (n == 0) break;
+        text->append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// The script the start checked, kept for the backend it then creates: a
+// pipe or /dev/stdin has nothing left for a second reading.
+struct CheckedScript {
+    std::string path;
+    std::vector<ScriptStep> steps;
+    bool held = false;
+};
+CheckedScript g_checked;
+
+// Reads and parses a whole script file once; on failure the message names
+// the file (and the bad line).
+bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* error) {
+    if (g_checked.held && g_checked.path == path) {
+        *steps = std::move(g_checked.steps);
+        g_checked = CheckedScript{};
+        return true;
     }
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+    if (!ReadScript(path, &text, error)) return false;
     std::string why;
     if (!PlatParseScript(text, steps, &why)) {
         *error = std::string(path) + ": " + why;
@@ -380,8 +505,14 @@ bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* e
 }  // namespace
 
 bool PlatHeadlessCheckOptions(const BackendOptions& options, std::string* error) {
+    g_checked = CheckedScript{};
+    if (!options.script) return true;
     std::vector<ScriptStep> steps;
-    return !options.script || LoadScript(options.script, &steps, error);
+    if (!LoadScript(options.script, &steps, error)) return false;
+    g_checked.path = options.script;
+    g_checked.steps = std::move(steps);
+    g_checked.held = true;
+    return true;
 }
 
 Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
@@ -401,6 +532,7 @@ Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     b->impl = h;
     b->present = Present;
     b->wait_event = WaitEvent;
+    b->raise = Raise;
     b->destroy = Destroy;
     g_current = h;
     return b;

@@ -1,18 +1,25 @@
 // The SDL2 backend: a resizable desktop window showing the composed screen
 // at an integer scale, mouse and touch (SDL turns touches into mouse
 // events), keys as virtual keys, text input as UTF-8, the window's close
-// button, F1 as help, the desktop clipboard and full screen. The only file
-// of the program that includes SDL.
+// button, F1 as help, the desktop's keyboard focus, the desktop clipboard
+// and full screen. The window stays hidden until the first frame, so a
+// second start that only hands over to the running copy shows nothing and
+// takes no focus. The only file of the program that includes SDL.
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/x11_loss.h"
 
 namespace {
 
@@ -31,7 +38,11 @@ struct SdlApi {
     decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetModState) GetModState;
+    decltype(&SDL_GetMouseState) GetMouseState;
     decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_GetWindowPosition) GetWindowPosition;
+    void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
@@ -45,6 +56,8 @@ struct SdlApi {
     decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
     decltype(&SDL_SetWindowFullscreen) SetWindowFullscreen;
     decltype(&SDL_SetWindowIcon) SetWindowIcon;
+    decltype(&SDL_SetWindowInputFocus) SetWindowInputFocus;
+    decltype(&SDL_ShowWindow) ShowWindow;
     decltype(&SDL_SetWindowTitle) SetWindowTitle;
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_StopTextInput) StopTextInput;
@@ -70,7 +83,11 @@ bool LoadSdl() {
         {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {PlatSlot(sdl.GetModState), "SDL_GetModState"},
+        {PlatSlot(sdl.GetMouseState), "SDL_GetMouseState"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowPosition), "SDL_GetWindowPosition"},
+        {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
@@ -84,6 +101,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.SetRenderDrawColor), "SDL_SetRenderDrawColor"},
         {PlatSlot(sdl.SetWindowFullscreen), "SDL_SetWindowFullscreen"},
         {PlatSlot(sdl.SetWindowIcon), "SDL_SetWindowIcon"},
+        {PlatSlot(sdl.SetWindowInputFocus), "SDL_SetWindowInputFocus"},
+        {PlatSlot(sdl.ShowWindow), "SDL_ShowWindow"},
         {PlatSlot(sdl.SetWindowTitle), "SDL_SetWindowTitle"},
         {PlatSlot(sdl.StartTextInput), "SDL_StartTextInput"},
         {PlatSlot(sdl.StopTextInput), "SDL_StopTextInput"},
@@ -103,8 +122,14 @@ struct Sdl {
     int frameW = 480, frameH = 640;
     int scale = 1;
     bool iconSet = false;
+    bool shown = false;     // the window appears with the first frame
+    bool quitSent = false;  // the X server went away and Quit went out
     PlatSurface last;
 };
+
+// Once the X server is gone every SDL call would only fail (or spin inside
+// SDL): the backend stops making them and the program ends on its own.
+bool Gone() { return PlatXServerLost(); }
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 
@@ -141,6 +166,26 @@ int VirtualKey(SDL_Keycode k) {
         return VK_INSERT;
     case SDLK_DELETE:
         return VK_DELETE;
+    case SDLK_EQUALS:
+    case SDLK_PLUS:
+        return VK_OEM_PLUS;
+    case SDLK_MINUS:
+        return VK_OEM_MINUS;
+    case SDLK_KP_PLUS:
+        return VK_ADD;
+    case SDLK_KP_MINUS:
+        return VK_SUBTRACT;
+    case SDLK_KP_0:
+        return VK_NUMPAD0;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+        // The right Alt is AltGr on many layouts: a way to type, not the menu.
+        return VK_MENU;
     }
     if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<int>(k - SDLK_F1);
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + static_cast<int>(k - SDLK_a);
@@ -201,7 +246,12 @@ void Draw(Sdl* s) {
 
 void Present(Backend* b, const PlatSurface& frame) {
     Sdl* s = Self(b);
+    if (Gone()) return;
     if (!s->iconSet) SetIcon(s);
+    if (!s->shown) {
+        s->shown = true;
+        sdl.ShowWindow(s->window);
+    }
     // An unchanged frame is not uploaded again.
     if (s->last.SameAs(frame)) return;
     s->last = frame;
@@ -209,6 +259,11 @@ void Present(Backend* b, const PlatSurface& frame) {
 }
 
 int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
+
+int Modifiers(Uint16 mod) {
+    return ((mod & KMOD_SHIFT) ? kKeyModShift : 0) | ((mod & KMOD_CTRL) ? kKeyModCtrl : 0) |
+           ((mod & KMOD_LALT) ? kKeyModAlt : 0);
+}
 
 // One SDL event as a backend event; false for events of no interest.
 bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
@@ -234,6 +289,12 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         case SDL_WINDOWEVENT_EXPOSED:
             Draw(s);
             return false;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev->type = BackendEventType::FocusIn;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            ev->type = BackendEventType::FocusOut;
+            return true;
         }
         return false;
     case SDL_MOUSEBUTTONDOWN:
@@ -252,7 +313,7 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         ev->buttons = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
         return true;
     case SDL_KEYDOWN: {
-        if (e.key.keysym.sym == SDLK_F1) {
+        if (e.key.keysym.sym == SDLK_F1 && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT))) {
             ev->type = BackendEventType::Help;
             return true;
         }
@@ -260,6 +321,30 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         if (!vk) return false;
         ev->type = BackendEventType::KeyDown;
         ev->vk = vk;
+        ev->mods = Modifiers(e.key.keysym.mod);
+        return true;
+    }
+    case SDL_KEYUP:
+        // Only Alt's release matters (Alt alone opens the menu).
+        if (e.key.keysym.sym != SDLK_LALT) return false;
+        ev->type = BackendEventType::KeyUp;
+        ev->vk = VK_MENU;
+        ev->mods = Modifiers(e.key.keysym.mod);
+        return true;
+    case SDL_MOUSEWHEEL: {
+        // The precise turn in 1/120 notches (touchpads turn in fractions);
+        // a "flipped" wheel (natural scrolling) reports its direction the
+        // other way round.
+        const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        ev->type = BackendEventType::Wheel;
+        ev->wheelX = static_cast<int>(std::lround(sign * e.wheel.preciseX * 120.0f));
+        ev->wheelY = static_cast<int>(std::lround(sign * e.wheel.preciseY * 120.0f));
+        if (!ev->wheelX && !ev->wheelY) return false;
+        int x = 0, y = 0;
+        sdl.GetMouseState(&x, &y);
+        ev->x = ToFrame(x, s->scale);
+        ev->y = ToFrame(y, s->scale);
+        ev->mods = Modifiers(static_cast<Uint16>(sdl.GetModState()));
         return true;
     }
     case SDL_TEXTINPUT:
@@ -270,10 +355,24 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     return false;
 }
 
+// The X server went away: Quit once (the exit sequence saves the settings
+// and ends every loop), then only the wait, without SDL.
+bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
+    if (!s->quitSent) {
+        s->quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
+    return false;
+}
+
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
+        if (Gone()) return WaitAfterLoss(s, ev, timeout);
         SDL_Event e;
         int got;
         if (timeout < 0) {
@@ -291,11 +390,13 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
 }
 
 void SetClipboard(Backend*, const std::string* text, const std::string*) {
+    if (Gone()) return;
     // The desktop gets the plain text; SDL has no way to offer Rich Text.
     sdl.SetClipboardText(text ? text->c_str() : "");
 }
 
 bool GetClipboardText(Backend*, std::string* text) {
+    if (Gone()) return false;
     if (!sdl.HasClipboardText()) return false;
     char* t = sdl.GetClipboardText();
     if (!t) return false;
@@ -305,6 +406,7 @@ bool GetClipboardText(Backend*, std::string* text) {
 }
 
 void SetTextInput(Backend*, bool on) {
+    if (Gone()) return;
     if (on)
         sdl.StartTextInput();
     else
@@ -312,23 +414,51 @@ void SetTextInput(Backend*, bool on) {
 }
 
 void SetFullscreen(Backend* b, bool on) {
+    if (Gone()) return;
     sdl.SetWindowFullscreen(Self(b)->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
 void SetTitle(Backend* b, const char* title) {
+    if (Gone()) return;
     sdl.SetWindowTitle(Self(b)->window, title ? title : "");
 }
 
-void Raise(Backend* b) { sdl.RaiseWindow(Self(b)->window); }
+// Raising alone leaves the keyboard where it was when no window manager
+// runs (or one that does not focus raised windows): the focus is asked for
+// as well.
+void Raise(Backend* b) {
+    if (Gone()) return;
+    Sdl* s = Self(b);
+    sdl.RaiseWindow(s->window);
+    if (s->shown) sdl.SetWindowInputFocus(s->window);
+}
+
+void DesktopPlace(Backend* b, int* x, int* y, int* scale) {
+    sdl.GetWindowPosition(Self(b)->window, x, y);
+    *scale = Self(b)->scale;
+}
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
+    if (Gone()) {
+        // Closing a dead connection would only meet the loss again; SDL's
+        // blocks stay reachable from SDL until the process ends.
+        delete s;
+        delete b;
+        return;
+    }
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
     sdl.QuitSubSystem(SDL_INIT_VIDEO);
     delete s;
     delete b;
+}
+
+// On X11 a lost server connection must not end the process from inside
+// SDL's Xlib calls (see x11_loss.h).
+void WatchDisplay(SDL_Window* window) {
+    if (void* display = SdlX11Display(window, sdl.GetWindowWMInfo)) PlatWatchXDisplay(display);
 }
 
 }  // namespace
@@ -355,7 +485,8 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->frameW = options.width;
     s->frameH = options.height;
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 s->frameW * s->scale, s->frameH * s->scale, SDL_WINDOW_RESIZABLE);
+                                 s->frameW * s->scale, s->frameH * s->scale,
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (s->window) {
         s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
         if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
@@ -367,6 +498,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         return nullptr;
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    WatchDisplay(s->window);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
@@ -377,6 +509,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->set_fullscreen = SetFullscreen;
     b->set_title = SetTitle;
     b->raise = Raise;
+    b->desktop_place = DesktopPlace;
     b->destroy = Destroy;
     return b;
 }

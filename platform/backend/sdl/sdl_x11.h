@@ -1,0 +1,9 @@
+// Internal to the SDL backend: the Xlib display under an SDL window. Kept
+// apart because SDL's window-manager header brings in the X11 headers,
+// whose macros (None, KeyPress, ...) clash with the backend's names.
+#pragma once
+#include <SDL.h>
+
+// The window's X Display*, or null when it is not on X11. `get_info` is
+// SDL_GetWindowWMInfo as loaded from the library.
+void* SdlX11Display(SDL_Window* window, void* get_info);

@@ -1,0 +1,57 @@
+// The out-of-memory stop of the platform (see memory.h).
+#include "platform/sys/memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+void (*g_handler)() = nullptr;
+std::atomic<bool> g_noted{false};
+bool g_handled = false;
+bool g_running = false;
+
+// Enough for a message box, its font and the settings file.
+constexpr size_t kReserveBytes = 4u << 20;
+std::atomic<void*> g_reserve{nullptr};
+
+// The first failure gives up the reserve and lets the allocation try again;
+// later ones throw as usual, to be caught at the message loop.
+void OnNewFailure() {
+    PlatNoteOutOfMemory();
+    if (void* reserve = g_reserve.exchange(nullptr)) {
+        std::free(reserve);
+        return;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void PlatSetOutOfMemoryHandler(void (*handler)()) { g_handler = handler; }
+
+void PlatInstallMemoryReserve() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    g_reserve.store(std::malloc(kReserveBytes));
+    std::set_new_handler(OnNewFailure);
+}
+
+void PlatNoteOutOfMemory() { g_noted.store(true); }
+
+bool PlatOutOfMemoryNoted() { return g_noted.load(); }
+
+void PlatHandleOutOfMemory() {
+    if (!g_noted.load() || g_handled || g_running) return;
+    g_running = true;
+    if (g_handler) g_handler();
+    g_running = false;
+    g_handled = true;
+}
+
+void PlatResetOutOfMemory() {
+    g_noted.store(false);
+    g_handled = false;
+}

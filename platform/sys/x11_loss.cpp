@@ -1,0 +1,59 @@
+// Noting a lost X connection instead of exiting (see x11_loss.h).
+#include "platform/sys/x11_loss.h"
+
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "platform/sys/dynlib.h"
+
+namespace {
+
+// Only these two calls are needed; libX11 is already loaded by whoever
+// holds the display, so this costs no loading of its own.
+struct XlibLossApi {
+    decltype(&::XSetIOErrorHandler) SetIOErrorHandler;
+    decltype(&::XSetIOErrorExitHandler) SetIOErrorExitHandler;
+};
+XlibLossApi xlib_loss;
+
+bool LoadCalls() {
+    static PlatLibrary library{"libX11.so.6", "libX11 (I/O error handlers)"};
+    const PlatLibrarySymbol calls[] = {
+        {PlatSlot(xlib_loss.SetIOErrorHandler), "XSetIOErrorHandler"},
+        {PlatSlot(xlib_loss.SetIOErrorExitHandler), "XSetIOErrorExitHandler"},
+    };
+    return PlatLoadLibrary(library, calls);
+}
+
+std::atomic<bool> g_lost{false};
+
+// Called by Xlib on the thread whose call found the connection broken. It
+// may be any thread and Xlib holds the display's lock: only note the loss
+// (one line for the user) and return.
+int OnIOError(Display*) {
+    if (!g_lost.exchange(true)) {
+        static const char kLine[] = "velmora: the connection to the X server was lost\n";
+        (void)!::write(2, kLine, sizeof kLine - 1);
+    }
+    return 0;
+}
+
+// Replaces the exit() that follows the handler: returning lets the Xlib
+// call that noticed the loss return to its caller.
+void OnIOErrorExit(Display*, void*) {}
+
+}  // namespace
+
+bool PlatWatchXDisplay(void* display) {
+    if (!display || !LoadCalls()) return false;
+    // The handler is process-wide (SDL may have set its own, which would
+    // exit); the exit handler is per display.
+    xlib_loss.SetIOErrorHandler(OnIOError);
+    xlib_loss.SetIOErrorExitHandler(static_cast<Display*>(display), OnIOErrorExit, nullptr);
+    return true;
+}
+
+bool PlatXServerLost() { return g_lost.load(); }

@@ -1,0 +1,82 @@
+#include "shell/shortcuts.h"
+
+#include <cstdlib>
+
+#include "app/appstate.h"
+#include "index/navigation.h"
+#include "shell/fontdialog.h"
+#include "view/textview.h"
+
+namespace {
+
+// The zoom keys: "+" with or without Shift (it is Shift+"=" on many
+// layouts) and the keypad's, "-" and "0" likewise.
+constexpr ACCEL kZoomKeys[] = {
+    {FVIRTKEY | FCONTROL, VK_OEM_PLUS, kCmdZoomIn},
+    {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, kCmdZoomIn},
+    {FVIRTKEY | FCONTROL, VK_ADD, kCmdZoomIn},
+    {FVIRTKEY | FCONTROL, VK_OEM_MINUS, kCmdZoomOut},
+    {FVIRTKEY | FCONTROL, VK_SUBTRACT, kCmdZoomOut},
+    {FVIRTKEY | FCONTROL, '0', kCmdZoomReset},
+    {FVIRTKEY | FCONTROL, VK_NUMPAD0, kCmdZoomReset},
+};
+constexpr int kZoomKeyCount = sizeof kZoomKeys / sizeof kZoomKeys[0];
+
+// What the page's wheel has turned short of a whole line or zoom step, in
+// 1/120 notches.
+int WheelRest = 0;
+int ZoomRest = 0;
+
+}  // namespace
+
+HACCEL CreateReaderAccelerators(HMENU goMenu) {
+    HACCEL fromMenu = CreateMenuAcceleratorTableW(goMenu);
+    const int labelled = CopyAcceleratorTableW(fromMenu, nullptr, 0);
+    ACCEL* entries =
+        static_cast<ACCEL*>(calloc(static_cast<size_t>(labelled + kZoomKeyCount), sizeof(ACCEL)));
+    if (!entries) return fromMenu;
+    CopyAcceleratorTableW(fromMenu, entries, labelled);
+    for (int i = 0; i < kZoomKeyCount; ++i) entries[labelled + i] = kZoomKeys[i];
+    HACCEL table = CreateAcceleratorTableW(entries, labelled + kZoomKeyCount);
+    free(entries);
+    if (!table) return fromMenu;
+    if (fromMenu) DestroyAcceleratorTable(fromMenu);
+    return table;
+}
+
+int ZoomText(int step) {
+    const int32_t size =
+        step == 0 ? kZoomResetSize : NextListedFontSize(AppState.font.FontSize, step);
+    if (size == AppState.font.FontSize) return 0;
+    AppState.font.FontSize = size;
+    if (AppState.view) SetViewFont(AppState.view, &AppState.font);
+    if (AppState.mainWindow) UpdateScrollBar(AppState.mainWindow);
+    return 1;
+}
+
+void OnMainWindowWheel(HWND window, WPARAM wParam) {
+    const int turn = GET_WHEEL_DELTA_WPARAM(wParam);
+    if (LOWORD(wParam) & MK_CONTROL) {
+        WheelRest = 0;
+        ZoomRest += turn;
+        while (ZoomRest >= WHEEL_DELTA) {
+            ZoomRest -= WHEEL_DELTA;
+            ZoomText(1);
+        }
+        while (ZoomRest <= -WHEEL_DELTA) {
+            ZoomRest += WHEEL_DELTA;
+            ZoomText(-1);
+        }
+        return;
+    }
+    ZoomRest = 0;
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    // A turn toward the reader scrolls toward the article's end.
+    const int units = WheelRest - turn * static_cast<int>(perNotch);
+    const int lines = units / WHEEL_DELTA;
+    WheelRest = units - lines * WHEEL_DELTA;
+    if (lines == 0 || !AppState.view) return;
+    ScrollRows(AppState.view, lines, 1, 1);
+    UpdateScrollBar(window);
+}

@@ -1,0 +1,128 @@
+// Running out of memory in the platform's own containers (a screen resized
+// beyond what the address space allows) ends the run the way a failed
+// AllocateOrQuit does: the message, then the exit sequence with the
+// settings saved; never "terminate called" and an abort.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/stop.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/sys/memory.h"
+#include "tests/app/app_fixture.h"
+
+namespace apptest {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // its shadow memory does not fit an address-space limit
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The address space in use now, in bytes (VmSize).
+rlim_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+using OutOfMemoryTest = AppTest;
+
+TEST_F(OutOfMemoryTest, AResizeBeyondTheAddressSpaceShowsTheMessageAndSaves) {
+    if (kSanitized) GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+    StoreFaceName();
+    PlatSetOutOfMemoryHandler(QuitForLackOfMemory);
+    PlatResetOutOfMemory();
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &before), 0);
+    Step([&] { Key(VK_RIGHT); });  // a position worth saving
+    Step([&] {
+        struct rlimit tight = before;
+        tight.rlim_cur = AddressSpaceInUse() + (256u << 20);
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        // 32767 x 32767 pixels need 4 GiB for the screen alone.
+        ScriptStep resize;
+        resize.kind = ScriptStep::Kind::Resize;
+        resize.value = 32767;
+        resize.value2 = 32767;
+        PlatHeadlessAddStepNext(resize);
+    });
+    afterExit = [&] { setrlimit(RLIMIT_AS, &before); };
+    EXPECT_EQ(Run(), 0);
+    setrlimit(RLIMIT_AS, &before);
+    PlatSetOutOfMemoryHandler(nullptr);
+    PlatResetOutOfMemory();
+
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, u"There is not enough memory, aborting");
+    EXPECT_EQ(messages[0].caption, u"Error");
+    EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_ICONHAND | MB_OK));
+    EXPECT_TRUE(HasValue(u"Lesson"));
+    EXPECT_NE(StoredNumber(u"Lesson"), 0u);
+}
+
+// The real program under `ulimit -v` at a few sizes, from too small to
+// start up to enough for everything but the resize: it always ends by
+// itself, with the settings saved once it had read them, and says why.
+TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
+    if (kSanitized) GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
+    char pattern[] = "/tmp/velmora-oom-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string script = dir + "/steps.txt", registry = dir + "/registry.reg";
+    std::ofstream(script) << "key RIGHT\nresize 32767 32767\nkey RIGHT\n";
+    const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    for (int megabytes : {9, 12, 16, 64, 512}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+        std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
+                                   "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
+                                   "\"FontName\"=\"DejaVu Sans\"\n";
+        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) +
+                                    "; VELMORA_REGISTRY='" + registry + "' XDG_RUNTIME_DIR='" +
+                                    dir + "' '" + program + "' --backend headless --script '" +
+                                    script + "' 2>&1";
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string output;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+        const int status = pclose(p);
+        ASSERT_TRUE(WIFEXITED(status)) << output;
+        EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
+        const int code = WEXITSTATUS(status);
+        if (code == 127) continue;  // too small even to load the C library
+        std::ifstream in(registry);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (code != 0) {
+            EXPECT_EQ(code, 1) << output;
+            EXPECT_NE(output.find("There is not enough memory, aborting"), std::string::npos)
+                << output;
+        }
+        // A run that ended well went through the exit sequence, which
+        // always writes Flags.
+        if (code == 0) {
+            EXPECT_NE(text.str().find("\"Flags\""), std::string::npos) << text.str();
+        }
+    }
+    std::string remove = "rm -rf '" + dir + "'";
+    EXPECT_EQ(system(remove.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace apptest
