@@ -20,12 +20,19 @@ HKEY OpenProductKeyForWriting() {
     return key;
 }
 
+HKEY g_batchKey = nullptr;  // the product key while a batch of writes is open
+
 int WriteSettingValue(LPCWSTR valueName, DWORD type, const void* data, DWORD size) {
+    if (g_batchKey)
+        return RegSetValueExW(g_batchKey, valueName, 0, type, static_cast<const BYTE*>(data),
+                              size) == ERROR_SUCCESS
+                   ? 1
+                   : 0;
     HKEY key = OpenProductKeyForWriting();
     if (!key) return 0;
     LONG rc = RegSetValueExW(key, valueName, 0, type, static_cast<const BYTE*>(data), size);
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS ? 1 : 0;
+    LONG saved = RegCloseKey(key);  // the value is saved as the key closes
+    return rc == ERROR_SUCCESS && saved == ERROR_SUCCESS ? 1 : 0;
 }
 
 // Reads a value of `keyPath` into a fresh block with `extra` zero bytes
@@ -66,6 +73,17 @@ BYTE* ReadSettingValue(LPCWSTR valueName, DWORD extra, DWORD* storedSize) {
 }
 
 }  // namespace
+
+void BeginSettingsBatch() {
+    if (!g_batchKey) g_batchKey = OpenProductKeyForWriting();
+}
+
+int EndSettingsBatch() {
+    if (!g_batchKey) return 1;
+    HKEY key = g_batchKey;
+    g_batchKey = nullptr;
+    return RegCloseKey(key) == ERROR_SUCCESS ? 1 : 0;
+}
 
 int32_t ReadRegistryNumber(LPCWSTR keyPath, LPCWSTR valueName, int32_t defaultValue) {
     DWORD size = 0;

@@ -25,6 +25,12 @@ int WriteSettingText(LPCWSTR valueName, LPCWSTR text);            // REG_SZ, ter
 int WriteSettingByteString(LPCWSTR valueName, const BYTE* text);  // REG_BINARY, the 0 included
 int WriteSettingBlob(LPCWSTR valueName, const void* bytes, DWORD size);  // REG_BINARY
 
+// Between these two, the writers share one open product key and their
+// values reach the disk together, in one durable rewrite, when the batch
+// ends. EndSettingsBatch: 1 = saved (or nothing to save), 0 = not.
+void BeginSettingsBatch();
+int EndSettingsBatch();
+
 // Readers on the product key. The blocks come from AllocateOrQuit and the
 // caller releases them with free().
 // Text with a terminating 0 unit added after the stored data; none when

@@ -1,6 +1,9 @@
 // What the settings save at exit costs: the exit sequence writes ten values
-// one after another (the eleventh, "Program Path", is written at start-up),
-// and every write is one durable, atomic rewrite of the whole file.
+// (the eleventh, "Program Path", is written at start-up) through one open
+// key, and closing it saves them in one durable, atomic rewrite of the
+// whole file (BM_SaveAtExit). BM_SaveAtExitKeyPerValue opens and closes the
+// key for every value: ten rewrites, what the exit cost before it shared
+// one key. Every round changes a value, as a run that moved around does.
 //
 // Peers in the same run, same file, same folder:
 //   OneDurableRewrite  - one temp file + fsync + rename + folder fsync of the
@@ -11,9 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -40,11 +45,20 @@ void UseFile() {
     PlatRegistryReset();
 }
 
-LONG Write(const char16_t* name, DWORD type, const void* data, DWORD size) {
+HKEY OpenProduct() {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr))
-        return 1;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    return key;
+}
+
+HKEY g_shared = nullptr;  // the key all writes go through, or null: one key per write
+
+LONG Write(const char16_t* name, DWORD type, const void* data, DWORD size) {
+    if (g_shared)
+        return RegSetValueExW(g_shared, name, 0, type, static_cast<const BYTE*>(data), size);
+    HKEY key = OpenProduct();
+    if (!key) return 1;
     LONG rc = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
     return rc;
@@ -52,8 +66,8 @@ LONG Write(const char16_t* name, DWORD type, const void* data, DWORD size) {
 
 LONG WriteNumber(const char16_t* name, DWORD value) { return Write(name, REG_DWORD, &value, 4); }
 
-// The exit sequence's writes, in its order.
-void SaveAtExit() {
+// The exit sequence's writes, in its order; `round` changes the position.
+void SaveAtExit(DWORD round) {
     static const char search[] = "abc*";
     static const char16_t face[] = u"Miriam Mono CLM";
     static const uint16_t bookmarks[] = {5, 9, 17, 0};
@@ -61,7 +75,7 @@ void SaveAtExit() {
     Write(u"FontName", REG_SZ, face, sizeof face);
     WriteNumber(u"FontSize", 16);
     WriteNumber(u"FontAsciiBase", 0x5D0);
-    WriteNumber(u"LastPosition", 42);
+    WriteNumber(u"LastPosition", round);
     WriteNumber(u"Flags", 0xD1140040);
     WriteNumber(u"PreviousLesson", 3);
     WriteNumber(u"PreviousPosition", 7);
@@ -73,7 +87,7 @@ void Prepare() {
     UseFile();
     const char16_t path[] = u"/usr/local/bin/velmora";
     Write(u"Program Path", REG_SZ, path, sizeof path);
-    SaveAtExit();
+    SaveAtExit(0);
 }
 
 std::string FileText() {
@@ -85,10 +99,35 @@ std::string FileText() {
 
 void BM_SaveAtExit(benchmark::State& state) {
     Prepare();
-    for (auto _ : state) SaveAtExit();
+    DWORD round = 0;
+    for (auto _ : state) {
+        g_shared = OpenProduct();
+        SaveAtExit(++round);
+        RegCloseKey(g_shared);
+        g_shared = nullptr;
+    }
     state.counters["file_bytes"] = static_cast<double>(FileText().size());
 }
 BENCHMARK(BM_SaveAtExit)->Unit(benchmark::kMillisecond);
+
+void BM_SaveAtExitKeyPerValue(benchmark::State& state) {
+    Prepare();
+    DWORD round = 0;
+    for (auto _ : state) {
+        // Every value changes, so each of the ten closes saves.
+        const DWORD r = ++round;
+        const char search[] = {'a', static_cast<char>('a' + r % 26), '*', 0};
+        const char16_t face[] = {u'M', static_cast<char16_t>(u'a' + r % 26), 0};
+        const uint16_t bookmarks[] = {static_cast<uint16_t>(r), 0};
+        Write(u"SearchString", REG_BINARY, search, sizeof search);
+        Write(u"FontName", REG_SZ, face, sizeof face);
+        for (const char16_t* name : {u"FontSize", u"FontAsciiBase", u"LastPosition", u"Flags",
+                                     u"PreviousLesson", u"PreviousPosition", u"Lesson"})
+            WriteNumber(name, r);
+        Write(u"Bookmarks", REG_BINARY, bookmarks, sizeof bookmarks);
+    }
+}
+BENCHMARK(BM_SaveAtExitKeyPerValue)->Unit(benchmark::kMillisecond);
 
 void BM_OneDurableRewrite(benchmark::State& state) {
     Prepare();
@@ -121,6 +160,36 @@ void BM_PlainRewrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond);
 
+// Keeps each run's time per iteration, by name, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto t = [&](const char* name) {
+        auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? 0.0 : it->second;
+    };
+    const double save = t("BM_SaveAtExit"), one = t("BM_OneDurableRewrite");
+    const double perValue = t("BM_SaveAtExitKeyPerValue");
+    if (save > 0 && one > 0)
+        std::printf(
+            "\nsave at exit / one durable rewrite:         %5.2fx  goal: about 1 (one "
+            "rewrite)\n",
+            save / one);
+    if (perValue > 0 && one > 0)
+        std::printf("a key per value (before) / one durable rewrite: %5.2fx\n", perValue / one);
+    benchmark::Shutdown();
+    return 0;
+}

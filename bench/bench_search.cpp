@@ -1,8 +1,11 @@
 // The search beside its peers, in one run:
 //   - a Search Again that finds nothing: the rest of the current article,
-//     the 55 other articles decompressed and scanned, and the current
-//     article again, against decompressing those 55 articles alone
-//     (goal: the search within 2x of the decompression);
+//     the 55 other articles (kept decoded after the first search) scanned,
+//     and the current article again, against matching over the 56 decoded
+//     texts alone (goal: within 1.5x of it), and beside decompressing the
+//     55 articles (what every search paid before the texts were kept);
+//   - matching over a volume ten times as large (ten copies of every
+//     decoded text, apart in memory) against the volume (goal: at most 11x);
 //   - the matching alone (MatchBackward over every record of the
 //     decompressed volume) against glibc's regexec with the equivalent
 //     pattern over the same records (goal: at least 5x faster).
@@ -11,8 +14,10 @@
 #include <benchmark/benchmark.h>
 #include <regex.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,26 @@ void BM_DecompressOtherArticles(benchmark::State& state) {
     }
 }
 
+// FindInText over decoded texts, `copies` times the volume.
+void MatchKept(benchmark::State& state, int copies) {
+    const Pattern& p = kPatterns[state.range(0)];
+    state.SetLabel(p.name);
+    const Volume& v = TheVolume();
+    std::vector<std::vector<uint8_t>> texts;
+    for (int c = 0; c < copies; ++c)
+        for (uint8_t* t : v.texts) texts.emplace_back(t, t + TextLength(t) + 3);
+    strcpy(reinterpret_cast<char*>(AppState.SearchString), p.stored);
+    for (auto _ : state) {
+        int found = 0;
+        int32_t m = 0;
+        for (const auto& t : texts) found += FindInText(t.data(), 0, &m) != 0;
+        if (found) state.SkipWithError("the pattern occurs in the volume");
+        benchmark::DoNotOptimize(found);
+    }
+}
+void BM_MatchKeptTexts(benchmark::State& state) { MatchKept(state, 1); }
+void BM_MatchKeptTexts10x(benchmark::State& state) { MatchKept(state, 10); }
+
 int AnswerOk(HWND, LPCWSTR, LPCWSTR, UINT) { return IDOK; }
 
 void BM_SearchAgainNotFound(benchmark::State& state) {
@@ -173,7 +198,46 @@ BENCHMARK(BM_MatchBackward)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Regexec)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecompressOtherArticles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchAgainNotFound)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchKeptTexts)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchKeptTexts10x)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration, by its full name, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto t = [&](const std::string& name) {
+        auto it = reporter.seconds.find(name);
+        return it == reporter.seconds.end() ? 0.0 : it->second;
+    };
+    std::printf("\n");
+    for (int i = 0; i < 2; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        const double again = t("BM_SearchAgainNotFound" + arg), kept = t("BM_MatchKeptTexts" + arg);
+        const double tenfold = t("BM_MatchKeptTexts10x" + arg);
+        if (again > 0 && kept > 0)
+            std::printf(
+                "%-9s Search Again not found / matching the decoded texts: %5.2fx  goal: "
+                "<= 1.5\n",
+                kPatterns[i].name, again / kept);
+        if (tenfold > 0 && kept > 0)
+            std::printf(
+                "%-9s matching a 10x volume / the volume:                  %5.2fx  goal: "
+                "<= 11\n",
+                kPatterns[i].name, tenfold / kept);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

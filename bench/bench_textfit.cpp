@@ -5,9 +5,16 @@
 //   build/bench/bench_textfit
 //
 // Compare the time per iteration of BM_FitLines and BM_PangoLayout.
+//
+// BM_FitOneParagraph fits a single paragraph of 1 K, 10 K and 100 K
+// characters line by line; the cost per character at 100 K is printed
+// beside the one at 1 K (goal: within 1.5x, a fit that is linear in the
+// paragraph's length).
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -168,6 +175,54 @@ void BM_PangoLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_PangoLayout)->Unit(benchmark::kMicrosecond);
 
+// One paragraph of state.range(0) characters: the paragraphs end to end.
+void BM_FitOneParagraph(benchmark::State& state) {
+    Context& c = Ctx();
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::u16string one;
+    while (one.size() < n)
+        for (const auto& p : Paragraphs()) one += p;
+    one.resize(n);
+    int lines = 0;
+    for (auto _ : state) {
+        lines = FitParagraph(c.dc, one);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = lines;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_FitOneParagraph)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Keeps each run's time per iteration, by its full name, for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // GetAdjustedRealTime is in the benchmark's unit (microseconds).
+    auto perChar = [&](int n) {
+        auto it = reporter.seconds.find("BM_FitOneParagraph/" + std::to_string(n));
+        return it == reporter.seconds.end() ? 0.0 : it->second * 1000.0 / n;
+    };
+    const double k1 = perChar(1000), k10 = perChar(10000), k100 = perChar(100000);
+    if (k1 > 0 && k100 > 0) {
+        std::printf(
+            "\nfitting one paragraph: %.1f, %.1f and %.1f ns per character at 1 K, 10 K "
+            "and 100 K\n",
+            k1, k10, k100);
+        std::printf("cost per character at 100 K / at 1 K: %.2fx  goal: <= 1.5\n", k100 / k1);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

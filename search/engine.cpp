@@ -16,6 +16,7 @@
 #include "calendar/thisweek.h"
 #include "content/book.h"
 #include "content/records.h"
+#include "content/textcache.h"
 #include "index/navigation.h"
 #include "search/search.h"
 
@@ -312,16 +313,22 @@ int SearchAgain(HWND owner) {
         const uint16_t n =
             static_cast<uint16_t>(inVolume ? (current - 1 + k) % kArticleCount + 1 : k);
         if (n == current) break;
-        ArticleText* text = LoadBookText(n, nullptr);
-        if (!text) continue;
-        const uint16_t r = FindInTextOf(text, TextLength(text), 0, &m, &failed);
+        // The decoded articles are kept: a search that finds nothing reads
+        // them all, every time.
+        uint32_t length = 0;
+        const ArticleText* kept = CachedBookText(n, &length, nullptr);
+        if (!kept) continue;
+        const uint16_t r = FindInTextOf(kept, length, 0, &m, &failed);
         if (!r) {
-            free(text);
             if (failed) return 0;
             continue;
         }
-        // The view takes the text in every case; one it cannot lay out is
-        // released by it and the search goes on.
+        // The view takes a copy of its own in every case; one it cannot lay
+        // out is released by it and the search goes on.
+        auto* text = static_cast<ArticleText*>(malloc(size_t{length} + kTextPadding));
+        if (!text) continue;
+        memcpy(text, kept, length);
+        memset(text + length, 0, kTextPadding);
         if (SetViewText(view, text, 1) != kViewOk) continue;
         MakeArticleCurrent(n, true);
         return ShowHit(view, r, m);

@@ -82,6 +82,8 @@ void SaveSettingsAndQuit() {
         bitmap = nullptr;
     }
     AppState.SearchString[sizeof AppState.SearchString - 1] = 0;  // at most 33 bytes go out
+    // The values below go out in one durable rewrite of the settings file.
+    BeginSettingsBatch();
     if (AppState.SearchString[0] != 0)
         WriteSettingByteString(u"SearchString", AppState.SearchString);
     if (AppState.font.FontName[0] != 0) WriteSettingText(u"FontName", AppState.font.FontName);
@@ -108,6 +110,7 @@ void SaveSettingsAndQuit() {
         WriteSettingBlob(u"Bookmarks", &empty, sizeof empty);
     }
     FreeBookmarks();
+    EndSettingsBatch();
 
     PostQuitMessage(0);
 }

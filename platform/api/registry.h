@@ -59,11 +59,19 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, 
 // the value gives ERROR_MORE_DATA with the needed size in *dataSize.
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                       LPDWORD dataSize);
-// Stores a value; the settings file is rewritten atomically and is on disk
-// when the call returns ERROR_SUCCESS. On failure nothing changes.
+// Stores a value. Set through an open key, it counts at once for every read
+// and is saved (the settings file rewritten atomically) when that key is
+// closed or flushed, or the program ends; RegCloseKey and RegFlushKey then
+// report a failed save. Set on HKEY_CURRENT_USER itself it is saved at once
+// and on disk when the call returns ERROR_SUCCESS. A value set to what it
+// already holds writes nothing.
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                     DWORD dataSize);
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // Deletes a key that has no sub keys (with its values).
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+// Saves the values set through open keys that still wait in memory, in
+// one durable rewrite of the file. Closing a key through which values were
+// set does the same.
+LONG RegFlushKey(HKEY key);
 LONG RegCloseKey(HKEY key);

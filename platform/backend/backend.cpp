@@ -90,6 +90,10 @@ bool MemoryGetClipboard(Backend*, std::string* text) {
     return true;
 }
 
+void PresentWhole(Backend* b, const PlatSurface& frame, const BackendRect*, int) {
+    b->present(b, frame);
+}
+
 void NoTextInput(Backend*, bool) {}
 void NoFullscreen(Backend*, bool) {}
 void NoTitle(Backend*, const char*) {}
@@ -107,6 +111,7 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b) return;
     if (!b->name) b->name = "unnamed";
     if (!b->present) b->present = NoPresent;
+    if (!b->present_rects) b->present_rects = PresentWhole;
     if (!b->wait_event) b->wait_event = SleepWait;
     if (!b->set_clipboard) b->set_clipboard = MemorySetClipboard;
     if (!b->get_clipboard_text) b->get_clipboard_text = MemoryGetClipboard;

@@ -47,6 +47,11 @@ struct BackendEvent {
     std::string text;
 };
 
+// A rectangle of the screen in pixels: x, y of its top-left corner.
+struct BackendRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 struct Backend {
     const char* name;
     void* impl;  // the backend's own state
@@ -56,6 +61,11 @@ struct Backend {
     // (or until the backend is detached), so a backend may keep a reference
     // to it instead of a copy.
     void (*present)(Backend* self, const PlatSurface& frame);
+    // The same frame with only `rects` (count of them, inside the frame)
+    // changed since the last present; the rest of the screen is as the
+    // last present left it. Null: the whole frame goes to present.
+    void (*present_rects)(Backend* self, const PlatSurface& frame, const BackendRect* rects,
+                          int count);
     // Waits up to timeout_ms (-1: forever) for an event; false on timeout.
     bool (*wait_event)(Backend* self, BackendEvent* ev, int timeout_ms);
     // The desktop clipboard: text as UTF-8; Rich Text as its bytes.

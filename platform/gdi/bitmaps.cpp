@@ -212,6 +212,7 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHand
     span(srcY, srcHeight, &st, &sh);
     const Box box = Intersect(WritableBox(*dst), ToSurface(*dst, dl, dt, dl + dw, dt + dh));
     if (box.Empty()) return TRUE;
+    dst->surface->MarkDrawn(box.x0, box.y0, box.x1, box.y1);
 
     // Read from a copy when both contexts share a surface, so overlapping
     // copies see the original pixels.
@@ -293,6 +294,7 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int heigh
     const Box box =
         Intersect(WritableBox(*dc), ToSurface(*dc, x, y, int64_t{x} + w, int64_t{y} + h));
     const int64_t ox = dc->OffsetX() + x, oy = dc->OffsetY() + y;
+    dc->surface->MarkDrawn(box.x0, box.y0, box.x1, box.y1);
     for (int64_t py = box.y0; py < box.y1; ++py) {
         const int64_t sy = (py - oy) * icon->colour.height / h;
         for (int64_t px = box.x0; px < box.x1; ++px) {

@@ -39,6 +39,14 @@ bool IsLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
 // the running widths of the last long run it measured with a copy of its
 // characters; a later run that lies inside it and whose characters still
 // compare equal is answered from the running widths.
+//
+// A fit compares only the characters its answer rests on (from the start
+// to one past the fit, and the run's last one), not the whole rest of the
+// run: fitting a paragraph line by line then costs time proportional to its
+// length, not to its square. The width of the whole run that comes with it
+// is the one measured for the same place; a caller that rewrites a run in
+// place behind the fit with other characters of the same count gets the old
+// width for it (a whole measure, MeasureRun, still compares every character).
 constexpr int kRunCacheMin = 16;
 constexpr int kRunCacheMax = 1 << 20;
 
@@ -47,8 +55,10 @@ struct CachedRange {
     int64_t base;            // width of the run before the range
 };
 
-bool FromRunCache(FontFace& face, const WCHAR* text, int count, CachedRange* hit) {
-    FontFace::RunCache& c = face.runCache;
+// Where [text, text + count) lies in the cached run: its offset, or false
+// when it does not lie inside it (or cuts a surrogate pair).
+bool LocateInRunCache(const FontFace& face, const WCHAR* text, int count, size_t* offset) {
+    const FontFace::RunCache& c = face.runCache;
     if (count < kRunCacheMin || c.chars.empty()) return false;
     const uintptr_t from = reinterpret_cast<uintptr_t>(text), origin = c.origin;
     const uintptr_t end = origin + c.chars.size() * sizeof(WCHAR);
@@ -61,10 +71,28 @@ bool FromRunCache(FontFace& face, const WCHAR* text, int count, CachedRange* hit
     if (off > 0 && IsHigh(c.chars[off - 1]) && IsLow(c.chars[off])) return false;
     if (last + 1 < c.chars.size() && IsHigh(c.chars[last]) && IsLow(c.chars[last + 1]))
         return false;
-    if (std::memcmp(text, c.chars.data() + off, static_cast<size_t>(count) * sizeof(WCHAR)) != 0)
-        return false;
+    *offset = off;
+    return true;
+}
+
+// True when `n` characters of text from `from` equal the cached ones.
+bool SameChars(const FontFace& face, size_t off, const WCHAR* text, int from, int n) {
+    return std::memcmp(text + from, face.runCache.chars.data() + off + from,
+                       static_cast<size_t>(n) * sizeof(WCHAR)) == 0;
+}
+
+void SetHit(const FontFace& face, size_t off, CachedRange* hit) {
+    const FontFace::RunCache& c = face.runCache;
     hit->running = c.running.data() + off;
     hit->base = off > 0 ? c.running[off - 1] : 0;
+}
+
+// The cached range for a whole measure: every character compared.
+bool FromRunCache(FontFace& face, const WCHAR* text, int count, CachedRange* hit) {
+    size_t off = 0;
+    if (!LocateInRunCache(face, text, count, &off) || !SameChars(face, off, text, 0, count))
+        return false;
+    SetHit(face, off, hit);
     return true;
 }
 
@@ -105,14 +133,41 @@ int64_t MeasureRun(FontFace& face, const WCHAR* text, int count, int* running) {
     return total;
 }
 
-int FitRun(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t* totalOut) {
-    CachedRange hit;
-    if (!Cached(face, text, count, &hit)) return FitDirect(face, text, count, maxExtent, totalOut);
-    if (totalOut) *totalOut = hit.running[count - 1] - hit.base;
-    // Running widths never decrease: the fit is where they pass the limit.
+namespace {
+
+// Running widths never decrease: the fit is where they pass the limit.
+int FitIn(const CachedRange& hit, int count, int maxExtent) {
     const int64_t limit = hit.base + maxExtent;
     return static_cast<int>(std::upper_bound(hit.running, hit.running + count, limit) -
                             hit.running);
+}
+
+// The fit from the cached run, comparing only what it rests on: the
+// characters up to one past the fit, and the last one.
+bool FitFromRunCache(FontFace& face, const WCHAR* text, int count, int maxExtent, int* fit,
+                     CachedRange* hit) {
+    size_t off = 0;
+    if (count < kRunCacheMin || face.runCache.chars.empty() ||
+        !LocateInRunCache(face, text, count, &off))
+        return false;
+    if (!SameChars(face, off, text, count - 1, 1)) return false;
+    SetHit(face, off, hit);
+    *fit = FitIn(*hit, count, maxExtent);
+    return SameChars(face, off, text, 0, std::min(count, *fit + 1));
+}
+
+}  // namespace
+
+int FitRun(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t* totalOut) {
+    CachedRange hit;
+    int fit = 0;
+    if (!FitFromRunCache(face, text, count, maxExtent, &fit, &hit)) {
+        if (!Cached(face, text, count, &hit))
+            return FitDirect(face, text, count, maxExtent, totalOut);
+        fit = FitIn(hit, count, maxExtent);
+    }
+    if (totalOut) *totalOut = hit.running[count - 1] - hit.base;
+    return fit;
 }
 
 }  // namespace gdi

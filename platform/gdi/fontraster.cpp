@@ -123,6 +123,7 @@ void BlitCoverage(PlatSurface& s, const Box& box, int64_t gx, int64_t gy, const 
     Box g{gx, gy, gx + img.width, gy + img.rows};
     Box b = Intersect(g, box);
     if (b.Empty() || !img.coverage) return;
+    s.MarkDrawn(b.x0, b.y0, b.x1, b.y1);
     const uint32_t* onWhite = InkOnWhite(pixel);
     for (int64_t y = b.y0; y < b.y1; ++y) {
         const uint8_t* row = img.coverage + (y - gy) * img.width + (b.x0 - gx);

@@ -92,6 +92,7 @@ Box WritableBox(const Dc& dc) {
 
 void FillBox(PlatSurface& s, const Box& b, uint32_t pixel) {
     if (b.Empty()) return;
+    s.MarkDrawn(b.x0, b.y0, b.x1, b.y1);
     if (g_drawObserver)
         g_drawObserver->filled(&s, static_cast<int>(b.x0), static_cast<int>(b.y0),
                                static_cast<int>(b.x1), static_cast<int>(b.y1));

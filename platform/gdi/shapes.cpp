@@ -216,6 +216,7 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
     if (!dc->surface) return TRUE;
     const Box b = Intersect(WritableBox(*dc),
                             ToSurface(*dc, rect->left, rect->top, rect->right, rect->bottom));
+    dc->surface->MarkDrawn(b.x0, b.y0, b.x1, b.y1);
     for (int64_t y = b.y0; y < b.y1; ++y)
         for (int64_t x = b.x0; x < b.x1; ++x) PixelAt(*dc->surface, x, y) ^= 0x00FFFFFF;
     return TRUE;
@@ -306,6 +307,7 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     if (!dc || !dc->surface) return CLR_INVALID;
     const Box b = Intersect(WritableBox(*dc), ToSurface(*dc, x, y, int64_t{x} + 1, int64_t{y} + 1));
     if (b.Empty()) return CLR_INVALID;
+    dc->surface->MarkDrawn(b.x0, b.y0, b.x1, b.y1);
     PixelAt(*dc->surface, b.x0, b.y0) = PlatPixelFromColorref(colour);
     return colour & 0xFFFFFF;
 }
@@ -339,6 +341,7 @@ BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
     case DSTINVERT: {
         const uint32_t mask = rop == DSTINVERT ? 0xFFFFFF : brush;
         if (rop == PATINVERT && !BrushFills(*dc)) return TRUE;
+        dc->surface->MarkDrawn(b.x0, b.y0, b.x1, b.y1);
         for (int64_t yy = b.y0; yy < b.y1; ++yy)
             for (int64_t xx = b.x0; xx < b.x1; ++xx) PixelAt(*dc->surface, xx, yy) ^= mask;
         return TRUE;

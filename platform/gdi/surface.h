@@ -57,6 +57,10 @@ struct PlatSurface {
     int width = 0;
     int height = 0;
     PlatPixels pixels;
+    // The bounding box of the pixels written since the compositor last
+    // took it (TakeDrawn); empty when none were. GDI marks what it draws, so
+    // a present shows only what changed.
+    RECT drawn{};
 
     // Without the memory for the new size the surface becomes empty (0 x 0)
     // and the failure is noted: it is never left with fewer pixels than
@@ -70,12 +74,33 @@ struct PlatSurface {
         }
         width = nw;
         height = nh;
+        MarkDrawn(0, 0, width, height);
     }
     // n pixels, all `fill`; false (pixels unchanged) without the memory.
     bool Fill(size_t n, uint32_t fill) {
         if (!PlatTryResize(pixels, n)) return false;
         PlatFillPixels(pixels.data(), n, fill);
+        MarkDrawn(0, 0, width, height);
         return true;
+    }
+    // Adds [x0, x1) x [y0, y1) (already clipped to the surface) to `drawn`.
+    void MarkDrawn(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        if (x0 >= x1 || y0 >= y1) return;
+        if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
+            drawn = RECT{static_cast<LONG>(x0), static_cast<LONG>(y0), static_cast<LONG>(x1),
+                         static_cast<LONG>(y1)};
+            return;
+        }
+        if (x0 < drawn.left) drawn.left = static_cast<LONG>(x0);
+        if (y0 < drawn.top) drawn.top = static_cast<LONG>(y0);
+        if (x1 > drawn.right) drawn.right = static_cast<LONG>(x1);
+        if (y1 > drawn.bottom) drawn.bottom = static_cast<LONG>(y1);
+    }
+    // `drawn`, emptied.
+    RECT TakeDrawn() {
+        RECT r = drawn;
+        drawn = RECT{};
+        return r;
     }
     // Sets the size and drops the pixels (their memory is kept): for a
     // surface that is filled whole before it is next read.
@@ -83,6 +108,7 @@ struct PlatSurface {
         width = w < 0 ? 0 : w;
         height = h < 0 ? 0 : h;
         pixels.clear();
+        MarkDrawn(0, 0, width, height);
     }
     bool SameAs(const PlatSurface& other) const {
         return width == other.width && height == other.height && pixels == other.pixels;

@@ -1,9 +1,16 @@
 // The settings store: HKEY_CURRENT_USER in one text file in the .reg export
 // style. The whole tree is held in memory; it is read when first used and
 // read again whenever the file on disk changes (another copy wrote it, the
-// user edited it). Every change rewrites the whole file atomically: a
+// user edited it). Every save rewrites the whole file atomically: a
 // temporary file in the same folder, fsync, rename over the old file, fsync
 // of the folder. A reader therefore always sees a complete old or new file.
+//
+// Values set through an open key are saved lazily: they wait in memory
+// (and count for every read) until that key is closed or flushed
+// (RegFlushKey), or the program ends, and then all that wait go out in one
+// save. A run of settings written through one key costs one durable
+// rewrite instead of one each. A value set to what it holds writes nothing.
+// The keys, and values set on HKEY_CURRENT_USER itself, are saved at once.
 //
 // A damaged file never stops the program: lines that cannot be read are
 // skipped (the rest of the file still counts), the damage is reported once
@@ -23,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -67,6 +75,9 @@ struct Store {
     bool damaged = false;  // the file on disk has damage: keep it as .bad on the next write
     bool write_failure_reported = false;
     std::set<std::pair<std::string, long long>> reported;
+    // Changes not yet saved, in order; applied again on top of the file
+    // whenever it is read anew, so another copy's save does not drop them.
+    std::vector<std::function<void(RegTree&)>> pending;
 };
 
 Store& TheStore() {
@@ -79,6 +90,7 @@ struct KeyHandle {
     std::u16string folded;
     std::u16string path;  // with the letters of the stored key
     REGSAM access;
+    bool changed = false;  // values were set through it that may still wait to be saved
 };
 
 std::unordered_set<KeyHandle*>& LiveHandles() {
@@ -178,6 +190,7 @@ void Load(Store& store, const std::string& path) {
         store.damaged = true;
         Report(store, parsed);
     }
+    for (const auto& change : store.pending) change(store.tree);
 }
 
 // Makes the in-memory tree match the file that is on disk now.
@@ -236,6 +249,7 @@ bool SaveLocked(Store& store, int dirfd) {
     ::fsync(dirfd);
     store.stamp = StampOf(path);
     store.damaged = false;
+    store.pending.clear();  // the tree that went out held them
     return true;
 }
 
@@ -343,6 +357,29 @@ LONG SubKeyPath(HKEY key, LPCWSTR subKey, std::u16string* path) {
 
 std::u16string NameOf(LPCWSTR name) { return name ? std::u16string(name) : std::u16string(); }
 
+// Saves the changes that wait, on top of the file as it is on disk now.
+LONG SavePending() {
+    if (TheStore().pending.empty()) return ERROR_SUCCESS;
+    return Modify([](RegTree&, bool* save) {
+        *save = !TheStore().pending.empty();  // Current() has applied them
+        return ERROR_SUCCESS;
+    });
+}
+
+// Changes that still wait when the program ends are saved then.
+void SavePendingAtExit() { SavePending(); }
+
+void AddPending(std::function<void(RegTree&)> change) {
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        std::atexit(SavePendingAtExit);
+    }
+    Store& store = Current();
+    change(store.tree);
+    store.pending.push_back(std::move(change));
+}
+
 }  // namespace
 
 std::string PlatRegistryPath() {
@@ -357,6 +394,7 @@ std::string PlatRegistryPath() {
 
 void PlatRegistryReset() {
     Store& store = TheStore();
+    store.pending.clear();
     store.loaded = false;
     store.tree = RegTree();
     store.damaged = false;
@@ -434,18 +472,37 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
     for (char16_t c : name)
         if (c < 0x20 && c != u'\t') return ERROR_INVALID_PARAMETER;  // the file could not carry it
     std::string bytes(reinterpret_cast<const char*>(data), dataSize);
-    return Modify([&](RegTree& tree, bool* save) {
+    if (const RegKey* now = Current().tree.Find(folded)) {
+        const RegValue* value = now->FindValue(RegFold(name));
+        if (value && value->type == type && value->data == bytes) {
+            // Nothing to write for it; but closing this key still tries to
+            // save what waits (it may be this value, from a failed save).
+            if (key != HKEY_CURRENT_USER && !TheStore().pending.empty())
+                reinterpret_cast<KeyHandle*>(key)->changed = true;
+            return ERROR_SUCCESS;
+        }
+    }
+    // A key removed from the file since it was opened comes back: the
+    // program's settings are not lost because someone edited the file.
+    auto change = [folded, path, name, type, bytes](RegTree& tree) {
         RegKey* target = tree.FindMutable(folded);
-        // A key removed from the file since it was opened comes back: the
-        // program's settings are not lost because someone edited the file.
         if (!target) {
             tree.Create(path);
             target = tree.FindMutable(folded);
         }
-        target->SetValue(name, type, std::move(bytes));
-        *save = true;
-        return ERROR_SUCCESS;
-    });
+        target->SetValue(name, type, bytes);
+    };
+    if (key == HKEY_CURRENT_USER) {
+        // No handle to close: saved at once.
+        return Modify([&](RegTree& tree, bool* save) {
+            change(tree);
+            *save = true;
+            return ERROR_SUCCESS;
+        });
+    }
+    AddPending(change);
+    reinterpret_cast<KeyHandle*>(key)->changed = true;
+    return ERROR_SUCCESS;
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
@@ -479,10 +536,23 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     });
 }
 
+LONG RegFlushKey(HKEY key) {
+    std::u16string folded;
+    REGSAM access;
+    if (!HandlePath(key, &folded, &access)) return ERROR_INVALID_HANDLE;
+    LONG rc = SavePending();
+    if (rc == ERROR_SUCCESS && key != HKEY_CURRENT_USER)
+        reinterpret_cast<KeyHandle*>(key)->changed = false;
+    return rc;
+}
+
 LONG RegCloseKey(HKEY key) {
     if (key == HKEY_CURRENT_USER) return ERROR_SUCCESS;
     auto* handle = reinterpret_cast<KeyHandle*>(key);
     if (!LiveHandles().erase(handle)) return ERROR_INVALID_HANDLE;
+    // What was set through the key is saved as it closes; on failure the
+    // changes still wait (the next close, flush or the exit tries again).
+    bool changed = handle->changed;
     delete handle;
-    return ERROR_SUCCESS;
+    return changed ? SavePending() : ERROR_SUCCESS;
 }

@@ -12,6 +12,7 @@
 #include "platform/api/user.h"
 #include "platform/sys/sys.h"
 #include "platform/sys/uithread.h"
+#include "platform/sys/wake.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void OnSignal(int number) {
     g_last = number;
     sig_atomic_t seen = g_signals;
     g_signals = seen + 1;
+    PlatWakeLoop();  // the loop serves the flag now, not at its next idle poll
     if (seen == 1) {
         signal(SIGALRM, OnAlarm);
         alarm(kSaveBoundSeconds);

@@ -10,7 +10,7 @@
 namespace wm {
 namespace {
 
-PlatSurface g_screen;                         // its pixels are composed afresh for every present
+PlatSurface g_screen;                         // composed where windows changed, for every present
 int g_startWidth = 480, g_startHeight = 640;  // the screen size the run began with
 
 }  // namespace
@@ -35,31 +35,105 @@ void SetScreenSize(int width, int height) {
     }
 }
 
+namespace {
+
+// A visible top-level window as the last frame showed it.
+struct Shown {
+    const Window* window;
+    RECT rect;
+};
+std::vector<Shown> g_shown;       // back to front
+std::vector<RECT> g_damage;       // screen rectangles to compose again
+constexpr size_t kMaxDamage = 8;  // beyond this, their bounding box
+
+void AddDamage(RECT r) {
+    RECT screen{0, 0, g_screen.width, g_screen.height};
+    if (!IntersectRect(&r, &r, &screen)) return;
+    for (RECT& d : g_damage) {
+        RECT both;
+        if (IntersectRect(&both, &d, &r)) {
+            UnionRect(&d, &d, &r);
+            return;
+        }
+    }
+    g_damage.push_back(r);
+}
+
+// What changed since the last frame: windows that moved, appeared, went or
+// changed places in the stack (their old and new places), and what was
+// drawn into each window's surface.
+void CollectDamage() {
+    std::vector<Shown> now;
+    for (Window* w : ZOrder()) {
+        if (!w->surface) continue;
+        RECT drawn = w->surface->TakeDrawn();
+        if (!(w->style & WS_VISIBLE)) continue;
+        now.push_back(Shown{w, w->rect});
+        OffsetRect(&drawn, w->rect.left, w->rect.top);
+        AddDamage(drawn);
+    }
+    for (size_t i = 0; i < std::max(now.size(), g_shown.size()); ++i) {
+        const Shown* a = i < g_shown.size() ? &g_shown[i] : nullptr;
+        const Shown* b = i < now.size() ? &now[i] : nullptr;
+        if (a && b && a->window == b->window && EqualRect(&a->rect, &b->rect)) continue;
+        if (a) AddDamage(a->rect);
+        if (b) AddDamage(b->rect);
+    }
+    g_shown = std::move(now);
+    if (g_damage.size() > kMaxDamage) {
+        RECT all = g_damage[0];
+        for (const RECT& d : g_damage) UnionRect(&all, &all, &d);
+        g_damage.assign(1, all);
+    }
+}
+
+// Composes one screen rectangle: white, then the windows back to front.
+void ComposeRect(const RECT& r) {
+    const size_t width = static_cast<size_t>(r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y)
+        PlatFillPixels(&g_screen.pixels[static_cast<size_t>(y) * g_screen.width + r.left], width,
+                       0x00FFFFFFu);
+    for (const Shown& shown : g_shown) {
+        const PlatSurface& s = *shown.window->surface;
+        RECT part;
+        RECT at{shown.rect.left, shown.rect.top, shown.rect.left + s.width,
+                shown.rect.top + s.height};
+        if (!IntersectRect(&part, &at, &r)) continue;
+        const size_t n = static_cast<size_t>(part.right - part.left) * sizeof(uint32_t);
+        for (LONG y = part.top; y < part.bottom; ++y)
+            std::memcpy(
+                &g_screen.pixels[static_cast<size_t>(y) * g_screen.width + part.left],
+                &s.pixels[static_cast<size_t>(y - at.top) * s.width + (part.left - at.left)], n);
+    }
+}
+
+}  // namespace
+
 void ComposeAndPresent() {
     Backend* backend = BackendIfAny();
     if (!backend) return;
-    if (!g_screen.Fill(static_cast<size_t>(g_screen.width) * g_screen.height, 0x00FFFFFFu)) {
-        // No memory for a screen of this size: nothing is shown until the
-        // out-of-memory stop ends the run (its pixels stay empty).
-        g_screen.pixels.clear();
-        return;
-    }
-    for (Window* w : ZOrder()) {
-        if (!(w->style & WS_VISIBLE) || !w->surface) continue;
-        const PlatSurface& s = *w->surface;
-        int x0 = w->rect.left, y0 = w->rect.top;
-        for (int y = 0; y < s.height; ++y) {
-            int sy = y0 + y;
-            if (sy < 0 || sy >= g_screen.height) continue;
-            int from = std::max(0, -x0);
-            int to = std::min(s.width, g_screen.width - x0);
-            if (to <= from) continue;
-            std::memcpy(&g_screen.pixels[static_cast<size_t>(sy) * g_screen.width + x0 + from],
-                        &s.pixels[static_cast<size_t>(y) * s.width + from],
-                        static_cast<size_t>(to - from) * sizeof(uint32_t));
+    static Backend* presentedTo = nullptr;
+    const size_t area = static_cast<size_t>(g_screen.width) * g_screen.height;
+    if (g_screen.pixels.size() != area || backend != presentedTo) {
+        // A new screen size or backend: everything is composed again.
+        if (!PlatTryResize(g_screen.pixels, area)) {
+            // No memory for a screen of this size: nothing is shown until the
+            // out-of-memory stop ends the run (its pixels stay empty).
+            g_screen.pixels.clear();
+            return;
         }
+        presentedTo = backend;
+        g_shown.clear();
+        g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height});
     }
-    // The backend leaves out a frame like its last one.
-    backend->present(backend, g_screen);
+    CollectDamage();
+    if (g_damage.empty()) return;
+    std::vector<BackendRect> rects;
+    for (const RECT& d : g_damage) {
+        ComposeRect(d);
+        rects.push_back(BackendRect{d.left, d.top, d.right - d.left, d.bottom - d.top});
+    }
+    g_damage.clear();
+    backend->present_rects(backend, g_screen, rects.data(), static_cast<int>(rects.size()));
 }
 }  // namespace wm

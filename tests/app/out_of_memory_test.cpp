@@ -111,8 +111,13 @@ TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
         text << in.rdbuf();
         if (code != 0) {
             EXPECT_EQ(code, 1) << output;
-            EXPECT_NE(output.find("There is not enough memory, aborting"), std::string::npos)
-                << output;
+            // Either our own allocations ran out, or the loader could not map
+            // in a library the run needed (fontconfig is loaded on first
+            // use); both end with a message instead of an abort.
+            const bool said_why =
+                output.find("There is not enough memory, aborting") != std::string::npos ||
+                output.find("velmora: cannot load ") != std::string::npos;
+            EXPECT_TRUE(said_why) << output;
         }
         // A run that ended well went through the exit sequence, which
         // always writes Flags.

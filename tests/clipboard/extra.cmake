@@ -1,10 +1,11 @@
 # The desktop tests run this test program once more on a private X server.
-find_program(VELMORA_XVFB_RUN xvfb-run)
-if(VELMORA_XVFB_RUN)
+find_program(VELMORA_XVFB Xvfb)
+if(VELMORA_XVFB)
   add_test(NAME clipboard_desktop
-           COMMAND ${VELMORA_XVFB_RUN} -a $<TARGET_FILE:${VELMORA_TEST}> --gtest_filter=Desktop*)
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/on-xvfb $<TARGET_FILE:${VELMORA_TEST}>
+                   --gtest_filter=Desktop*)
   set_tests_properties(clipboard_desktop PROPERTIES
-      ENVIRONMENT "${VELMORA_TEST_ENV};VELMORA_TEST_X11=1" TIMEOUT 120)
+      ENVIRONMENT "${VELMORA_TEST_ENV};VELMORA_TEST_X11=1" TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
 # Mixed runs are stored by the book compiler's own bidi step (FriBidi).
 target_sources(${VELMORA_TEST} PRIVATE ${CMAKE_SOURCE_DIR}/tools/bookc/source.cpp

@@ -115,7 +115,7 @@ inline std::string CopiedRichText(uint16_t article) {
 
 // The copy as other programs on an X desktop get it, read with xclip. Runs
 // only as the test "clipboard_desktop", which starts this program once
-// more on a private X server (xvfb-run) and sets VELMORA_TEST_X11.
+// more on a private X server (scripts/on-xvfb) and sets VELMORA_TEST_X11.
 class DesktopClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {

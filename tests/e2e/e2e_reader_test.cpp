@@ -265,8 +265,11 @@ TEST_F(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
     }
     EXPECT_EQ(focused, window) << "the reader did not take the focus";
     // A key without choosing a window goes where the focus is: article 3.
+    // Wait for the page to change, so the end does not overtake the key.
+    const std::string shown = Screenshot(window, "focused");
     Capture("xdotool key Right");
-    std::this_thread::sleep_for(500ms);
+    for (int i = 0; i < 50 && Screenshot(window, "turned") == shown; ++i)
+        std::this_thread::sleep_for(100ms);
     Close(pid);
     kill(other, SIGTERM);
     waitpid(other, nullptr, 0);

@@ -147,6 +147,38 @@ TEST(Fonts, RepeatedMeasuresOfOneBufferFollowItsContent) {
     check("lone surrogate");
 }
 
+TEST(Fonts, FittingALongParagraphLineByLineFollowsItsContent) {
+    // The layout's pattern: the rest of one long paragraph, from each line's
+    // start; the fit compares only the characters it rests on, so the one
+    // just past the fit is changed in place between two calls.
+    Canvas c(8, 8);
+    ScopedFont f(c.dc, MakeFont(kPropFace, 18));
+    std::u16string text;
+    for (int i = 0; i < 600; ++i) text += (i % 5) ? u"\u05E9\u05DC " : u"WW ";
+    const int n = static_cast<int>(text.size());
+    std::vector<int> widths(static_cast<size_t>(n));
+    auto expectedFit = [&](int from, int max) {
+        // Partial widths take no cached answer.
+        GetTextExtentExPointW(c.dc, text.data() + from, n - from, 0, nullptr, widths.data(),
+                              nullptr);
+        int k = 0;
+        while (k < n - from && widths[static_cast<size_t>(k)] <= max) ++k;
+        return k;
+    };
+    for (int from = 0; from < n;) {
+        int fit = -1;
+        SIZE s{};
+        GetTextExtentExPointW(c.dc, text.data() + from, n - from, 200, &fit, nullptr, &s);
+        ASSERT_EQ(fit, expectedFit(from, 200)) << "from " << from;
+        if (from + fit < n) {
+            text[static_cast<size_t>(from + fit)] = u'i';  // narrow: may fit now
+            GetTextExtentExPointW(c.dc, text.data() + from, n - from, 200, &fit, nullptr, &s);
+            ASSERT_EQ(fit, expectedFit(from, 200)) << "rewritten at " << from;
+        }
+        from += std::max(fit, 1);
+    }
+}
+
 // Advances are read without loading outlines; they must be the ones a
 // light-hinted glyph load gives, pixel for pixel, or layouts would change.
 TEST(Fonts, AdvancesEqualLightHintedGlyphLoads) {

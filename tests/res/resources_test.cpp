@@ -31,4 +31,19 @@ TEST(Resources, FindsByTypeAndIdAndReadsInPlace) {
     EXPECT_EQ(FindResourceW(m, MAKEINTRESOURCEW(1001), RT_RCDATA), nullptr);
 }
 
+TEST(Resources, ALaterTableShadowsAndItsRemovalUncovers) {
+    const unsigned char shadow[] = {7, 7};
+    const ResourceEntry shadowing[] = {{10, 1001, shadow, sizeof shadow}, {0, 0, nullptr, 0}};
+    HMODULE m = GetModuleHandleW(nullptr);
+    PlatAddResourceTable(kTable);
+    ASSERT_EQ(LoadResource(m, FindResourceW(m, MAKEINTRESOURCEW(1001), RT_RCDATA)), kBytesA);
+    PlatAddResourceTable(shadowing);
+    EXPECT_EQ(LoadResource(m, FindResourceW(m, MAKEINTRESOURCEW(1001), RT_RCDATA)), shadow);
+    // Entries the new table does not have are still found in the old one.
+    EXPECT_EQ(LoadResource(m, FindResourceW(m, MAKEINTRESOURCEW(1001), RT_DIALOG)), kBytesB);
+    PlatRemoveResourceTable(shadowing);
+    EXPECT_EQ(LoadResource(m, FindResourceW(m, MAKEINTRESOURCEW(1001), RT_RCDATA)), kBytesA);
+    PlatRemoveResourceTable(kTable);
+}
+
 }  // namespace

@@ -68,9 +68,11 @@ protected:
                   ERROR_SUCCESS);
         return key;
     }
+    // Sets a value and saves it, as closing the key would.
     void SetDword(HKEY key, const char16_t* name, DWORD value) {
         ASSERT_EQ(RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
                   ERROR_SUCCESS);
+        ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
     }
     // The whole stored value, or "<missing>".
     static std::string Query(HKEY key, const char16_t* name, DWORD* type = nullptr) {
@@ -263,12 +265,15 @@ TEST_F(RegistryTest, AFailedWriteChangesNothing) {
     std::string temp = path_ + ".tmp." + std::to_string(::getpid());
     ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
     DWORD seven = 7;
-    EXPECT_NE(RegSetValueExW(key, u"Lesson", 0, REG_DWORD, reinterpret_cast<BYTE*>(&seven), 4),
+    EXPECT_EQ(RegSetValueExW(key, u"Lesson", 0, REG_DWORD, reinterpret_cast<BYTE*>(&seven), 4),
               ERROR_SUCCESS);
-    EXPECT_EQ(Query(key, u"Lesson"), std::string("\x05\x00\x00\x00", 4));
+    EXPECT_NE(RegFlushKey(key), ERROR_SUCCESS);
     EXPECT_EQ(ReadFile(path_), before);
+    // The value was not lost: it still counts and goes out with the next save.
+    EXPECT_EQ(Query(key, u"Lesson"), std::string("\x07\x00\x00\x00", 4));
     ::rmdir(temp.c_str());
-    RegCloseKey(key);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_NE(ReadFile(path_).find("\"Lesson\"=dword:00000007"), std::string::npos);
 
     // A folder that cannot be made (a file is in its place) is an error too.
     WriteFile(dir_ + "/plainfile", "x");
@@ -330,8 +335,8 @@ TEST_F(RegistryTest, ObstaclesAreReportedOnceAndNeverWaitedFor) {
                 return false;
             const LONG set = RegSetValueExW(key, u"A", 0, REG_BINARY,
                                             reinterpret_cast<const BYTE*>(big.data()), 6000);
-            RegCloseKey(key);
-            return set == ERROR_SUCCESS;
+            const LONG saved = RegCloseKey(key);  // the value is saved as the key closes
+            return set == ERROR_SUCCESS && saved == ERROR_SUCCESS;
         };
         testing::internal::CaptureStderr();
         EXPECT_FALSE(write());
@@ -570,6 +575,7 @@ TEST_F(RegistryTest, AnUnreadableFileIsKeptAsideBeforeItIsReplaced) {
         DWORD one = 1;
         if (RegSetValueExW(key, u"Flags", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4))
             ::_exit(5);
+        if (RegCloseKey(key)) ::_exit(6);
         ::_exit(0);
     }
     int status = 0;

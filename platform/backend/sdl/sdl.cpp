@@ -5,20 +5,34 @@
 // and full screen. The window stays hidden until the first frame, so a
 // second start that only hands over to the running copy shows nothing and
 // takes no focus. The only file of the program that includes SDL.
+//
+// Frames are presented through the window surface: SDL copies the changed
+// rectangles to the window (MIT-SHM images on X11). A renderer would upload
+// a texture per frame and, asking for an accelerated one, loads OpenGL and
+// on a machine without a GPU a software rasteriser: about 145 ms and 88 MB
+// before the first frame, for pixels we compose ourselves anyway.
+// VELMORA_RENDERER=software, =auto (an accelerated renderer when there is
+// one) or an SDL render driver's name chooses a renderer instead, as does
+// SDL's own SDL_RENDER_DRIVER.
 #include <SDL.h>
-
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/wake.h"
 #include "platform/sys/x11_loss.h"
 
 namespace {
@@ -29,26 +43,31 @@ namespace {
 // --print and --calendar. These are the calls the backend makes.
 struct SdlApi {
     decltype(&SDL_CreateRGBSurfaceWithFormat) CreateRGBSurfaceWithFormat;
+    decltype(&SDL_CreateRGBSurfaceWithFormatFrom) CreateRGBSurfaceWithFormatFrom;
     decltype(&SDL_CreateRenderer) CreateRenderer;
     decltype(&SDL_CreateTexture) CreateTexture;
     decltype(&SDL_CreateWindow) CreateWindow;
     decltype(&SDL_DestroyRenderer) DestroyRenderer;
     decltype(&SDL_DestroyTexture) DestroyTexture;
     decltype(&SDL_DestroyWindow) DestroyWindow;
+    decltype(&SDL_FillRect) FillRect;
     decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
     decltype(&SDL_GetModState) GetModState;
     decltype(&SDL_GetMouseState) GetMouseState;
     decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_GetWindowSurface) GetWindowSurface;
     decltype(&SDL_GetWindowPosition) GetWindowPosition;
     void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
     decltype(&SDL_HasClipboardText) HasClipboardText;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_PollEvent) PollEvent;
+    decltype(&SDL_PushEvent) PushEvent;
     decltype(&SDL_QuitSubSystem) QuitSubSystem;
     decltype(&SDL_RaiseWindow) RaiseWindow;
     decltype(&SDL_RenderClear) RenderClear;
+    decltype(&SDL_RegisterEvents) RegisterEvents;
     decltype(&SDL_RenderCopy) RenderCopy;
     decltype(&SDL_RenderPresent) RenderPresent;
     decltype(&SDL_SetClipboardText) SetClipboardText;
@@ -62,6 +81,9 @@ struct SdlApi {
     decltype(&SDL_StartTextInput) StartTextInput;
     decltype(&SDL_StopTextInput) StopTextInput;
     decltype(&SDL_UpdateTexture) UpdateTexture;
+    decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;
+    decltype(&SDL_UpperBlit) UpperBlit;
+    decltype(&SDL_UpperBlitScaled) UpperBlitScaled;
     decltype(&SDL_WaitEvent) WaitEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_free) free;
@@ -74,26 +96,31 @@ bool LoadSdl() {
     static PlatLibrary library{"libSDL2-2.0.so.0", "SDL2"};
     const PlatLibrarySymbol calls[] = {
         {PlatSlot(sdl.CreateRGBSurfaceWithFormat), "SDL_CreateRGBSurfaceWithFormat"},
+        {PlatSlot(sdl.CreateRGBSurfaceWithFormatFrom), "SDL_CreateRGBSurfaceWithFormatFrom"},
         {PlatSlot(sdl.CreateRenderer), "SDL_CreateRenderer"},
         {PlatSlot(sdl.CreateTexture), "SDL_CreateTexture"},
         {PlatSlot(sdl.CreateWindow), "SDL_CreateWindow"},
         {PlatSlot(sdl.DestroyRenderer), "SDL_DestroyRenderer"},
         {PlatSlot(sdl.DestroyTexture), "SDL_DestroyTexture"},
         {PlatSlot(sdl.DestroyWindow), "SDL_DestroyWindow"},
+        {PlatSlot(sdl.FillRect), "SDL_FillRect"},
         {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
         {PlatSlot(sdl.GetModState), "SDL_GetModState"},
         {PlatSlot(sdl.GetMouseState), "SDL_GetMouseState"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetWindowSurface), "SDL_GetWindowSurface"},
         {PlatSlot(sdl.GetWindowPosition), "SDL_GetWindowPosition"},
         {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
         {PlatSlot(sdl.HasClipboardText), "SDL_HasClipboardText"},
         {PlatSlot(sdl.InitSubSystem), "SDL_InitSubSystem"},
         {PlatSlot(sdl.PollEvent), "SDL_PollEvent"},
+        {PlatSlot(sdl.PushEvent), "SDL_PushEvent"},
         {PlatSlot(sdl.QuitSubSystem), "SDL_QuitSubSystem"},
         {PlatSlot(sdl.RaiseWindow), "SDL_RaiseWindow"},
         {PlatSlot(sdl.RenderClear), "SDL_RenderClear"},
+        {PlatSlot(sdl.RegisterEvents), "SDL_RegisterEvents"},
         {PlatSlot(sdl.RenderCopy), "SDL_RenderCopy"},
         {PlatSlot(sdl.RenderPresent), "SDL_RenderPresent"},
         {PlatSlot(sdl.SetClipboardText), "SDL_SetClipboardText"},
@@ -107,6 +134,9 @@ bool LoadSdl() {
         {PlatSlot(sdl.StartTextInput), "SDL_StartTextInput"},
         {PlatSlot(sdl.StopTextInput), "SDL_StopTextInput"},
         {PlatSlot(sdl.UpdateTexture), "SDL_UpdateTexture"},
+        {PlatSlot(sdl.UpdateWindowSurfaceRects), "SDL_UpdateWindowSurfaceRects"},
+        {PlatSlot(sdl.UpperBlit), "SDL_UpperBlit"},
+        {PlatSlot(sdl.UpperBlitScaled), "SDL_UpperBlitScaled"},
         {PlatSlot(sdl.WaitEvent), "SDL_WaitEvent"},
         {PlatSlot(sdl.WaitEventTimeout), "SDL_WaitEventTimeout"},
         {PlatSlot(sdl.free), "SDL_free"},
@@ -116,20 +146,67 @@ bool LoadSdl() {
 
 struct Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr;  // null: presenting through the window surface
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
     int frameW = 480, frameH = 640;
     int scale = 1;
     bool iconSet = false;
+    // The last frame presented; it stays valid until the next present.
+    const PlatSurface* last = nullptr;
+    int lastW = 0, lastH = 0;
+    // The window surface lost its pixels (resize, expose): the next present
+    // copies the whole frame.
+    bool wholeDue = true;
+    // The loop's wake descriptor is watched on a thread that turns each wake
+    // into an SDL event of type wakeType: SDL's wait ends, and the loop serves
+    // a signal at once. stopFds end that thread.
+    Uint32 wakeType = static_cast<Uint32>(-1);
+    int stopFds[2] = {-1, -1};
+    std::thread waker;
     bool shown = false;     // the window appears with the first frame
     bool quitSent = false;  // the X server went away and Quit went out
-    PlatSurface last;
 };
 
 // Once the X server is gone every SDL call would only fail (or spin inside
 // SDL): the backend stops making them and the program ends on its own.
 bool Gone() { return PlatXServerLost(); }
+
+void WatchWakes(Sdl* s, int wakeFd) {
+    for (;;) {
+        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {s->stopFds[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        char buf[64];
+        while (::read(wakeFd, buf, sizeof buf) > 0) {
+        }
+        SDL_Event e{};
+        e.type = s->wakeType;
+        if (!Gone()) sdl.PushEvent(&e);
+    }
+}
+
+void StartWaker(Sdl* s) {
+    int wakeFd = PlatLoopWakeFd();
+    if (wakeFd < 0) return;
+    s->wakeType = sdl.RegisterEvents(1);
+    if (s->wakeType == static_cast<Uint32>(-1)) return;
+    if (::pipe2(s->stopFds, O_CLOEXEC) != 0) return;
+    s->waker = std::thread(WatchWakes, s, wakeFd);
+}
+
+void StopWaker(Sdl* s) {
+    if (s->waker.joinable()) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(s->stopFds[1], &byte, 1);
+        s->waker.join();
+    }
+    for (int& fd : s->stopFds)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+}
 
 Sdl* Self(Backend* b) { return static_cast<Sdl*>(b->impl); }
 
@@ -225,18 +302,64 @@ void SetIcon(Sdl* s) {
     sdl.FreeSurface(icon);
 }
 
-void Draw(Sdl* s) {
-    const PlatSurface& f = s->last;
-    if (f.width <= 0 || f.height <= 0) return;
+// Copies `rects` of the frame to the window surface, scaled, and shows
+// them. The surface is SDL's (it may go away with a resize); the frame is
+// wrapped, not copied.
+void DrawToSurface(Sdl* s, const PlatSurface& f, const BackendRect* rects, int count) {
+    SDL_Surface* target = sdl.GetWindowSurface(s->window);
+    if (!target) return;
+    SDL_Surface* source =
+        sdl.CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(f.pixels.data()), f.width,
+                                           f.height, 32, f.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    BackendRect whole{0, 0, f.width, f.height};
+    if (s->wholeDue) {
+        // Beyond the frame (a window being resized) the screen is white.
+        sdl.FillRect(target, nullptr, 0xFFFFFFFFu);
+        rects = &whole;
+        count = 1;
+    }
+    std::vector<SDL_Rect> shown;
+    shown.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect from{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
+        SDL_Rect to{from.x * s->scale, from.y * s->scale, from.w * s->scale, from.h * s->scale};
+        if (s->scale == 1)
+            sdl.UpperBlit(source, &from, target, &to);
+        else
+            sdl.UpperBlitScaled(source, &from, target, &to);
+        shown.push_back(to);
+    }
+    sdl.FreeSurface(source);
+    if (s->wholeDue) {
+        shown.assign(1, SDL_Rect{0, 0, target->w, target->h});
+        s->wholeDue = false;
+    }
+    if (!shown.empty())
+        sdl.UpdateWindowSurfaceRects(s->window, shown.data(), static_cast<int>(shown.size()));
+}
+
+// Uploads `rects` of the frame into the streaming texture and draws it.
+void DrawWithRenderer(Sdl* s, const PlatSurface& f, const BackendRect* rects, int count) {
     if (!s->texture || s->textureW != f.width || s->textureH != f.height) {
         if (s->texture) sdl.DestroyTexture(s->texture);
         s->texture = sdl.CreateTexture(s->renderer, SDL_PIXELFORMAT_RGB888,
                                        SDL_TEXTUREACCESS_STREAMING, f.width, f.height);
         s->textureW = f.width;
         s->textureH = f.height;
+        s->wholeDue = true;
         if (!s->texture) return;
     }
-    sdl.UpdateTexture(s->texture, nullptr, f.pixels.data(), f.width * 4);
+    if (s->wholeDue) {
+        sdl.UpdateTexture(s->texture, nullptr, f.pixels.data(), f.width * 4);
+        s->wholeDue = false;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect r{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
+            const uint32_t* at = f.pixels.data() + static_cast<size_t>(r.y) * f.width + r.x;
+            sdl.UpdateTexture(s->texture, &r, at, f.width * 4);
+        }
+    }
     sdl.SetRenderDrawColor(s->renderer, 255, 255, 255, 255);
     sdl.RenderClear(s->renderer);
     SDL_Rect dst{0, 0, f.width * s->scale, f.height * s->scale};
@@ -244,18 +367,38 @@ void Draw(Sdl* s) {
     sdl.RenderPresent(s->renderer);
 }
 
-void Present(Backend* b, const PlatSurface& frame) {
+void Draw(Sdl* s, const BackendRect* rects, int count) {
+    if (!s->last) return;
+    const PlatSurface& f = *s->last;
+    if (f.width <= 0 || f.height <= 0 || f.pixels.size() < static_cast<size_t>(f.width) * f.height)
+        return;
+    if (count == 0 && !s->wholeDue) return;
+    if (s->renderer)
+        DrawWithRenderer(s, f, rects, count);
+    else
+        DrawToSurface(s, f, rects, count);
+}
+
+void PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* rects, int count) {
     Sdl* s = Self(b);
     if (Gone()) return;
     if (!s->iconSet) SetIcon(s);
     if (!s->shown) {
         s->shown = true;
         sdl.ShowWindow(s->window);
+        s->wholeDue = true;
     }
-    // An unchanged frame is not uploaded again.
-    if (s->last.SameAs(frame)) return;
-    s->last = frame;
-    Draw(s);
+    if (s->last != &frame || s->lastW != frame.width || s->lastH != frame.height)
+        s->wholeDue = true;
+    s->last = &frame;
+    s->lastW = frame.width;
+    s->lastH = frame.height;
+    Draw(s, rects, count);
+}
+
+void Present(Backend* b, const PlatSurface& frame) {
+    BackendRect whole{0, 0, frame.width, frame.height};
+    PresentRects(b, frame, &whole, 1);
 }
 
 int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
@@ -281,13 +424,15 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
             if (w < 16 || h < 16 || (w == s->frameW && h == s->frameH)) return false;
             s->frameW = w;
             s->frameH = h;
+            s->wholeDue = true;
             ev->type = BackendEventType::Resize;
             ev->width = w;
             ev->height = h;
             return true;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-            Draw(s);
+            s->wholeDue = true;
+            Draw(s, nullptr, 0);
             return false;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             ev->type = BackendEventType::FocusIn;
@@ -383,6 +528,7 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             got = left == 0 ? sdl.PollEvent(&e) : sdl.WaitEventTimeout(&e, left);
         }
         if (!got) return false;
+        if (e.type == s->wakeType) return false;  // the loop has something to serve
         *ev = BackendEvent{};
         if (Convert(s, e, ev)) return true;
         if (timeout >= 0 && static_cast<int>(sdl.GetTicks() - start) >= timeout) return false;
@@ -440,6 +586,7 @@ void DesktopPlace(Backend* b, int* x, int* y, int* scale) {
 
 void Destroy(Backend* b) {
     Sdl* s = Self(b);
+    StopWaker(s);
     if (Gone()) {
         // Closing a dead connection would only meet the loss again; SDL's
         // blocks stay reachable from SDL until the process ends.
@@ -455,6 +602,34 @@ void Destroy(Backend* b) {
     delete b;
 }
 
+// How frames reach the window: VELMORA_RENDERER, else SDL_RENDER_DRIVER
+// (SDL's own hint) asks for a renderer; without either, the window surface.
+bool StartPresenting(Sdl* s) {
+    const char* asked = std::getenv("VELMORA_RENDERER");
+    if (!asked || !*asked) {
+        const char* driver = std::getenv("SDL_RENDER_DRIVER");
+        asked = driver && *driver ? "driver" : "surface";
+    }
+    if (!std::strcmp(asked, "surface")) {
+        if (sdl.GetWindowSurface(s->window)) return true;
+        asked = "software";  // no framebuffer from this video driver
+    }
+    if (!std::strcmp(asked, "software")) {
+        s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!std::strcmp(asked, "auto") || !std::strcmp(asked, "driver")) {
+        s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
+        if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        sdl.SetHint(SDL_HINT_RENDER_DRIVER, asked);
+        s->renderer = sdl.CreateRenderer(s->window, -1, 0);
+        if (!s->renderer)
+            std::fprintf(stderr,
+                         "velmora: the renderer \"%s\" (VELMORA_RENDERER) is not available\n",
+                         asked);
+    }
+    return s->renderer != nullptr;
+}
+
 // On X11 a lost server connection must not end the process from inside
 // SDL's Xlib calls (see x11_loss.h).
 void WatchDisplay(SDL_Window* window) {
@@ -468,6 +643,10 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     // position); SDL must not turn them into a quit event.
     if (!LoadSdl()) return nullptr;
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface is SDL's own shared-memory image, not a texture on
+    // a renderer (which would load OpenGL); SDL_FRAMEBUFFER_ACCELERATION in
+    // the environment still decides otherwise.
+    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // Without a display SDL may settle on a driver that shows nothing (the
     // offscreen or dummy one): the program would then run unseen until it is
@@ -487,21 +666,22 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  s->frameW * s->scale, s->frameH * s->scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (s->window) {
-        s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_ACCELERATED);
-        if (!s->renderer) s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
+    if (s->window && !StartPresenting(s)) {
+        sdl.DestroyWindow(s->window);
+        s->window = nullptr;
     }
-    if (!s->window || !s->renderer) {
-        if (s->window) sdl.DestroyWindow(s->window);
+    if (!s->window) {
         delete s;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
+    StartWaker(s);
     WatchDisplay(s->window);
     auto* b = new Backend{};
     b->impl = s;
     b->present = Present;
+    b->present_rects = PresentRects;
     b->wait_event = WaitEvent;
     b->set_clipboard = SetClipboard;
     b->get_clipboard_text = GetClipboardText;
