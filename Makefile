@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: MIT
 # Velmora: the user's entry points. `make run` builds and starts the reader,
-# `make test` builds and runs every test. Both install missing Debian
-# packages first (scripts/deps).
+# `make test` builds and runs every test. Both, and the other developer
+# goals, install missing Debian packages first (scripts/deps); `make
+# install` never does: it builds with what is there, as a package build does.
 
 BUILD ?= build
 BUILD_SAN ?= build-san
@@ -9,19 +11,21 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-san fuzz monkey bench install clean book
+.PHONY: all deps build compile run test test-san fuzz monkey bench install deb clean book
 
 all: build
 
 deps:
 	@bash scripts/deps
 
-$(BUILD)/build.ninja: CMakeLists.txt | deps
+# The developer build links the C++ runtime in (a faster start); a
+# distribution's package leaves it shared.
+$(BUILD)/build.ninja: CMakeLists.txt
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) -DVELMORA_STATIC_RUNTIME=ON $(CMAKE_FLAGS)
 
-build: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+build: deps
+	$(MAKE) --no-print-directory compile
 
 run: build
 	./$(BUILD)/velmora $(ARGS)
@@ -58,8 +62,18 @@ book:
 	@bash scripts/deps tools/genbook/packages.txt
 	python3 tools/genbook/genbook.py $(OSHB)
 
-install: build
+# Builds and installs with the packages that are there; never apt-get.
+compile: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+install: compile
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package (debian/), built outside the tree's build/ and checked
+# with lintian; the .deb lands in $(DEB_OUT).
+DEB_OUT ?= build-deb
+deb: deps
+	bash scripts/deb $(DEB_OUT)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) build-fuzz

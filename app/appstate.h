@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program-wide state record and the values that live beside it.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/frame.h"
 
 #include "app/appstate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Pocket PC frame of the program's full-screen dialogs.
 #pragma once
 #include "platform/api/windows.h"

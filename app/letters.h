@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The letter code of the stored text and the letter bases of the fonts.
 // The articles store a Hebrew letter as one byte from kLetterCodeFirst
 // (alef) on, kLetterCount letters in alphabetical order with the final

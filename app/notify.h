@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notifications from the logic to whoever shows its state. A lower layer
 // announces what changed; the shell, on top, installs the handler that
 // brings its menus in step.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers of the resources, menu commands and dialog controls, read by
 // both the resource script (resources/ui/*.rc, through velmora_rc's
 // preprocessor) and the program. Plain #defines only, so that both
@@ -51,6 +52,7 @@
 #define IDS_HELP_HELP 349
 #define IDS_HELP_VERSION 350
 #define IDS_HELP_SETTINGS 351
+#define IDS_HELP_REPORT 352  // followed by " <address>." (VELMORA_BUG_URL)
 
 // Commands of the Go menu and the tool buttons.
 #define IDM_CHOOSE_ARTICLE 107

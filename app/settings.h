@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: typed reads and writes of the program's values in
 // the registry under HKEY_CURRENT_USER.
 #pragma once

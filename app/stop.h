@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stopping the program: the allocation whose failure ends the run, and the
 // once-only state of the exit sequence. The sequence itself belongs to the
 // shell, which installs it as the stop hook; lower layers only call

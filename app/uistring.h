@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts of the string resources, in the language of the interface
 // (FindResourceW picks the Hebrew or the English table).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shape of the volume every layer counts on: its articles are numbered
 // 1 to kArticleCount.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decompressing the whole volume: our decoder (bounds checked) beside
 // libmobi's PalmDoc decoder on the same streams, and memcpy of the same
 // output bytes as the limit. Prints the throughput ratios at the end, from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the settings save at exit costs: the exit sequence writes ten values
 // (the eleventh, "Program Path", is written at start-up) through one open
 // key, and closing it saves them in one durable, atomic rewrite of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search beside its peers, in one run:
 //   - a Search Again that finds nothing: the rest of the current article,
 //     the 55 other articles (kept decoded after the first search) scanned,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cold start of the reader to its first painted page in the headless
 // backend, beside starting a trivial program (/bin/true), in one run.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting 40 KB of Hebrew text into lines of 240 pixels: our measuring, one
 // fit per line as the reading view does it, beside Pango laying out the same
 // paragraphs at the same width with the same face and size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading view beside Pango and Cairo, in one run:
 //   - laying out the volume's largest article at 240 and 480 pixels
 //     (SetViewText) against Pango breaking the same paragraphs, in logical

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The window benchmark drives an X display itself (XTest for keys) and
 # starts the bare Xlib peer beside the reader.
 find_package(X11 REQUIRED)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window as a user sees it, beside two peers on the same display:
 // a bare Xlib program that maps a window and draws one rectangle
 // (peer_xlib) and `xterm -e less` of the same article's text.

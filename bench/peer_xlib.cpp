@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare peer of the window benchmark: an Xlib program that maps a
 // 480 x 640 white window and draws one black rectangle, and moves the
 // rectangle on every key press. It is the floor a desktop window can reach

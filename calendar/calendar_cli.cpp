@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calendar/calendar_cli.h"
 
 #include <cerrno>

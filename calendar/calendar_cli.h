@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `velmora --calendar YEAR`: the weekly readings of every Saturday of a
 // Gregorian year, one tab-separated line per Saturday.
 #pragma once

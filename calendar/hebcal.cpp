@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calendar/hebcal.h"
 
 #include "platform/api/windows.h"

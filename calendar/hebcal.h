@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hebrew and Gregorian calendar arithmetic over a running day count.
 // Pure integer arithmetic; the only platform call is LocalToday's clock read.
 #pragma once

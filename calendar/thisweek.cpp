@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calendar/thisweek.h"
 
 #include "platform/api/windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weekly Torah reading of a Sabbath, and the article of this week.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy and Append to ClipBoard: the article as UTF-16 lines, then either
 // plain text or a Rich Text document on the clipboard.
 #include "clipboard/export.h"

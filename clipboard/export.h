@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy and Append to ClipBoard: the current article on the clipboard, as
 // Rich Text (a Hebrew font table, right-to-left paragraphs, \u escapes)
 // when the display font has Unicode Hebrew letters (letter base above 256),

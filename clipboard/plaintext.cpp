@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain text of an article (see plaintext.h).
 #include "clipboard/plaintext.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain text of an article, in reading order: what `velmora --print`
 // writes and what other programs on the desktop get as the text form of a
 // Rich Text copy.

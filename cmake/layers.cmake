@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The logic folders form layers: a folder may include headers of its own
 # layer and of the layers below it, never of one above. calendar/ sits below
 # index/ because the index's navigation asks the calendar for this week's

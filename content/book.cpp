@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the volume's resources and decompressing them (see book.h).
 #include "content/book.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The volume's resources: finding an article or the index among the
 // program's resources and decompressing it into a new heap block.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display conversion of stored text: letter base, the "{" code, and the
 // turn into reading order for renderers that order right-to-left text by
 // themselves.

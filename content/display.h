@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display conversion: stored bytes (Hebrew letters as the letter code 0x61
 // to 0x7B) to the UTF-16 characters that are measured and drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PalmDoc decoder (see palmdoc.h).
 #include "content/palmdoc.h"
 

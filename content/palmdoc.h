@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PalmDoc stream decoder that UnCompress runs, kept free of the
 // platform so that the book compiler checks its output with the very same
 // code. Tokens, by their first byte b:

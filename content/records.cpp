@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record walker (see records.h for the layout).
 #include "content/records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record walker: the one place that knows how an article text is laid
 // out. The view, the search, the clipboard and the tests read records only
 // through ReadRecord.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cache of decoded articles (see textcache.h).
 #include "content/textcache.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoded articles kept for searching: a Search Again that finds nothing
 // reads every article, and decoding them each time was most of its cost.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The face cache file on arbitrary bytes, read as a start reads it: it
 // never crashes, and an entry it hands out names a file and a face index
 // that are usable as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph cache file on arbitrary bytes. The file ends with the CRC-32 of
 // the rest, which random bytes never match, so the input is taken as the
 // body and given its correct check: the decoder's reading of the strikes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays out arbitrary index texts and taps, folds, scrolls and resizes them:
 // no byte of an index may make the view read or write outside its blocks.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the record walker: any bytes, walked with their
 // length, and walked again through TextLength after the zero padding that
 // UnCompress adds. Every record must lie inside the text and move the walk

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file parser on arbitrary bytes: it never crashes, and what it
 // could read, written out again, reads back clean and unchanged.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless script reader on arbitrary text: it never throws or
 // crashes; an accepted script gives steps whose numbers are in range, and
 // a rejected one names its line and keeps no step.

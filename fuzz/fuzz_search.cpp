@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for the search: the first input byte gives the pattern
 // length (up to 33), then come the pattern and an article text, which is
 // searched from every record's start and from a start offset the input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running copy's side of the single-copy socket on arbitrary request
 // bytes, sent over a real connection as another process would: serving
 // never blocks or crashes, answers at most one reply, and posts nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer target for UnCompress: the first two bytes are D (big-endian),
 // the rest is the stream. The fast decoder must agree with the plain
 // reference decoder, and UnCompress must never touch memory outside its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays out and paints arbitrary article bytes at several page widths, with
 // a highlight, the banner, scrolling and link hit tests. The first bytes
 // choose the options; the rest is the text, padded as the decompressor pads

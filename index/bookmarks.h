@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bookmarks: whole articles, kept in the order in which they were added.
 // The list lives in AppState (bookmarks, bookmarkCount): an owned array of
 // article numbers; after TakeStoredBookmarks, AddBookmark or RemoveBookmark

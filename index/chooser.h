@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Choose Section dialog: the index, full screen with a scroll bar; a
 // tapped article closes it.
 #pragma once

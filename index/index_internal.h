@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to index/: what the files of the index view (the index text,
 // its layout, painting and input) share.
 #pragma once

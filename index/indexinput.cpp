@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input on the index: a tap opens an article or folds a group; scrolling
 // by rows.
 #include "index/index_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index from the keyboard: a marked row that the arrows move, Page Up
 // and Page Down a page of rows, Home and End the first and last row, Enter
 // opening the marked article or folding the marked group. The mark is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting the index: the shown rows from the top row down, each in its
 // style's font, with its fold or page icon.
 #include <cstdlib>

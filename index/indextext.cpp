@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index text: records read in place, the volume's index loaded, and
 // the bookmark group put in front of it.
 #include <cstdlib>

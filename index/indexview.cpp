@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index view: made for a rectangle and a font, an index text laid out
 // into lines, the shown part kept in range, its state saved and restored.
 // The text itself is read in indextext.cpp; painting and input are in

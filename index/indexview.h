@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index: the volume's table of contents as a foldable list of
 // right-aligned, indented lines, with the bookmarks as a group at its top.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "index/navigation.h"
 
 #include "app/appstate.h"

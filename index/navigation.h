@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving between articles and keeping the reading view in the main window:
 // creating it, resizing it, painting it, its scroll bar, taps on the page,
 // and the one-step history that the back link of an article offers.

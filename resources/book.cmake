@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The volume: tools/bookc compiles resources/book/*.txt into a resource
 # table (kBookResources) that is linked into velmora_resources.
 file(GLOB _book_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/book/*.txt)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resources the build generates, registered with the platform layer.
 #include "platform/res/restable.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The resource script: every resources/ui/*.rc (with the headers it
 # includes, app/resource_ids.h among them, whose numbers the program uses
 # too, and the bitmap sources in resources/bitmaps/) compiled by
@@ -17,9 +18,10 @@ add_custom_command(
   OUTPUT ${_ui_cpp}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND velmora_rc -o ${_ui_cpp} -t kUiResources -I ${CMAKE_CURRENT_SOURCE_DIR}/ui
-          -I ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps -I ${CMAKE_SOURCE_DIR} ${_ui_scripts}
+          -I ${CMAKE_CURRENT_SOURCE_DIR}/bitmaps -I ${CMAKE_SOURCE_DIR} -I ${CMAKE_BINARY_DIR}/generated
+          ${_ui_scripts}
   DEPENDS velmora_rc ${_ui_scripts} ${_ui_headers} ${_ui_images}
-          ${CMAKE_SOURCE_DIR}/app/resource_ids.h
+          ${CMAKE_SOURCE_DIR}/app/resource_ids.h ${CMAKE_BINARY_DIR}/generated/velmora_version.rc
   COMMENT "Compiling the resource script (resources/ui)"
   VERBATIM)
 # velmora_resources lives in the top directory, so the rule reaches it

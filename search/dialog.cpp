@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search dialog: an edit box for the search string and a picture of a
 // Hebrew keyboard (with "?" and "*" keys) whose keys type into it. What is
 // typed goes in before the caret, so the edit box holds it in reverse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pattern search: conversion of the typed text, backward matching with
 // the wildcards '?' and '*', the search of one article text and the search
 // over the whole volume with the display of its hit.

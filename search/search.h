@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Search over the whole volume and its dialog.
 //
 // The search string (AppState.SearchString) is held in the stored letter

@@ -1,19 +1,21 @@
+// SPDX-License-Identifier: MIT
 #include "shell/about.h"
 
-// The host is written here once; the link and the update address are made
-// from it. Both go over TLS.
-#define VELMORA_MAKER_HOST u"velmora.example.org"
+#include "velmora_version.h"
 
-const WCHAR kMakerHost[] = VELMORA_MAKER_HOST;
-const WCHAR kMakerSite[] = u"https://" VELMORA_MAKER_HOST u"/";
+// The home address is set once at configure time (VELMORA_HOME_URL, by
+// default https://velmora.example.org); the link and the update address
+// are made from it.
+const WCHAR kMakerHome[] = VELMORA_HOME_U;
+const WCHAR kMakerSite[] = VELMORA_HOME_U u"/";
 const WCHAR kProgramIdentity[] = u"Quillane/Velmora";
 
 HFONT AboutLinkFont;
 
 namespace {
 
-constexpr WCHAR kUpdateStart[] = u"https://" VELMORA_MAKER_HOST u"/cgi-bin/upgrade?p=arm/";
-constexpr WCHAR kUpdateVersion[] = u"&v=1.84a";
+constexpr WCHAR kUpdateStart[] = VELMORA_HOME_U u"/cgi-bin/upgrade?p=arm/";
+constexpr WCHAR kUpdateVersion[] = u"&v=" VELMORA_VERSION_U;
 constexpr int kUpdateAddressSize = 200;
 constexpr int kLinkTextSize = 100;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/app.h"
 
 #include <cstring>
@@ -158,7 +159,11 @@ HWND InitInstance(int showState) {
         HWND ancestor = nullptr;
         HWND foreground = GetForegroundWindow();
         for (HWND w = foreground; w; w = GetParent(w)) ancestor = w;
-        if (other == foreground) SendMessageW(other, WM_COMMAND, kCmdThisWeek, 0);
+        // A start that asks for this week (/today, the desktop entry's This
+        // Week action) gets it from the running copy even when that copy is
+        // behind another window; a plain start only brings it forward.
+        if (other == foreground || AppState.todayFlag)
+            SendMessageW(other, WM_COMMAND, kCmdThisWeek, 0);
         if (other != ancestor) SetForegroundWindow(other);
         return nullptr;
     }

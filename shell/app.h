@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the entry function, the single copy, the main window class and
 // window, the bar with the "Go" menu and the tool buttons, the message loop.
 #pragma once

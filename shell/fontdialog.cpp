@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/fontdialog.h"
 
 #include <cstdlib>

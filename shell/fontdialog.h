@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Choose Font dialog (dialog 105): the installed font families, a list
 // of sizes, the letter base and a sample in the chosen font. Its parameter
 // is the FontSettings record to edit; it ends with 1 (OK) or 2 (Cancel),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the interface language and applying it.
 #include "shell/language.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language of the menus, dialogs and messages: Hebrew or English.
 #pragma once
 #include "platform/api/windows.h"

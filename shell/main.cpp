@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The velmora program: the Linux command line around AppMain.
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "shell/app.h"
 #include "shell/language.h"
 #include "shell/print.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ std::string Usage() {
            Text(IDS_HELP_LANG,
                 u"the language of the menus and dialogs: he (Hebrew) or en (English)") +
            "\n"
-           "      --help             " +
+           "  -h, --help             " +
            Text(IDS_HELP_HELP, u"show this help and exit") +
            "\n"
            "      --version          " +
@@ -70,10 +72,16 @@ std::string Usage() {
            Text(IDS_HELP_SETTINGS,
                 u"Settings live in $XDG_CONFIG_HOME/velmora/registry.reg "
                 u"(VELMORA_REGISTRY overrides).") +
-           "\n";
+           "\n\n" + Text(IDS_HELP_REPORT, u"Report problems at") + " <" VELMORA_BUG_URL ">.\n";
 }
 
-const char kVersion[] = "velmora Version 1.84a\n";
+// The GNU form: name and version, copyright, licence, warranty.
+const char kVersion[] = "velmora " VELMORA_VERSION
+                        "\n"
+                        "Copyright (C) 2026 the Velmora developers\n"
+                        "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+                        "This is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // The value of printArticle that asks for every article.
 constexpr long kPrintAll = -1;

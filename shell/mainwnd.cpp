@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/mainwnd.h"
 
 #include "app/appstate.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window procedure, the command dispatcher and the two check marks
 // of the "Go" menu.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `velmora --print N` and `--print all`: articles as plain UTF-8 text in
 // reading order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the program's values at start-up and the exit sequence that
 // saves them.
 #pragma once

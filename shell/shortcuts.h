@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's keys and wheel beyond the main window's key table: the
 // accelerator table (every key the Go menu's labels name, and the zoom
 // keys), the text size steps and the wheel over the page.

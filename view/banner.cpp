@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heading banner: the article's heading and subtitle in red on yellow,
 // framed, over the bottom of the page after a search hit.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored font size as fonts can be made from it. The stored number is
 // the user's and is kept as it is (it is written back unchanged); only its
 // use is bounded, so that a hand-edited 0x7fffffff neither overflows the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading view's record, its fonts, the measuring of a run and the
 // layout of an article into lines.
 #include <algorithm>

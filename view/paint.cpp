@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting the page of the reading view: lines in the fonts and colours of
 // their styles, labels, rules, framed links and the highlighted search hit.
 #include "view/textview.h"

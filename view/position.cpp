@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving, resizing and ending the reading view, and finding the link under
 // a point.
 #include <cstdlib>

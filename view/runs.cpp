@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion and measuring helpers shared by the layout, the painting and
 // the banner.
 #include "app/letters.h"

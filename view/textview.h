@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading view: one record that owns the article being read, a cache of
 // fonts and the line table the layout computes for the page width and fonts.
 // Layout (SetViewText), painting (PaintPage), the heading banner and the

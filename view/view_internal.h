@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the files of the reading view: conversion through the
 // program-wide display buffer, the letter base around Hebrew runs, and
 // bounded scans of the held text.

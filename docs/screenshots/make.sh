@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Regenerates the pictures in docs/ from the current program, the headless
 # ones in both languages of the interface.
 #   docs/screenshots/make.sh [BUILD_DIR]     (default: build)

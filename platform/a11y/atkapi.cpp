@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading GLib, GObject, ATK and the AT-SPI bridge at run time (see atkapi.h).
 #include "platform/a11y/atkapi.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/a11y/: the calls of GLib, GObject, ATK and the
 // AT-SPI bridge that the accessibility bridge makes. The libraries are
 // opened with dlopen when a start finds an accessibility bus (see

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility bridge (see bridge.h): when it starts, how it is driven
 // and what it tells the bus as windows change.
 //

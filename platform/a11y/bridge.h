@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the accessibility bridge. It shows the
 // program's windows to assistive technologies (screen readers, magnifiers)
 // over the desktop's AT-SPI bus, as ATK objects registered through the

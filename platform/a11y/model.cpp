@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility tree over the window manager's records (see model.h).
 #include "platform/a11y/model.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the accessibility tree says about the program's windows: one node
 // for each top-level window and control, plus the parts that are not
 // windows of their own (the page a frame draws, the bar's buttons, the

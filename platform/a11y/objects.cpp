@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ATK objects for the nodes of the accessibility tree (see objects.h). Four
 // GObject types share one instance record: the application (no
 // interfaces), plain nodes (Component), top-level windows (Component and

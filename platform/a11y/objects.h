@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/a11y/: the ATK objects that stand for the nodes of
 // the tree (model.h), one per node for as long as its window lives, and
 // the events the bridge sends about them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What kind of window a window is, and the parts of windows that are not
 // windows of their own (see parts.h).
 #include "platform/a11y/parts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/a11y/: what kind of window a window is (by its
 // class and style), and the parts of windows that are not windows of their
 // own: the bars' buttons, menu entries, list items, the page a window draws

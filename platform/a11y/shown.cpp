@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text each top-level window shows (see shown.h).
 #include "platform/a11y/shown.h"
 

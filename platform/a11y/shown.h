@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text each top-level window shows, kept from the draw observer's
 // reports (see textlayer.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text a window shows (see textlayer.h).
 #include "platform/a11y/textlayer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text a window shows, kept from what was drawn on its surface: each
 // run of text with the cell it was drawn in. The program paints its pages
 // and lists itself, so this is the only place where the platform learns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard: an in-process store of formats mirrored to the desktop
 // (platform/sys/clipboard.cpp; behaviour in docs/clipboard.md), and the
 // local heap whose blocks are handed to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing and text services: drawing contexts, fonts, text measuring and
 // drawing, pens, brushes, rectangles, lines and bitmaps. Declared here from
 // what the program relies on; implemented over FreeType and fontconfig in

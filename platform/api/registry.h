@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: HKEY_CURRENT_USER kept in one text file in the .reg
 // export style (platform/sys/registry.cpp; the file is described in
 // docs/settings.md). Every call returns ERROR_SUCCESS or an error code.

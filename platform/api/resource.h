@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program resources, read in place from the tables linked into the program.
 #pragma once
 #include "platform/api/wintypes.h"

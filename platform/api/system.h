@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time, time zone, the program file and the system version
 // (platform/sys/system.cpp).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows, messages, dialogs, controls, menus, the command bar and the
 // Pocket PC shell services of the Windows-CE-like API. Declared here from
 // what the program relies on; the implementation is Velmora's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one header the program logic includes: the whole Windows-CE-like API.
 #pragma once
 #include "platform/api/clipboard.h"  // clipboard formats and calls

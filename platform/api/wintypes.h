@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic types, handles and helpers of the Windows-CE-like API that the
 // program logic is written against. Declared here from what the program
 // relies on; the implementation is Velmora's own (platform/).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of built-in backends and the working defaults for the slots a
 // backend leaves empty.
 #include "platform/backend/backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the narrow interface to the outside
 // world. A backend presents composed frames and delivers input; the window
 // manager (platform/user/) turns its events into window messages.
@@ -93,6 +94,9 @@ struct BackendOptions {
     // offscreen backend: the script's text when the caller has read it already
     const std::string* script_text = nullptr;
     const char* screenshot = nullptr;  // offscreen backend: PNG written when the script is done
+    // A backend that cannot start may put its reason here (the library's own
+    // error text); PlatStartBackend adds it to its message.
+    std::string* failure = nullptr;
 };
 
 // What a backend is for, kept in its row of the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing and starting a backend for the program's main() and the tests.
 #include "platform/backend/start.h"
 
@@ -50,9 +51,13 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         return false;
     }
     if (entry->check_options && !entry->check_options(options, error)) return false;
-    Backend* b = PlatCreateBackend(*entry, options);
+    std::string failure;
+    BackendOptions asked = options;
+    asked.failure = &failure;
+    Backend* b = PlatCreateBackend(*entry, asked);
     if (!b) {
         *error = "cannot start the " + chosen + " backend";
+        if (!failure.empty()) *error += ": " + failure;
         return false;
     }
     wm::SetScreenSize(options.width, options.height);

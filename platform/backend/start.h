@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the platform layer for the program's main() and the tests.
 //
 //   BackendOptions options;            // size, scale, script, screenshot

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bidirectional reordering of right-to-left lines (ReorderRtlLineW) with
 // GNU FriBidi, opened when a line is first reordered.
 //

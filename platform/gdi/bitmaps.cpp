@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmaps, block transfers, icons and strings from the program's
 // resources.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file of resolved faces (see facecache.h).
 //
 // Format, one record a line, fields separated by tabs (shown here as " | "):

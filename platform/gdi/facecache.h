@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/gdi: a small file of faces already resolved through
 // fontconfig, so that a start-up whose faces are all known opens them with
 // FreeType directly and never loads fontconfig's configuration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading fontconfig at run time (see fcapi.h).
 #include "platform/gdi/fcapi.h"
 

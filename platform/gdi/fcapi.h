@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/gdi: the fontconfig calls the font code makes, taken
 // from libfontconfig.so.1 when fonts are first matched or listed. A start
 // whose faces are all in the face cache (facecache.h) never loads the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GDI font entry points: creating fonts, their metrics, measuring and
 // the family list.
 #include "platform/gdi/fontengine.h"

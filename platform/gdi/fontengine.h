@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the font files of platform/gdi: the FreeType engine and its
 // face files, the result of a fontconfig match and the face record that
 // measuring and drawing share.

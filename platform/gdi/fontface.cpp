@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Faces: the FreeType engine, a face at one pixel size for a description
 // with its metrics, and the glyph images kept between runs (see
 // glyphcache.h). Glyph images come from FreeType's cache subsystem (FTC).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matching a family, weight and slant with fontconfig, and the list of
 // installed families.
 #include <map>

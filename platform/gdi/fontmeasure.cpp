@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measuring runs of text: widths, running widths and how much fits.
 #include "platform/gdi/fontengine.h"
 

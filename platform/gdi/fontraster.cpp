@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing runs of text: glyph coverage, kept per face while a budget
 // lasts, blended onto a surface.
 #include "platform/gdi/fontengine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/gdi: the objects behind GDI handles and the drawing
 // context record, shared by the files of this folder.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file of rendered glyph images (see glyphcache.h).
 //
 // Format (numbers are 32-bit little-endian unless said otherwise):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/gdi: glyph images rendered by earlier runs, so that a
 // start draws its first page from a file read instead of hinting and
 // rasterising every glyph on it again.

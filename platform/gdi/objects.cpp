@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GDI objects and drawing contexts: the handle table, stock objects,
 // SelectObject/DeleteObject/GetObjectW, colours and modes, memory contexts
 // and the surface contexts the window manager makes.

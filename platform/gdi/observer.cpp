@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draw observer (see observer.h).
 #include "platform/gdi/observer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: an observer of what is drawn on surfaces.
 // The accessibility bridge keeps a model of the text each window shows
 // (where a line of text was drawn and what it says) from these reports,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving a surface as an 8-bit RGB PNG with libpng.
 //
 // Screenshots are flat interface colours, which deflate well even at the

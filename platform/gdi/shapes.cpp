@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filled and outlined shapes, lines and single pixels. Every call works on
 // the part of its shape that lies in the context's writable box, so huge or
 // negative coordinates cost no more than the visible pixels.

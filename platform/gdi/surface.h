@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the 32-bit pixel surfaces that GDI draws
 // into, shared by the drawing services (gdi/), the window manager and
 // compositor (user/) and the backends (backend/). Not part of the API the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text drawing: ExtTextOutW, TextOutW and DrawTextW. Glyphs go left to
 // right in the order given (the stored text is already in screen order),
 // except for DrawTextW's right-to-left lines in reading order

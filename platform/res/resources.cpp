@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources linked into the program: FindResourceW and its companions
 // find entries of the registered tables and hand out the bytes in place.
 // An index from type and id to the entry is built on the first lookup after

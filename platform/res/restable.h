@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table format of resources linked into the program. The build's
 // generators (tools/bookc for the volume, tools/rc for dialogs, menus,
 // bitmaps and strings) write C++ sources that define arrays of these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard: an in-process store of formats whose blocks the clipboard
 // owns, mirrored to the desktop.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a library at run time (see dynlib.h).
 #include "platform/sys/dynlib.h"
 

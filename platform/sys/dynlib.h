@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: libraries that only some runs need
 // (SDL2 for the desktop backend, libX11 for the desktop clipboard,
 // fontconfig for fonts the face cache does not know yet) are opened with

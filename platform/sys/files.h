@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the file helpers that the settings store
 // and the caches of platform/gdi share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's language from the locale variables.
 #include "platform/sys/locale.h"
 

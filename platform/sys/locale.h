@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the desktop's language, from the locale
 // variables, for GetUserDefaultUILanguage and the tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The out-of-memory stop of the platform (see memory.h).
 #include "platform/sys/memory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: running out of memory.
 //
 // The program's own blocks come from malloc and are checked where they are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: HKEY_CURRENT_USER in one text file in the .reg export
 // style. The whole tree is held in memory; it is read when first used and
 // read again whenever the file on disk changes (another copy wrote it, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tree of the settings store and its .reg-style text form.
 //
 //     Windows Registry Editor Version 5.00

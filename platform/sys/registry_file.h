@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the settings store: the tree of keys and values and its text
 // form (the .reg export style). Pure functions, no files: the store
 // (registry.cpp) reads and writes, the fuzzer and the tests call these.

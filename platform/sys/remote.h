@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: windows of another copy of the program,
 // reached through a Unix socket in $XDG_RUNTIME_DIR (sys/single_copy.cpp).
 // The window manager (user/) calls these from FindWindowW,

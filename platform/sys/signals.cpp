@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGTERM, SIGHUP and SIGINT end the program the orderly way: the handler
 // only notes the signal; an idle source of the message loop then posts
 // 0x3FF to the main window, whose exit sequence saves the settings.

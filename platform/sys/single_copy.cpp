@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows of another copy of the program, reached through a Unix socket.
 //
 // One copy per settings file runs: two copies would each write their

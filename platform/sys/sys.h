@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: pieces of the system services that other
 // platform folders and the tests use.
 #pragma once

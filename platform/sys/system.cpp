@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time, time zone, the program file and the system version.
 #include "platform/api/system.h"
 

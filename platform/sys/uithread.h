@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: what the system services (sys/) ask of
 // the user-interface thread. The window manager (user/) provides these, so
 // sys/ needs no header of user/ and the two folders include each other in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop's wake pipe: a non-blocking pipe whose read end backends watch
 // and whose write end a signal handler may write.
 #include "platform/sys/wake.h"

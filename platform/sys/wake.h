@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: waking the message loop from a signal
 // handler or another thread. A backend that waits for its own events
 // watches the wake descriptor and ends its wait when it becomes readable,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Noting a lost X connection instead of exiting (see x11_loss.h).
 #include "platform/sys/x11_loss.h"
 

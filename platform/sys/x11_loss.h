@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: what happens when the X server goes away.
 //
 // libX11's default answer to a lost connection is exit() from inside the

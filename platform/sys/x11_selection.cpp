@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own owner of the X11 CLIPBOARD selection (see x11_selection.h).
 // Every X call happens on the selection thread, on a connection of its own;
 // the program's thread only swaps data under the mutex and waits for short

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the clipboard: our own owner of the X11 CLIPBOARD selection,
 // so that other programs can paste Rich Text (text/rtf) as well as UTF-8
 // and Latin-1 text, and what we copied outlives us under a clipboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bars: the Pocket PC menu bar along the bottom of the screen
 // (SHCreateMenuBar), the command bar at the top of a window (CommandBar_*),
 // their drop-down menu buttons, tool buttons with tooltips, the help

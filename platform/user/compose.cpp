@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composing the screen: the surfaces of the visible top-level windows,
 // back to front, make the frame the backend presents.
 #include <algorithm>

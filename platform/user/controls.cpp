@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Static controls (text, bitmap, icon) and buttons (push, default push,
 // check box, radio, group box, owner-drawn).
 #include <algorithm>

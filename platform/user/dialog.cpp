@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs: binary templates (DLGTEMPLATE and DLGTEMPLATEEX), dialog units,
 // the dialog window procedure and its keyboard handling, nested modal
 // loops, SHInitDialog's Pocket PC sizing and MessageBoxW.

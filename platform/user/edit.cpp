@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The edit control: single-line (with horizontal scrolling) and multi-line
 // (word-wrapped, vertical scrolling), left, centred or right aligned, with
 // caret, selection, typing from WM_CHAR, a length limit and the EM_*

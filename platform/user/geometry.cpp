@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window geometry: client and window rectangles, moving and sizing,
 // client/screen conversions, rectangle helpers and the system metrics.
 #include <algorithm>

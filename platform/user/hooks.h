@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: what the window manager (user/) offers
 // the backends and the tests, beyond what sys/ asks of it (uithread.h).
 #pragma once

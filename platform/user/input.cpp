@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input translation: backend events (pointer, keys, text, resizing,
 // closing) become the messages of the window they are meant for.
 #include "platform/backend/backend.h"

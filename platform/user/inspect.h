@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: read-only views of controls whose state
 // the API does not show (the bars' buttons, a message box's text), for the
 // accessibility bridge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard beyond single keys: the modifiers held with the key being
 // handled (GetKeyState, and bits of WM_KEYDOWN's lParam), accelerator
 // tables made from entries or from a menu's shortcut labels and their

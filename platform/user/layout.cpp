@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mirrored layout for right-to-left interfaces, and the window manager's
 // own words in the interface language.
 #include "platform/user/layout.h"

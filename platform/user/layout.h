@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the window manager: right-to-left (mirrored) layout and the
 // window manager's own texts in the interface language.
 #pragma once

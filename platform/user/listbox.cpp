@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The list box: sorted or unsorted strings, one selection, prefix search
 // ignoring case, notifications to the parent, scrolling by its window
 // scroll bar and by keys.

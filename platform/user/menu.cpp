@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: MENU resources, items with check marks and states, and the
 // drop-down popup that runs a menu modally (labels with their shortcut
 // column after 0x08 or a tab).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modal lock: while a modal dialog or message box runs, it alone (with
 // the windows it owns, such as its drop-down menus) takes input. Disabling
 // the owner is not enough: the menu bar and the tooltips are top-level

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window observer (see observer.h).
 #include "platform/user/observer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: an observer of the window manager. The
 // accessibility bridge follows windows through it (so that assistive
 // technologies hear of new windows, focus moves and changed texts) without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: backing surfaces of top-level windows, drawing contexts of
 // windows (GetDC, BeginPaint), update rectangles, the non-client parts of
 // the Pocket PC look (caption strip, "ok" button, borders, scroll bar) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue: posted and sent messages, WM_PAINT and WM_TIMER
 // generation, idle sources and the backend in use. Backend events become
 // messages in input.cpp; each frame is composed in compose.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/user: what the message queue (queue.cpp), input
 // translation (input.cpp) and the compositor (compose.cpp) ask of each
 // other.

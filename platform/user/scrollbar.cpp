@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window scroll bar of WS_VSCROLL windows: range and position, its
 // drawing, and the WM_VSCROLL requests its arrows, page areas and thumb
 // send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Pocket PC shell services: full screen, the input panel, settings
 // changes and the launcher that hands a web address to the desktop; plus
 // the text helpers of the window manager.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: resets of the window manager for the
 // headless backend and the tests.
 #pragma once

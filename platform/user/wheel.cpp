@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse wheel and the touchpad: a backend's turn becomes WM_MOUSEWHEEL
 // or WM_MOUSEHWHEEL for the window under the pointer, and the controls
 // scroll by lines, the desktop's number of lines a notch. Touchpads turn in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes, window creation and destruction, z-order, activation
 // and focus (window longs and text: windowprops.cpp; geometry:
 // geometry.cpp).

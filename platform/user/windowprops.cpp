@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window longs (style, procedure, user data) and window text.
 #include "platform/user/hooks.h"
 #include "platform/user/observer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to platform/user/: the window manager's records shared by its
 // files (windows, queue, painting, dialogs, controls, menus, bars).
 #pragma once

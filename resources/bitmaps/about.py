@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes about.pbm, the About box's picture: an open book seen from above,
 lines of text on both pages and a ribbon marker hanging from the spine.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes keyboard.pbm, the picture of the search dialog's Hebrew keyboard.
 
 154 x 95 pixels, one bit per pixel: three rows of nine 17 x 25 keys from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessibility tree over live windows in the headless backend: what a
 // screen reader is told of a dialog's controls, of a page a window draws
 // itself, of the bar's tool buttons and of a message box, and what the

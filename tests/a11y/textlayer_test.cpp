@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text a window shows, as a screen reader reads it: runs kept from
 // what was drawn and wiped by what was filled over them, and lines in
 // reading order (Hebrew lines from the right, each run reversed).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program in the headless backend with its own settings
 // file. A test queues steps; each step runs from an idle callback of the
 // message loop once the messages of the step before have been handled, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy and Append to ClipBoard in the running program: the commands of the
 // menu put the current article on the clipboard in the form the font asks
 // for, and the Reverse setting stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line: every mistake ends with exit code 2 and a
 // pointer to --help, before any window or settings file is touched.
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "velmora_version.h"
 
 namespace {
 
@@ -59,13 +63,55 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
 }
 
 TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
-    EXPECT_EQ(RunProgram("--help").code, 0);
+    // The help ends with where to report problems, in either language.
+    const struct {
+        const char* arguments;
+        std::string lastLine;
+    } helps[] = {{"--lang en --help", "Report problems at <" VELMORA_BUG_URL ">.\n"},
+                 {"--lang he --help", " <" VELMORA_BUG_URL ">.\n"}};
+    for (const auto& h : helps) {
+        const ProgramRun help = RunProgram(h.arguments);
+        EXPECT_EQ(help.code, 0);
+        ASSERT_GE(help.output.size(), h.lastLine.size()) << help.output;
+        EXPECT_EQ(help.output.substr(help.output.size() - h.lastLine.size()), h.lastLine)
+            << h.arguments;
+    }
+    // The GNU form: "NAME VERSION" first, then the copyright and the licence.
     const ProgramRun version = RunProgram("--version");
     EXPECT_EQ(version.code, 0);
-    EXPECT_NE(version.output.find("1.84a"), std::string::npos);
+    EXPECT_EQ(version.output.substr(0, version.output.find('\n')), "velmora " VELMORA_VERSION);
+    EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos) << version.output;
+    EXPECT_NE(version.output.find("\nLicense MIT"), std::string::npos) << version.output;
     const ProgramRun calendar = RunProgram("--calendar 2026");
     EXPECT_EQ(calendar.code, 0);
     EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
+}
+
+// The SDL backend that cannot start says SDL's own reason and still points
+// to the headless one: for a video driver SDL does not have, and for a
+// display nobody serves (SDL would settle on its offscreen driver, which is
+// refused; the reasons of the drivers that show windows are given instead,
+// or SDL's "No available video device" where it has no such fallback).
+TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
+    const struct {
+        const char* environment;
+        std::vector<std::string> saysOneOf;
+    } cases[] = {
+        {"DISPLAY=:0 SDL_VIDEODRIVER=velmora-no-such-driver", {"velmora-no-such-driver"}},
+        {"env -u SDL_VIDEODRIVER DISPLAY=:9999 WAYLAND_DISPLAY=velmora-no-such-display",
+         {"x11 not available", "No available video device"}},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram("--backend sdl", c.environment);
+        EXPECT_EQ(run.code, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot start the sdl backend: "), std::string::npos)
+            << run.output;
+        bool said = false;
+        for (const std::string& text : c.saysOneOf)
+            said |= run.output.find(text) != std::string::npos;
+        EXPECT_TRUE(said) << "SDL's own reason is missing: " << run.output;
+        EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
+    }
 }
 
 // The help follows the interface language: the locale, the stored choice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A FIFO where the program expects one of its files (the settings, the
 // face cache, the glyph cache) used to hang the start forever in open().
 // The start goes on without it, says so once, and ends normally.

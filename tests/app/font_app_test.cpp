@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Choose Font dialog, the About box and Check For Updates in the
 // running program: the reader taps families, sizes and radio buttons, the
 // record changes only on OK, the reading view takes the new font at once,
@@ -20,6 +21,7 @@
 #include "shell/about.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
+#include "velmora_version.h"
 #include "view/textview.h"
 
 namespace {
@@ -520,7 +522,7 @@ TEST_F(FontApp, AboutOpensFromTheMenuTheHelpKeyAndTheBarsHelpButton) {
         WCHAR title[64] = {};
         GetWindowTextW(d, title, 64);
         EXPECT_EQ(std::u16string(title), u"Velmora");
-        EXPECT_TRUE(HasStaticText(d, u"Version 1.84a"));
+        EXPECT_TRUE(HasStaticText(d, u"Version " VELMORA_VERSION_U));
         EXPECT_TRUE(HasStaticText(d, u"Copyright (C) 2026 the Velmora developers"));
         EXPECT_EQ(Text(d, kAboutLinkButton), std::u16string(kMakerSite));
         EXPECT_NE(AboutLinkFont, nullptr);
@@ -555,7 +557,7 @@ TEST_F(FontApp, TheLinkOpensTheSiteAndLeavesTheBoxOpen) {
     StoreFaceName();
     Open(kCmdAbout, [](HWND d) { TapControl(d, kAboutLinkButton); });
     Step([&opener] {
-        EXPECT_EQ(opener.Opened(), std::vector<std::string>{"https://velmora.example.org/"});
+        EXPECT_EQ(opener.Opened(), std::vector<std::string>{VELMORA_HOME "/"});
         HWND d = FrontDialog();
         ASSERT_NE(d, nullptr) << "the About box stays open";
         Press(d, IDOK);
@@ -569,10 +571,9 @@ TEST_F(FontApp, CheckForUpdatesOpensTheUpdatePage) {
     StoreFaceName();
     Step([this] { Command(kCmdCheckForUpdates); });
     Step([&opener] {
-        EXPECT_EQ(
-            opener.Opened(),
-            std::vector<std::string>{
-                "https://velmora.example.org/cgi-bin/upgrade?p=arm/Quillane/Velmora&v=1.84a"});
+        EXPECT_EQ(opener.Opened(),
+                  std::vector<std::string>{
+                      VELMORA_HOME "/cgi-bin/upgrade?p=arm/Quillane/Velmora&v=" VELMORA_VERSION});
         EXPECT_EQ(FrontDialog(), nullptr) << "nothing to answer";
     });
     Run();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's resources as the program reads them: the "Go" menu with its
 // shortcut texts, the menu-bar record, the bar's string and the pictures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph images kept between runs: a later start draws from the file the
 // same page pixel for pixel, really uses what the file holds, and a damaged
 // file is ignored and replaced.

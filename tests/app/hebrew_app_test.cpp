@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program in Hebrew: the Go menu, the tool tips and the messages come
 // from the Hebrew resources, and what it stores means the same in both
 // languages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Hebrew resources beside the English ones: every string, menu and
 // dialog exists in both languages (and nothing in one only), menus carry
 // the same commands and shortcut keys, and a Hebrew dialog is its English

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index and the bookmarks in the running program: the Choose Section
 // dialog over the volume's own index, and bookmarks kept across a restart.
 #include "app_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index dialog in full-screen mode while the screen changes under it,
 // while a second start asks for This Week, and while Choose Article comes
 // again: the dialog's view is released with the dialog (the sanitizer

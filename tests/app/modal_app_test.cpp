@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal dialog or message box holds the whole program: while it runs, the
 // bar, the page behind it and the keys take no part, so its answer acts on
 // the article it was asked about and no dialog opens twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving through the volume in the running program: Next and Previous,
 // links and the one-step back link, taps on the page, keys and the scroll
 // bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory in the platform's own containers (a screen resized
 // beyond what the address space allows) ends the run the way a failed
 // AllocateOrQuit does: the message, then the exit sequence with the

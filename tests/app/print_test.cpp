@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain text of an article, as --print writes it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a script can come from: a pipe (/dev/stdin, process substitution)
 // is read once and its steps run; a folder or a path that cannot be read
 // is an error that names it, never an empty run that exits 0.

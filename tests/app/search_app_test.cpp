@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search in the running program: the search dialog over the volume,
 // typed on its keyboard picture or the desktop keyboard, the hit shown with
 // the heading banner, "Not Found!", and Search Again after a restart.

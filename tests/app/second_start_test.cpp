@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A second start of the real program while this one runs: behind another
 // desktop window the running copy only comes forward with its article
 // unchanged; in front it opens This Week; under a dialog it does neither.

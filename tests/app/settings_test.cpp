@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store as the running program uses it: what a first run
 // starts with, what an exit writes, and the stored forms that matter.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of the running program: the main window and its bar, the "Go"
 // menu's check marks, the single copy and the ways the program ends.
 #include <signal.h>
@@ -249,6 +250,64 @@ TEST_F(ShellTest, ASecondCopyInThisProcessHandsOverAndEnds) {
     });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(second, 0);
+}
+
+// A second program started while the running copy is behind another window
+// brings it forward; only a start with /today (the desktop entry's This Week
+// action) also has it open this week's article.
+TEST_F(ShellTest, ASecondStartBehindAnotherWindowOpensThisWeekOnlyWithToday) {
+    const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    if (access(program.c_str(), X_OK) != 0) GTEST_SKIP() << "no program at " << program;
+    const struct {
+        const char* label;
+        bool thisWeek;
+    } cases[] = {{"without /today", false}, {"with /today", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        StoreFaceName();
+        StoreNumber(u"Lesson", 3);
+        StoreNumber(u"Flags", 0xD1140040u | kFlagExplicitArticle);
+        HWND front = nullptr;
+        pid_t child = 0;
+        int status = -1, turns = 0;
+        Step([&] {
+            front = CreateWindowExW(0, u"Static", u"in front", WS_POPUP | WS_VISIBLE, 0, 0, 100,
+                                    100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            ASSERT_NE(front, nullptr);
+            SetForegroundWindow(front);
+            ASSERT_NE(GetForegroundWindow(), MainWindow());
+            // "--backend headless" alone, or with /today after it.
+            char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--backend"),
+                            const_cast<char*>("headless"),
+                            c.thisWeek ? const_cast<char*>("/today") : nullptr, nullptr};
+            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        });
+        // The loop keeps turning (the running copy answers from it) until
+        // the second program has ended.
+        std::function<void()> wait = [&] {
+            if (child <= 0) return;
+            if (waitpid(child, &status, WNOHANG) == child) return;
+            if (++turns > 400) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the second program did not end";
+                return;
+            }
+            usleep(50000);
+            Step(wait);
+        };
+        Step(wait);
+        Step([&] {
+            EXPECT_EQ(GetForegroundWindow(), MainWindow()) << "the running copy came forward";
+            EXPECT_EQ((AppState.Flags & kFlagExplicitArticle) == 0, c.thisWeek)
+                << "This Week ran: " << ((AppState.Flags & kFlagExplicitArticle) == 0);
+            DestroyWindow(front);
+        });
+        EXPECT_EQ(Run(), 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 TEST_F(ShellTest, ASecondProgramFindsTheRunningOneAndEndsAtOnce) {

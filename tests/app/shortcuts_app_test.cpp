@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's keys and wheel as a desktop user meets them: every key the
 // Go menu's labels name does that item's command (the test reads the
 // labels, so a label without a working key fails), the common desktop keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a headless start loads: fontconfig only while the face cache does
 // not yet know the faces the first page needs, and libX11 never (only the
 // desktop clipboard of the SDL backend uses it). The dynamic loader's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stop of the program from below the shell: a failed allocation shows
 // its message and runs the installed stop hook, once per run, and without
 // a hook only reports and returns none.

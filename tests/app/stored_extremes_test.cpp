@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hand-edited numbers at the edge of their type: the page is still drawn
 // (the numbers are bounded where they are used), and what the user stored
 // is written back as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `velmora --calendar YEAR`: the listing of a year's Saturdays.
 #include <gtest/gtest.h>
 

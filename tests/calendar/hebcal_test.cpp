@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calendar arithmetic: fixed dates, year properties and round trips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Prints the weekly reading of every Saturday of the Gregorian years
 FIRST..LAST (and the Saturdays up to the next Hebrew year's first one) as
 computed by pyluach, for the diaspora and for Israel, one line each:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The weekly reading schedule and this week's article.
 #include <gtest/gtest.h>
 #include <unistd.h>

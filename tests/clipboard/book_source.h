@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book's articles in reading order, read from their sources
 // (resources/book/NNN.txt, UTF-8 in logical order): what a copy or
 // --print must give back, independent of the stored screen order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading what the clipboard holds, for the export tests here and the
 // program tests of tests/app.
 #pragma once

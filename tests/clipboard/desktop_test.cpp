@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard as other programs on an X desktop see it: the forms a copy
 // offers, Append onto what another program copied, and the hand-over to a
 // clipboard manager at exit. Runs only as the test "clipboard_desktop" on a

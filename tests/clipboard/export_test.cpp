@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copy and Append to ClipBoard: the wide text of an article, its Rich Text,
 // and what ends up on the clipboard in which form.
 #include "clipboard/export.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The desktop tests run this test program once more on a private X server.
 find_program(VELMORA_XVFB Xvfb)
 if(VELMORA_XVFB)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Latin words, numbers and punctuation inside a Hebrew run: stored in
 // screen order by the book compiler's bidi step, they come back in the
 // order they were written, in the text copy, the Rich Text and the plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the clipboard tests that read a copy as other programs do:
 // pandoc, xclip on a private X server, the book's sources.
 #pragma once

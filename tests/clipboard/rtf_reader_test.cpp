@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copied Rich Text read by a real Rich Text reader (pandoc): every
 // shipped article comes out as its text in reading order.
 #include <gtest/gtest.h>

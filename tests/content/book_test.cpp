@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and decompressing the volume's resources: result codes, the
 // exact-fill rule, malformed streams and the message box.
 #include <gtest/gtest.h>

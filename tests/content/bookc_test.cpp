@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book compiler: a small volume compiles, and bad sources are refused
 // with the file and line and nothing written.
 #include <gtest/gtest.h>

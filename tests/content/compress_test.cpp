@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The book compiler's compressor: its streams decode to the text exactly
 // and are never longer than a greedy longest-match parse.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast decoder against the plain reference decoder on long random
 // streams, well formed and not, so that its word-at-a-time paths and the
 // switch to the careful loop near both ends are all exercised.

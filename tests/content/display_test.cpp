@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of stored bytes into display characters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record walker: each kind of record, the link target forms, texts cut
 // short, and walking arbitrary bytes.
 #include <gtest/gtest.h>

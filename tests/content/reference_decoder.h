@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain, byte-at-a-time PalmDoc decoder written straight from the token
 // table, used as the oracle for the fast decoder (tests and fuzzing).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kept decoded articles: the same bytes as a fresh decode, one decode
 // per article however often it is read, the least recently used dropped
 // first under the bound, and a replaced resource decoded afresh.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shipped volume: every resource round-trips and the articles and the
 // index have the shape the rest of the program relies on.
 #include <gtest/gtest.h>

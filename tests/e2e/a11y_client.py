@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """A screen reader's view of the program: walks the AT-SPI tree of a
 running velmora (desktop backend) and checks what a screen reader relies
 on. Run inside a session bus under an X server:

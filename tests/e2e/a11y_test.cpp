@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A screen reader's view of the real program: under Xvfb, with a session
 // bus of its own (dbus-run-session) and at-spi2-core's registry, the
 // AT-SPI client a11y_client.py walks the tree, reads the page, turns it by

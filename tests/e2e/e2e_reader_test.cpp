@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program with its desktop window under Xvfb: start, tap to turn
 // a page, press Right, close, and start again at the same place. Skipped
 // when Xvfb or xdotool is not installed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The end-to-end run starts the real program.
 add_dependencies(${VELMORA_TEST} velmora)
 # The copy outlives the program under the clipboard tests' own manager.

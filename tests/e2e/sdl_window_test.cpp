@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End to end on a real X display: the SDL backend under Xvfb opens its
 // window, xdotool clicks a button of a dialog, and the click arrives as the
 // button's command. Skipped when Xvfb or xdotool is not installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReorderRtlLineW: one right-to-left line between reading order and the
 // order it is shown in from left to right.
 #include <gtest/gtest.h>

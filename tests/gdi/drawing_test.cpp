@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing, checked by pixels: text colour and background, shapes and their
 // edges, bitmap copies, and clipping whatever the coordinates.
 #include <climits>

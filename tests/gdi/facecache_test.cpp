@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file of resolved faces: entries survive into a later run, go stale
 // with their font file or the font configuration, and a damaged file is
 // ignored and replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts: finding faces, metrics, fit counts and extents, the family list.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers of the drawing tests: a surface with a context on it and
 // fonts by face, height and weight.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file of rendered glyph images: what is saved comes back exactly, a
 // file of another FreeType or with any damage is ignored, and a save keeps
 // this run's strikes first and stays under its size limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph drawing: the coverage a glyph leaves must not depend on the ink,
 // the background, earlier drawings of the same glyph or the clip.
 #include <gtest/gtest.h>

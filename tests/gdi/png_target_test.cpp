@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a screenshot may go: a failed write leaves the target as it was,
 // and only a regular file (or a free name) is ever replaced.
 #include <dirent.h>

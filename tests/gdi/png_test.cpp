@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hebrew and Latin lines in three faces, saved as PNG and read back.
 #include <png.h>
 

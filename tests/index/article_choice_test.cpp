@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing the current article: explicit choices, this week's article, the
 // device's date (VELMORA_TODAY) and place (time zone, maker key).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bookmark list: reading a stored block, adding, removing and the
 // removal question.
 #include <gtest/gtest.h>

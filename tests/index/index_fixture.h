@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the index tests: index texts built from readable records, and a
 // view laid out with a monospaced font so that breaks are exact arithmetic.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Taps, folding, scrolling, resizing and painting of the index view.
 #include "index_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Laying the index out: line breaks, indents, the bookmark group, the
 // scroll range and revealing the current article.
 #include "index_fixture.h"

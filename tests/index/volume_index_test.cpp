@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The volume's own index, as the program loads it.
 #include "index_fixture.h"
 

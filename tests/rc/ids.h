@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ids shared by the test script and the test.
 #ifndef TEST_IDS_H
 #define TEST_IDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LANGUAGE statements: resources and strings keep their language, the same
 // id may exist once per language, and a file starts in English.
 #include <gtest/gtest.h>

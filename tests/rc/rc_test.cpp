@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler: a script with each statement compiled and read
 // back through the standard layouts and the platform's loaders, and the
 // errors that stop the build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FindResourceW picks among the languages a resource exists in: the user
 // interface's, then its primary language, then neutral, then English.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-screen keyboard: which key a point of the picture types, and the
 // picture itself (bitmap 119).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backward matching, the search of one article text, the conversion of the
 // typed text and the start point of Search Again.
 #include <gtest/gtest.h>

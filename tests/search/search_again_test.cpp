@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Search Again over a small volume of 56 articles: the order of the search,
 // what a hit does to the view, the current article, Flags and the history,
 // and the message when nothing is found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font-family list: entries from blocks of 25 kept in the order the
 // system lists them, face names cut to the record's 31 characters, and
 // every block released once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The update address: its fixed frame around the escaped program identity,
 // the escaping rule unit by unit, and a buffer too small for it.
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <string>
 
 #include "shell/about.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ std::u16string Address(const std::u16string& identity, int size = 200) {
 // The escaped identity: the part between "?p=arm/" and "&v=".
 std::u16string Escaped(const std::u16string& identity) {
     const std::u16string a = Address(identity);
-    const std::u16string start = u"?p=arm/", end = u"&v=1.84a";
+    const std::u16string start = u"?p=arm/", end = u"&v=" VELMORA_VERSION_U;
     const size_t from = a.find(start);
     if (from == std::u16string::npos || a.size() < end.size() ||
         a.compare(a.size() - end.size(), end.size(), end) != 0)
@@ -27,9 +29,11 @@ std::u16string Escaped(const std::u16string& identity) {
 }
 
 TEST(UpdateAddress, ForTheProgramIdentity) {
+    // The home address and the version are the configured ones (by default
+    // https://velmora.example.org and 1.84a).
     EXPECT_EQ(Address(kProgramIdentity),
-              u"https://velmora.example.org/cgi-bin/upgrade?p=arm/Quillane/Velmora&v=1.84a");
-    EXPECT_EQ(std::u16string(kMakerSite), u"https://" + std::u16string(kMakerHost) + u"/");
+              VELMORA_HOME_U u"/cgi-bin/upgrade?p=arm/Quillane/Velmora&v=" VELMORA_VERSION_U);
+    EXPECT_EQ(std::u16string(kMakerSite), std::u16string(kMakerHome) + u"/");
 }
 
 TEST(UpdateAddress, EscapesEveryUnitByTheRule) {

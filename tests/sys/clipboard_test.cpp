@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard: the store and its ownership rules, the local heap, and the
 // desktop side on a real X server (Xvfb) read with xclip.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Libraries loaded at run time: a table is filled whole or not at all, a
 // failure says once what could not be loaded and why, and every later call
 // gives the first answer without loading again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file helpers the settings store and the caches share: the XDG base
 // folders, replacing a file whole, and making folders.
 #include <gtest/gtest.h>

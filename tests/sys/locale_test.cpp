@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language of the interface from the desktop's locale variables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store's lazy saving: values set through an open key wait in
 // memory and go out together, in one durable rewrite, when the key is
 // closed or flushed or the program ends; an unchanged value writes nothing;

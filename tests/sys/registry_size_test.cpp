@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file does not grow on its own: a key is written once with
 // its values, never once more for every part of its path, and hostile
 // files (thousands of nested keys, a hundred thousand values) are read in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings store: call semantics, the file on disk, damaged files and
 // writers killed at any instant.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private scratch folder for one test.
 #pragma once
 #include <stdlib.h>
@@ -19,5 +20,7 @@ inline std::string MakeScratchFolder(const char* tag) {
 inline void RemoveScratchFolder(const std::string& folder) {
     if (folder.empty()) return;
     std::string cmd = "rm -rf '" + folder + "'";
-    (void)std::system(cmd.c_str());
+    // A folder left behind under /tmp harms nothing; the result is read only
+    // because _FORTIFY_SOURCE (as in a package build) warns when it is not.
+    if (std::system(cmd.c_str()) != 0) return;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single copy across processes: copies started at the same instant, a
 // socket left by a crashed copy, and what crosses between copies.
 #include <signal.h>

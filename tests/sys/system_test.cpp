@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time, time zone names, the program file, the system version and the exit
 // signals.
 #include <signal.h>

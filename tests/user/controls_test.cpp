@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Controls with the messages the dialogs send: a test dialog driven by the
 // script (type into the edit box, pick a list entry, check a radio button,
 // press ok), the edit box's limit, selection and replacement, list-box

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presenting only what changed: the rectangles the compositor hands the
 // backend after painting, drawing outside WM_PAINT and moving a window, and
 // that the composed screen still shows every change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs from templates: the nested modal loop, the disabled owner,
 // WM_INITDIALOG's parameter, EndDialog's code, Enter and Escape, the
 // caption "ok" button, SHInitDialog's sizing, dialog units, and MessageBoxW

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus and bars: a MENU resource with its check marks and states, the
 // Pocket PC menu bar from its record with the drop-down and its commands,
 // and the command bar with tool buttons, tooltips on hover and the help

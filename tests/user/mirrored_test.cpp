@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Right-to-left layout: a mirrored dialog places its controls from the
 // right edge (also when they are moved and when the dialog is resized),
 // its caption's OK is on the left, and with the process default layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless script: its steps and key names, errors with line numbers,
 // the start-up checks of PlatStartBackend, the screenshot at the end, and
 // the launcher handing an address to the opener as one argument.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell services against a backend that records what it is asked:
 // full screen hides the taskbar and moves the work area, the input panel
 // and edit-box focus switch the backend's text input.

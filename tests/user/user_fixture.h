@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the window-manager tests: a fixture that starts every case
 // from a clean screen, dialog templates built in memory, and script steps
 // that act on windows found at run time.

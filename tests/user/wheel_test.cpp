@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wheel in the window manager: a turn goes to the control under the
 // pointer, list boxes and multi-line edit boxes scroll by the desktop's
 // lines a notch (fractions kept), and a control that does not scroll hands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows and messages: routing of taps and keys, sent and posted
 // messages, the close path, the window scroll bar's codes, and the
 // compositor keeping a dialog above drawing done outside WM_PAINT.

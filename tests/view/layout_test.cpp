@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line layout of the reading view: breaks, Hebrew order, labels, rules,
 // links, display lines and the line table.
 #include "view_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page painting and the heading banner, checked by the pixels they leave.
 #include "view_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scrolling, bringing an offset to the top, link hit tests, resizing and
 // ending the view.
 #include "view_fixture.h"

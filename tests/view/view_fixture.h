@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the reading-view tests: a surface to draw on, a view over it in
 // Miriam Mono CLM (one advance for every ASCII and Hebrew glyph, so line
 // breaks are arithmetic), and a builder for article texts in the record

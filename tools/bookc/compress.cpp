@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Optimal-parse PalmDoc compressor (see compress.h).
 #include "tools/bookc/compress.h"
 

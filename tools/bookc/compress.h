@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PalmDoc compression for the book compiler.
 #pragma once
 #include <cstdint>

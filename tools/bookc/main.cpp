@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bookc: compiles the volume's sources into the program's resource table.
 //
 //   bookc SOURCE_DIR OUTPUT.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The markup reader (see source.h and docs/book-format.md).
 #include "tools/bookc/source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the volume's sources: the markup of docs/book-format.md turned
 // into article texts and the index text, with every string in the letter
 // code and Hebrew runs in screen order.

@@ -1,3 +1,5 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Regenerates the volume's article sources (resources/book/) from the
 Westminster Leningrad Codex as Debian's bibledit-data package ships it.
 

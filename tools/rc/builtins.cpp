@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constants a resource script may name without defining them, taken
 // from the platform's API headers so the two never disagree.
 #include <map>

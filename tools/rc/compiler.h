@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the resource compiler: what its stages share. Scripts pass
 // through the lexer (lexer.h), the preprocessor's token source
 // (preprocessor.h) and the parser (parser.cpp), which builds the binary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // XPM and PBM text images to packed device-independent bitmaps.
 #include <algorithm>
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler's lexer: one source file to lines of tokens.
 #pragma once
 #include <cctype>

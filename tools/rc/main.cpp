@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmora_rc: compiles resource scripts into a C++ resource table.
 //   velmora_rc -o OUT.cpp [-t TABLE] [-I DIR]... [FILE.rc]...
 #include <cstdio>

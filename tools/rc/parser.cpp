@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler's parser: statements of a script to resources
 // (dialogs, menus, string tables, bitmaps and icons, RCDATA).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler's token source: the preprocessor over the lexer
 // (files, #include, #define, #if) with macros expanded.
 #pragma once

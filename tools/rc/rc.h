@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler: a subset of the Windows .rc language (dialogs,
 // menus, string tables, bitmaps and icons from XPM/PBM sources, RCDATA)
 // compiled to the standard binary resource layouts, and written out as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binary layouts of menus and the generated resource table.
 #include <sstream>
 

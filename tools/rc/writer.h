@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resource compiler's writer: the binary layouts of resources and the
 // C++ table they are linked into the program with.
 #pragma once

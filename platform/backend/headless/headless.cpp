@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: an in-memory screen, input from a script, frames
 // saved as PNG on request.
 #include "platform/backend/headless/headless.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the platform layer: the headless backend, an in-memory screen
 // driven by a script of input steps (docs/script.md). Tests use it through
 // these calls; the program through --script and --screenshot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 backend: a resizable desktop window showing the composed screen
 // at an integer scale, mouse and touch (SDL turns touches into mouse
 // events), keys as virtual keys, text input as UTF-8, the window's close
@@ -54,9 +55,12 @@ struct SdlApi {
     decltype(&SDL_FreeSurface) FreeSurface;
     decltype(&SDL_GetClipboardText) GetClipboardText;
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
+    decltype(&SDL_GetError) GetError;
     decltype(&SDL_GetModState) GetModState;
     decltype(&SDL_GetMouseState) GetMouseState;
+    decltype(&SDL_GetNumVideoDrivers) GetNumVideoDrivers;
     decltype(&SDL_GetTicks) GetTicks;
+    decltype(&SDL_GetVideoDriver) GetVideoDriver;
     decltype(&SDL_GetWindowSurface) GetWindowSurface;
     decltype(&SDL_GetWindowPosition) GetWindowPosition;
     void* GetWindowWMInfo;  // declared with the X11 headers: see sdl_x11.h
@@ -84,6 +88,8 @@ struct SdlApi {
     decltype(&SDL_UpdateWindowSurfaceRects) UpdateWindowSurfaceRects;
     decltype(&SDL_UpperBlit) UpperBlit;
     decltype(&SDL_UpperBlitScaled) UpperBlitScaled;
+    decltype(&SDL_VideoInit) VideoInit;
+    decltype(&SDL_VideoQuit) VideoQuit;
     decltype(&SDL_WaitEvent) WaitEvent;
     decltype(&SDL_WaitEventTimeout) WaitEventTimeout;
     decltype(&SDL_free) free;
@@ -107,9 +113,12 @@ bool LoadSdl() {
         {PlatSlot(sdl.FreeSurface), "SDL_FreeSurface"},
         {PlatSlot(sdl.GetClipboardText), "SDL_GetClipboardText"},
         {PlatSlot(sdl.GetCurrentVideoDriver), "SDL_GetCurrentVideoDriver"},
+        {PlatSlot(sdl.GetError), "SDL_GetError"},
         {PlatSlot(sdl.GetModState), "SDL_GetModState"},
         {PlatSlot(sdl.GetMouseState), "SDL_GetMouseState"},
+        {PlatSlot(sdl.GetNumVideoDrivers), "SDL_GetNumVideoDrivers"},
         {PlatSlot(sdl.GetTicks), "SDL_GetTicks"},
+        {PlatSlot(sdl.GetVideoDriver), "SDL_GetVideoDriver"},
         {PlatSlot(sdl.GetWindowSurface), "SDL_GetWindowSurface"},
         {PlatSlot(sdl.GetWindowPosition), "SDL_GetWindowPosition"},
         {PlatSlot(sdl.GetWindowWMInfo), "SDL_GetWindowWMInfo"},
@@ -137,6 +146,8 @@ bool LoadSdl() {
         {PlatSlot(sdl.UpdateWindowSurfaceRects), "SDL_UpdateWindowSurfaceRects"},
         {PlatSlot(sdl.UpperBlit), "SDL_UpperBlit"},
         {PlatSlot(sdl.UpperBlitScaled), "SDL_UpperBlitScaled"},
+        {PlatSlot(sdl.VideoInit), "SDL_VideoInit"},
+        {PlatSlot(sdl.VideoQuit), "SDL_VideoQuit"},
         {PlatSlot(sdl.WaitEvent), "SDL_WaitEvent"},
         {PlatSlot(sdl.WaitEventTimeout), "SDL_WaitEventTimeout"},
         {PlatSlot(sdl.free), "SDL_free"},
@@ -602,6 +613,32 @@ void Destroy(Backend* b) {
     delete b;
 }
 
+// SDL's own reasons why each of its drivers that shows a window cannot
+// start ("x11 not available; wayland not available"), asked one by one: once SDL has settled
+// on a driver that shows nothing, the reasons of the others are gone.
+std::string WhyNoWindowDriver() {
+    std::string why;
+    for (int i = 0; i < sdl.GetNumVideoDrivers(); ++i) {
+        const char* name = sdl.GetVideoDriver(i);
+        if (!name || !std::strcmp(name, "offscreen") || !std::strcmp(name, "dummy")) continue;
+        if (sdl.VideoInit(name) == 0) {
+            sdl.VideoQuit();
+            continue;
+        }
+        // SDL's text mostly names the driver itself ("x11 not available").
+        const std::string error = sdl.GetError();
+        why += (why.empty() ? "" : "; ") +
+               (error.find(name) == std::string::npos ? std::string(name) + ": " : "") + error;
+    }
+    return why;
+}
+
+// Tells the starter why the backend did not start; returns no backend.
+Backend* Refuse(const BackendOptions& options, const std::string& reason) {
+    if (options.failure) *options.failure = reason;
+    return nullptr;
+}
+
 // How frames reach the window: VELMORA_RENDERER, else SDL_RENDER_DRIVER
 // (SDL's own hint) asks for a renderer; without either, the window surface.
 bool StartPresenting(Sdl* s) {
@@ -641,13 +678,13 @@ void WatchDisplay(SDL_Window* window) {
 Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     // SIGTERM and SIGINT are the program's own (they save the reading
     // position); SDL must not turn them into a quit event.
-    if (!LoadSdl()) return nullptr;
+    if (!LoadSdl()) return Refuse(options, "the SDL2 library could not be loaded");
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is SDL's own shared-memory image, not a texture on
     // a renderer (which would load OpenGL); SDL_FRAMEBUFFER_ACCELERATION in
     // the environment still decides otherwise.
     sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return Refuse(options, sdl.GetError());
     // Without a display SDL may settle on a driver that shows nothing (the
     // offscreen or dummy one): the program would then run unseen until it is
     // killed. Those drivers count only when SDL_VIDEODRIVER asks for them.
@@ -655,8 +692,12 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
         driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (!asked || !std::strstr(asked, driver)) {
+            const std::string only = driver;
             sdl.QuitSubSystem(SDL_INIT_VIDEO);
-            return nullptr;
+            const std::string why = WhyNoWindowDriver();
+            return Refuse(options, "SDL found only its '" + only +
+                                       "' video driver, which shows no window" +
+                                       (why.empty() ? std::string() : " (" + why + ")"));
         }
     }
     auto* s = new Sdl;
@@ -666,14 +707,18 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  s->frameW * s->scale, s->frameH * s->scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    // The reason is read before the clean-up can replace it.
+    std::string reason;
+    if (!s->window) reason = sdl.GetError();
     if (s->window && !StartPresenting(s)) {
+        reason = sdl.GetError();
         sdl.DestroyWindow(s->window);
         s->window = nullptr;
     }
     if (!s->window) {
         delete s;
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
+        return Refuse(options, reason);
     }
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     StartWaker(s);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/backend/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>

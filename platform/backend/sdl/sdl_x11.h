@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the SDL backend: the Xlib display under an SDL window. Kept
 // apart because SDL's window-manager header brings in the X11 headers,
 // whose macros (None, KeyPress, ...) clash with the backend's names.

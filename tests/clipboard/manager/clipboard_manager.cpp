@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small clipboard manager for the desktop clipboard tests: it owns
 // CLIPBOARD_MANAGER and, when a program asks it to SAVE_TARGETS, copies
 // each listed target of CLIPBOARD, confirms, takes CLIPBOARD and serves the
