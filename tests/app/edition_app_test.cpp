@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Written and read forms in the running program: a read form typed in
 // reading order is found by its letters between its brackets, and Copy
 // gives the marks in reading order, each bracket the right way round.

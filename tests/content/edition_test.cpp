@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiled volume against what the generator read from its source
 // (resources/book/verses.tsv and written-read.tsv): every verse of the four
 // books once, in order, with its label; every place where the text is written

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """The generator's reading of the source database (tools/genbook/source.py)
 on small hand-made books: written/read places in each of their shapes,
 sections, and what it refuses to guess at."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Reads a book of the source database (oshb.sqlite, as Debian's
 bibledit-data ships it) into verses of consonantal text.
 
