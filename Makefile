@@ -11,7 +11,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build compile run test test-san fuzz monkey bench install deb clean
+.PHONY: all deps build compile run test test-san fuzz monkey bench install deb clean book
 
 all: build
 
@@ -55,6 +55,12 @@ monkey: deps
 
 bench: build
 	bash scripts/bench $(BUILD)
+
+# Regenerates resources/book/ from the source database (bibledit-data).
+OSHB ?= /usr/share/bibledit/databases/oshb.sqlite
+book:
+	@bash scripts/deps tools/genbook/packages.txt
+	python3 tools/genbook/genbook.py $(OSHB)
 
 # Builds and installs with the packages that are there; never apt-get.
 compile: $(BUILD)/build.ninja

@@ -3,24 +3,30 @@
 """Regenerates the volume's article sources (resources/book/) from the
 Westminster Leningrad Codex as Debian's bibledit-data package ships it.
 
-    apt-get download bibledit-data
-    dpkg-deb -x bibledit-data_*.deb /tmp/bibledit
-    tools/genbook/genbook.py /tmp/bibledit/usr/share/bibledit/databases/oshb.sqlite
+    make book                  # installs bibledit-data, then runs this
+    tools/genbook/genbook.py [oshb.sqlite]
+
+The database defaults to /usr/share/bibledit/databases/oshb.sqlite.
 
 Writes 003.txt (contents), 004.txt to 056.txt (the texts) and index.txt;
 001.txt (title page) and 002.txt (how to read) are written by hand. The
 output is UTF-8 in logical order in the markup of docs/book-format.md;
-tools/bookc turns it into the program's resources.
+tools/bookc turns it into the program's resources. Beside them it writes
+verses.tsv (the verses of each book and chapter) and written-read.tsv (the
+places with a written and a read form), which the volume's tests check the
+compiled articles against, and it prints what it did: the places marked,
+the sections that end paragraphs, and what it could not place.
 """
+import collections
 import os
-import re
 import sqlite3
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "resources", "book"))
+sys.path.insert(0, HERE)
 
-EXODUS, RUTH, ESTHER, SONG = 2, 8, 17, 22
+from source import BOOK_NAMES, ESTHER, EXODUS, RUTH, SONG, chapter_counts, read_book  # noqa: E402
 
 # Weekly portions of Exodus: (name, first (chapter, verse), last, parts).
 PORTIONS = [
@@ -59,46 +65,6 @@ def hebrew_numeral(n):
         return "טז"
     tens, ones = divmod(n, 10)
     return (TENS[tens - 1] if tens else "") + (ONES[ones - 1] if ones else "")
-
-
-def consonants(word):
-    """Letters, maqaf as "-" and sof pasuq as ":"; points, accents, paseq
-    and the "/" morpheme marks dropped."""
-    out = []
-    for ch in word:
-        code = ord(ch)
-        if ch == "\u05be":
-            out.append("-")
-        elif ch == "\u05c3":
-            out.append(":")
-        elif ch == "\u05c0" or ch == "/" or 0x0591 <= code <= 0x05C7:
-            continue
-        else:
-            out.append(ch)
-    return "".join(out)
-
-
-def read_book(db, book):
-    """{(chapter, verse): text} and the set of verses that end a section
-    (those followed by a standalone setuma or petucha)."""
-    words = {}
-    section_ends = set()
-    rows = db.execute(
-        "SELECT o.chapter, o.verse, w.word FROM oshb o JOIN word w ON w.rowid = o.word "
-        "WHERE o.book = ? ORDER BY o.rowid", (book,))
-    for chapter, verse, word in rows:
-        text = consonants(word)
-        if text in ("ס", "פ"):
-            section_ends.add((chapter, verse))
-            continue
-        words.setdefault((chapter, verse), []).append(text)
-    verses = {}
-    for key, parts in words.items():
-        text = re.sub(r"\s+", " ", "".join(parts)).strip()
-        text = re.sub(r" +:", ":", text)
-        text = re.sub(r" *- *", "-", text)
-        verses[key] = text
-    return verses, section_ends
 
 
 def verse_range(verses, first, last):
@@ -156,16 +122,22 @@ def ref(key):
     return "%s:%s" % (hebrew_numeral(key[0]), hebrew_numeral(key[1]))
 
 
-def article_lines(heading, subtitle, keys, verses, section_ends, chapter_titles):
+def article_lines(heading, subtitle, keys, book, chapter_titles, tally):
+    """The article's source; counts in `tally` the sections that became a
+    rule and those that fall on its last verse, which ends the article."""
     lines = [HEADER, "heading | %s" % heading, "subtitle | %s" % subtitle, BACK, "rule"]
     previous = None
     for key in keys:
         chapter, verse = key
         if chapter_titles and (previous is None or chapter != previous[0]):
             lines.append("chapter | פרק %s" % hebrew_numeral(chapter))
-        lines.append("verse %s | %s" % (hebrew_numeral(verse), verses[key]))
-        if key in section_ends and key != keys[-1]:
-            lines.append("rule")
+        lines.append("verse %s | %s" % (hebrew_numeral(verse), book.verses[key]))
+        if key in book.section_ends:
+            if key != keys[-1]:
+                lines.append("rule")
+                tally["rules"] += 1
+            else:
+                tally["article ends"] += 1
         previous = key
     lines += ["rule", BACK]
     return "\n".join(lines) + "\n"
@@ -176,42 +148,121 @@ def write(name, text):
         f.write(text)
 
 
+def verse_refs(places):
+    """"c:v" of each distinct verse, in order."""
+    seen = []
+    for p in places:
+        r = "%d:%d" % (p.chapter, p.verse)
+        if r not in seen:
+            seen.append(r)
+    return " ".join(seen)
+
+
+def counted(n, thing):
+    return "%d %s%s" % (n, thing, "" if n == 1 else "s")
+
+
+def report(number, hebrew, book, placed, tally):
+    """What was made of one book, for the person who runs the generator."""
+    both = sum(1 for p in book.pairs if p.written and p.read)
+    read_only = sum(1 for p in book.pairs if not p.written)
+    written_only = sum(1 for p in book.pairs if not p.read)
+    print("%s: %d verses; %d written/read places marked (%d with both forms, %d read only, "
+          "%d written only)" % (BOOK_NAMES[number], len(book.verses), len(book.pairs), both,
+                                read_only, written_only))
+    print("  sections turned into paragraph ends: %d (%d setuma, %d petucha), %d as a rule, %d "
+          "at an article's end" % (len(book.section_ends), book.setuma, book.petucha,
+                                   tally["rules"], tally["article ends"]))
+    if book.setuma + book.petucha != len(book.section_ends):
+        print("  not placed: %d setuma or petucha after a verse that already ends a section" %
+              (book.setuma + book.petucha - len(book.section_ends)))
+    kinds = collections.OrderedDict()
+    for u in book.unplaced:
+        kinds.setdefault(u.what, []).append(u)
+    for what, places in kinds.items():
+        print("  not placed: %s, %s, in %s" % (what, counted(len(places), "time"),
+                                                verse_refs(places)))
+        words = [p.word for p in places if p.word]
+        if words:
+            print("    (%s)" % ", ".join(words))
+    missing = sorted(set(book.verses) - placed)
+    if missing:
+        print("  not placed: %s outside every article (%s)" %
+              (counted(len(missing), "verse"), " ".join("%d:%d" % k for k in missing)))
+
+
+def write_checks(books):
+    """verses.tsv and written-read.tsv, in the volume's order of books."""
+    verses = [HEADER.strip(),
+              "# The source's verses: book, chapter (\"all\" for the whole book), count.",
+              "# The volume's tests compare the compiled articles with it."]
+    places = [HEADER.strip(),
+              "# Where the source writes a word one way and reads it another: book,",
+              "# chapter, verse, written form, read form (an empty form: none).",
+              "# The volume's tests look for each of them, marked, in its verse."]
+    for hebrew, book in books:
+        verses.append("%s\tall\t%d" % (hebrew, len(book.numbered)))
+        for chapter, count in chapter_counts(book).items():
+            verses.append("%s\t%d\t%d" % (hebrew, chapter, count))
+        for p in book.pairs:
+            places.append("%s\t%d\t%d\t%s\t%s" % (hebrew, p.chapter, p.verse, p.written, p.read))
+    write("verses.tsv", "\n".join(verses) + "\n")
+    write("written-read.tsv", "\n".join(places) + "\n")
+
+
+DATABASE = "/usr/share/bibledit/databases/oshb.sqlite"
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) > 2 or sys.argv[1:2] in (["-h"], ["--help"]):
         raise SystemExit(__doc__)
-    db = sqlite3.connect(sys.argv[1])
+    path = sys.argv[1] if len(sys.argv) == 2 else DATABASE
+    if not os.path.isfile(path):
+        raise SystemExit("genbook: %s: no such file; install bibledit-data (make book does) or "
+                         "give the database's path" % path)
+    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
     os.makedirs(OUT, exist_ok=True)
     titles = {1: "שער", 2: "איך לקרוא", 3: "תוכן העניינים"}
     ranges = {}  # article: its chapter:verse range, for the contents
     number = 4
+    books = []
 
-    verses, section_ends = read_book(db, EXODUS)
+    book = read_book(db, EXODUS)
+    tally = collections.Counter()
+    placed = set()
     for name, first, last, parts in PORTIONS:
-        keys = verse_range(verses, first, last)
-        runs = split_even(keys, verses, section_ends, parts)
+        keys = verse_range(book.verses, first, last)
+        runs = split_even(keys, book.verses, book.section_ends, parts)
         for part, run in enumerate(runs, 1):
             title = "פרשת %s" % name
             if parts > 1:
                 title += " %s" % hebrew_numeral(part)
             subtitle = "שמות %s - %s" % (ref(run[0]), ref(run[-1]))
-            write("%03d.txt" % number,
-                  article_lines(title, subtitle, run, verses, section_ends, True))
+            write("%03d.txt" % number, article_lines(title, subtitle, run, book, True, tally))
+            placed.update(run)
             titles[number] = title
             ranges[number] = "%s - %s" % (ref(run[0]), ref(run[-1]))
             number += 1
+    report(EXODUS, "שמות", book, placed, tally)
+    books.append(("שמות", book))
 
-    for book, name, chapters in SCROLLS:
-        verses, section_ends = read_book(db, book)
+    for number_in_db, name, chapters in SCROLLS:
+        book = read_book(db, number_in_db)
+        tally = collections.Counter()
+        placed = set()
         for chapter in range(1, chapters + 1):
-            keys = [k for k in sorted(verses) if k[0] == chapter]
+            keys = [k for k in sorted(book.verses) if k[0] == chapter]
             title = "%s פרק %s" % (name, hebrew_numeral(chapter))
             subtitle = "%s %s - %s" % (name, ref(keys[0]), ref(keys[-1]))
-            write("%03d.txt" % number,
-                  article_lines(title, subtitle, keys, verses, section_ends, False))
+            write("%03d.txt" % number, article_lines(title, subtitle, keys, book, False, tally))
+            placed.update(keys)
             titles[number] = title
             ranges[number] = "%s - %s" % (ref(keys[0]), ref(keys[-1]))
             number += 1
+        report(number_in_db, name, book, placed, tally)
+        books.append((name, book))
     assert number == 57, number
+    write_checks(books)
 
     contents = [HEADER, "heading | %s" % titles[3], "rule"]
     for n in range(4, 57):
