@@ -27,6 +27,12 @@ struct Cache {
     size_t bytes = 0;
     size_t limit = kDefaultLimit;
     unsigned long decodes = 0;
+
+    // The texts are malloc'd by LoadBookText: give them back at exit, so a
+    // leak checker sees only what is really lost.
+    ~Cache() {
+        for (Entry& e : entries) std::free(e.text);
+    }
 };
 
 Cache& TheCache() {
