@@ -12,40 +12,14 @@
 
 DisplayBufferRecord DisplayBuffer;
 
-namespace {
-
-WCHAR Partner(WCHAR c) {
-    switch (c) {
-    case u'(':
-        return u')';
-    case u')':
-        return u'(';
-    case u'[':
-        return u']';
-    case u']':
-        return u'[';
-    case u'{':
-        return u'}';
-    case u'}':
-        return u'{';
-    default:
-        return c;
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ReverseForDisplay(WCHAR* buffer, int32_t n) {
     if (!buffer || n <= 0) return;
     // A Latin word or a number inside the line keeps its own order: the
     // bidirectional algorithm takes the screen-ordered line back to reading
     // order. Plain reversal is what is left when it cannot.
-    if (ReorderRtlLineW(buffer, n, RTL_TO_READING_ORDER)) return;
-    WCHAR* scratch = static_cast<WCHAR*>(malloc(static_cast<size_t>(n) * sizeof(WCHAR)));
-    if (!scratch) return;
-    for (int32_t i = 0; i < n; ++i) scratch[n - 1 - i] = Partner(buffer[i]);
-    memcpy(buffer, scratch, static_cast<size_t>(n) * sizeof(WCHAR));
-    free(scratch);
+    if (!ReorderRtlLineW(buffer, n, RTL_TO_READING_ORDER)) ReverseRtlLineW(buffer, n);
 }
 
 WCHAR* ConvertForDisplay(const uint8_t* stored, DisplayBufferRecord* record, int32_t n) {

@@ -20,33 +20,13 @@ bool Overlap(const RECT& a, const RECT& b) {
 
 bool IsHebrew(char16_t c) { return (c >= 0x0590 && c <= 0x05FF) || (c >= 0xFB1D && c <= 0xFB4F); }
 
-char16_t Partner(char16_t c) {
-    switch (c) {
-    case u'(':
-        return u')';
-    case u')':
-        return u'(';
-    case u'[':
-        return u']';
-    case u']':
-        return u'[';
-    case u'{':
-        return u'}';
-    case u'}':
-        return u'{';
-    default:
-        return c;
-    }
-}
-
 // A run of a right-to-left line in reading order: by the bidirectional
 // algorithm (Latin words and numbers keep their order), else reversed with
 // its brackets turned round.
 std::u16string ReadingOrder(const std::u16string& s) {
     std::u16string out = s;
-    if (ReorderRtlLineW(out.data(), static_cast<int>(out.size()), RTL_TO_READING_ORDER)) return out;
-    out.assign(s.rbegin(), s.rend());
-    for (char16_t& c : out) c = Partner(c);
+    const int n = static_cast<int>(out.size());
+    if (!ReorderRtlLineW(out.data(), n, RTL_TO_READING_ORDER)) ReverseRtlLineW(out.data(), n);
     return out;
 }
 

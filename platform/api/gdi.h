@@ -183,6 +183,9 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 #define RTL_TO_SCREEN_ORDER 1
 #define RTL_TO_READING_ORDER 2
 BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order);
+// What is left when the algorithm is not: the line reversed whole, with
+// its paired brackets turned round so they still open the right way.
+void ReverseRtlLineW(LPWSTR text, int count);
 
 // DrawTextW formats.
 #define DT_TOP 0x00000000

@@ -9,6 +9,7 @@
 // never changed into something that does not show as it was.
 #include <fribidi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/api/gdi.h"
@@ -147,4 +148,33 @@ BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order) {
     }
     StoreUnits(result, text);
     return TRUE;
+}
+
+void ReverseRtlLineW(LPWSTR text, int count) {
+    if (!text || count <= 0) return;
+    std::reverse(text, text + count);
+    for (int i = 0; i < count; ++i) {
+        switch (text[i]) {
+        case u'(':
+            text[i] = u')';
+            break;
+        case u')':
+            text[i] = u'(';
+            break;
+        case u'[':
+            text[i] = u']';
+            break;
+        case u']':
+            text[i] = u'[';
+            break;
+        case u'{':
+            text[i] = u'}';
+            break;
+        case u'}':
+            text[i] = u'{';
+            break;
+        default:
+            break;
+        }
+    }
 }
