@@ -87,15 +87,38 @@ TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
     const std::string script = dir + "/steps.txt", registry = dir + "/registry.reg";
     std::ofstream(script) << "key RIGHT\nresize 32767 32767\nkey RIGHT\n";
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
+    // Fontconfig that cannot read its cache under the limit scans the font
+    // folders again, fails to open the fonts and writes down an empty
+    // folder; as root that would be the system's cache, seen by every
+    // program after. The runs get a font configuration whose cache is a
+    // copy of a warm one in the scratch folder, made afresh for each run.
+    const std::string fonts_conf = dir + "/fonts.conf";
+    std::ofstream(fonts_conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+                                 "  <dir>/usr/share/fonts</dir>\n"
+                                 "  <dir>/usr/local/share/fonts</dir>\n"
+                                 "  <cachedir>"
+                              << dir
+                              << "/fc-cache</cachedir>\n"
+                                 "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
+                                 "</fontconfig>\n";
+    const std::string warm = "FONTCONFIG_FILE='" + fonts_conf +
+                             "' fc-cache >/dev/null 2>&1 && "
+                             "mv '" +
+                             dir + "/fc-cache' '" + dir + "/fc-cache.warm'";
+    ASSERT_EQ(system(warm.c_str()), 0);
     for (int megabytes : {9, 12, 16, 64, 512}) {
         SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+        const std::string fresh = "rm -rf '" + dir + "/fc-cache' && cp -a '" + dir +
+                                  "/fc-cache.warm' '" + dir + "/fc-cache'";
+        ASSERT_EQ(system(fresh.c_str()), 0);
         std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
                                    "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
                                    "\"FontName\"=\"DejaVu Sans\"\n";
         const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) +
-                                    "; VELMORA_REGISTRY='" + registry + "' XDG_RUNTIME_DIR='" +
-                                    dir + "' '" + program + "' --backend headless --script '" +
-                                    script + "' 2>&1";
+                                    "; FONTCONFIG_FILE='" + fonts_conf + "' XDG_CACHE_HOME='" +
+                                    dir + "/cache' VELMORA_REGISTRY='" + registry +
+                                    "' XDG_RUNTIME_DIR='" + dir + "' '" + program +
+                                    "' --backend headless --script '" + script + "' 2>&1";
         FILE* p = popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string output;
