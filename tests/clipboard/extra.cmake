@@ -6,7 +6,8 @@ if(VELMORA_XVFB)
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/on-xvfb $<TARGET_FILE:${VELMORA_TEST}>
                    --gtest_filter=Desktop*)
   set_tests_properties(clipboard_desktop PROPERTIES
-      ENVIRONMENT "${VELMORA_TEST_ENV};VELMORA_TEST_X11=1" TIMEOUT 120 SKIP_RETURN_CODE 77)
+      ENVIRONMENT "${VELMORA_TEST_ENV};VELMORA_TEST_X11=1" TIMEOUT 120 SKIP_RETURN_CODE 77
+      RESOURCE_LOCK xserver)
 endif()
 # Mixed runs are stored by the book compiler's own bidi step (FriBidi).
 target_sources(${VELMORA_TEST} PRIVATE ${CMAKE_SOURCE_DIR}/tools/bookc/source.cpp

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -387,7 +388,12 @@ public:
     std::string ReadLine() {
         std::string line;
         char c;
-        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
+        for (;;) {
+            const ssize_t n = read(out_, &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n != 1 || c == '\n') break;
+            line += c;
+        }
         return line;
     }
     ~ClipboardManager() {

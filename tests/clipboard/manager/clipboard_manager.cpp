@@ -165,7 +165,10 @@ int main(int argc, char** argv) {
     const bool hold = argc > 1 && strcmp(argv[1], "--hold-clipboard") == 0;
     use_multiple = argc > 1 && strcmp(argv[1], "--keep-multiple") == 0;
     display = XOpenDisplay(nullptr);
-    if (!display) return 1;
+    if (!display) {
+        fprintf(stderr, "clipboard manager: cannot open the display\n");
+        return 1;
+    }
     XSetErrorHandler(IgnoreErrors);
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     clipboard = XInternAtom(display, "CLIPBOARD", False);
@@ -175,7 +178,10 @@ int main(int argc, char** argv) {
     incoming = XInternAtom(display, "TEST_MANAGER_DATA", False);
     const Atom mine = hold ? clipboard : manager;
     XSetSelectionOwner(display, mine, window, CurrentTime);
-    if (XGetSelectionOwner(display, mine) != window) return 1;
+    if (XGetSelectionOwner(display, mine) != window) {
+        fprintf(stderr, "clipboard manager: another client holds the selection\n");
+        return 1;
+    }
     printf("ready\n");
     fflush(stdout);
     for (;;) {
