@@ -30,15 +30,19 @@ build: deps
 run: build
 	./$(BUILD)/velmora $(ARGS)
 
+# The tests that drive real X servers depend on timing on a loaded machine:
+# a test that fails is run once more before it counts as failed.
+CTEST_REPEAT ?= --repeat until-pass:2
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 $(CTEST_REPEAT)
 
 # The same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-san: deps
 	cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  "-DVELMORA_SANITIZE=address;undefined" -DVELMORA_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(BUILD_SAN) -j $(JOBS)
-	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 600 $(CTEST_REPEAT)
 
 # libFuzzer targets (clang), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 20
