@@ -10,6 +10,7 @@
 #include <fribidi.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/api/gdi.h"
@@ -153,28 +154,10 @@ BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order) {
 void ReverseRtlLineW(LPWSTR text, int count) {
     if (!text || count <= 0) return;
     std::reverse(text, text + count);
+    // Each bracket beside its partner: an even index pairs with the next.
+    static const char16_t kPairs[] = u"()[]{}";
     for (int i = 0; i < count; ++i) {
-        switch (text[i]) {
-        case u'(':
-            text[i] = u')';
-            break;
-        case u')':
-            text[i] = u'(';
-            break;
-        case u'[':
-            text[i] = u']';
-            break;
-        case u']':
-            text[i] = u'[';
-            break;
-        case u'{':
-            text[i] = u'}';
-            break;
-        case u'}':
-            text[i] = u'{';
-            break;
-        default:
-            break;
-        }
+        const char16_t* at = std::char_traits<char16_t>::find(kPairs, 6, text[i]);
+        if (at) text[i] = kPairs[(at - kPairs) ^ 1];
     }
 }
