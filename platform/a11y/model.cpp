@@ -6,7 +6,7 @@
 
 #include "platform/a11y/parts.h"
 #include "platform/a11y/shown.h"
-#include "platform/user/inspect.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/wm.h"
 
 namespace a11y {

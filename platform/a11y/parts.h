@@ -10,7 +10,7 @@
 
 #include "platform/a11y/model.h"
 #include "platform/a11y/textlayer.h"
-#include "platform/user/inspect.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/wm.h"
 
 namespace a11y {

@@ -8,8 +8,8 @@
 
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/hooks.h"
-#include "platform/user/inspect.h"
 #include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/user/controlviews.h"
 #include "platform/user/hooks.h"
-#include "platform/user/inspect.h"
 #include "platform/user/layout.h"
 #include "platform/user/wm.h"
 

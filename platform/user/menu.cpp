@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/user/inspect.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"

@@ -4,8 +4,8 @@
 // with the start flag and the title of the window in front.
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/hooks.h"
-#include "platform/user/inspect.h"
 #include "platform/user/layout.h"
 #include "platform/user/wm.h"
 

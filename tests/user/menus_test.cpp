@@ -5,7 +5,7 @@
 // button.
 #include "app/resource_ids.h"
 #include "platform/res/restable.h"
-#include "platform/user/inspect.h"
+#include "platform/user/controlviews.h"
 #include "tests/user/user_fixture.h"
 
 namespace {
