@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The real window as a user sees it, beside two peers on the same display:
+// The real window as a user sees it (the backend a start chooses itself on
+// X11, and the SDL backend beside it), beside two peers on the same display:
 // a bare Xlib program that maps a window and draws one rectangle
 // (peer_xlib) and `xterm -e less` of the same article's text.
 //
@@ -330,7 +331,8 @@ int main(int argc, char** argv) {
     screen.root = DefaultRootWindow(screen.d);
 
     std::vector<Program> programs = {
-        {"velmora", {reader, "--backend", "sdl"}, XK_Next, XK_Right, {}, {}, {}, {}},
+        {"velmora", {reader}, XK_Next, XK_Right, {}, {}, {}, {}},
+        {"velmora sdl", {reader, "--backend", "sdl"}, XK_Next, XK_Right, {}, {}, {}, {}},
         {"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib"}, XK_space, 0, {}, {}, {}, {}},
         {"xterm -e less", {"xterm", "-e", "less", text}, XK_space, 0, {}, {}, {}, {}},
     };
@@ -353,19 +355,23 @@ int main(int argc, char** argv) {
         std::printf("  %-16s %12.1f %12.2f %12.1f %10.1f\n", p.name, Median(p.first),
                     Median(p.turn), Median(peaks) / 1024.0, Median(p.exit));
     }
-    const Program &ours = programs[0], &bare = programs[1], &less = programs[2];
+    const Program &ours = programs[0], &sdl = programs[1], &bare = programs[2], &less = programs[3];
     auto peakOf = [](const Program& p) {
         return Median(std::vector<double>(p.peak.begin(), p.peak.end()));
     };
     Ratio("first frame: velmora / xterm -e less", Median(ours.first), Median(less.first),
           "< 1 (ahead of every peer)");
     Ratio("first frame: velmora / peer_xlib", Median(ours.first), Median(bare.first), "<= 3");
+    Ratio("first frame: velmora sdl / peer_xlib", Median(sdl.first), Median(bare.first),
+          "(the SDL backend, for comparison)");
     std::printf("  the reader without a window (headless) peaks at %.1f MB\n", ownKb / 1024.0);
     Ratio("peak memory: velmora / peer_xlib", peakOf(ours), peakOf(bare), "(for the next line)");
     Ratio("peak memory: velmora / (peer_xlib + headless)", peakOf(ours),
           peakOf(bare) + static_cast<double>(ownKb), "<= 2");
     Ratio("page turn: velmora / peer_xlib key-to-redraw", Median(ours.turn), Median(bare.turn),
           "<= 2");
+    Ratio("page turn: velmora sdl / peer_xlib", Median(sdl.turn), Median(bare.turn),
+          "(the SDL backend, for comparison)");
     std::printf("  %-44s %6.1f ms  goal: quick (no idle-poll wait)\n", "exit: SIGTERM to end",
                 Median(ours.exit));
     std::printf("  %-44s %6d     goal: one durable rewrite (file + folder)\n",

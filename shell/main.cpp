@@ -141,8 +141,13 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
     }
     const char* name = backend;
     if (!name) name = getenv("VELMORA_BACKEND");
-    if (!name || !*name) name = PlatBackendNameWithRoles(kBackendDesktop);
-    const BackendEntry* entry = PlatFindBackend(name);
+    const BackendEntry* entry = nullptr;
+    if (name && *name) {
+        entry = PlatFindBackend(name);
+    } else if (const std::vector<const BackendEntry*> rows = PlatAutomaticBackends();
+               !rows.empty()) {
+        entry = rows.front();
+    }
     if (!entry || !(entry->roles & kBackendDesktop)) return;
     options->desktopScale = !scaleGiven;
     options->desktopSize = true;

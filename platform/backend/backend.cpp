@@ -9,13 +9,22 @@
 
 #include "platform/backend/headless/headless.h"
 
+Backend* PlatCreateX11Backend(const BackendOptions& options);
+bool PlatX11BackendAvailable();
 Backend* PlatCreateSdlBackend(const BackendOptions& options);
+bool PlatSdlBackendAvailable();
 
+// In the order a start without a backend named tries them: our own X11
+// window first (it shows its first frame soonest), SDL for Wayland and
+// wherever the X11 one cannot start.
 const BackendEntry kBackends[] = {
-    {"sdl", PlatCreateSdlBackend, "a desktop window", kBackendDesktop, nullptr, nullptr},
+    {"x11", PlatCreateX11Backend, "a window on an X11 desktop", kBackendDesktop | kBackendOnX11,
+     nullptr, nullptr, PlatX11BackendAvailable},
+    {"sdl", PlatCreateSdlBackend, "a desktop window through SDL: X11 or Wayland", kBackendDesktop,
+     nullptr, nullptr, PlatSdlBackendAvailable},
     {"headless", PlatCreateHeadlessBackend, "no window", kBackendOffscreen,
-     PlatHeadlessCheckOptions, PlatHeadlessStatus},
-    {nullptr, nullptr, nullptr, 0, nullptr, nullptr},
+     PlatHeadlessCheckOptions, PlatHeadlessStatus, nullptr},
+    {nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
 
 const BackendEntry* PlatFindBackend(const char* name) {
@@ -23,6 +32,13 @@ const BackendEntry* PlatFindBackend(const char* name) {
     for (const BackendEntry* e = kBackends; e->name; ++e)
         if (std::strcmp(e->name, name) == 0) return e;
     return nullptr;
+}
+
+std::vector<const BackendEntry*> PlatAutomaticBackends() {
+    std::vector<const BackendEntry*> rows;
+    for (const BackendEntry* e = kBackends; e->name; ++e)
+        if (e->available && e->available()) rows.push_back(e);
+    return rows;
 }
 
 const BackendEntry* PlatBackendWithRoles(unsigned roles) {

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct PlatSurface;
 
@@ -114,13 +115,15 @@ struct BackendOptions {
 
 // What a backend is for, kept in its row of the table.
 enum BackendRole : unsigned {
-    // A window on the desktop: the automatic choice when a display is
-    // present; on an X display the clipboard is served by our own
-    // selection owner.
+    // A window on the desktop; on an X display the clipboard is served by
+    // our own selection owner unless the desktop is Wayland's.
     kBackendDesktop = 1u << 0,
     // No window: runs scripts and takes screenshots, and is the one the
     // window manager makes when no backend was chosen.
     kBackendOffscreen = 1u << 1,
+    // The window is on the X display itself (not through a Wayland
+    // compositor): the clipboard is our own selection owner in any case.
+    kBackendOnX11 = 1u << 2,
 };
 
 struct BackendEntry {
@@ -132,6 +135,10 @@ struct BackendEntry {
     // false with a message in *error.
     bool (*check_options)(const BackendOptions& options, std::string* error);
     int (*run_status)();  // the run's status when it stops (null: always 0)
+    // Whether the backend may be chosen when none is named: the desktop it
+    // needs is there (null: only when named). The first row that says yes
+    // and starts is taken; one that fails to start hands on to the next.
+    bool (*available)();
 };
 
 // Null-terminated table of the backends built into the program.
@@ -139,6 +146,9 @@ extern const BackendEntry kBackends[];
 
 // The row named `name`, or null.
 const BackendEntry* PlatFindBackend(const char* name);
+// The rows a start without a backend named would try, in order: those
+// whose `available` says yes now. Empty when no display is there.
+std::vector<const BackendEntry*> PlatAutomaticBackends();
 // The first row with every bit of `roles`, or null.
 const BackendEntry* PlatBackendWithRoles(unsigned roles);
 // The name of the first row with `roles` ("" when there is none), for

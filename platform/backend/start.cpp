@@ -3,6 +3,7 @@
 #include "platform/backend/start.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/a11y/bridge.h"
 #include "platform/sys/sys.h"
@@ -15,6 +16,36 @@ const BackendEntry* g_startedEntry = nullptr;  // its row of the table
 
 }  // namespace
 
+namespace {
+
+// Makes the row's backend; null, with the reason in *error, when it cannot
+// start.
+Backend* TryStart(const BackendEntry& entry, const BackendOptions& options, std::string* error) {
+    if (entry.check_options && !entry.check_options(options, error)) return nullptr;
+    std::string failure;
+    BackendOptions asked = options;
+    asked.failure = &failure;
+    Backend* b = PlatCreateBackend(entry, asked);
+    if (!b) {
+        *error = std::string("cannot start the ") + entry.name + " backend";
+        if (!failure.empty()) *error += ": " + failure;
+    }
+    return b;
+}
+
+void Started(Backend* b, const BackendEntry& entry, const BackendOptions& options) {
+    int width = options.width, height = options.height;
+    if (b->screen_size) b->screen_size(b, &width, &height);
+    wm::SetScreenSize(width, height);
+    wm::SetBackend(b);
+    g_started = b;
+    g_startedEntry = &entry;
+    // Screen readers see the windows from the first one on.
+    PlatStartAccessibility();
+}
+
+}  // namespace
+
 bool PlatStartBackend(const char* name, const BackendOptions& options, std::string* error) {
     std::string dummy;
     if (!error) error = &dummy;
@@ -23,12 +54,19 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         chosen = name;
     } else if (const char* env = std::getenv("VELMORA_BACKEND"); env && *env) {
         chosen = env;
+    }
+    std::vector<const BackendEntry*> rows;
+    if (!chosen.empty()) {
+        const BackendEntry* entry = PlatFindBackend(chosen.c_str());
+        if (!entry) {
+            *error =
+                "unknown backend \"" + chosen + "\" (known: " + PlatBackendNames(", ", ", ") + ")";
+            return false;
+        }
+        rows.push_back(entry);
     } else {
-        const char* x = std::getenv("DISPLAY");
-        const char* wl = std::getenv("WAYLAND_DISPLAY");
-        if ((x && *x) || (wl && *wl)) {
-            chosen = PlatBackendNameWithRoles(kBackendDesktop);
-        } else {
+        rows = PlatAutomaticBackends();
+        if (rows.empty()) {
             *error = std::string(
                          "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use "
                          "--backend ") +
@@ -36,12 +74,7 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
             return false;
         }
     }
-    const BackendEntry* entry = PlatFindBackend(chosen.c_str());
-    if (!entry) {
-        *error = "unknown backend \"" + chosen + "\" (known: " + PlatBackendNames(", ", ", ") + ")";
-        return false;
-    }
-    if ((options.script || options.screenshot) && !(entry->roles & kBackendOffscreen)) {
+    if ((options.script || options.screenshot) && !(rows.front()->roles & kBackendOffscreen)) {
         *error = std::string("--script and --screenshot need the ") +
                  PlatBackendNameWithRoles(kBackendOffscreen) + " backend";
         return false;
@@ -50,25 +83,19 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         *error = "bad screen size or scale";
         return false;
     }
-    if (entry->check_options && !entry->check_options(options, error)) return false;
-    std::string failure;
-    BackendOptions asked = options;
-    asked.failure = &failure;
-    Backend* b = PlatCreateBackend(*entry, asked);
-    if (!b) {
-        *error = "cannot start the " + chosen + " backend";
-        if (!failure.empty()) *error += ": " + failure;
-        return false;
+    // Without a name, a backend that cannot start hands on to the next one;
+    // the reasons of all of them are told when none starts.
+    std::string reasons;
+    for (const BackendEntry* entry : rows) {
+        std::string why;
+        if (Backend* b = TryStart(*entry, options, &why)) {
+            Started(b, *entry, options);
+            return true;
+        }
+        reasons += (reasons.empty() ? "" : "; ") + why;
     }
-    int width = options.width, height = options.height;
-    if (b->screen_size) b->screen_size(b, &width, &height);
-    wm::SetScreenSize(width, height);
-    wm::SetBackend(b);
-    g_started = b;
-    g_startedEntry = entry;
-    // Screen readers see the windows from the first one on.
-    PlatStartAccessibility();
-    return true;
+    *error = reasons;
+    return false;
 }
 
 int PlatStopBackend() {

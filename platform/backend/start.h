@@ -21,9 +21,10 @@
 #include "platform/backend/backend.h"
 
 // Chooses and starts a backend. name: a name of the backend table, or null
-// for the automatic choice: VELMORA_BACKEND when set, else the desktop
-// backend when a display is present ($DISPLAY or $WAYLAND_DISPLAY), else
-// an error that says so.
+// for the automatic choice: VELMORA_BACKEND when set, else the first
+// backend of the table whose desktop is present and that starts (x11 on an
+// X display, sdl under Wayland or when x11 cannot start), else an error
+// that says so (with each tried backend's reason).
 // Returns false with a message in *error when the backend cannot start
 // (unknown name, no display, a bad script).
 bool PlatStartBackend(const char* name, const BackendOptions& options, std::string* error);

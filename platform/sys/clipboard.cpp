@@ -176,16 +176,17 @@ std::optional<std::string> RichTextOf(Clipboard& c) {
 }
 
 // Our own X11 selection owner is used with the desktop backend on an X
-// display (its own clipboard can only offer text); a Wayland session keeps
-// to the backend.
+// display (its own clipboard can only offer text); SDL on Wayland keeps to
+// the backend's.
 X11Selection* DesktopSelection(Clipboard& c) {
     if (!c.x11_tried) {
         c.x11_tried = true;
         Backend* backend = PlatCurrentBackend();
         const char* display = std::getenv("DISPLAY");
-        const char* driver = std::getenv("SDL_VIDEODRIVER");
-        bool wayland = driver && std::strcmp(driver, "wayland") == 0;
         const BackendEntry* row = backend ? PlatFindBackend(backend->name) : nullptr;
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        const bool wayland =
+            row && !(row->roles & kBackendOnX11) && driver && std::strcmp(driver, "wayland") == 0;
         if (row && (row->roles & kBackendDesktop) && display && *display && !wayland)
             c.x11 = X11Selection::Open(display);
     }

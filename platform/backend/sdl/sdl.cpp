@@ -737,6 +737,12 @@ void WatchDisplay(SDL_Window* window) {
 
 }  // namespace
 
+bool PlatSdlBackendAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
 Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     // SIGTERM and SIGINT are the program's own (they save the reading
     // position); SDL must not turn them into a quit event.

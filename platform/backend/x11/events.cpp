@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// X events as backend events: keys, typed text, the pointer and its wheel,
+// the window's size, exposure, focus and close button, and the title bar
+// the window manager draws. The wait watches the X connection and the
+// message loop's wake descriptor together, so a signal ends it at once.
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+
+#include "platform/backend/x11/keys.h"
+#include "platform/backend/x11/x11.h"
+#include "platform/sys/wake.h"
+#include "platform/sys/x11_loss.h"
+
+// Xlib's event types FocusIn and FocusOut are macros that would rename
+// the backend's events of those names.
+constexpr int kXFocusIn = FocusIn, kXFocusOut = FocusOut;
+#undef FocusIn
+#undef FocusOut
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Modifiers(unsigned state) {
+    return ((state & ShiftMask) ? kKeyModShift : 0) | ((state & ControlMask) ? kKeyModCtrl : 0) |
+           ((state & Mod1Mask) ? kKeyModAlt : 0);
+}
+
+int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
+
+// The input method for typed text, opened the first time an edit box wants
+// text: dead keys and compose sequences work as in other programs. Without
+// one, the keysyms' own characters are typed.
+void OpenInputMethod(X11* x) {
+    if (x->imTried) return;
+    x->imTried = true;
+    // The input method reads the locale's character set; the program itself
+    // keeps the C locale for everything else.
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = before ? before : "C";
+    std::setlocale(LC_CTYPE, "");
+    xlib.SetLocaleModifiers("");
+    x->im = xlib.OpenIM(x->display, nullptr, nullptr, nullptr);
+    if (x->im) {
+        x->ic = xlib.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                              XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
+        if (!x->ic) {
+            xlib.CloseIM(x->im);
+            x->im = nullptr;
+        }
+    }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    if (!x->ic) return;
+    // The input method may want more events than we asked for.
+    unsigned long wanted = 0;
+    xlib.GetICValues(x->ic, XNFilterEvents, &wanted, nullptr);
+    XWindowAttributes a;
+    if (xlib.GetWindowAttributes(x->display, x->window, &a))
+        xlib.SelectInput(x->display, x->window, a.your_event_mask | static_cast<long>(wanted));
+    xlib.SetICFocus(x->ic);
+}
+
+// The text a key press types, when an edit box takes text.
+std::string TypedText(X11* x, XKeyEvent* key, KeySym current) {
+    if (x->ic) {
+        char buffer[64];
+        KeySym sym = NoSymbol;
+        Status status = 0;
+        const int n = xlib.Utf8LookupString(x->ic, key, buffer, sizeof buffer - 1, &sym, &status);
+        if ((status == XLookupChars || status == XLookupBoth) && n > 0)
+            return std::string(buffer, static_cast<size_t>(n));
+        return std::string();
+    }
+    return X11KeysymText(current);
+}
+
+void OnKeyPress(X11* x, XKeyEvent* key) {
+    char ignored[8];
+    KeySym current = NoSymbol;
+    xlib.LookupString(key, ignored, sizeof ignored, &current, nullptr);
+    const KeySym base = xlib.LookupKeysym(key, 0);
+    const bool ctrlOrAlt = (key->state & (ControlMask | Mod1Mask)) != 0;
+    BackendEvent ev;
+    if (X11IsHelpKey(base) && !ctrlOrAlt) {
+        ev.type = BackendEventType::Help;
+        x->pending.push_back(ev);
+        return;
+    }
+    if (const int vk = X11VirtualKey(current, base)) {
+        ev.type = BackendEventType::KeyDown;
+        ev.vk = vk;
+        ev.mods = Modifiers(key->state);
+        x->pending.push_back(ev);
+    }
+    if (!x->textInput) return;
+    std::string text = TypedText(x, key, current);
+    if (!X11IsTypedText(text)) return;
+    BackendEvent typed;
+    typed.type = BackendEventType::Text;
+    typed.text = std::move(text);
+    x->pending.push_back(std::move(typed));
+}
+
+void Pointer(X11* x, const XEvent& e) {
+    BackendEvent ev;
+    if (e.type == MotionNotify) {
+        ev.type = BackendEventType::MouseMove;
+        ev.x = ToFrame(e.xmotion.x, x->scale);
+        ev.y = ToFrame(e.xmotion.y, x->scale);
+        ev.buttons = (e.xmotion.state & Button1Mask) ? 1 : 0;
+        x->pending.push_back(ev);
+        return;
+    }
+    const XButtonEvent& b = e.xbutton;
+    ev.x = ToFrame(b.x, x->scale);
+    ev.y = ToFrame(b.y, x->scale);
+    if (b.button == Button1) {
+        ev.type = e.type == ButtonPress ? BackendEventType::MouseDown : BackendEventType::MouseUp;
+        ev.buttons = e.type == ButtonPress ? 1 : 0;
+        x->pending.push_back(ev);
+        return;
+    }
+    // Buttons 4 to 7 are the wheel's notches: up, down, left, right.
+    if (e.type != ButtonPress || b.button < 4 || b.button > 7) return;
+    ev.type = BackendEventType::Wheel;
+    ev.wheelY = b.button == 4 ? 120 : b.button == 5 ? -120 : 0;
+    ev.wheelX = b.button == 6 ? -120 : b.button == 7 ? 120 : 0;
+    ev.mods = Modifiers(b.state);
+    x->pending.push_back(ev);
+}
+
+void Configure(X11* x, const XConfigureEvent& c) {
+    if (c.width == x->windowW && c.height == x->windowH) return;
+    x->windowW = c.width;
+    x->windowH = c.height;
+    x->wholeDue = true;
+    const int w = c.width / x->scale, h = c.height / x->scale;
+    if (w < 16 || h < 16 || (w == x->frameW && h == x->frameH)) return;
+    x->frameW = w;
+    x->frameH = h;
+    BackendEvent ev;
+    ev.type = BackendEventType::Resize;
+    ev.width = w;
+    ev.height = h;
+    x->pending.push_back(ev);
+}
+
+void OnClientMessage(X11* x, XClientMessageEvent& m) {
+    if (m.message_type != x->atoms.wmProtocols || m.format != 32) return;
+    const auto what = static_cast<Atom>(m.data.l[0]);
+    if (what == x->atoms.wmDelete) {
+        BackendEvent ev;
+        ev.type = BackendEventType::Close;
+        x->pending.push_back(ev);
+    } else if (what == x->atoms.netWmPing) {
+        // The window manager asks whether we still answer.
+        m.window = x->root;
+        xlib.SendEvent(x->display, x->root, False,
+                       SubstructureNotifyMask | SubstructureRedirectMask,
+                       reinterpret_cast<XEvent*>(&m));
+    }
+}
+
+// One X event into the pending backend events.
+void Dispatch(X11* x, XEvent& e) {
+    if (x->ic && xlib.FilterEvent(&e, None)) return;  // taken by the input method
+    switch (e.type) {
+    case KeyPress:
+        x->lastTime = e.xkey.time;
+        OnKeyPress(x, &e.xkey);
+        break;
+    case KeyRelease:
+        // Only Alt's release matters (Alt alone opens the menu).
+        x->lastTime = e.xkey.time;
+        if (xlib.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
+            BackendEvent ev;
+            ev.type = BackendEventType::KeyUp;
+            ev.vk = X11VirtualKey(XK_Alt_L, XK_Alt_L);
+            ev.mods = Modifiers(e.xkey.state);
+            x->pending.push_back(ev);
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        x->lastTime = e.xbutton.time;
+        Pointer(x, e);
+        break;
+    case MotionNotify:
+        Pointer(x, e);
+        break;
+    case ConfigureNotify:
+        Configure(x, e.xconfigure);
+        x->lookAtFrame = true;
+        break;
+    case Expose:
+        if (e.xexpose.count == 0) X11Redraw(x);
+        break;
+    case kXFocusIn:
+    case kXFocusOut: {
+        // Focus moving between our own window's parts is not the desktop's.
+        if (e.xfocus.mode == NotifyGrab || e.xfocus.mode == NotifyUngrab ||
+            e.xfocus.detail == NotifyInferior)
+            break;
+        const bool in = e.type == kXFocusIn;
+        if (x->ic) (in ? xlib.SetICFocus : xlib.UnsetICFocus)(x->ic);
+        BackendEvent ev;
+        ev.type = in ? BackendEventType::FocusIn : BackendEventType::FocusOut;
+        x->pending.push_back(ev);
+        break;
+    }
+    case PropertyNotify:
+        if (e.xproperty.atom == x->atoms.netFrameExtents || e.xproperty.atom == x->atoms.netWmState)
+            x->lookAtFrame = true;
+        break;
+    case ReparentNotify:
+    case MapNotify:
+        x->lookAtFrame = true;
+        break;
+    case ClientMessage:
+        OnClientMessage(x, e.xclient);
+        break;
+    }
+}
+
+// A change of the window manager's title bar as an event.
+bool TitleBarChange(X11* x, BackendEvent* ev) {
+    if (!x->lookAtFrame || !x->shown) return false;
+    x->lookAtFrame = false;
+    const int titled = X11WindowTitled(x);
+    if (titled == x->titled) return false;
+    x->titled = titled;
+    *ev = BackendEvent{};
+    ev->type = BackendEventType::Decorations;
+    ev->x = titled;
+    return true;
+}
+
+// The X server went away: Quit once (the exit sequence saves the settings
+// and ends every loop), then only the wait, without Xlib.
+bool WaitAfterLoss(X11* x, BackendEvent* ev, int timeout) {
+    if (!x->quitSent) {
+        x->quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
+    return false;
+}
+
+// Waits for the connection or the wake descriptor; false when the loop was
+// woken or the time ran out.
+bool WaitReadable(X11* x, int timeout) {
+    const int wakeFd = PlatLoopWakeFd();
+    pollfd fds[2] = {{ConnectionNumber(x->display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeout);
+    if (n <= 0) return false;
+    if (wakeFd >= 0 && fds[1].revents) {
+        char buffer[64];
+        while (::read(wakeFd, buffer, sizeof buffer) > 0) {
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
+    X11* x = X11Self(b);
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        if (PlatXServerLost()) return WaitAfterLoss(x, ev, timeout);
+        if (!x->pending.empty()) {
+            *ev = std::move(x->pending.front());
+            x->pending.pop_front();
+            return true;
+        }
+        if (TitleBarChange(x, ev)) return true;
+        if (xlib.Pending(x->display) > 0) {
+            XEvent e;
+            xlib.NextEvent(x->display, &e);
+            Dispatch(x, e);
+            continue;
+        }
+        int left = -1;
+        if (timeout >= 0) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+            left = timeout - static_cast<int>(spent.count());
+            if (left <= 0) return false;
+        }
+        // Woken (a signal, a posted message) or out of time: back to the loop.
+        if (!WaitReadable(x, left)) return false;
+    }
+}
+
+void X11SetTextInput(Backend* b, bool on) {
+    X11* x = X11Self(b);
+    x->textInput = on;
+    if (on && !PlatXServerLost()) OpenInputMethod(x);
+}
+
+void X11CloseInputMethod(X11* x) {
+    if (x->ic) xlib.DestroyIC(x->ic);
+    if (x->im) xlib.CloseIM(x->im);
+    x->ic = nullptr;
+    x->im = nullptr;
+}

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// Putting frames on the X11 window: the frame is copied into an image of
+// the window's size (enlarged by the scale), and only the rectangles that
+// changed are put on the screen. The image lives in shared memory when the
+// server can attach it (a local display), so a put copies nothing through
+// the connection; otherwise it is sent with the request.
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend/x11/pixels.h"
+#include "platform/backend/x11/x11.h"
+#include "platform/gdi/surface.h"
+#include "platform/sys/x11_loss.h"
+
+namespace {
+
+// Beyond the frame (a window being resized larger) the screen is white.
+constexpr uint32_t kOutside = 0xFFFFFFu;
+
+bool CreateShared(X11* x, int width, int height) {
+    X11Image& im = x->image;
+    im.image = xext.ShmCreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap,
+                                   nullptr, &im.shm, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height));
+    if (!im.image) return false;
+    const size_t bytes = static_cast<size_t>(im.image->bytes_per_line) * height;
+    im.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    void* at = im.shm.shmid >= 0 ? shmat(im.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+    if (at == reinterpret_cast<void*>(-1)) {
+        if (im.shm.shmid >= 0) shmctl(im.shm.shmid, IPC_RMID, nullptr);
+        XDestroyImage(im.image);
+        im.image = nullptr;
+        return false;
+    }
+    im.shm.shmaddr = im.image->data = static_cast<char*>(at);
+    im.shm.readOnly = True;
+    // A server on another machine cannot attach it: it answers BadAccess.
+    const unsigned errors = X11ErrorCount();
+    bool attached = xext.ShmAttach(x->display, &im.shm);
+    xlib.Sync(x->display, False);
+    attached = attached && X11ErrorCount() == errors;
+    // Marked for removal at once: the segment goes away with the last
+    // detach, also when the program is killed.
+    shmctl(im.shm.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        shmdt(at);
+        im.image->data = nullptr;
+        XDestroyImage(im.image);
+        im.image = nullptr;
+        return false;
+    }
+    im.shared = true;
+    return true;
+}
+
+bool CreatePlain(X11* x, int width, int height) {
+    X11Image& im = x->image;
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    char* data = static_cast<char*>(std::malloc(bytes ? bytes : 4));
+    if (!data) return false;
+    im.image = xlib.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0,
+                                data, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                32, width * 4);
+    if (!im.image) {
+        std::free(data);
+        return false;
+    }
+    im.shared = false;
+    return true;
+}
+
+// An image of the window's size; false when none could be made.
+bool EnsureImage(X11* x) {
+    const int width = x->windowW > 0 ? x->windowW : 1, height = x->windowH > 0 ? x->windowH : 1;
+    if (x->image.image && x->image.width == width && x->image.height == height) return true;
+    X11FreeImage(x);
+    if (!(x->shmAvailable && CreateShared(x, width, height)) && !CreatePlain(x, width, height)) {
+        return false;
+    }
+    // A shared segment that failed once (a remote server) is not tried again.
+    if (!x->image.shared) x->shmAvailable = false;
+    x->image.width = width;
+    x->image.height = height;
+    x->wholeDue = true;
+    return true;
+}
+
+PixelBlock Block(const X11Image& im) {
+    return PixelBlock{reinterpret_cast<uint32_t*>(im.image->data), im.width, im.height,
+                      im.image->bytes_per_line / 4};
+}
+
+void Put(X11* x, const BackendRect& r) {
+    if (!r.width || !r.height) return;
+    const auto w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
+    if (x->image.shared)
+        xext.ShmPutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h,
+                         False);
+    else
+        xlib.PutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h);
+}
+
+// Copies `rects` of the last frame to the window (all of it when due).
+void Draw(X11* x, const BackendRect* rects, int count) {
+    if (!x->last || PlatXServerLost() || !EnsureImage(x)) return;
+    const PlatSurface& f = *x->last;
+    const PixelBlock block = Block(x->image);
+    const BackendRect whole{0, 0, f.width, f.height};
+    if (x->wholeDue) {
+        X11FillOutside(block, f.width * x->scale, f.height * x->scale, kOutside);
+        rects = &whole;
+        count = 1;
+    }
+    for (int i = 0; i < count; ++i)
+        X11CopyScaled(f.pixels.data(), f.width, f.height, rects[i], x->scale, block);
+    if (x->wholeDue) {
+        Put(x, BackendRect{0, 0, x->image.width, x->image.height});
+    } else {
+        for (int i = 0; i < count; ++i)
+            Put(x, X11ScaledRect(rects[i], x->scale, x->image.width, x->image.height));
+    }
+    x->wholeDue = false;
+    // The server reads a shared image when it runs the request: the next
+    // frame is written only after it has.
+    if (x->image.shared)
+        xlib.Sync(x->display, False);
+    else
+        xlib.Flush(x->display);
+}
+
+}  // namespace
+
+bool X11StartImages(X11* x) {
+    x->shmAvailable = xext.ShmQueryExtension && xext.ShmQueryExtension(x->display);
+    x->gc = xlib.CreateGC(x->display, x->window, 0, nullptr);
+    return x->gc != nullptr;
+}
+
+void X11FreeImage(X11* x) {
+    X11Image& im = x->image;
+    if (!im.image) return;
+    if (im.shared) {
+        if (!PlatXServerLost()) {
+            xext.ShmDetach(x->display, &im.shm);
+            xlib.Sync(x->display, False);
+        }
+        shmdt(im.shm.shmaddr);
+        im.image->data = nullptr;
+    }
+    XDestroyImage(im.image);
+    im = X11Image{};
+}
+
+void X11Redraw(X11* x) {
+    x->wholeDue = true;
+    Draw(x, nullptr, 0);
+}
+
+void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* rects, int count) {
+    X11* x = X11Self(b);
+    if (PlatXServerLost()) return;
+    if (!x->shown) {
+        x->shown = true;
+        xlib.MapWindow(x->display, x->window);
+        x->wholeDue = true;
+    }
+    if (x->last != &frame || x->lastW != frame.width || x->lastH != frame.height)
+        x->wholeDue = true;
+    x->last = &frame;
+    x->lastW = frame.width;
+    x->lastH = frame.height;
+    Draw(x, rects, count);
+}
+
+void X11Present(Backend* b, const PlatSurface& frame) {
+    const BackendRect whole{0, 0, frame.width, frame.height};
+    X11PresentRects(b, frame, &whole, 1);
+}

@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: MIT
+// The X11 backend's window: loading Xlib, opening the display, the window
+// and what the desktop reads from it (title, class, icon, protocols, size
+// hints), its scale and first size, full screen, raising, and the table of
+// the backend's calls.
+#include <X11/Xatom.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/api/windows.h"
+#include "platform/backend/desktop_size.h"
+#include "platform/backend/x11/x11.h"
+#include "platform/sys/dynlib.h"
+#include "platform/sys/x11_loss.h"
+
+XlibApi xlib;
+XextApi xext;
+
+namespace {
+
+bool LoadXlib() {
+    static PlatLibrary library{"libX11.so.6", "libX11"};
+    const PlatLibrarySymbol calls[] = {
+        {PlatSlot(xlib.AllocSizeHints), "XAllocSizeHints"},
+        {PlatSlot(xlib.ChangeProperty), "XChangeProperty"},
+        {PlatSlot(xlib.CloseDisplay), "XCloseDisplay"},
+        {PlatSlot(xlib.CloseIM), "XCloseIM"},
+        {PlatSlot(xlib.CreateGC), "XCreateGC"},
+        {PlatSlot(xlib.CreateIC), "XCreateIC"},
+        {PlatSlot(xlib.CreateImage), "XCreateImage"},
+        {PlatSlot(xlib.CreateWindow), "XCreateWindow"},
+        {PlatSlot(xlib.DestroyIC), "XDestroyIC"},
+        {PlatSlot(xlib.DestroyWindow), "XDestroyWindow"},
+        {PlatSlot(xlib.FilterEvent), "XFilterEvent"},
+        {PlatSlot(xlib.Flush), "XFlush"},
+        {PlatSlot(xlib.Free), "XFree"},
+        {PlatSlot(xlib.FreeGC), "XFreeGC"},
+        {PlatSlot(xlib.GetICValues), "XGetICValues"},
+        {PlatSlot(xlib.GetWindowAttributes), "XGetWindowAttributes"},
+        {PlatSlot(xlib.GetWindowProperty), "XGetWindowProperty"},
+        {PlatSlot(xlib.InternAtoms), "XInternAtoms"},
+        {PlatSlot(xlib.ListPixmapFormats), "XListPixmapFormats"},
+        {PlatSlot(xlib.LookupKeysym), "XLookupKeysym"},
+        {PlatSlot(xlib.LookupString), "XLookupString"},
+        {PlatSlot(xlib.MapWindow), "XMapWindow"},
+        {PlatSlot(xlib.MoveResizeWindow), "XMoveResizeWindow"},
+        {PlatSlot(xlib.NextEvent), "XNextEvent"},
+        {PlatSlot(xlib.OpenDisplay), "XOpenDisplay"},
+        {PlatSlot(xlib.OpenIM), "XOpenIM"},
+        {PlatSlot(xlib.Pending), "XPending"},
+        {PlatSlot(xlib.PutImage), "XPutImage"},
+        {PlatSlot(xlib.RaiseWindow), "XRaiseWindow"},
+        {PlatSlot(xlib.ResourceManagerString), "XResourceManagerString"},
+        {PlatSlot(xlib.SelectInput), "XSelectInput"},
+        {PlatSlot(xlib.SendEvent), "XSendEvent"},
+        {PlatSlot(xlib.SetErrorHandler), "XSetErrorHandler"},
+        {PlatSlot(xlib.SetICFocus), "XSetICFocus"},
+        {PlatSlot(xlib.SetInputFocus), "XSetInputFocus"},
+        {PlatSlot(xlib.SetLocaleModifiers), "XSetLocaleModifiers"},
+        {PlatSlot(xlib.SetWMNormalHints), "XSetWMNormalHints"},
+        {PlatSlot(xlib.SetWMProtocols), "XSetWMProtocols"},
+        {PlatSlot(xlib.Sync), "XSync"},
+        {PlatSlot(xlib.TranslateCoordinates), "XTranslateCoordinates"},
+        {PlatSlot(xlib.UnsetICFocus), "XUnsetICFocus"},
+        {PlatSlot(xlib.Utf8LookupString), "Xutf8LookupString"},
+        {PlatSlot(xlib.Utf8SetWMProperties), "Xutf8SetWMProperties"},
+        {PlatSlot(xlib.SetDetectableAutoRepeat), "XkbSetDetectableAutoRepeat"},
+    };
+    return PlatLoadLibrary(library, calls);
+}
+
+// Shared-memory images are an extension: without libXext the frames are
+// sent through the connection instead.
+void LoadXext() {
+    static PlatLibrary library{"libXext.so.6", "libXext (shared-memory images)"};
+    const PlatLibrarySymbol calls[] = {
+        {PlatSlot(xext.ShmAttach), "XShmAttach"},
+        {PlatSlot(xext.ShmCreateImage), "XShmCreateImage"},
+        {PlatSlot(xext.ShmDetach), "XShmDetach"},
+        {PlatSlot(xext.ShmPutImage), "XShmPutImage"},
+        {PlatSlot(xext.ShmQueryExtension), "XShmQueryExtension"},
+    };
+    PlatLoadLibrary(library, calls);
+}
+
+std::atomic<Display*> g_display{nullptr};
+std::atomic<unsigned> g_errors{0};
+XErrorHandler g_previousHandler = nullptr;
+
+// Errors on our connection are counted, not fatal; those of another
+// connection go to the handler that was there before.
+int CountOurErrors(Display* display, XErrorEvent* error) {
+    if (display == g_display.load()) {
+        ++g_errors;
+        return 0;
+    }
+    return g_previousHandler ? g_previousHandler(display, error) : 0;
+}
+
+void InternAtoms(X11* x) {
+    const char* names[] = {"WM_PROTOCOLS",
+                           "WM_DELETE_WINDOW",
+                           "_NET_WM_PING",
+                           "_NET_WM_NAME",
+                           "_NET_WM_ICON_NAME",
+                           "_NET_WM_ICON",
+                           "_NET_WM_PID",
+                           "_NET_WM_STATE",
+                           "_NET_WM_STATE_FULLSCREEN",
+                           "_NET_ACTIVE_WINDOW",
+                           "_NET_FRAME_EXTENTS",
+                           "_NET_WORKAREA",
+                           "_NET_WM_WINDOW_TYPE",
+                           "_NET_WM_WINDOW_TYPE_NORMAL",
+                           "_NET_SUPPORTING_WM_CHECK",
+                           "UTF8_STRING"};
+    constexpr int kCount = sizeof names / sizeof names[0];
+    Atom atoms[kCount] = {};
+    xlib.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
+    X11Atoms& a = x->atoms;
+    Atom* slots[kCount] = {&a.wmProtocols,
+                           &a.wmDelete,
+                           &a.netWmPing,
+                           &a.netWmName,
+                           &a.netWmIconName,
+                           &a.netWmIcon,
+                           &a.netWmPid,
+                           &a.netWmState,
+                           &a.netWmStateFullscreen,
+                           &a.netActiveWindow,
+                           &a.netFrameExtents,
+                           &a.netWorkarea,
+                           &a.netWmWindowType,
+                           &a.netWmWindowTypeNormal,
+                           &a.netSupportingWmCheck,
+                           &a.utf8String};
+    for (int i = 0; i < kCount; ++i) *slots[i] = atoms[i];
+    a.cardinal = XA_CARDINAL;
+}
+
+// `count` 32-bit values of a window's property (as longs, Xlib's way).
+std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) {
+    std::vector<long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (xlib.GetWindowProperty(x->display, w, property, 0, count, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data) xlib.Free(data);
+    return values;
+}
+
+// The icon from the program's icon resource 101 (a 32-bit DIB, rows
+// bottom-up, blue, green, red, alpha) as _NET_WM_ICON: width, height, then
+// ARGB pixels, each in a long.
+void SetIcon(X11* x) {
+    HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_ICON);
+    if (!res) return;
+    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, res)));
+    DWORD size = SizeofResource(nullptr, res);
+    if (!bytes || size < 40) return;
+    auto i32 = [&](size_t at) {
+        return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                    (static_cast<uint32_t>(bytes[at + 3]) << 24));
+    };
+    const int headerSize = i32(0), w = i32(4), h = i32(8);
+    const int bits = bytes[14] | (bytes[15] << 8);
+    if (bits != 32 || w <= 0 || h <= 0 || w > 256 || h > 256 || headerSize < 40) return;
+    if (static_cast<size_t>(headerSize) + static_cast<size_t>(w) * h * 4 > size) return;
+    std::vector<long> icon{w, h};
+    icon.reserve(2 + static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = bytes + headerSize + static_cast<size_t>(h - 1 - y) * w * 4;
+        for (int i = 0; i < w; ++i) {
+            const unsigned char* p = row + i * 4;
+            icon.push_back(static_cast<long>((static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) |
+                                             (p[1] << 8) | p[0]));
+        }
+    }
+    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(icon.data()),
+                        static_cast<int>(icon.size()));
+}
+
+void SetUtf8Property(X11* x, Atom property, const char* text) {
+    xlib.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text),
+                        static_cast<int>(std::strlen(text)));
+}
+
+// The names, class, protocols, type and process the desktop reads.
+void DescribeWindow(X11* x, int left, int top) {
+    char name[] = "Velmora", resName[] = "velmora", resClass[] = "velmora";
+    XSizeHints* hints = xlib.AllocSizeHints();
+    if (hints) {
+        hints->flags = PPosition | PSize | PMinSize;
+        hints->x = left;
+        hints->y = top;
+        hints->width = x->windowW;
+        hints->height = x->windowH;
+        hints->min_width = hints->min_height = 16 * x->scale;
+    }
+    XClassHint classHint{resName, resClass};
+    xlib.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
+                             &classHint);
+    if (hints) xlib.Free(hints);
+    SetUtf8Property(x, x->atoms.netWmName, name);
+    SetUtf8Property(x, x->atoms.netWmIconName, name);
+    Atom protocols[] = {x->atoms.wmDelete, x->atoms.netWmPing};
+    xlib.SetWMProtocols(x->display, x->window, protocols, 2);
+    long type = static_cast<long>(x->atoms.netWmWindowTypeNormal);
+    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    long pid = static_cast<long>(getpid());
+    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pid), 1);
+    SetIcon(x);
+}
+
+// The scale from Xft.dpi, else the screen's own size in millimetres; the
+// window's size fitted into the work area (_NET_WORKAREA, else the screen).
+void FitToDesktop(X11* x, const BackendOptions& options) {
+    const int screenW = DisplayWidth(x->display, x->screen);
+    const int screenH = DisplayHeight(x->display, x->screen);
+    if (options.desktopScale) {
+        double dpi = XftDpiFromResources(xlib.ResourceManagerString(x->display));
+        const int mm = DisplayWidthMM(x->display, x->screen);
+        if (dpi <= 0 && mm > 0) dpi = screenW * 25.4 / mm;
+        x->scale = ScaleForDpi(dpi);
+    }
+    if (!options.desktopSize) return;
+    int workW = screenW, workH = screenH;
+    const std::vector<long> area = CardinalProperty(x, x->root, x->atoms.netWorkarea, 4);
+    if (area.size() == 4 && area[2] > 0 && area[3] > 0) {
+        workW = static_cast<int>(area[2]);
+        workH = static_cast<int>(area[3]);
+    }
+    const FrameSize size =
+        FitStoredSize(options.lastWidth, options.lastHeight, workW, workH, x->scale);
+    x->frameW = size.width;
+    x->frameH = size.height;
+}
+
+// The frames are 0x00RRGGBB in 32 bits: the visual must take them as they
+// are (24-bit true colour, 32 bits a pixel, the server's byte order ours).
+bool VisualTakesFrames(X11* x) {
+    Visual* v = DefaultVisual(x->display, x->screen);
+    const int depth = DefaultDepth(x->display, x->screen);
+    if ((depth != 24 && depth != 32) || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
+        v->blue_mask != 0xFF)
+        return false;
+    int formats = 0;
+    XPixmapFormatValues* list = xlib.ListPixmapFormats(x->display, &formats);
+    bool bits32 = false;
+    for (int i = 0; list && i < formats; ++i)
+        if (list[i].depth == depth) bits32 = list[i].bits_per_pixel == 32;
+    if (list) xlib.Free(list);
+    const uint16_t probe = 1;
+    const bool littleEndian = *reinterpret_cast<const unsigned char*>(&probe) == 1;
+    x->visual = v;
+    x->depth = depth;
+    return bits32 && (ImageByteOrder(x->display) == LSBFirst) == littleEndian;
+}
+
+bool CreateTheWindow(X11* x) {
+    x->windowW = x->frameW * x->scale;
+    x->windowH = x->frameH * x->scale;
+    const int left = (DisplayWidth(x->display, x->screen) - x->windowW) / 2;
+    const int top = (DisplayHeight(x->display, x->screen) - x->windowH) / 2;
+    XSetWindowAttributes attributes{};
+    // No background: the server does not clear the window before our frame.
+    attributes.background_pixmap = None;
+    attributes.bit_gravity = NorthWestGravity;
+    attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | ExposureMask | StructureNotifyMask |
+                            FocusChangeMask | PropertyChangeMask;
+    x->window = xlib.CreateWindow(
+        x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
+        static_cast<unsigned>(x->windowW), static_cast<unsigned>(x->windowH), 0, x->depth,
+        InputOutput, x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+    if (!x->window) return false;
+    DescribeWindow(x, left, top);
+    return true;
+}
+
+X11* Open(const BackendOptions& options, std::string* why) {
+    if (!LoadXlib()) {
+        *why = "libX11 could not be loaded";
+        return nullptr;
+    }
+    LoadXext();
+    auto* x = new X11;
+    x->display = xlib.OpenDisplay(nullptr);
+    if (!x->display) {
+        const char* name = std::getenv("DISPLAY");
+        *why = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+        delete x;
+        return nullptr;
+    }
+    PlatWatchXDisplay(x->display);
+    g_display.store(x->display);
+    XErrorHandler previous = xlib.SetErrorHandler(CountOurErrors);
+    if (previous != CountOurErrors) g_previousHandler = previous;
+    x->screen = DefaultScreen(x->display);
+    x->root = RootWindow(x->display, x->screen);
+    if (!VisualTakesFrames(x)) {
+        *why = "the display's default visual is not 24-bit true colour";
+        xlib.CloseDisplay(x->display);
+        g_display.store(nullptr);
+        delete x;
+        return nullptr;
+    }
+    InternAtoms(x);
+    x->scale = options.scale > 0 ? options.scale : 1;
+    x->frameW = options.width;
+    x->frameH = options.height;
+    FitToDesktop(x, options);
+    if (!CreateTheWindow(x) || !X11StartImages(x)) {
+        *why = "cannot create the window";
+        xlib.CloseDisplay(x->display);
+        g_display.store(nullptr);
+        delete x;
+        return nullptr;
+    }
+    // A held key repeats as presses alone, without a release between them.
+    xlib.SetDetectableAutoRepeat(x->display, True, nullptr);
+    xlib.Flush(x->display);
+    return x;
+}
+
+bool Gone() { return PlatXServerLost(); }
+
+void SetTitle(Backend* b, const char* title) {
+    X11* x = X11Self(b);
+    if (Gone()) return;
+    const char* text = title ? title : "";
+    xlib.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
+                             nullptr);
+    SetUtf8Property(x, x->atoms.netWmName, text);
+    xlib.Flush(x->display);
+}
+
+void SetFullscreen(Backend* b, bool on) {
+    X11* x = X11Self(b);
+    if (Gone() || on == x->fullscreen) return;
+    x->fullscreen = on;
+    if (X11HasWindowManager(x)) {
+        X11SendWmState(x, x->atoms.netWmStateFullscreen, on);
+    } else if (on) {
+        // Nobody manages the window: it covers the screen itself.
+        Window child;
+        xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &x->restoreX, &x->restoreY,
+                                  &child);
+        x->restoreW = x->windowW;
+        x->restoreH = x->windowH;
+        xlib.MoveResizeWindow(x->display, x->window, 0, 0,
+                              static_cast<unsigned>(DisplayWidth(x->display, x->screen)),
+                              static_cast<unsigned>(DisplayHeight(x->display, x->screen)));
+    } else if (x->restoreW > 0) {
+        xlib.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
+                              static_cast<unsigned>(x->restoreW),
+                              static_cast<unsigned>(x->restoreH));
+    }
+    x->lookAtFrame = true;
+    xlib.Flush(x->display);
+}
+
+// Raising alone leaves the keyboard where it was when no window manager
+// runs (or one that does not focus raised windows): the focus is asked for
+// as well, once the window can take it.
+void Raise(Backend* b) {
+    X11* x = X11Self(b);
+    if (Gone()) return;
+    if (X11HasWindowManager(x)) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = x->window;
+        e.xclient.message_type = x->atoms.netActiveWindow;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // from an application
+        e.xclient.data.l[1] = static_cast<long>(x->lastTime);
+        xlib.SendEvent(x->display, x->root, False,
+                       SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    }
+    xlib.RaiseWindow(x->display, x->window);
+    XWindowAttributes a;
+    if (x->shown && xlib.GetWindowAttributes(x->display, x->window, &a) &&
+        a.map_state == IsViewable)
+        xlib.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
+    xlib.Flush(x->display);
+}
+
+void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
+    X11* x = X11Self(b);
+    *scale = x->scale;
+    *left = *top = 0;
+    if (Gone()) return;
+    Window child;
+    xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, left, top, &child);
+}
+
+void ScreenSize(Backend* b, int* width, int* height) {
+    *width = X11Self(b)->frameW;
+    *height = X11Self(b)->frameH;
+}
+
+void Destroy(Backend* b) {
+    X11* x = X11Self(b);
+    if (!Gone()) {
+        X11CloseInputMethod(x);
+        X11FreeImage(x);
+        if (x->gc) xlib.FreeGC(x->display, x->gc);
+        xlib.DestroyWindow(x->display, x->window);
+        xlib.CloseDisplay(x->display);
+        g_display.store(nullptr);
+    }
+    // A dead connection is not closed: that would only meet the loss again.
+    delete x;
+    delete b;
+}
+
+}  // namespace
+
+X11* X11Self(Backend* b) { return static_cast<X11*>(b->impl); }
+
+unsigned X11ErrorCount() { return g_errors.load(); }
+
+bool X11HasWindowManager(X11* x) {
+    return !CardinalProperty(x, x->root, x->atoms.netSupportingWmCheck, 1).empty();
+}
+
+void X11SendWmState(X11* x, Atom property, bool on) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x->window;
+    e.xclient.message_type = x->atoms.netWmState;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    e.xclient.data.l[1] = static_cast<long>(property);
+    e.xclient.data.l[3] = 1;  // from an application
+    xlib.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &e);
+}
+
+bool X11WindowTitled(X11* x) {
+    if (x->fullscreen) return false;
+    const std::vector<long> state = CardinalProperty(x, x->window, x->atoms.netWmState, 32);
+    for (long atom : state)
+        if (static_cast<Atom>(atom) == x->atoms.netWmStateFullscreen) return false;
+    const std::vector<long> extents = CardinalProperty(x, x->window, x->atoms.netFrameExtents, 4);
+    return extents.size() == 4 && extents[2] > 0;
+}
+
+bool PlatX11BackendAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return display && *display && !(wayland && *wayland);
+}
+
+Backend* PlatCreateX11Backend(const BackendOptions& options) {
+    std::string why;
+    X11* x = Open(options, &why);
+    if (!x) {
+        if (options.failure) *options.failure = why;
+        return nullptr;
+    }
+    auto* b = new Backend{};
+    b->impl = x;
+    b->present = X11Present;
+    b->present_rects = X11PresentRects;
+    b->wait_event = X11WaitEvent;
+    b->set_text_input = X11SetTextInput;
+    b->set_fullscreen = SetFullscreen;
+    b->set_title = SetTitle;
+    b->raise = Raise;
+    b->desktop_place = DesktopPlace;
+    b->destroy = Destroy;
+    b->screen_size = ScreenSize;
+    return b;
+}
