@@ -118,6 +118,31 @@ TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
     }
 }
 
+// Without a backend named, a start on an X display tries our own X11
+// window first and SDL's next; when neither can start, the message gives
+// each one's reason and the way out.
+TEST(CommandLine, WithoutABackendNamedEachDesktopBackendIsTriedInTurn) {
+    const ProgramRun run = RunProgram(
+        "", "env -u VELMORA_BACKEND -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999");
+    EXPECT_EQ(run.code, 1) << run.output;
+    const size_t x11 = run.output.find("cannot start the x11 backend: cannot open the X display");
+    const size_t sdl = run.output.find("cannot start the sdl backend: ");
+    ASSERT_NE(x11, std::string::npos) << run.output;
+    ASSERT_NE(sdl, std::string::npos) << run.output;
+    EXPECT_LT(x11, sdl) << run.output;
+    EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
+
+    // Under Wayland the X11 window is not tried: SDL's is the desktop's own.
+    const ProgramRun wayland =
+        RunProgram("",
+                   "env -u VELMORA_BACKEND SDL_VIDEODRIVER=velmora-no-such-driver DISPLAY=:9999 "
+                   "WAYLAND_DISPLAY=velmora-no-such-display");
+    EXPECT_EQ(wayland.code, 1) << wayland.output;
+    EXPECT_EQ(wayland.output.find("x11 backend"), std::string::npos) << wayland.output;
+    EXPECT_NE(wayland.output.find("cannot start the sdl backend: "), std::string::npos)
+        << wayland.output;
+}
+
 // The listing names its readings by the Go menu's stored schedule unless an
 // option says otherwise; the time zone is not Israel's here.
 TEST(CommandLine, TheCalendarFollowsTheStoredScheduleAndItsOptions) {

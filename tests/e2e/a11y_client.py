@@ -125,7 +125,7 @@ def dialog_named(app, name):
 def main():
     env = dict(os.environ)
     env.pop("NO_AT_BRIDGE", None)
-    program = subprocess.Popen([VELMORA, "--backend", "sdl", "--today"], env=env)
+    program = subprocess.Popen([VELMORA, "--backend", "x11", "--today"], env=env)
     try:
         run(program)
     finally:

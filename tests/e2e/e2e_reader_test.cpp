@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -81,9 +82,10 @@ std::string ValueLine(const std::string& file, const std::string& name) {
     return "";
 }
 
-class ReaderOnXvfb : public ::testing::Test {
+// The whole program on Xvfb through one of its desktop backends.
+class ReaderOnXvfbBase : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void StartXvfb() {
         if (!OnPath("Xvfb") || !OnPath("xdotool"))
             GTEST_SKIP() << "Xvfb or xdotool is not installed";
         char pattern[] = "/tmp/velmora-e2e-XXXXXX";
@@ -116,8 +118,8 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);  // first: it may be fd 3
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-        const char* xvfb_args[] = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
-                                   "600x800x24", "-nolisten",  "tcp", nullptr};
+        const char* xvfb_args[] = {"Xvfb",          "-displayfd", "3",   "-screen", "0",
+                                   screen_.c_str(), "-nolisten",  "tcp", nullptr};
         const int spawned =
             posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb_args), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -152,7 +154,9 @@ protected:
     // Starts the program and waits for its window; the window id, or ""
     // when the program ended first or no window came within 20 seconds.
     std::string Start(pid_t* pid) {
-        *pid = program_pid_ = Spawn({program_, "--backend", "sdl"});
+        std::vector<std::string> args{program_};
+        if (!backend_.empty()) args.insert(args.end(), {"--backend", backend_});
+        *pid = program_pid_ = Spawn(args);
         if (*pid <= 0) return "";
         for (int i = 0; i < 200; ++i) {
             int status;
@@ -186,11 +190,26 @@ protected:
     }
 
     std::string dir_, display_, program_;
+    std::string backend_;  // empty: the program chooses
+    std::string screen_ = "600x800x24";
     pid_t xvfb_ = -1;
     pid_t program_pid_ = -1;
 };
 
-TEST_F(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
+// Every test runs with both desktop backends: our own X11 window and SDL's.
+class ReaderOnXvfb : public ReaderOnXvfbBase, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        backend_ = GetParam();
+        StartXvfb();
+    }
+};
+
+std::string BackendName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReaderOnXvfb, ::testing::Values("x11", "sdl"), BackendName);
+
+TEST_P(ReaderOnXvfb, TapRightCloseAndStartAgainAtTheSamePlace) {
     pid_t pid = 0;
     std::string window = Start(&pid);
     ASSERT_FALSE(window.empty()) << "no window named Velmora (the program "
@@ -243,7 +262,7 @@ std::string PixelOf(const std::string& png, int x, int y) {
 // Without a window manager the window's top carries the program's own
 // title strip; under one that draws a title bar (openbox) the strip is left
 // out and the page starts at the top.
-TEST_F(ReaderOnXvfb, OneTitleBarUnderADecoratingWindowManager) {
+TEST_P(ReaderOnXvfb, OneTitleBarUnderADecoratingWindowManager) {
     if (!OnPath("openbox") || !OnPath("convert")) GTEST_SKIP() << "openbox or convert is missing";
     std::string strip, page;
     for (const bool managed : {false, true}) {
@@ -278,8 +297,11 @@ TEST_F(ReaderOnXvfb, OneTitleBarUnderADecoratingWindowManager) {
 // Behind another window, a second start brings the reader forward with its
 // article unchanged, and the keys reach it again: there is no window
 // manager here to hand the focus back.
-TEST_F(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
+TEST_P(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
     if (!OnPath("xmessage")) GTEST_SKIP() << "xmessage is not installed";
+    // Article 1, chosen: the start does not open this week's article.
+    std::ofstream(dir_ + "/registry.reg", std::ios::app) << "\"Lesson\"=dword:00000001\n"
+                                                         << "\"Flags\"=dword:d1140044\n";
     pid_t pid = 0;
     const std::string window = Start(&pid);
     ASSERT_FALSE(window.empty()) << "no window named Velmora";
@@ -299,7 +321,7 @@ TEST_F(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
     Capture("xdotool windowfocus --sync " + otherWindow);
     ASSERT_EQ(Capture("xdotool getwindowfocus"), otherWindow);
 
-    const pid_t second = Spawn({program_, "--backend", "sdl"});
+    const pid_t second = Spawn({program_, "--backend", backend_});
     int status = -1;
     ASSERT_TRUE(WaitFor(second, &status, 15s)) << "the second start did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -328,10 +350,17 @@ TEST_F(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
 // itself within seconds, through its exit sequence, so the place is saved.
 // In the sanitizer build a use after free or a deadlock in the teardown
 // shows as a bad exit or a hang.
-class XServerLoss : public ReaderOnXvfb, public ::testing::WithParamInterface<bool> {};
+class XServerLoss : public ReaderOnXvfbBase,
+                    public ::testing::WithParamInterface<std::tuple<const char*, bool>> {
+protected:
+    void SetUp() override {
+        backend_ = std::get<0>(GetParam());
+        StartXvfb();
+    }
+};
 
 TEST_P(XServerLoss, EndsTheProgramWithItsSettingsSaved) {
-    const bool copy_first = GetParam();
+    const bool copy_first = std::get<1>(GetParam());
     pid_t pid = 0;
     const std::string window = Start(&pid);
     ASSERT_FALSE(window.empty()) << "no window named Velmora";
@@ -364,7 +393,34 @@ TEST_P(XServerLoss, EndsTheProgramWithItsSettingsSaved) {
                                                         << settings;
 }
 
-INSTANTIATE_TEST_SUITE_P(AfterCopyOrNot, XServerLoss, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(AfterCopyOrNot, XServerLoss,
+                         ::testing::Combine(::testing::Values("x11", "sdl"), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, bool>>& info) {
+                             return std::string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "_copied" : "");
+                         });
+
+// A 16-bit display: our own X11 window takes 24-bit pixels only and says
+// so; a start that names no backend goes on to SDL's window.
+class ReaderOnShallowXvfb : public ReaderOnXvfbBase {
+protected:
+    void SetUp() override {
+        screen_ = "600x800x16";
+        StartXvfb();
+    }
+};
+
+TEST_F(ReaderOnShallowXvfb, TheStartFallsBackToSdl) {
+    const std::string refused = Capture(program_ + " --backend x11 2>&1; echo \"status $?\"");
+    EXPECT_NE(refused.find("not 24-bit true colour"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("status 1"), std::string::npos) << refused;
+
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window on a 16-bit display";
+    std::this_thread::sleep_for(300ms);
+    Close(pid);
+}
 
 // A clipboard manager of the tests' own (tests/clipboard/manager/) in
 // `mode`, running until the end of the test; "ready" once it is.
@@ -411,7 +467,7 @@ private:
 
 // Copy from the Go menu, then the end of the program: a clipboard manager
 // keeps the copy, and one that never answers does not hold the end up.
-TEST_F(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
+TEST_P(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
     if (!OnPath("xclip")) GTEST_SKIP() << "xclip is not installed";
     std::ofstream(dir_ + "/registry.reg", std::ios::app) << "\"Lesson\"=dword:00000002\n"
                                                          << "\"Flags\"=dword:d1140044\n";
@@ -458,21 +514,25 @@ TEST_F(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
 
 }  // namespace
 
-// Without any display the SDL backend must refuse to start, with a message
-// and exit status 1, instead of settling on a driver that shows nothing and
-// running unseen until killed.
-TEST(ReaderWithoutDisplay, SdlBackendEndsWithAnError) {
+// Without any display a desktop backend must refuse to start, with a
+// message and exit status 1, instead of settling on something that shows
+// nothing (SDL's offscreen driver) and running unseen until killed.
+TEST(ReaderWithoutDisplay, EachDesktopBackendEndsWithAnError) {
     const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* name : names)
         if (const char* value = getenv(name)) saved.emplace_back(name, value);
     for (const char* name : names) unsetenv(name);
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
-    const pid_t pid = Spawn({program, "--backend", "sdl"});
+    std::vector<pid_t> pids;
+    for (const char* backend : {"x11", "sdl"})
+        pids.push_back(Spawn({program, "--backend", backend}));
     for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
-    ASSERT_GT(pid, 0);
-    int status = -1;
-    ASSERT_TRUE(WaitFor(pid, &status, 10s)) << "the program ran on without a display";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    for (const pid_t pid : pids) {
+        ASSERT_GT(pid, 0);
+        int status = -1;
+        ASSERT_TRUE(WaitFor(pid, &status, 10s)) << "the program ran on without a display";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+    }
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// End to end on a real X display: the SDL backend under Xvfb opens its
+// End to end on a real X display: each desktop backend under Xvfb opens its
 // window, xdotool clicks a button of a dialog, and the click arrives as the
 // button's command. Skipped when Xvfb or xdotool is not installed.
 #include <gtest/gtest.h>
@@ -119,7 +119,16 @@ void StartClicker(void*) {
                        "sleep", "0.3", "mousedown", "1", "sleep", "0.1", "mouseup", "1"});
 }
 
-TEST(SdlEndToEnd, AClickOnTheWindowReachesTheButton) {
+class DesktopWindow : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Backends, DesktopWindow, ::testing::Values("x11", "sdl"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST_P(DesktopWindow, AClickOnTheWindowReachesTheButton) {
+    g_clicked = 0;
+    g_xdotool = -1;
     if (!Installed("Xvfb") || !Installed("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     Xvfb x;
@@ -129,7 +138,7 @@ TEST(SdlEndToEnd, AClickOnTheWindowReachesTheButton) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     BackendOptions options;
     std::string error;
-    ASSERT_TRUE(PlatStartBackend("sdl", options, &error)) << error;
+    ASSERT_TRUE(PlatStartBackend(GetParam(), options, &error)) << error;
 
     // Dialog: a caption, one push button (id 77).
     std::vector<WORD> t;
