@@ -44,13 +44,13 @@ void OpenInputMethod(X11* x) {
     const char* before = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = before ? before : "C";
     std::setlocale(LC_CTYPE, "");
-    xlib.SetLocaleModifiers("");
-    x->im = xlib.OpenIM(x->display, nullptr, nullptr, nullptr);
+    xl.SetLocaleModifiers("");
+    x->im = xl.OpenIM(x->display, nullptr, nullptr, nullptr);
     if (x->im) {
-        x->ic = xlib.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+        x->ic = xl.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                               XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
         if (!x->ic) {
-            xlib.CloseIM(x->im);
+            xl.CloseIM(x->im);
             x->im = nullptr;
         }
     }
@@ -58,11 +58,11 @@ void OpenInputMethod(X11* x) {
     if (!x->ic) return;
     // The input method may want more events than we asked for.
     unsigned long wanted = 0;
-    xlib.GetICValues(x->ic, XNFilterEvents, &wanted, nullptr);
+    xl.GetICValues(x->ic, XNFilterEvents, &wanted, nullptr);
     XWindowAttributes a;
-    if (xlib.GetWindowAttributes(x->display, x->window, &a))
-        xlib.SelectInput(x->display, x->window, a.your_event_mask | static_cast<long>(wanted));
-    xlib.SetICFocus(x->ic);
+    if (xl.GetWindowAttributes(x->display, x->window, &a))
+        xl.SelectInput(x->display, x->window, a.your_event_mask | static_cast<long>(wanted));
+    xl.SetICFocus(x->ic);
 }
 
 // The text a key press types, when an edit box takes text.
@@ -71,7 +71,7 @@ std::string TypedText(X11* x, XKeyEvent* key, KeySym current) {
         char buffer[64];
         KeySym sym = NoSymbol;
         Status status = 0;
-        const int n = xlib.Utf8LookupString(x->ic, key, buffer, sizeof buffer - 1, &sym, &status);
+        const int n = xl.Utf8LookupString(x->ic, key, buffer, sizeof buffer - 1, &sym, &status);
         if ((status == XLookupChars || status == XLookupBoth) && n > 0)
             return std::string(buffer, static_cast<size_t>(n));
         return std::string();
@@ -82,8 +82,8 @@ std::string TypedText(X11* x, XKeyEvent* key, KeySym current) {
 void OnKeyPress(X11* x, XKeyEvent* key) {
     char ignored[8];
     KeySym current = NoSymbol;
-    xlib.LookupString(key, ignored, sizeof ignored, &current, nullptr);
-    const KeySym base = xlib.LookupKeysym(key, 0);
+    xl.LookupString(key, ignored, sizeof ignored, &current, nullptr);
+    const KeySym base = xl.LookupKeysym(key, 0);
     const bool ctrlOrAlt = (key->state & (ControlMask | Mod1Mask)) != 0;
     BackendEvent ev;
     if (X11IsHelpKey(base) && !ctrlOrAlt) {
@@ -160,7 +160,7 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
     } else if (what == x->atoms.netWmPing) {
         // The window manager asks whether we still answer.
         m.window = x->root;
-        xlib.SendEvent(x->display, x->root, False,
+        xl.SendEvent(x->display, x->root, False,
                        SubstructureNotifyMask | SubstructureRedirectMask,
                        reinterpret_cast<XEvent*>(&m));
     }
@@ -168,7 +168,7 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
 
 // One X event into the pending backend events.
 void Dispatch(X11* x, XEvent& e) {
-    if (x->ic && xlib.FilterEvent(&e, None)) return;  // taken by the input method
+    if (x->ic && xl.FilterEvent(&e, None)) return;  // taken by the input method
     switch (e.type) {
     case KeyPress:
         x->lastTime = e.xkey.time;
@@ -177,7 +177,7 @@ void Dispatch(X11* x, XEvent& e) {
     case KeyRelease:
         // Only Alt's release matters (Alt alone opens the menu).
         x->lastTime = e.xkey.time;
-        if (xlib.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
+        if (xl.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
             BackendEvent ev;
             ev.type = BackendEventType::KeyUp;
             ev.vk = X11VirtualKey(XK_Alt_L, XK_Alt_L);
@@ -207,7 +207,7 @@ void Dispatch(X11* x, XEvent& e) {
             e.xfocus.detail == NotifyInferior)
             break;
         const bool in = e.type == kXFocusIn;
-        if (x->ic) (in ? xlib.SetICFocus : xlib.UnsetICFocus)(x->ic);
+        if (x->ic) (in ? xl.SetICFocus : xl.UnsetICFocus)(x->ic);
         BackendEvent ev;
         ev.type = in ? BackendEventType::FocusIn : BackendEventType::FocusOut;
         x->pending.push_back(ev);
@@ -282,9 +282,9 @@ bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             return true;
         }
         if (TitleBarChange(x, ev)) return true;
-        if (xlib.Pending(x->display) > 0) {
+        if (xl.Pending(x->display) > 0) {
             XEvent e;
-            xlib.NextEvent(x->display, &e);
+            xl.NextEvent(x->display, &e);
             Dispatch(x, e);
             continue;
         }
@@ -307,8 +307,8 @@ void X11SetTextInput(Backend* b, bool on) {
 }
 
 void X11CloseInputMethod(X11* x) {
-    if (x->ic) xlib.DestroyIC(x->ic);
-    if (x->im) xlib.CloseIM(x->im);
+    if (x->ic) xl.DestroyIC(x->ic);
+    if (x->im) xl.CloseIM(x->im);
     x->ic = nullptr;
     x->im = nullptr;
 }

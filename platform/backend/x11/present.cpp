@@ -22,7 +22,7 @@ constexpr uint32_t kOutside = 0xFFFFFFu;
 
 bool CreateShared(X11* x, int width, int height) {
     X11Image& im = x->image;
-    im.image = xext.ShmCreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap,
+    im.image = xshm.ShmCreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap,
                                    nullptr, &im.shm, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height));
     if (!im.image) return false;
@@ -39,8 +39,8 @@ bool CreateShared(X11* x, int width, int height) {
     im.shm.readOnly = True;
     // A server on another machine cannot attach it: it answers BadAccess.
     const unsigned errors = X11ErrorCount();
-    bool attached = xext.ShmAttach(x->display, &im.shm);
-    xlib.Sync(x->display, False);
+    bool attached = xshm.ShmAttach(x->display, &im.shm);
+    xl.Sync(x->display, False);
     attached = attached && X11ErrorCount() == errors;
     // Marked for removal at once: the segment goes away with the last
     // detach, also when the program is killed.
@@ -61,7 +61,7 @@ bool CreatePlain(X11* x, int width, int height) {
     const size_t bytes = static_cast<size_t>(width) * height * 4;
     char* data = static_cast<char*>(std::malloc(bytes ? bytes : 4));
     if (!data) return false;
-    im.image = xlib.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0,
+    im.image = xl.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0,
                                 data, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                 32, width * 4);
     if (!im.image) {
@@ -97,10 +97,10 @@ void Put(X11* x, const BackendRect& r) {
     if (!r.width || !r.height) return;
     const auto w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     if (x->image.shared)
-        xext.ShmPutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h,
+        xshm.ShmPutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h,
                          False);
     else
-        xlib.PutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h);
+        xl.PutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h);
 }
 
 // Copies `rects` of the last frame to the window (all of it when due).
@@ -126,16 +126,16 @@ void Draw(X11* x, const BackendRect* rects, int count) {
     // The server reads a shared image when it runs the request: the next
     // frame is written only after it has.
     if (x->image.shared)
-        xlib.Sync(x->display, False);
+        xl.Sync(x->display, False);
     else
-        xlib.Flush(x->display);
+        xl.Flush(x->display);
 }
 
 }  // namespace
 
 bool X11StartImages(X11* x) {
-    x->shmAvailable = xext.ShmQueryExtension && xext.ShmQueryExtension(x->display);
-    x->gc = xlib.CreateGC(x->display, x->window, 0, nullptr);
+    x->shmAvailable = xshm.ShmQueryExtension && xshm.ShmQueryExtension(x->display);
+    x->gc = xl.CreateGC(x->display, x->window, 0, nullptr);
     return x->gc != nullptr;
 }
 
@@ -144,8 +144,8 @@ void X11FreeImage(X11* x) {
     if (!im.image) return;
     if (im.shared) {
         if (!PlatXServerLost()) {
-            xext.ShmDetach(x->display, &im.shm);
-            xlib.Sync(x->display, False);
+            xshm.ShmDetach(x->display, &im.shm);
+            xl.Sync(x->display, False);
         }
         shmdt(im.shm.shmaddr);
         im.image->data = nullptr;
@@ -164,7 +164,7 @@ void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* re
     if (PlatXServerLost()) return;
     if (!x->shown) {
         x->shown = true;
-        xlib.MapWindow(x->display, x->window);
+        xl.MapWindow(x->display, x->window);
         x->wholeDue = true;
     }
     if (x->last != &frame || x->lastW != frame.width || x->lastH != frame.height)

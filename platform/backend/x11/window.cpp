@@ -17,58 +17,58 @@
 #include "platform/sys/dynlib.h"
 #include "platform/sys/x11_loss.h"
 
-XlibApi xlib;
-XextApi xext;
+X11XlibCalls xl;
+X11ShmCalls xshm;
 
 namespace {
 
 bool LoadXlib() {
     static PlatLibrary library{"libX11.so.6", "libX11"};
     const PlatLibrarySymbol calls[] = {
-        {PlatSlot(xlib.AllocSizeHints), "XAllocSizeHints"},
-        {PlatSlot(xlib.ChangeProperty), "XChangeProperty"},
-        {PlatSlot(xlib.CloseDisplay), "XCloseDisplay"},
-        {PlatSlot(xlib.CloseIM), "XCloseIM"},
-        {PlatSlot(xlib.CreateGC), "XCreateGC"},
-        {PlatSlot(xlib.CreateIC), "XCreateIC"},
-        {PlatSlot(xlib.CreateImage), "XCreateImage"},
-        {PlatSlot(xlib.CreateWindow), "XCreateWindow"},
-        {PlatSlot(xlib.DestroyIC), "XDestroyIC"},
-        {PlatSlot(xlib.DestroyWindow), "XDestroyWindow"},
-        {PlatSlot(xlib.FilterEvent), "XFilterEvent"},
-        {PlatSlot(xlib.Flush), "XFlush"},
-        {PlatSlot(xlib.Free), "XFree"},
-        {PlatSlot(xlib.FreeGC), "XFreeGC"},
-        {PlatSlot(xlib.GetICValues), "XGetICValues"},
-        {PlatSlot(xlib.GetWindowAttributes), "XGetWindowAttributes"},
-        {PlatSlot(xlib.GetWindowProperty), "XGetWindowProperty"},
-        {PlatSlot(xlib.InternAtoms), "XInternAtoms"},
-        {PlatSlot(xlib.ListPixmapFormats), "XListPixmapFormats"},
-        {PlatSlot(xlib.LookupKeysym), "XLookupKeysym"},
-        {PlatSlot(xlib.LookupString), "XLookupString"},
-        {PlatSlot(xlib.MapWindow), "XMapWindow"},
-        {PlatSlot(xlib.MoveResizeWindow), "XMoveResizeWindow"},
-        {PlatSlot(xlib.NextEvent), "XNextEvent"},
-        {PlatSlot(xlib.OpenDisplay), "XOpenDisplay"},
-        {PlatSlot(xlib.OpenIM), "XOpenIM"},
-        {PlatSlot(xlib.Pending), "XPending"},
-        {PlatSlot(xlib.PutImage), "XPutImage"},
-        {PlatSlot(xlib.RaiseWindow), "XRaiseWindow"},
-        {PlatSlot(xlib.ResourceManagerString), "XResourceManagerString"},
-        {PlatSlot(xlib.SelectInput), "XSelectInput"},
-        {PlatSlot(xlib.SendEvent), "XSendEvent"},
-        {PlatSlot(xlib.SetErrorHandler), "XSetErrorHandler"},
-        {PlatSlot(xlib.SetICFocus), "XSetICFocus"},
-        {PlatSlot(xlib.SetInputFocus), "XSetInputFocus"},
-        {PlatSlot(xlib.SetLocaleModifiers), "XSetLocaleModifiers"},
-        {PlatSlot(xlib.SetWMNormalHints), "XSetWMNormalHints"},
-        {PlatSlot(xlib.SetWMProtocols), "XSetWMProtocols"},
-        {PlatSlot(xlib.Sync), "XSync"},
-        {PlatSlot(xlib.TranslateCoordinates), "XTranslateCoordinates"},
-        {PlatSlot(xlib.UnsetICFocus), "XUnsetICFocus"},
-        {PlatSlot(xlib.Utf8LookupString), "Xutf8LookupString"},
-        {PlatSlot(xlib.Utf8SetWMProperties), "Xutf8SetWMProperties"},
-        {PlatSlot(xlib.SetDetectableAutoRepeat), "XkbSetDetectableAutoRepeat"},
+        {PlatSlot(xl.AllocSizeHints), "XAllocSizeHints"},
+        {PlatSlot(xl.ChangeProperty), "XChangeProperty"},
+        {PlatSlot(xl.CloseDisplay), "XCloseDisplay"},
+        {PlatSlot(xl.CloseIM), "XCloseIM"},
+        {PlatSlot(xl.CreateGC), "XCreateGC"},
+        {PlatSlot(xl.CreateIC), "XCreateIC"},
+        {PlatSlot(xl.CreateImage), "XCreateImage"},
+        {PlatSlot(xl.CreateWindow), "XCreateWindow"},
+        {PlatSlot(xl.DestroyIC), "XDestroyIC"},
+        {PlatSlot(xl.DestroyWindow), "XDestroyWindow"},
+        {PlatSlot(xl.FilterEvent), "XFilterEvent"},
+        {PlatSlot(xl.Flush), "XFlush"},
+        {PlatSlot(xl.Free), "XFree"},
+        {PlatSlot(xl.FreeGC), "XFreeGC"},
+        {PlatSlot(xl.GetICValues), "XGetICValues"},
+        {PlatSlot(xl.GetWindowAttributes), "XGetWindowAttributes"},
+        {PlatSlot(xl.GetWindowProperty), "XGetWindowProperty"},
+        {PlatSlot(xl.InternAtoms), "XInternAtoms"},
+        {PlatSlot(xl.ListPixmapFormats), "XListPixmapFormats"},
+        {PlatSlot(xl.LookupKeysym), "XLookupKeysym"},
+        {PlatSlot(xl.LookupString), "XLookupString"},
+        {PlatSlot(xl.MapWindow), "XMapWindow"},
+        {PlatSlot(xl.MoveResizeWindow), "XMoveResizeWindow"},
+        {PlatSlot(xl.NextEvent), "XNextEvent"},
+        {PlatSlot(xl.OpenDisplay), "XOpenDisplay"},
+        {PlatSlot(xl.OpenIM), "XOpenIM"},
+        {PlatSlot(xl.Pending), "XPending"},
+        {PlatSlot(xl.PutImage), "XPutImage"},
+        {PlatSlot(xl.RaiseWindow), "XRaiseWindow"},
+        {PlatSlot(xl.ResourceManagerString), "XResourceManagerString"},
+        {PlatSlot(xl.SelectInput), "XSelectInput"},
+        {PlatSlot(xl.SendEvent), "XSendEvent"},
+        {PlatSlot(xl.SetErrorHandler), "XSetErrorHandler"},
+        {PlatSlot(xl.SetICFocus), "XSetICFocus"},
+        {PlatSlot(xl.SetInputFocus), "XSetInputFocus"},
+        {PlatSlot(xl.SetLocaleModifiers), "XSetLocaleModifiers"},
+        {PlatSlot(xl.SetWMNormalHints), "XSetWMNormalHints"},
+        {PlatSlot(xl.SetWMProtocols), "XSetWMProtocols"},
+        {PlatSlot(xl.Sync), "XSync"},
+        {PlatSlot(xl.TranslateCoordinates), "XTranslateCoordinates"},
+        {PlatSlot(xl.UnsetICFocus), "XUnsetICFocus"},
+        {PlatSlot(xl.Utf8LookupString), "Xutf8LookupString"},
+        {PlatSlot(xl.Utf8SetWMProperties), "Xutf8SetWMProperties"},
+        {PlatSlot(xl.SetDetectableAutoRepeat), "XkbSetDetectableAutoRepeat"},
     };
     return PlatLoadLibrary(library, calls);
 }
@@ -78,11 +78,11 @@ bool LoadXlib() {
 void LoadXext() {
     static PlatLibrary library{"libXext.so.6", "libXext (shared-memory images)"};
     const PlatLibrarySymbol calls[] = {
-        {PlatSlot(xext.ShmAttach), "XShmAttach"},
-        {PlatSlot(xext.ShmCreateImage), "XShmCreateImage"},
-        {PlatSlot(xext.ShmDetach), "XShmDetach"},
-        {PlatSlot(xext.ShmPutImage), "XShmPutImage"},
-        {PlatSlot(xext.ShmQueryExtension), "XShmQueryExtension"},
+        {PlatSlot(xshm.ShmAttach), "XShmAttach"},
+        {PlatSlot(xshm.ShmCreateImage), "XShmCreateImage"},
+        {PlatSlot(xshm.ShmDetach), "XShmDetach"},
+        {PlatSlot(xshm.ShmPutImage), "XShmPutImage"},
+        {PlatSlot(xshm.ShmQueryExtension), "XShmQueryExtension"},
     };
     PlatLoadLibrary(library, calls);
 }
@@ -120,7 +120,7 @@ void InternAtoms(X11* x) {
                            "UTF8_STRING"};
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
-    xlib.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
+    xl.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
     X11Atoms& a = x->atoms;
     Atom* slots[kCount] = {&a.wmProtocols,
                            &a.wmDelete,
@@ -149,13 +149,13 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (xlib.GetWindowProperty(x->display, w, property, 0, count, False, AnyPropertyType, &type,
+    if (xl.GetWindowProperty(x->display, w, property, 0, count, False, AnyPropertyType, &type,
                                &format, &items, &after, &data) == Success &&
         data && format == 32) {
         const auto* longs = reinterpret_cast<const long*>(data);
         values.assign(longs, longs + items);
     }
-    if (data) xlib.Free(data);
+    if (data) xl.Free(data);
     return values;
 }
 
@@ -186,13 +186,13 @@ void SetIcon(X11* x) {
                                              (p[1] << 8) | p[0]));
         }
     }
-    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+    xl.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(icon.data()),
                         static_cast<int>(icon.size()));
 }
 
 void SetUtf8Property(X11* x, Atom property, const char* text) {
-    xlib.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
+    xl.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(text),
                         static_cast<int>(std::strlen(text)));
 }
@@ -200,7 +200,7 @@ void SetUtf8Property(X11* x, Atom property, const char* text) {
 // The names, class, protocols, type and process the desktop reads.
 void DescribeWindow(X11* x, int left, int top) {
     char name[] = "Velmora", resName[] = "velmora", resClass[] = "velmora";
-    XSizeHints* hints = xlib.AllocSizeHints();
+    XSizeHints* hints = xl.AllocSizeHints();
     if (hints) {
         hints->flags = PPosition | PSize | PMinSize;
         hints->x = left;
@@ -210,18 +210,18 @@ void DescribeWindow(X11* x, int left, int top) {
         hints->min_width = hints->min_height = 16 * x->scale;
     }
     XClassHint classHint{resName, resClass};
-    xlib.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
+    xl.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
                              &classHint);
-    if (hints) xlib.Free(hints);
+    if (hints) xl.Free(hints);
     SetUtf8Property(x, x->atoms.netWmName, name);
     SetUtf8Property(x, x->atoms.netWmIconName, name);
     Atom protocols[] = {x->atoms.wmDelete, x->atoms.netWmPing};
-    xlib.SetWMProtocols(x->display, x->window, protocols, 2);
+    xl.SetWMProtocols(x->display, x->window, protocols, 2);
     long type = static_cast<long>(x->atoms.netWmWindowTypeNormal);
-    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32,
+    xl.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32,
                         PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     long pid = static_cast<long>(getpid());
-    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+    xl.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&pid), 1);
     SetIcon(x);
 }
@@ -232,7 +232,7 @@ void FitToDesktop(X11* x, const BackendOptions& options) {
     const int screenW = DisplayWidth(x->display, x->screen);
     const int screenH = DisplayHeight(x->display, x->screen);
     if (options.desktopScale) {
-        double dpi = XftDpiFromResources(xlib.ResourceManagerString(x->display));
+        double dpi = XftDpiFromResources(xl.ResourceManagerString(x->display));
         const int mm = DisplayWidthMM(x->display, x->screen);
         if (dpi <= 0 && mm > 0) dpi = screenW * 25.4 / mm;
         x->scale = ScaleForDpi(dpi);
@@ -259,11 +259,11 @@ bool VisualTakesFrames(X11* x) {
         v->blue_mask != 0xFF)
         return false;
     int formats = 0;
-    XPixmapFormatValues* list = xlib.ListPixmapFormats(x->display, &formats);
+    XPixmapFormatValues* list = xl.ListPixmapFormats(x->display, &formats);
     bool bits32 = false;
     for (int i = 0; list && i < formats; ++i)
         if (list[i].depth == depth) bits32 = list[i].bits_per_pixel == 32;
-    if (list) xlib.Free(list);
+    if (list) xl.Free(list);
     const uint16_t probe = 1;
     const bool littleEndian = *reinterpret_cast<const unsigned char*>(&probe) == 1;
     x->visual = v;
@@ -283,7 +283,7 @@ bool CreateTheWindow(X11* x) {
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | ExposureMask | StructureNotifyMask |
                             FocusChangeMask | PropertyChangeMask;
-    x->window = xlib.CreateWindow(
+    x->window = xl.CreateWindow(
         x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
         static_cast<unsigned>(x->windowW), static_cast<unsigned>(x->windowH), 0, x->depth,
         InputOutput, x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
@@ -299,7 +299,7 @@ X11* Open(const BackendOptions& options, std::string* why) {
     }
     LoadXext();
     auto* x = new X11;
-    x->display = xlib.OpenDisplay(nullptr);
+    x->display = xl.OpenDisplay(nullptr);
     if (!x->display) {
         const char* name = std::getenv("DISPLAY");
         *why = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
@@ -308,13 +308,13 @@ X11* Open(const BackendOptions& options, std::string* why) {
     }
     PlatWatchXDisplay(x->display);
     g_display.store(x->display);
-    XErrorHandler previous = xlib.SetErrorHandler(CountOurErrors);
+    XErrorHandler previous = xl.SetErrorHandler(CountOurErrors);
     if (previous != CountOurErrors) g_previousHandler = previous;
     x->screen = DefaultScreen(x->display);
     x->root = RootWindow(x->display, x->screen);
     if (!VisualTakesFrames(x)) {
         *why = "the display's default visual is not 24-bit true colour";
-        xlib.CloseDisplay(x->display);
+        xl.CloseDisplay(x->display);
         g_display.store(nullptr);
         delete x;
         return nullptr;
@@ -326,14 +326,14 @@ X11* Open(const BackendOptions& options, std::string* why) {
     FitToDesktop(x, options);
     if (!CreateTheWindow(x) || !X11StartImages(x)) {
         *why = "cannot create the window";
-        xlib.CloseDisplay(x->display);
+        xl.CloseDisplay(x->display);
         g_display.store(nullptr);
         delete x;
         return nullptr;
     }
     // A held key repeats as presses alone, without a release between them.
-    xlib.SetDetectableAutoRepeat(x->display, True, nullptr);
-    xlib.Flush(x->display);
+    xl.SetDetectableAutoRepeat(x->display, True, nullptr);
+    xl.Flush(x->display);
     return x;
 }
 
@@ -343,10 +343,10 @@ void SetTitle(Backend* b, const char* title) {
     X11* x = X11Self(b);
     if (Gone()) return;
     const char* text = title ? title : "";
-    xlib.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
+    xl.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
                              nullptr);
     SetUtf8Property(x, x->atoms.netWmName, text);
-    xlib.Flush(x->display);
+    xl.Flush(x->display);
 }
 
 void SetFullscreen(Backend* b, bool on) {
@@ -358,20 +358,20 @@ void SetFullscreen(Backend* b, bool on) {
     } else if (on) {
         // Nobody manages the window: it covers the screen itself.
         Window child;
-        xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &x->restoreX, &x->restoreY,
+        xl.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &x->restoreX, &x->restoreY,
                                   &child);
         x->restoreW = x->windowW;
         x->restoreH = x->windowH;
-        xlib.MoveResizeWindow(x->display, x->window, 0, 0,
+        xl.MoveResizeWindow(x->display, x->window, 0, 0,
                               static_cast<unsigned>(DisplayWidth(x->display, x->screen)),
                               static_cast<unsigned>(DisplayHeight(x->display, x->screen)));
     } else if (x->restoreW > 0) {
-        xlib.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
+        xl.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
                               static_cast<unsigned>(x->restoreW),
                               static_cast<unsigned>(x->restoreH));
     }
     x->lookAtFrame = true;
-    xlib.Flush(x->display);
+    xl.Flush(x->display);
 }
 
 // Raising alone leaves the keyboard where it was when no window manager
@@ -388,15 +388,15 @@ void Raise(Backend* b) {
         e.xclient.format = 32;
         e.xclient.data.l[0] = 1;  // from an application
         e.xclient.data.l[1] = static_cast<long>(x->lastTime);
-        xlib.SendEvent(x->display, x->root, False,
+        xl.SendEvent(x->display, x->root, False,
                        SubstructureNotifyMask | SubstructureRedirectMask, &e);
     }
-    xlib.RaiseWindow(x->display, x->window);
+    xl.RaiseWindow(x->display, x->window);
     XWindowAttributes a;
-    if (x->shown && xlib.GetWindowAttributes(x->display, x->window, &a) &&
+    if (x->shown && xl.GetWindowAttributes(x->display, x->window, &a) &&
         a.map_state == IsViewable)
-        xlib.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
-    xlib.Flush(x->display);
+        xl.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
+    xl.Flush(x->display);
 }
 
 void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
@@ -405,7 +405,7 @@ void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
     *left = *top = 0;
     if (Gone()) return;
     Window child;
-    xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, left, top, &child);
+    xl.TranslateCoordinates(x->display, x->window, x->root, 0, 0, left, top, &child);
 }
 
 void ScreenSize(Backend* b, int* width, int* height) {
@@ -418,9 +418,9 @@ void Destroy(Backend* b) {
     if (!Gone()) {
         X11CloseInputMethod(x);
         X11FreeImage(x);
-        if (x->gc) xlib.FreeGC(x->display, x->gc);
-        xlib.DestroyWindow(x->display, x->window);
-        xlib.CloseDisplay(x->display);
+        if (x->gc) xl.FreeGC(x->display, x->gc);
+        xl.DestroyWindow(x->display, x->window);
+        xl.CloseDisplay(x->display);
         g_display.store(nullptr);
     }
     // A dead connection is not closed: that would only meet the loss again.
@@ -447,7 +447,7 @@ void X11SendWmState(X11* x, Atom property, bool on) {
     e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
     e.xclient.data.l[1] = static_cast<long>(property);
     e.xclient.data.l[3] = 1;  // from an application
-    xlib.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+    xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
                    &e);
 }
 

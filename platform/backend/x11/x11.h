@@ -19,7 +19,7 @@
 #include <deque>
 #include <string>
 
-struct XlibApi {
+struct X11XlibCalls {
     decltype(&::XAllocSizeHints) AllocSizeHints;
     decltype(&::XChangeProperty) ChangeProperty;
     decltype(&::XCloseDisplay) CloseDisplay;
@@ -66,7 +66,7 @@ struct XlibApi {
     decltype(&::XkbSetDetectableAutoRepeat) SetDetectableAutoRepeat;
 };
 
-struct XextApi {
+struct X11ShmCalls {
     decltype(&::XShmAttach) ShmAttach;
     decltype(&::XShmCreateImage) ShmCreateImage;
     decltype(&::XShmDetach) ShmDetach;
@@ -74,8 +74,8 @@ struct XextApi {
     decltype(&::XShmQueryExtension) ShmQueryExtension;
 };
 
-extern XlibApi xlib;
-extern XextApi xext;
+extern X11XlibCalls xl;
+extern X11ShmCalls xshm;
 
 // The atoms the backend uses, interned in one round trip.
 struct X11Atoms {
