@@ -44,7 +44,7 @@ for script in "$here"/*.script; do
 done
 
 # The real window under a private X server (Xvfb picks a free display
-# itself): This Week (article 4 for this date) in the SDL backend, the whole
+# itself): This Week (article 4 for this date) in the X11 window, the whole
 # screen saved by import; then the reader at scale 2 maximised on a
 # 1920 x 1080 screen.
 xvfb_start() {
@@ -66,7 +66,7 @@ if command -v Xvfb >/dev/null && command -v import >/dev/null; then
     seed "$work/xvfb.reg"
     printf '"WindowWidth"=dword:000001e0\n"WindowHeight"=dword:00000280\n' >>"$work/xvfb.reg"
     DISPLAY=$display VELMORA_REGISTRY="$work/xvfb.reg" VELMORA_TODAY=2025-01-15 \
-        "$velmora" --backend sdl --scale 1 /today &
+        "$velmora" --backend x11 --scale 1 /today &
     reader=$!
     sleep 3
     DISPLAY=$display import -window root "$root/docs/reader-xvfb.png"
@@ -79,7 +79,7 @@ if command -v Xvfb >/dev/null && command -v import >/dev/null; then
         xvfb_start 1920x1080x24
         seed "$work/scale2.reg"
         DISPLAY=$display VELMORA_REGISTRY="$work/scale2.reg" VELMORA_TODAY=2025-01-15 \
-            "$velmora" --backend sdl --scale 2 /today &
+            "$velmora" --backend x11 --scale 2 /today &
         reader=$!
         sleep 3
         window=$(DISPLAY=$display xdotool search --name '^Velmora$' | head -1)
