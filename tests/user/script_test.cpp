@@ -123,9 +123,12 @@ TEST_F(ScriptTest, StartChecksTheWholeScriptFirst) {
 
     BackendOptions plain;
     EXPECT_FALSE(PlatStartBackend("vga", plain, &error));
-    EXPECT_EQ(error, "unknown backend \"vga\" (known: sdl, headless)");
+    EXPECT_EQ(error, "unknown backend \"vga\" (known: x11, sdl, headless)");
     plain.screenshot = "x.png";
-    EXPECT_FALSE(PlatStartBackend("sdl", plain, &error));
+    for (const char* desktop : {"x11", "sdl"}) {
+        EXPECT_FALSE(PlatStartBackend(desktop, plain, &error));
+        EXPECT_EQ(error, "--script and --screenshot need the headless backend");
+    }
 }
 
 LRESULT PaintBlue(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -48,7 +48,7 @@ void OpenInputMethod(X11* x) {
     x->im = xl.OpenIM(x->display, nullptr, nullptr, nullptr);
     if (x->im) {
         x->ic = xl.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                              XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
+                            XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
         if (!x->ic) {
             xl.CloseIM(x->im);
             x->im = nullptr;
@@ -160,9 +160,8 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
     } else if (what == x->atoms.netWmPing) {
         // The window manager asks whether we still answer.
         m.window = x->root;
-        xl.SendEvent(x->display, x->root, False,
-                       SubstructureNotifyMask | SubstructureRedirectMask,
-                       reinterpret_cast<XEvent*>(&m));
+        xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                     reinterpret_cast<XEvent*>(&m));
     }
 }
 

@@ -61,9 +61,9 @@ bool CreatePlain(X11* x, int width, int height) {
     const size_t bytes = static_cast<size_t>(width) * height * 4;
     char* data = static_cast<char*>(std::malloc(bytes ? bytes : 4));
     if (!data) return false;
-    im.image = xl.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0,
-                                data, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                32, width * 4);
+    im.image =
+        xl.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0, data,
+                       static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
     if (!im.image) {
         std::free(data);
         return false;

@@ -150,7 +150,7 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     if (xl.GetWindowProperty(x->display, w, property, 0, count, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
+                             &format, &items, &after, &data) == Success &&
         data && format == 32) {
         const auto* longs = reinterpret_cast<const long*>(data);
         values.assign(longs, longs + items);
@@ -187,14 +187,13 @@ void SetIcon(X11* x) {
         }
     }
     xl.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(icon.data()),
-                        static_cast<int>(icon.size()));
+                      reinterpret_cast<unsigned char*>(icon.data()), static_cast<int>(icon.size()));
 }
 
 void SetUtf8Property(X11* x, Atom property, const char* text) {
     xl.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(text),
-                        static_cast<int>(std::strlen(text)));
+                      reinterpret_cast<const unsigned char*>(text),
+                      static_cast<int>(std::strlen(text)));
 }
 
 // The names, class, protocols, type and process the desktop reads.
@@ -211,18 +210,18 @@ void DescribeWindow(X11* x, int left, int top) {
     }
     XClassHint classHint{resName, resClass};
     xl.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
-                             &classHint);
+                           &classHint);
     if (hints) xl.Free(hints);
     SetUtf8Property(x, x->atoms.netWmName, name);
     SetUtf8Property(x, x->atoms.netWmIconName, name);
     Atom protocols[] = {x->atoms.wmDelete, x->atoms.netWmPing};
     xl.SetWMProtocols(x->display, x->window, protocols, 2);
     long type = static_cast<long>(x->atoms.netWmWindowTypeNormal);
-    xl.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
+    xl.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&type), 1);
     long pid = static_cast<long>(getpid());
     xl.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&pid), 1);
+                      reinterpret_cast<unsigned char*>(&pid), 1);
     SetIcon(x);
 }
 
@@ -283,10 +282,10 @@ bool CreateTheWindow(X11* x) {
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | ExposureMask | StructureNotifyMask |
                             FocusChangeMask | PropertyChangeMask;
-    x->window = xl.CreateWindow(
-        x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
-        static_cast<unsigned>(x->windowW), static_cast<unsigned>(x->windowH), 0, x->depth,
-        InputOutput, x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+    x->window = xl.CreateWindow(x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
+                                static_cast<unsigned>(x->windowW),
+                                static_cast<unsigned>(x->windowH), 0, x->depth, InputOutput,
+                                x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     if (!x->window) return false;
     DescribeWindow(x, left, top);
     return true;
@@ -344,7 +343,7 @@ void SetTitle(Backend* b, const char* title) {
     if (Gone()) return;
     const char* text = title ? title : "";
     xl.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
-                             nullptr);
+                           nullptr);
     SetUtf8Property(x, x->atoms.netWmName, text);
     xl.Flush(x->display);
 }
@@ -359,16 +358,15 @@ void SetFullscreen(Backend* b, bool on) {
         // Nobody manages the window: it covers the screen itself.
         Window child;
         xl.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &x->restoreX, &x->restoreY,
-                                  &child);
+                                &child);
         x->restoreW = x->windowW;
         x->restoreH = x->windowH;
         xl.MoveResizeWindow(x->display, x->window, 0, 0,
-                              static_cast<unsigned>(DisplayWidth(x->display, x->screen)),
-                              static_cast<unsigned>(DisplayHeight(x->display, x->screen)));
+                            static_cast<unsigned>(DisplayWidth(x->display, x->screen)),
+                            static_cast<unsigned>(DisplayHeight(x->display, x->screen)));
     } else if (x->restoreW > 0) {
         xl.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
-                              static_cast<unsigned>(x->restoreW),
-                              static_cast<unsigned>(x->restoreH));
+                            static_cast<unsigned>(x->restoreW), static_cast<unsigned>(x->restoreH));
     }
     x->lookAtFrame = true;
     xl.Flush(x->display);
@@ -388,13 +386,12 @@ void Raise(Backend* b) {
         e.xclient.format = 32;
         e.xclient.data.l[0] = 1;  // from an application
         e.xclient.data.l[1] = static_cast<long>(x->lastTime);
-        xl.SendEvent(x->display, x->root, False,
-                       SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                     &e);
     }
     xl.RaiseWindow(x->display, x->window);
     XWindowAttributes a;
-    if (x->shown && xl.GetWindowAttributes(x->display, x->window, &a) &&
-        a.map_state == IsViewable)
+    if (x->shown && xl.GetWindowAttributes(x->display, x->window, &a) && a.map_state == IsViewable)
         xl.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
     xl.Flush(x->display);
 }
@@ -447,8 +444,7 @@ void X11SendWmState(X11* x, Atom property, bool on) {
     e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
     e.xclient.data.l[1] = static_cast<long>(property);
     e.xclient.data.l[3] = 1;  // from an application
-    xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
-                   &e);
+    xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
 }
 
 bool X11WindowTitled(X11* x) {
