@@ -125,6 +125,18 @@ void KeepScreenSize(Backend*, int*, int*) {}
 
 }  // namespace
 
+bool PlatWaitAfterDisplayLoss(bool* quitSent, BackendEvent* ev, int timeout) {
+    if (!*quitSent) {
+        *quitSent = true;
+        *ev = BackendEvent{};
+        ev->type = BackendEventType::Quit;
+        return true;
+    }
+    const int ms = timeout < 0 || timeout > 100 ? 100 : timeout;
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return false;
+}
+
 void PlatFillBackendDefaults(Backend* b) {
     if (!b) return;
     if (!b->name) b->name = "unnamed";

@@ -163,5 +163,10 @@ std::string PlatBackendSummaries();
 // start.
 Backend* PlatCreateBackend(const BackendEntry& entry, const BackendOptions& options);
 
+// The wait of a desktop backend whose display went away: Quit once (the
+// exit sequence saves the settings and ends every loop), then only a sleep
+// of the timeout (at most 100 ms), without touching the display.
+bool PlatWaitAfterDisplayLoss(bool* quitSent, BackendEvent* ev, int timeout_ms);
+
 // Gives every empty slot a working default (an in-memory clipboard, ...).
 void PlatFillBackendDefaults(Backend* backend);

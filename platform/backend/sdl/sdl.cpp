@@ -31,6 +31,7 @@
 #include "platform/api/windows.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/desktop_size.h"
+#include "platform/backend/icon.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/gdi/surface.h"
 #include "platform/sys/dynlib.h"
@@ -296,34 +297,18 @@ int VirtualKey(SDL_Keycode k) {
     return 0;
 }
 
-// The window icon from the program's icon resource 101 (a 32-bit DIB,
-// rows bottom-up, blue, green, red, alpha).
+// The window icon from the program's icon resource.
 void SetIcon(Sdl* s) {
     s->iconSet = true;
-    HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_ICON);
-    if (!res) return;
-    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, res)));
-    DWORD size = SizeofResource(nullptr, res);
-    if (!bytes || size < 40) return;
-    auto i32 = [&](size_t at) {
-        return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                                    (static_cast<uint32_t>(bytes[at + 3]) << 24));
-    };
-    int headerSize = i32(0), w = i32(4), h = i32(8);
-    int bits = bytes[14] | (bytes[15] << 8);
-    if (bits != 32 || w <= 0 || h <= 0 || w > 256 || h > 256) return;
-    if (static_cast<size_t>(headerSize) + static_cast<size_t>(w) * h * 4 > size) return;
-    SDL_Surface* icon = sdl.CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ProgramIcon pixels;
+    if (!PlatProgramIcon(&pixels)) return;
+    SDL_Surface* icon = sdl.CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = bytes + headerSize + static_cast<size_t>(h - 1 - y) * w * 4;
-        auto* dst = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(icon->pixels) +
-                                                y * icon->pitch);
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = row + x * 4;
-            dst[x] = (static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) | (p[1] << 8) | p[0];
-        }
-    }
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(static_cast<unsigned char*>(icon->pixels) + y * icon->pitch,
+                    pixels.argb.data() + static_cast<size_t>(y) * pixels.width,
+                    static_cast<size_t>(pixels.width) * 4);
     sdl.SetWindowIcon(s->window, icon);
     sdl.FreeSurface(icon);
 }
@@ -546,24 +531,11 @@ bool TitleBarChange(Sdl* s, BackendEvent* ev) {
     return true;
 }
 
-// The X server went away: Quit once (the exit sequence saves the settings
-// and ends every loop), then only the wait, without SDL.
-bool WaitAfterLoss(Sdl* s, BackendEvent* ev, int timeout) {
-    if (!s->quitSent) {
-        s->quitSent = true;
-        *ev = BackendEvent{};
-        ev->type = BackendEventType::Quit;
-        return true;
-    }
-    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
-    return false;
-}
-
 bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     Sdl* s = Self(b);
     Uint32 start = sdl.GetTicks();
     for (;;) {
-        if (Gone()) return WaitAfterLoss(s, ev, timeout);
+        if (Gone()) return PlatWaitAfterDisplayLoss(&s->quitSent, ev, timeout);
         if (TitleBarChange(s, ev)) return true;
         SDL_Event e;
         int got;

@@ -239,19 +239,6 @@ bool TitleBarChange(X11* x, BackendEvent* ev) {
     return true;
 }
 
-// The X server went away: Quit once (the exit sequence saves the settings
-// and ends every loop), then only the wait, without Xlib.
-bool WaitAfterLoss(X11* x, BackendEvent* ev, int timeout) {
-    if (!x->quitSent) {
-        x->quitSent = true;
-        *ev = BackendEvent{};
-        ev->type = BackendEventType::Quit;
-        return true;
-    }
-    ::usleep(static_cast<useconds_t>(timeout < 0 || timeout > 100 ? 100 : timeout) * 1000);
-    return false;
-}
-
 // Waits for the connection or the wake descriptor; false when the loop was
 // woken or the time ran out.
 bool WaitReadable(X11* x, int timeout) {
@@ -274,7 +261,7 @@ bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     X11* x = X11Self(b);
     const Clock::time_point start = Clock::now();
     for (;;) {
-        if (PlatXServerLost()) return WaitAfterLoss(x, ev, timeout);
+        if (PlatXServerLost()) return PlatWaitAfterDisplayLoss(&x->quitSent, ev, timeout);
         if (!x->pending.empty()) {
             *ev = std::move(x->pending.front());
             x->pending.pop_front();

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include "platform/api/windows.h"
+#include "platform/sys/utf.h"
 
 namespace {
 
@@ -66,24 +67,6 @@ int FromTable(unsigned long keysym) {
     return 0;
 }
 
-void AppendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
 int X11VirtualKey(unsigned long current, unsigned long base) {
@@ -114,7 +97,7 @@ std::string X11KeysymText(unsigned long keysym) {
         code = '.';
     }
     std::string out;
-    if (code) AppendUtf8(out, code);
+    if (code) PlatAppendUtf8(out, static_cast<char32_t>(code));
     return out;
 }
 

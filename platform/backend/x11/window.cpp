@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/api/windows.h"
 #include "platform/backend/desktop_size.h"
+#include "platform/backend/icon.h"
 #include "platform/backend/x11/x11.h"
 #include "platform/sys/dynlib.h"
 #include "platform/sys/x11_loss.h"
@@ -159,33 +159,13 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     return values;
 }
 
-// The icon from the program's icon resource 101 (a 32-bit DIB, rows
-// bottom-up, blue, green, red, alpha) as _NET_WM_ICON: width, height, then
-// ARGB pixels, each in a long.
+// The program's icon as _NET_WM_ICON: width, height, then ARGB pixels,
+// each in a long.
 void SetIcon(X11* x) {
-    HRSRC res = FindResourceW(nullptr, MAKEINTRESOURCEW(101), RT_ICON);
-    if (!res) return;
-    const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, res)));
-    DWORD size = SizeofResource(nullptr, res);
-    if (!bytes || size < 40) return;
-    auto i32 = [&](size_t at) {
-        return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                                    (static_cast<uint32_t>(bytes[at + 3]) << 24));
-    };
-    const int headerSize = i32(0), w = i32(4), h = i32(8);
-    const int bits = bytes[14] | (bytes[15] << 8);
-    if (bits != 32 || w <= 0 || h <= 0 || w > 256 || h > 256 || headerSize < 40) return;
-    if (static_cast<size_t>(headerSize) + static_cast<size_t>(w) * h * 4 > size) return;
-    std::vector<long> icon{w, h};
-    icon.reserve(2 + static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const unsigned char* row = bytes + headerSize + static_cast<size_t>(h - 1 - y) * w * 4;
-        for (int i = 0; i < w; ++i) {
-            const unsigned char* p = row + i * 4;
-            icon.push_back(static_cast<long>((static_cast<uint32_t>(p[3]) << 24) | (p[2] << 16) |
-                                             (p[1] << 8) | p[0]));
-        }
-    }
+    ProgramIcon pixels;
+    if (!PlatProgramIcon(&pixels)) return;
+    std::vector<long> icon{pixels.width, pixels.height};
+    icon.insert(icon.end(), pixels.argb.begin(), pixels.argb.end());
     xl.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(icon.data()), static_cast<int>(icon.size()));
 }

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Internal to the platform layer: the program's icon for a desktop
+// window's title bar and task switcher, from the icon resource 101.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct ProgramIcon {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;  // rows top-down, 0xAARRGGBB
+};
+
+// The icon resource 101 (a 32-bit DIB: rows bottom-up, blue, green, red,
+// alpha) as ARGB rows; false when it is missing or not such a bitmap.
+bool PlatProgramIcon(ProgramIcon* icon);
