@@ -139,16 +139,9 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
                     "velmora: VELMORA_SCALE=%s is not a whole number from 1 to 8; ignored\n", env);
         }
     }
-    const char* name = backend;
-    if (!name) name = getenv("VELMORA_BACKEND");
-    const BackendEntry* entry = nullptr;
-    if (name && *name) {
-        entry = PlatFindBackend(name);
-    } else if (const std::vector<const BackendEntry*> rows = PlatAutomaticBackends();
-               !rows.empty()) {
-        entry = rows.front();
-    }
-    if (!entry || !(entry->roles & kBackendDesktop)) return;
+    std::string asked;
+    const std::vector<const BackendEntry*> rows = PlatBackendsToTry(backend, &asked);
+    if (rows.empty() || !(rows.front()->roles & kBackendDesktop)) return;
     options->desktopScale = !scaleGiven;
     options->desktopSize = true;
     LoadComfortSettings();

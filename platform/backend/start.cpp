@@ -14,10 +14,6 @@ namespace {
 Backend* g_started = nullptr;
 const BackendEntry* g_startedEntry = nullptr;  // its row of the table
 
-}  // namespace
-
-namespace {
-
 // Makes the row's backend; null, with the reason in *error, when it cannot
 // start.
 Backend* TryStart(const BackendEntry& entry, const BackendOptions& options, std::string* error) {
@@ -46,33 +42,33 @@ void Started(Backend* b, const BackendEntry& entry, const BackendOptions& option
 
 }  // namespace
 
+std::vector<const BackendEntry*> PlatBackendsToTry(const char* name, std::string* asked) {
+    asked->clear();
+    if (name && *name) {
+        *asked = name;
+    } else if (const char* env = std::getenv("VELMORA_BACKEND"); env && *env) {
+        *asked = env;
+    }
+    if (asked->empty()) return PlatAutomaticBackends();
+    if (const BackendEntry* entry = PlatFindBackend(asked->c_str())) return {entry};
+    return {};
+}
+
 bool PlatStartBackend(const char* name, const BackendOptions& options, std::string* error) {
     std::string dummy;
     if (!error) error = &dummy;
-    std::string chosen;
-    if (name && *name) {
-        chosen = name;
-    } else if (const char* env = std::getenv("VELMORA_BACKEND"); env && *env) {
-        chosen = env;
+    std::string asked;
+    const std::vector<const BackendEntry*> rows = PlatBackendsToTry(name, &asked);
+    if (rows.empty() && !asked.empty()) {
+        *error = "unknown backend \"" + asked + "\" (known: " + PlatBackendNames(", ", ", ") + ")";
+        return false;
     }
-    std::vector<const BackendEntry*> rows;
-    if (!chosen.empty()) {
-        const BackendEntry* entry = PlatFindBackend(chosen.c_str());
-        if (!entry) {
-            *error =
-                "unknown backend \"" + chosen + "\" (known: " + PlatBackendNames(", ", ", ") + ")";
-            return false;
-        }
-        rows.push_back(entry);
-    } else {
-        rows = PlatAutomaticBackends();
-        if (rows.empty()) {
-            *error = std::string(
-                         "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use "
-                         "--backend ") +
-                     PlatBackendNameWithRoles(kBackendOffscreen);
-            return false;
-        }
+    if (rows.empty()) {
+        *error = std::string(
+                     "no display found (DISPLAY and WAYLAND_DISPLAY are unset); use "
+                     "--backend ") +
+                 PlatBackendNameWithRoles(kBackendOffscreen);
+        return false;
     }
     if ((options.script || options.screenshot) && !(rows.front()->roles & kBackendOffscreen)) {
         *error = std::string("--script and --screenshot need the ") +

@@ -17,6 +17,7 @@
 // message loop ends.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
 
@@ -28,6 +29,13 @@
 // Returns false with a message in *error when the backend cannot start
 // (unknown name, no display, a bad script).
 bool PlatStartBackend(const char* name, const BackendOptions& options, std::string* error);
+
+// The rows of the table a start with `name` would try, in order: the one
+// named (null or "": VELMORA_BACKEND when set), else the automatic choice.
+// *asked gets the name that was asked for ("" for the automatic choice).
+// Empty when that name is unknown or, for the automatic choice, no display
+// is there.
+std::vector<const BackendEntry*> PlatBackendsToTry(const char* name, std::string* asked);
 
 // Ends the backend started by PlatStartBackend (closing its window) and
 // returns the run's status: 0, or 1 when a script step failed at run time

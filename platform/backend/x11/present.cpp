@@ -8,7 +8,6 @@
 #include <sys/shm.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "platform/backend/x11/pixels.h"
 #include "platform/backend/x11/x11.h"

@@ -328,12 +328,30 @@ void SetTitle(Backend* b, const char* title) {
     xl.Flush(x->display);
 }
 
+// Whether a window manager that follows the desktop conventions runs.
+bool HasWindowManager(X11* x) {
+    return !CardinalProperty(x, x->root, x->atoms.netSupportingWmCheck, 1).empty();
+}
+
+// Asks the window manager to add or remove a state of the window.
+void SendWmState(X11* x, Atom property, bool on) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x->window;
+    e.xclient.message_type = x->atoms.netWmState;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    e.xclient.data.l[1] = static_cast<long>(property);
+    e.xclient.data.l[3] = 1;  // from an application
+    xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+}
+
 void SetFullscreen(Backend* b, bool on) {
     X11* x = X11Self(b);
     if (Gone() || on == x->fullscreen) return;
     x->fullscreen = on;
-    if (X11HasWindowManager(x)) {
-        X11SendWmState(x, x->atoms.netWmStateFullscreen, on);
+    if (HasWindowManager(x)) {
+        SendWmState(x, x->atoms.netWmStateFullscreen, on);
     } else if (on) {
         // Nobody manages the window: it covers the screen itself.
         Window child;
@@ -358,7 +376,7 @@ void SetFullscreen(Backend* b, bool on) {
 void Raise(Backend* b) {
     X11* x = X11Self(b);
     if (Gone()) return;
-    if (X11HasWindowManager(x)) {
+    if (HasWindowManager(x)) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = x->window;
@@ -410,22 +428,6 @@ void Destroy(Backend* b) {
 X11* X11Self(Backend* b) { return static_cast<X11*>(b->impl); }
 
 unsigned X11ErrorCount() { return g_errors.load(); }
-
-bool X11HasWindowManager(X11* x) {
-    return !CardinalProperty(x, x->root, x->atoms.netSupportingWmCheck, 1).empty();
-}
-
-void X11SendWmState(X11* x, Atom property, bool on) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = x->window;
-    e.xclient.message_type = x->atoms.netWmState;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
-    e.xclient.data.l[1] = static_cast<long>(property);
-    e.xclient.data.l[3] = 1;  // from an application
-    xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-}
 
 bool X11WindowTitled(X11* x) {
     if (x->fullscreen) return false;

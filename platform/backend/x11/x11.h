@@ -152,5 +152,3 @@ unsigned X11ErrorCount();
 
 // The window (window.cpp).
 bool X11WindowTitled(X11* x);
-void X11SendWmState(X11* x, Atom property, bool on);
-bool X11HasWindowManager(X11* x);
