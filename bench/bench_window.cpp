@@ -1,58 +1,64 @@
 // SPDX-License-Identifier: MIT
-// The real window as a user sees it (the backend a start chooses itself on
-// X11, and the SDL backend beside it), beside two peers on the same display:
-// a bare Xlib program that maps a window and draws one rectangle
-// (peer_xlib) and `xterm -e less` of the same article's text.
+// The real window as a user sees it, beside peers on the same display: the
+// reader on its own X11 window and on SDL's, a bare Xlib program that puts
+// full frames of the same size (peer_xlib), and `xterm -e less` of the
+// same article in a face that has Hebrew.
 //
-// The benchmark starts its own Xvfb with a white root window and, in
-// alternating rounds, starts each program and measures
-//   - first frame: from the exec until the screen shows the page, found by
-//     polling the root window's pixels until dark "ink" appears (a window
-//     that is still black or blank does not count);
-//   - page turn: from a synthetic key press (XTest) to the first change of
-//     the screen's pixels, the median of several turns;
-//   - peak memory: VmHWM of the program (and of its children: less);
+// Every round starts each program afresh with the same settings and the
+// same article, in a 480x640 window, and measures
+//   - first page: from the exec until the screen equals the program's final
+//     first picture (taken once beforehand, when drawing had stopped);
+//   - page turn: from an XTest key press until the screen equals that
+//     turn's final picture, the median of the round's turns;
+//   - peak memory: VmHWM of the program and its children (less);
 //   - exit: from SIGTERM to the end of the process.
-// One more run of the reader under strace counts the fsyncs of its exit.
-// It prints the medians, each ratio and its goal.
+// The screen is read back through shared memory only when DAMAGE reports
+// drawing, so the measuring never polls the server. Every sample that does
+// not reach its picture in time is counted as dropped and reported. Then
+// the reader's cold start (no face or glyph cache) against a warm one, and
+// 100 closes by Ctrl+Q with their worst time.
 //
-// Run: build/bench/bench_window [ROUNDS]  (needs Xvfb, xterm, less, strace;
-// the default is 9 rounds, about four minutes)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+// Run: build/bench/bench_window [ROUNDS] [--closes N] [--self-check]
+// (needs Xvfb, xterm, less; 11 rounds by default, about two minutes).
+// --self-check measures the bare peer alone and fails when the harness
+// drops or misreads a sample: the benchmark's own test.
 #include <X11/keysym.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "window_screen.h"
 
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Pixels;
 
-constexpr int kScreenW = 640, kScreenH = 720;
-constexpr int kTurns = 7;
+constexpr int kScreenWidth = 640, kScreenHeight = 720;
+constexpr int kWindowWidth = 480, kWindowHeight = 640;
+constexpr int kTurns = 5;
+constexpr int kArticle = 31;
+constexpr auto kFirstPageLimit = std::chrono::seconds(5);
+constexpr auto kTurnLimit = std::chrono::seconds(2);
+constexpr auto kQuiet = std::chrono::milliseconds(400);
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
@@ -66,67 +72,6 @@ pid_t Spawn(const std::vector<std::string>& args) {
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
-}
-
-// Starts Xvfb on a display it chooses; returns its pid and sets DISPLAY.
-pid_t StartXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    std::string size = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
-    std::vector<std::string> args = {"Xvfb",    "-displayfd", std::to_string(fds[1]),
-                                     "-screen", "0",          size,
-                                     "-wr",     "-nolisten",  "tcp"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 2);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    if (n <= 0) return -1;
-    std::string display = ":" + std::string(buf, strcspn(buf, "\n"));
-    setenv("DISPLAY", display.c_str(), 1);
-    return pid;
-}
-
-struct RootView {
-    Display* d = nullptr;
-    Window root = 0;
-
-    // The root window's pixels, 32 bits each.
-    std::vector<uint32_t> Grab() const {
-        std::vector<uint32_t> px;
-        XImage* img = XGetImage(d, root, 0, 0, kScreenW, kScreenH, AllPlanes, ZPixmap);
-        if (!img) return px;
-        px.resize(static_cast<size_t>(kScreenW) * kScreenH);
-        for (int y = 0; y < kScreenH; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * kScreenW],
-                        img->data + static_cast<size_t>(y) * img->bytes_per_line, kScreenW * 4);
-        XDestroyImage(img);
-        return px;
-    }
-};
-
-// Dark pixels: text and drawn shapes on a white page.
-size_t Ink(const std::vector<uint32_t>& px) {
-    size_t n = 0;
-    for (uint32_t p : px)
-        if (((p >> 16) & 0xFF) < 100 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100) ++n;
-    return n;
-}
-
-// A page is on the screen: some ink, but not a window that is all black.
-bool ShowsPage(const std::vector<uint32_t>& px) {
-    size_t ink = Ink(px);
-    return ink >= 300 && ink <= px.size() / 5;
 }
 
 long ReadKb(pid_t pid, const char* field) {
@@ -146,240 +91,373 @@ long PeakKb(pid_t pid) {
     return kb;
 }
 
-// Without a window manager nobody gives the new window the keyboard: the
-// topmost child of the root gets the focus, and the pointer goes there.
-void FocusTopWindow(const RootView& screen) {
-    Window rootOut, parent, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(screen.d, screen.root, &rootOut, &parent, &children, &count) && count) {
-        for (unsigned i = count; i-- > 0;) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(screen.d, children[i], &a) && a.map_state == IsViewable &&
-                a.c_class == InputOutput) {
-                XSetInputFocus(screen.d, children[i], RevertToPointerRoot, CurrentTime);
-                break;
-            }
-        }
+// Waits for a child's end without polling; the time it ended, or {} when
+// it was still running at the deadline (it is then killed).
+Clock::time_point WaitEnd(pid_t pid, Clock::duration limit) {
+    const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    Clock::time_point ended{};
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(Ms(limit))) == 1) ended = Clock::now();
+        close(fd);
     }
-    if (children) XFree(children);
-    XWarpPointer(screen.d, None, screen.root, 0, 0, 0, 0, kScreenW / 2, kScreenH / 2);
-    XSync(screen.d, False);
+    if (ended == Clock::time_point{}) kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return ended;
 }
 
-struct Program {
-    const char* name;
-    std::vector<std::string> argv;
-    KeySym turnKey;
-    KeySym prelude;  // pressed once before the turns (0: none)
-    std::vector<double> first, turn, exit;
-    std::vector<long> peak;
-};
-
+// The median of the samples that came (a missing one is negative).
 double Median(std::vector<double> v) {
+    v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-// One run: first frame, page turns, peak memory and exit.
-void RunOnce(const RootView& screen, Program& p, bool stopChild = false) {
-    // The previous program's window is gone: the screen is white again.
-    Clock::time_point start = Clock::now();
+struct Samples {
+    // One a round each; -1 where the round gave none.
+    std::vector<double> first, turn, peak, exit;
+    int dropped = 0;
+    std::vector<std::string> drops;
+};
+
+struct Program {
+    std::string name;
+    std::vector<std::string> argv;
+    unsigned long turnKey;
+    Pixels firstPicture;
+    std::vector<Pixels> turnPictures;
+    Samples samples;
+};
+
+// The folders and the settings that every start of the reader begins from.
+struct Home {
+    std::string dir;
+
+    void Make() {
+        char pattern[] = "/tmp/velmora-window-XXXXXX";
+        dir = mkdtemp(pattern) ? pattern : "/tmp/velmora-window";
+        for (const char* sub : {"/runtime", "/cache", "/config"}) mkdir((dir + sub).c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", (dir + "/runtime").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+        setenv("VELMORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
+        unsetenv("VELMORA_BACKEND");
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("VELMORA_SCALE");
+    }
+    // The same article, font and window size before every start.
+    void ResetSettings() const {
+        char lesson[16], width[16], height[16];
+        std::snprintf(lesson, sizeof lesson, "%08x", kArticle);
+        std::snprintf(width, sizeof width, "%08x", kWindowWidth);
+        std::snprintf(height, sizeof height, "%08x", kWindowHeight);
+        std::ofstream((dir + "/registry.reg").c_str())
+            << "Windows Registry Editor Version 5.00\n\n"
+               "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
+               "\"FontName\"=\"Miriam Mono CLM\"\n"
+               "\"FontSize\"=dword:00000010\n"
+               "\"FontAsciiBase\"=dword:000005d0\n"
+               "\"Lesson\"=dword:"
+            << lesson << "\n\"WindowWidth\"=dword:" << width
+            << "\n\"WindowHeight\"=dword:" << height << "\n";
+    }
+    void ClearCache() const { std::system(("rm -rf '" + dir + "/cache'/*").c_str()); }
+    ~Home() {
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    }
+};
+
+// xterm sizes its window in character cells: the cells of its face that
+// come closest to the others' window.
+std::vector<std::string> XtermOfSize(bench::Screen& screen, const std::string& text) {
+    const std::vector<std::string> face = {"xterm", "-fa", "Miriam Mono CLM", "-fs", "12"};
+    std::vector<std::string> probe = face;
+    probe.insert(probe.end(), {"-geometry", "80x24", "-e", "sleep", "5"});
+    int columns = 53, rows = 33;
+    pid_t pid = Spawn(probe);
+    if (pid > 0) {
+        screen.WaitForQuiet(kQuiet, Clock::now() + std::chrono::seconds(5));
+        Display* d = screen.display();
+        Window rootOut, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, DefaultRootWindow(d), &rootOut, &parent, &children, &count) && count) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, children[count - 1], &a) && a.width > 0 && a.height > 0) {
+                columns = std::max(20, kWindowWidth * 80 / a.width);
+                rows = std::max(10, kWindowHeight * 24 / a.height);
+            }
+        }
+        if (children) XFree(children);
+        kill(pid, SIGTERM);
+        WaitEnd(pid, std::chrono::seconds(2));
+    }
+    std::vector<std::string> argv = face;
+    argv.insert(argv.end(), {"-geometry", std::to_string(columns) + "x" + std::to_string(rows),
+                             "-e", "less", text});
+    return argv;
+}
+
+// A run that is not measured: the program's final pictures, after the
+// first page and after each turn, once drawing has stopped.
+bool TakePictures(bench::Screen& screen, const Home& home, Program& p) {
+    home.ResetSettings();
+    const Pixels blank = screen.Read();
     pid_t pid = Spawn(p.argv);
-    if (pid < 0) return;
-    std::vector<uint32_t> px;
-    bool shown = false;
-    while (Clock::now() - start < std::chrono::seconds(10)) {
-        px = screen.Grab();
-        if (ShowsPage(px)) {
-            shown = true;
+    if (pid < 0) return false;
+    p.firstPicture = screen.WaitForQuiet(kQuiet, Clock::now() + std::chrono::seconds(10));
+    screen.FocusTopWindow();
+    p.turnPictures.clear();
+    for (int i = 0; i < kTurns; ++i) {
+        screen.Key(p.turnKey);
+        p.turnPictures.push_back(screen.WaitForQuiet(kQuiet, Clock::now() + kTurnLimit * 2));
+    }
+    kill(pid, SIGTERM);
+    WaitEnd(pid, std::chrono::seconds(5));
+    screen.WaitForQuiet(kQuiet, Clock::now() + std::chrono::seconds(2));
+    // A program that showed nothing, or whose turns change nothing, cannot
+    // be measured: say so instead of timing it.
+    if (bench::Difference(blank, p.firstPicture) < 0.01) return false;
+    for (const Pixels& turn : p.turnPictures)
+        if (turn == p.firstPicture) return false;
+    return true;
+}
+
+void Drop(Samples& s, const std::string& what) {
+    ++s.dropped;
+    s.drops.push_back(what);
+}
+
+// One measured run.
+void RunOnce(bench::Screen& screen, const Home& home, Program& p, int round) {
+    home.ResetSettings();
+    Samples& s = p.samples;
+    const std::string at = p.name + ", round " + std::to_string(round + 1);
+    bool complete = true;
+    screen.Settle();
+    const Clock::time_point start = Clock::now();
+    pid_t pid = Spawn(p.argv);
+    if (pid < 0) {
+        Drop(s, at + ": did not start");
+        for (auto* v : {&s.first, &s.turn, &s.peak, &s.exit}) v->push_back(-1);
+        return;
+    }
+    const Clock::time_point shown = screen.WaitFor(p.firstPicture, start + kFirstPageLimit);
+    if (shown == Clock::time_point{}) {
+        Drop(s, at + ": first page never matched its picture");
+        complete = false;
+    }
+    s.first.push_back(complete ? Ms(shown - start) : -1);
+    screen.WaitForQuiet(std::chrono::milliseconds(150), Clock::now() + std::chrono::seconds(2));
+    screen.FocusTopWindow();
+    std::vector<double> turns;
+    for (int i = 0; i < kTurns && complete; ++i) {
+        screen.Settle();
+        const Clock::time_point t0 = Clock::now();
+        screen.Key(p.turnKey);
+        const Clock::time_point t1 = screen.WaitFor(p.turnPictures[i], t0 + kTurnLimit);
+        if (t1 == Clock::time_point{}) {
+            Drop(s, at + ": turn " + std::to_string(i + 1) + " never matched its picture");
+            complete = false;
             break;
         }
+        turns.push_back(Ms(t1 - t0));
+        screen.WaitForQuiet(std::chrono::milliseconds(60), Clock::now() + std::chrono::seconds(1));
     }
-    if (shown) {
-        p.first.push_back(Ms(Clock::now() - start));
-        Sleep(400);  // let the start settle (fonts, a second paint)
-        FocusTopWindow(screen);
-        if (p.prelude) {
-            KeyCode k = XKeysymToKeycode(screen.d, p.prelude);
-            XTestFakeKeyEvent(screen.d, k, True, CurrentTime);
-            XTestFakeKeyEvent(screen.d, k, False, CurrentTime);
-            XSync(screen.d, False);
-            Sleep(400);
-        }
-        KeyCode key = XKeysymToKeycode(screen.d, p.turnKey);
-        std::vector<double> turns;
-        for (int i = 0; i < kTurns; ++i) {
-            std::vector<uint32_t> before = screen.Grab();
-            Clock::time_point t0 = Clock::now();
-            XTestFakeKeyEvent(screen.d, key, True, CurrentTime);
-            XTestFakeKeyEvent(screen.d, key, False, CurrentTime);
-            XFlush(screen.d);
-            while (Clock::now() - t0 < std::chrono::seconds(1))
-                if (screen.Grab() != before) {
-                    turns.push_back(Ms(Clock::now() - t0));
-                    break;
-                }
-            Sleep(150);
-        }
-        if (!turns.empty()) p.turn.push_back(Median(turns));
-        p.peak.push_back(PeakKb(pid));
-    }
-    Clock::time_point t0 = Clock::now();
-    // Under strace the reader is strace's child: it gets the signal.
-    pid_t target = pid;
-    if (stopChild) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                         "/children");
-        in >> target;
-    }
-    kill(target, SIGTERM);
-    int status;
-    bool ended = false;
-    while (Clock::now() - t0 < std::chrono::seconds(5))
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
-        } else {
-            Sleep(0);
-        }
-    if (ended) {
-        p.exit.push_back(Ms(Clock::now() - t0));
-    } else {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    Sleep(200);
+    s.turn.push_back(complete ? Median(turns) : -1);
+    s.peak.push_back(static_cast<double>(PeakKb(pid)));
+    const Clock::time_point t0 = Clock::now();
+    kill(pid, SIGTERM);
+    const Clock::time_point ended = WaitEnd(pid, std::chrono::seconds(5));
+    if (ended == Clock::time_point{}) Drop(s, at + ": did not end within 5 s of SIGTERM");
+    s.exit.push_back(ended == Clock::time_point{} ? -1 : Ms(ended - t0));
+    screen.WaitForQuiet(std::chrono::milliseconds(100), Clock::now() + std::chrono::seconds(2));
 }
 
-// The fsyncs of one reader run that turned a few pages and was stopped.
-int CountExitFsyncs(const RootView& screen, const Program& reader, const std::string& dir) {
-    std::string trace = dir + "/strace.txt";
-    std::vector<std::string> argv = {"strace", "-f", "-qq", "-e", "trace=fsync,fdatasync",
-                                     "-o",     trace};
-    argv.insert(argv.end(), reader.argv.begin(), reader.argv.end());
-    Program traced{reader.name, argv, reader.turnKey, reader.prelude, {}, {}, {}, {}};
-    RunOnce(screen, traced, true);
-    std::ifstream in(trace);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line))
-        if (line.find("fsync(") != std::string::npos) ++n;
-    return n;
+// Per-round ratios of two programs' samples (rounds where both came).
+std::vector<double> RoundRatios(const std::vector<double>& ours, const std::vector<double>& peer) {
+    std::vector<double> r;
+    for (size_t i = 0; i < ours.size() && i < peer.size(); ++i)
+        if (ours[i] >= 0 && peer[i] > 0) r.push_back(ours[i] / peer[i]);
+    return r;
 }
 
-// The reader's own peak without a window: the headless backend reading the
-// same article (Right, then pages down), from wait4's maximum resident size.
-long HeadlessPeakKb(const std::string& reader, const std::string& dir) {
-    std::string script = dir + "/steps.txt";
-    std::ofstream(script.c_str()) << "key RIGHT\nkey PGDN\nkey PGDN\nkey PGDN\n";
-    pid_t pid = Spawn({reader, "--backend", "headless", "--script", script});
-    if (pid < 0) return 0;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return 0;
-    return usage.ru_maxrss;
+void PrintRatios(const char* what, std::vector<double> r, double goal) {
+    if (r.empty()) {
+        std::printf("  %-40s    (no complete rounds)\n", what);
+        return;
+    }
+    std::sort(r.begin(), r.end());
+    const double median = r[r.size() / 2];
+    std::printf("  %-40s %6.2fx (min %.2f, max %.2f)", what, median, r.front(), r.back());
+    if (goal > 0) std::printf("  goal <= %.1f  %s", goal, median <= goal ? "met" : "NOT MET");
+    std::printf("\n");
 }
 
-void Ratio(const char* what, double ours, double peer, const char* goal) {
-    std::printf("  %-44s %6.2fx   goal: %s\n", what, peer > 0 ? ours / peer : 0.0, goal);
+void PrintRatio(const char* what, double ours, double peer, double goal) {
+    const double r = peer > 0 ? ours / peer : 0;
+    if (goal > 0)
+        std::printf("  %-40s %6.2fx  goal <= %.1f  %s\n", what, r, goal,
+                    r <= goal ? "met" : "NOT MET");
+    else
+        std::printf("  %-40s %6.2fx\n", what, r);
+}
+
+// The reader started cold (no face or glyph cache) and warm, alternately.
+void ColdAndWarm(bench::Screen& screen, const Home& home, const Program& reader, int rounds) {
+    Program cold = reader, warm = reader;
+    cold.samples = warm.samples = Samples{};
+    cold.name = reader.name + " cold";
+    for (int r = 0; r < rounds; ++r) {
+        home.ClearCache();
+        RunOnce(screen, home, cold, r);
+        RunOnce(screen, home, warm, r);
+    }
+    std::printf("\ncold start (no face or glyph cache) against warm, %d rounds each:\n", rounds);
+    std::printf("  first page cold %.1f ms, warm %.1f ms\n", Median(cold.samples.first),
+                Median(warm.samples.first));
+    PrintRatios("first page: cold / warm", RoundRatios(cold.samples.first, warm.samples.first),
+                1.2);
+    for (const std::string& d : cold.samples.drops) std::printf("  dropped: %s\n", d.c_str());
+}
+
+// Closes by Ctrl+Q: each from the key to the end of the process.
+void Closes(bench::Screen& screen, const Home& home, const Program& reader, int count) {
+    std::vector<double> times;
+    int lost = 0;
+    for (int i = 0; i < count; ++i) {
+        home.ResetSettings();
+        screen.Settle();
+        pid_t pid = Spawn(reader.argv);
+        if (pid < 0 || screen.WaitFor(reader.firstPicture, Clock::now() + kFirstPageLimit) ==
+                           Clock::time_point{}) {
+            ++lost;
+            if (pid > 0) WaitEnd(pid, std::chrono::milliseconds(0));
+            continue;
+        }
+        screen.FocusTopWindow();
+        const Clock::time_point t0 = Clock::now();
+        screen.Key(XK_q, true);
+        const Clock::time_point ended = WaitEnd(pid, std::chrono::seconds(5));
+        if (ended == Clock::time_point{})
+            ++lost;
+        else
+            times.push_back(Ms(ended - t0));
+        screen.WaitForQuiet(std::chrono::milliseconds(50), Clock::now() + std::chrono::seconds(1));
+    }
+    const long quick = std::count_if(times.begin(), times.end(), [](double t) { return t <= 10; });
+    const double worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+    std::printf(
+        "\n%d closes by Ctrl+Q: median %.1f ms, worst %.1f ms, %ld of %d within 10 ms "
+        "(goal: all)%s\n",
+        count, Median(times), worst, quick, count,
+        lost ? (", " + std::to_string(lost) + " not measured").c_str() : "");
+}
+
+void PrintTable(const std::vector<Program>& programs, int rounds) {
+    std::printf("%d rounds, alternating, a %dx%d window on a %dx%d Xvfb, article %d\n", rounds,
+                kWindowWidth, kWindowHeight, kScreenWidth, kScreenHeight, kArticle);
+    std::printf("  %-16s %10s %10s %10s %10s %8s\n", "program", "first ms", "turn ms", "peak MB",
+                "exit ms", "dropped");
+    for (const Program& p : programs)
+        std::printf("  %-16s %10.1f %10.2f %10.1f %10.1f %8d\n", p.name.c_str(),
+                    Median(p.samples.first), Median(p.samples.turn),
+                    Median(p.samples.peak) / 1024.0, Median(p.samples.exit), p.samples.dropped);
+    for (const Program& p : programs)
+        for (const std::string& d : p.samples.drops) std::printf("  dropped: %s\n", d.c_str());
+}
+
+int SelfCheck(bench::Screen& screen, const Home& home, Program& bare) {
+    const int rounds = 2;
+    for (int r = 0; r < rounds; ++r) RunOnce(screen, home, bare, r);
+    PrintTable({bare}, rounds);
+    const Samples& s = bare.samples;
+    bool ok = s.dropped == 0 && s.first.size() == rounds && s.turn.size() == rounds;
+    for (double t : s.first) ok = ok && t > 0 && t < 2000;
+    for (double t : s.turn) ok = ok && t > 0 && t < 2000;
+    // A picture the screen never shows must come back as a miss in time,
+    // not as a sample.
+    Pixels never = bare.firstPicture;
+    never[0] ^= 0x00FFFFFFu;
+    const Clock::time_point start = Clock::now();
+    const bool missed =
+        screen.WaitFor(never, start + std::chrono::milliseconds(300)) == Clock::time_point{};
+    ok = ok && missed && Clock::now() - start < std::chrono::seconds(2);
+    std::printf("self-check: %s\n", ok ? "the harness measured the bare peer"
+                                       : "the harness dropped or misread a sample");
+    return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The one argument it takes is the number of rounds; the Google
-    // Benchmark options that scripts/bench gives every program are ignored.
-    int rounds = 9;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') rounds = std::max(1, std::atoi(argv[i]));
-    char pattern[] = "/tmp/velmora-window-XXXXXX";
-    std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
-    for (const char* sub : {"/runtime", "/cache", "/config"}) mkdir((dir + sub).c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", (dir + "/runtime").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (dir + "/cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    setenv("VELMORA_REGISTRY", (dir + "/registry.reg").c_str(), 1);
-    unsetenv("VELMORA_BACKEND");
-    unsetenv("SDL_VIDEODRIVER");
-
-    // The reader opens with a font chosen (a first start asks for one in a
-    // dialog) and goes on to the next article (Right) before it turns
-    // pages; less shows that article's text.
-    std::ofstream((dir + "/registry.reg").c_str())
-        << "Windows Registry Editor Version 5.00\n\n"
-           "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
-           "\"FontName\"=\"Miriam Mono CLM\"\n"
-           "\"FontSize\"=dword:00000010\n"
-           "\"FontAsciiBase\"=dword:000005d0\n";
-    std::string reader = VELMORA_BINARY_DIR "/velmora";
-    std::string text = dir + "/article.txt";
-    std::system((reader + " --print 2 > " + text).c_str());
-
-    pid_t xvfb = StartXvfb();
-    if (xvfb < 0) {
-        std::fprintf(stderr, "bench_window: Xvfb did not start\n");
+    // Google Benchmark's options, which scripts/bench gives every program,
+    // are ignored.
+    int rounds = 11, closes = 100;
+    bool selfCheck = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--self-check") == 0)
+            selfCheck = true;
+        else if (std::strcmp(argv[i], "--closes") == 0 && i + 1 < argc)
+            closes = std::max(0, std::atoi(argv[++i]));
+        else if (argv[i][0] != '-')
+            rounds = std::max(1, std::atoi(argv[i]));
+    }
+    Home home;
+    home.Make();
+    bench::Screen screen(kScreenWidth, kScreenHeight);
+    if (!screen.Start()) {
+        std::fprintf(stderr, "bench_window: %s\n", screen.error().c_str());
         return 1;
     }
-    RootView screen;
-    for (int i = 0; i < 100 && !screen.d; ++i, Sleep(20)) screen.d = XOpenDisplay(nullptr);
-    if (!screen.d) {
-        std::fprintf(stderr, "bench_window: cannot open %s\n", std::getenv("DISPLAY"));
-        kill(xvfb, SIGTERM);
-        return 1;
+    const std::string reader = VELMORA_BINARY_DIR "/velmora";
+    const std::string size[] = {std::to_string(kWindowWidth), std::to_string(kWindowHeight)};
+    Program bare{"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib", size[0], size[1]},
+                 XK_space,    {},
+                 {},          {}};
+    if (selfCheck) {
+        if (!TakePictures(screen, home, bare)) {
+            std::fprintf(stderr, "bench_window: the bare peer showed nothing\n");
+            return 1;
+        }
+        return SelfCheck(screen, home, bare);
     }
-    screen.root = DefaultRootWindow(screen.d);
-
+    const std::string text = home.dir + "/article.txt";
+    std::system((reader + " --print " + std::to_string(kArticle) + " > " + text).c_str());
     std::vector<Program> programs = {
-        {"velmora", {reader}, XK_Next, XK_Right, {}, {}, {}, {}},
-        {"velmora sdl", {reader, "--backend", "sdl"}, XK_Next, XK_Right, {}, {}, {}, {}},
-        {"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib"}, XK_space, 0, {}, {}, {}, {}},
-        {"xterm -e less", {"xterm", "-e", "less", text}, XK_space, 0, {}, {}, {}, {}},
+        {"velmora x11", {reader, "--backend", "x11"}, XK_Next, {}, {}, {}},
+        {"velmora sdl", {reader, "--backend", "sdl"}, XK_Next, {}, {}, {}},
+        bare,
+        {"xterm -e less", XtermOfSize(screen, text), XK_space, {}, {}, {}},
     };
-    // A first run of each fills the caches (fonts, glyphs) as a user's
-    // earlier starts would have.
-    for (Program& p : programs) {
-        Program warm{p.name, p.argv, p.turnKey, p.prelude, {}, {}, {}, {}};
-        RunOnce(screen, warm);
-    }
+    // The pictures runs also fill the caches, as a user's earlier starts would.
+    for (Program& p : programs)
+        if (!TakePictures(screen, home, p) && !TakePictures(screen, home, p)) {
+            std::fprintf(stderr, "bench_window: %s showed no page or turned none\n",
+                         p.name.c_str());
+            return 1;
+        }
     for (int r = 0; r < rounds; ++r)
-        for (Program& p : programs) RunOnce(screen, p);
-    int fsyncs = CountExitFsyncs(screen, programs[0], dir);
-    const long ownKb = HeadlessPeakKb(reader, dir);
+        for (Program& p : programs) RunOnce(screen, home, p, r);
 
-    std::printf("%d rounds, alternating, on a %dx%d Xvfb\n", rounds, kScreenW, kScreenH);
-    std::printf("  %-16s %12s %12s %12s %10s\n", "program", "first ms", "turn ms", "peak MB",
-                "exit ms");
-    for (Program& p : programs) {
-        std::vector<double> peaks(p.peak.begin(), p.peak.end());
-        std::printf("  %-16s %12.1f %12.2f %12.1f %10.1f\n", p.name, Median(p.first),
-                    Median(p.turn), Median(peaks) / 1024.0, Median(p.exit));
-    }
-    const Program &ours = programs[0], &sdl = programs[1], &bare = programs[2], &less = programs[3];
-    auto peakOf = [](const Program& p) {
-        return Median(std::vector<double>(p.peak.begin(), p.peak.end()));
-    };
-    Ratio("first frame: velmora / xterm -e less", Median(ours.first), Median(less.first),
-          "< 1 (ahead of every peer)");
-    Ratio("first frame: velmora / peer_xlib", Median(ours.first), Median(bare.first), "<= 3");
-    Ratio("first frame: velmora sdl / peer_xlib", Median(sdl.first), Median(bare.first),
-          "(the SDL backend, for comparison)");
-    std::printf("  the reader without a window (headless) peaks at %.1f MB\n", ownKb / 1024.0);
-    Ratio("peak memory: velmora / peer_xlib", peakOf(ours), peakOf(bare), "(for the next line)");
-    Ratio("peak memory: velmora / (peer_xlib + headless)", peakOf(ours),
-          peakOf(bare) + static_cast<double>(ownKb), "<= 2");
-    Ratio("page turn: velmora / peer_xlib key-to-redraw", Median(ours.turn), Median(bare.turn),
-          "<= 2");
-    Ratio("page turn: velmora sdl / peer_xlib", Median(sdl.turn), Median(bare.turn),
-          "(the SDL backend, for comparison)");
-    std::printf("  %-44s %6.1f ms  goal: quick (no idle-poll wait)\n", "exit: SIGTERM to end",
-                Median(ours.exit));
-    std::printf("  %-44s %6d     goal: one durable rewrite (file + folder)\n",
-                "exit: fsyncs of a run that turned pages", fsyncs);
-
-    XCloseDisplay(screen.d);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    std::system(("rm -rf " + dir).c_str());
+    PrintTable(programs, rounds);
+    const Program &ours = programs[0], &sdl = programs[1], &peer = programs[2], &less = programs[3];
+    std::printf("\nratios (per round: median, min, max):\n");
+    PrintRatios("first page: velmora x11 / peer_xlib",
+                RoundRatios(ours.samples.first, peer.samples.first), 1.5);
+    PrintRatios("first page: velmora sdl / peer_xlib",
+                RoundRatios(sdl.samples.first, peer.samples.first), 0);
+    PrintRatios("first page: velmora x11 / xterm -e less",
+                RoundRatios(ours.samples.first, less.samples.first), 1);
+    PrintRatio("peak memory: velmora x11 / peer_xlib", Median(ours.samples.peak),
+               Median(peer.samples.peak), 2);
+    PrintRatio("peak memory: velmora sdl / peer_xlib", Median(sdl.samples.peak),
+               Median(peer.samples.peak), 0);
+    PrintRatios("page turn: velmora x11 / peer_xlib",
+                RoundRatios(ours.samples.turn, peer.samples.turn), 2);
+    PrintRatios("page turn: velmora sdl / peer_xlib",
+                RoundRatios(sdl.samples.turn, peer.samples.turn), 0);
+    ColdAndWarm(screen, home, ours, std::max(3, rounds / 2));
+    Closes(screen, home, ours, closes);
     return 0;
 }
