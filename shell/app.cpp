@@ -189,6 +189,7 @@ HWND InitInstance(int showState) {
     }
     ShowWindow(window, showState);
     UpdateWindow(window);
+    StartSessionSaving(window);
 
     if (AppState.font.FontName[0] == 0) {
         RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font));

@@ -262,6 +262,12 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         SaveSettingsAndQuit();
         return 0;
+    case WM_TIMER:
+        if (wParam == kSessionSaveTimer) {
+            SessionSaveTick();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_SIZE:
         ResizeReadingView(window, lParam);
         NoteWindowSize();

@@ -2,6 +2,10 @@
 #include "shell/session.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
 
 #include "app/appstate.h"
 #include "app/comfort.h"
@@ -75,46 +79,152 @@ void LoadSettings() {
     TakeStoredBookmarks(block, block ? bookmarkSize : 0);
 }
 
+namespace {
+
+// Where the session's values go: the settings store, or a snapshot that
+// tells whether anything changed since the last save.
+class SessionSink {
+public:
+    virtual void Number(LPCWSTR name, DWORD value) = 0;
+    virtual void Text(LPCWSTR name, LPCWSTR text) = 0;
+    virtual void Bytes(LPCWSTR name, const void* bytes, DWORD size) = 0;
+    virtual void Comfort() = 0;
+
+protected:
+    ~SessionSink() = default;
+};
+
+class StoreSink final : public SessionSink {
+public:
+    void Number(LPCWSTR name, DWORD value) override { WriteSettingNumber(name, value); }
+    void Text(LPCWSTR name, LPCWSTR text) override { WriteSettingText(name, text); }
+    void Bytes(LPCWSTR name, const void* bytes, DWORD size) override {
+        WriteSettingBlob(name, bytes, size);
+    }
+    void Comfort() override { SaveComfortSettings(); }
+};
+
+class SnapshotSink final : public SessionSink {
+public:
+    std::string bytes;
+    void Number(LPCWSTR name, DWORD value) override { Bytes(name, &value, sizeof value); }
+    void Text(LPCWSTR name, LPCWSTR text) override {
+        size_t length = 0;
+        while (text[length]) ++length;
+        Bytes(name, text, static_cast<DWORD>(length * sizeof(WCHAR)));
+    }
+    void Bytes(LPCWSTR name, const void* data, DWORD size) override {
+        Add(name, std::char_traits<char16_t>::length(name) * sizeof(WCHAR));
+        Add(&size, sizeof size);
+        Add(data, size);
+    }
+    void Comfort() override { Add(&::Comfort, sizeof ::Comfort); }
+
+private:
+    void Add(const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); }
+};
+
+// Every value the program keeps between runs, in the order of the file.
+void PutSession(SessionSink& sink) {
+    AppState.SearchString[sizeof AppState.SearchString - 1] = 0;  // at most 33 bytes go out
+    if (AppState.SearchString[0] != 0) {
+        const size_t length = strlen(reinterpret_cast<const char*>(AppState.SearchString));
+        sink.Bytes(u"SearchString", AppState.SearchString, static_cast<DWORD>(length + 1));
+    }
+    if (AppState.font.FontName[0] != 0) sink.Text(u"FontName", AppState.font.FontName);
+    if (AppState.font.FontSize != 0)
+        sink.Number(u"FontSize", static_cast<DWORD>(AppState.font.FontSize));
+    if (AppState.font.FontAsciiBase != 0)
+        sink.Number(u"FontAsciiBase", static_cast<DWORD>(AppState.font.FontAsciiBase));
+    if (AppState.view) sink.Number(u"LastPosition", AppState.view->topLine);
+    sink.Number(u"Flags", AppState.Flags);
+    sink.Number(u"PreviousLesson", AppState.PreviousLesson);
+    sink.Number(u"PreviousPosition", AppState.PreviousPosition);
+    if (AppState.Lesson != 0) sink.Number(u"Lesson", AppState.Lesson);
+    sink.Comfort();
+    if (AppState.bookmarks) {
+        sink.Bytes(u"Bookmarks", AppState.bookmarks,
+                   static_cast<DWORD>((AppState.bookmarkCount + 1u) * sizeof(uint16_t)));
+    } else {
+        const uint16_t empty = 0;
+        sink.Bytes(u"Bookmarks", &empty, sizeof empty);
+    }
+}
+
+std::string SessionSnapshot() {
+    SnapshotSink snapshot;
+    PutSession(snapshot);
+    return std::move(snapshot.bytes);
+}
+
+// The values in one durable rewrite of the settings file (none when the
+// store already holds them all).
+void StoreSession() {
+    StoreSink store;
+    BeginSettingsBatch();
+    PutSession(store);
+    EndSettingsBatch();
+}
+
+struct SaveState {
+    bool started = false;
+    std::string saved;     // the values as last stored (or as read at start)
+    std::string seen;      // a changed snapshot seen at the last look, not stored yet
+    int changedLooks = 0;  // looks in a row that found the values changed
+};
+SaveState save;
+
+}  // namespace
+
+void StartSessionSaving(HWND window) {
+    save = SaveState{};
+    save.started = true;  // nothing counts as stored: the first look compares with the file
+    SetTimer(window, kSessionSaveTimer, kSessionLookMs, nullptr);
+}
+
+void SessionSaveTick() {
+    if (!save.started || ExitSequenceDone()) return;
+    std::string current;
+    try {
+        current = SessionSnapshot();
+    } catch (const std::bad_alloc&) {
+        return;  // no room for the comparison now; the next look or the exit stores it
+    }
+    if (current == save.saved) {
+        save.changedLooks = 0;
+        return;
+    }
+    // A burst of changes (pages turned one after another) is stored once it
+    // rests for one look, or at the latest on the third look while it goes on.
+    const bool resting = save.changedLooks > 0 && current == save.seen;
+    if (!resting && ++save.changedLooks < kSessionBurstLooks) {
+        save.seen = std::move(current);
+        return;
+    }
+    StoreSession();
+    save.saved = std::move(current);
+    save.changedLooks = 0;
+}
+
 void SaveSettingsAndQuit() {
     // The out-of-memory stop and the window's destruction may both get
     // here in one run; the settings are written and released only once.
     if (!BeginExitSequence()) return;
+    save.started = false;
 
     for (HBITMAP& bitmap : AppState.indexBitmaps) {
         if (bitmap) DeleteObject(bitmap);
         bitmap = nullptr;
     }
-    AppState.SearchString[sizeof AppState.SearchString - 1] = 0;  // at most 33 bytes go out
-    // The values below go out in one durable rewrite of the settings file.
-    BeginSettingsBatch();
-    if (AppState.SearchString[0] != 0)
-        WriteSettingByteString(u"SearchString", AppState.SearchString);
-    if (AppState.font.FontName[0] != 0) WriteSettingText(u"FontName", AppState.font.FontName);
-    if (AppState.font.FontSize != 0)
-        WriteSettingNumber(u"FontSize", static_cast<DWORD>(AppState.font.FontSize));
-    if (AppState.font.FontAsciiBase != 0)
-        WriteSettingNumber(u"FontAsciiBase", static_cast<DWORD>(AppState.font.FontAsciiBase));
-    if (AppState.view) WriteSettingNumber(u"LastPosition", AppState.view->topLine);
-    WriteSettingNumber(u"Flags", AppState.Flags);
-    WriteSettingNumber(u"PreviousLesson", AppState.PreviousLesson);
-    WriteSettingNumber(u"PreviousPosition", AppState.PreviousPosition);
-    if (AppState.Lesson != 0) WriteSettingNumber(u"Lesson", AppState.Lesson);
-    SaveComfortSettings();
+    // What changed since the last look goes out in one durable rewrite;
+    // nothing when the store holds it all already.
+    StoreSession();
 
     if (AppState.view) {
         DestroyTextView(AppState.view, 1);
         AppState.view = nullptr;
     }
-
-    if (AppState.bookmarks) {
-        WriteSettingBlob(u"Bookmarks", AppState.bookmarks,
-                         static_cast<DWORD>((AppState.bookmarkCount + 1u) * sizeof(uint16_t)));
-    } else {
-        const uint16_t empty = 0;
-        WriteSettingBlob(u"Bookmarks", &empty, sizeof empty);
-    }
     FreeBookmarks();
-    EndSettingsBatch();
 
     PostQuitMessage(0);
 }
