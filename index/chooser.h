@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The Choose Section dialog: the index, full screen with a scroll bar; a
+// The index dialog (Choose Article): the index, full screen with a scroll bar; a
 // tapped article closes it.
 #pragma once
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 struct IndexView;
 
-// Dialog template of the Choose Section dialog.
+// Dialog template of the index dialog.
 enum : int { kChooseSectionDialog = IDD_CHOOSE_SECTION };
 
 // The one state record of the dialog, cleared at every ChooseSection call.

@@ -13,8 +13,9 @@ namespace {
 // Offsets are 16-bit: nothing beyond this byte of an index text is laid out.
 constexpr uint32_t kMaxIndexBytes = 0xFFFF;
 
-// The bookmark heading's label, "סימן" in the letter code, display order.
-constexpr uint8_t kBookmarkLabel[4] = {0x70, 0x6F, 0x6A, 0x72};
+// The bookmark heading's label, "סימניות" in the letter code (0x61 is
+// alef), display order.
+constexpr uint8_t kBookmarkLabel[7] = {0x7B, 0x66, 0x6A, 0x71, 0x6F, 0x6A, 0x72};
 constexpr uint8_t kBookmarkHeadingStyle = 0xC1;
 constexpr uint8_t kBookmarkEntryStyle = 0x81;
 

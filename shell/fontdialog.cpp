@@ -160,9 +160,17 @@ void FreeFontList() {
     list.used = 0;
 }
 
+// The letters' offsets from the base in alphabetical order, each final form
+// after its base letter (the codes put the final first).
+constexpr uint8_t kAlphabetOrder[kLetterCount] = {0,  1,  2,  3,  4,  5,  6,  7,  8,
+                                                  9,  11, 10, 12, 14, 13, 16, 15, 17,
+                                                  18, 20, 19, 22, 21, 23, 24, 25, 26};
+
+// The sample is stored as it is shown, from left to right: the alphabet
+// reversed.
 void SetSampleText(HWND dialog, int32_t base) {
     for (int i = 0; i < kLetterCount; ++i)
-        SampleText[i] = static_cast<WCHAR>(base + kLetterCount - 1 - i);
+        SampleText[i] = static_cast<WCHAR>(base + kAlphabetOrder[kLetterCount - 1 - i]);
     SampleText[kLetterCount] = 0;
     SetDlgItemTextW(dialog, kFontSample, SampleText);
 }

@@ -7,6 +7,7 @@
 #include "platform/a11y/parts.h"
 #include "platform/a11y/shown.h"
 #include "platform/user/controlviews.h"
+#include "platform/user/layout.h"
 #include "platform/user/wm.h"
 
 namespace a11y {
@@ -140,7 +141,7 @@ std::u16string NameOf(const Key& key) {
     case Kind::ListItem:
         return ListText(key.window, key.index);
     case Kind::CaptionOk:
-        return u"OK";
+        return wm::UiText(wm::UiWord::Ok);
     case Kind::Line:
         return RowText(key);
     case Kind::Link: {

@@ -90,11 +90,18 @@ Match MatchFace(const std::u16string& family, bool bold, bool italic);
 Match MatchFallback(char32_t ch, bool bold, bool italic);
 Match MatchFallbackFor(char32_t ch, bool bold, bool italic);
 
+// True for the invisible characters that only steer line breaking or the
+// bidi pass (zero-width space and joiners, direction marks, embeddings,
+// isolates, the byte-order mark): no width and no glyph, in any face.
+inline bool IsFormatControl(char32_t ch) {
+    return (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
+           (ch >= 0x2060 && ch <= 0x2069) || ch == 0xFEFF;
+}
+
 // True for a character that is drawn with ink, so that a face without it
 // asks a fallback face (spaces and control characters never do).
 inline bool NeedsInk(char32_t ch) {
-    return ch > 0x20 && !(ch >= 0x7F && ch <= 0xA0) && ch != 0x200B && ch != 0xFEFF &&
-           !(ch >= 0x200E && ch <= 0x200F) && !(ch >= 0x202A && ch <= 0x202E);
+    return ch > 0x20 && !(ch >= 0x7F && ch <= 0xA0) && !IsFormatControl(ch);
 }
 
 struct FontFace;
@@ -165,7 +172,7 @@ struct FontFace {
             Engine& e = TheEngine();
             FT_UInt g = 0;
             int advance = 0;
-            if (file && e.ok) {
+            if (file && e.ok && !IsFormatControl(ch)) {
                 g = unicodeMap ? FTC_CMapCache_Lookup(e.cmaps, file, -1, ch) : 0;
                 // A character the face lacks is measured and drawn with the
                 // glyph of the face that has it, so layout and paint agree.

@@ -160,7 +160,7 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
             FontFace& source = lender == 0 ? face : *face.fallbacks[lender - 1];
             // Only glyphs that reach into the box are rendered.
             const int64_t reach = std::max<int64_t>(advance, face.metrics.height) * 2;
-            if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ') {
+            if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ' && !IsFormatControl(c)) {
                 GlyphImage img;
                 if (GlyphCoverage(source, g, scratch, &img))
                     BlitCoverage(s, box, x + img.left, baseline - img.top, img, pixel);

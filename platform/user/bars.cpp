@@ -785,9 +785,9 @@ bool InspectBar(HWND bar, std::vector<BarItem>* items, HWND* notify) {
         if (b->kind == BarButton::MenuButton)
             item.name = StripAmpersand(b->text);
         else if (b->kind == BarButton::Help)
-            item.name = u"Help";
+            item.name = UiText(UiWord::Help);
         else if (b->kind == BarButton::Ok)
-            item.name = u"OK";
+            item.name = UiText(UiWord::Ok);
         else if (i < st->tooltips.size())
             item.name = st->tooltips[i];
         item.rect = b->rect;

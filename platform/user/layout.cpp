@@ -65,9 +65,10 @@ const char16_t* UiText(UiWord word) {
         const char16_t* hebrew;
     };
     static const Words kWords[] = {
-        {u"OK", u"אישור"},     {u"Cancel", u"ביטול"}, {u"Yes", u"כן"},
-        {u"No", u"לא"},        {u"Abort", u"הפסק"},   {u"Retry", u"נסה שוב"},
-        {u"Ignore", u"התעלם"}, {u"Error", u"שגיאה"},  {u"ok", u"אישור"},
+        {u"OK", u"אישור"},       {u"Cancel", u"ביטול"}, {u"Yes", u"כן"},
+        {u"No", u"לא"},          {u"Abort", u"הפסקה"},  {u"Retry", u"ניסיון חוזר"},
+        {u"Ignore", u"התעלמות"}, {u"Error", u"שגיאה"},  {u"ok", u"אישור"},
+        {u"Help", u"עזרה"},
     };
     const Words& w = kWords[static_cast<int>(word)];
     return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW ? w.hebrew : w.english;

@@ -30,7 +30,7 @@ int CaptionOkWidth();
 
 // The window manager's own words (buttons of message boxes, the caption's
 // OK), in Hebrew when the interface language is Hebrew.
-enum class UiWord { Ok, Cancel, Yes, No, Abort, Retry, Ignore, Error, CaptionOk };
+enum class UiWord { Ok, Cancel, Yes, No, Abort, Retry, Ignore, Error, CaptionOk, Help };
 const char16_t* UiText(UiWord word);
 
 }  // namespace wm

@@ -39,9 +39,12 @@ const std::vector<std::u16string> kPlainSizes = {u"10", u"11", u"12", u"14", u"1
                                                  u"22", u"24", u"26", u"28", u"32", u"52", u"72"};
 
 // The sample for a letter base: base + 26 down to base + 0.
+// The alphabet shown from left to right, each final after its base letter
+// in reading order: "תשרקץצףפעסןנםמלךכיטחזוהדגבא" for the Unicode base.
 std::u16string SampleFor(char16_t base) {
+    const std::u16string unicode = u"תשרקץצףפעסןנםמלךכיטחזוהדגבא";
     std::u16string s;
-    for (int i = 26; i >= 0; --i) s.push_back(static_cast<char16_t>(base + i));
+    for (char16_t c : unicode) s.push_back(static_cast<char16_t>(c - 0x5D0 + base));
     return s;
 }
 

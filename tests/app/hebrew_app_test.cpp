@@ -63,12 +63,12 @@ TEST_F(HebrewAppTest, MenuAndMessagesAreHebrew) {
     ApplyInterfaceLanguage(kHebrew);
     Step([&] {
         EXPECT_EQ(MenuText(kCmdThisWeek), u"&פרשת השבוע\bCtrl+Home");
-        EXPECT_EQ(MenuText(kCmdExit), u"י&ציאה\bCtrl+Q");
+        EXPECT_EQ(MenuText(kCmdExit), u"&יציאה\bCtrl+Q");
         Command(kCmdSearchAgain);
     });
     EXPECT_EQ(Run(), 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, u"לא נמצא!");
+    EXPECT_EQ(messages[0].text, u"לא נמצאו תוצאות.");
     EXPECT_EQ(messages[0].caption, u"Velmora");
 }
 

@@ -5,6 +5,7 @@
 // twin mirrored, with every text translated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/resource_ids.h"
 #include "platform/api/windows.h"
 #include "platform/res/restable.h"
+#include "platform/sys/utf.h"
 
 namespace {
 
@@ -79,6 +81,81 @@ bool HasHebrew(const std::u16string& s) {
     return false;
 }
 
+// The labels of a menu resource (popups and items), "&" and shortcut texts
+// included.
+std::vector<std::u16string> MenuLabels(LANGID language) {
+    const std::vector<uint8_t> b = Bytes(RT_MENU, IDR_MENUBAR, language);
+    Reader r{b, 4};
+    std::vector<std::u16string> labels;
+    while (r.at < b.size()) {
+        if (!(r.Word() & MF_POPUP)) r.Word();
+        labels.push_back(r.Text());
+    }
+    return labels;
+}
+
+// The caption and the control texts of a dialog template.
+std::vector<std::u16string> DialogTexts(int id, LANGID language) {
+    const std::vector<uint8_t> b = Bytes(RT_DIALOG, id, language);
+    Reader r{b};
+    r.Dword();
+    r.Dword();
+    const uint16_t count = r.Word();
+    for (int k = 0; k < 4; ++k) r.Word();
+    r.NameOrId();
+    r.NameOrId();
+    std::vector<std::u16string> texts{r.Text()};
+    r.Word();
+    r.Text();
+    for (uint16_t i = 0; i < count && r.at < b.size(); ++i) {
+        r.at = (r.at + 3) & ~size_t{3};
+        r.Dword();
+        r.Dword();
+        for (int k = 0; k < 5; ++k) r.Word();
+        r.NameOrId();
+        texts.push_back(r.NameOrId());
+        r.Word();
+    }
+    return texts;
+}
+
+constexpr int kDialogs[] = {IDD_ABOUT, IDD_FONT, IDD_SEARCH, IDD_CHOOSE_SECTION};
+
+// Every text of one language's resources: strings, menu labels, dialogs.
+std::vector<std::u16string> AllTexts(LANGID language) {
+    std::vector<std::u16string> all;
+    for (const auto& [id, text] : Strings(language)) all.push_back(text);
+    for (const std::u16string& label : MenuLabels(language)) all.push_back(label);
+    for (int id : kDialogs)
+        for (const std::u16string& text : DialogTexts(id, language)) all.push_back(text);
+    return all;
+}
+
+bool IsHebrewLetter(char16_t c) { return c >= 0x05D0 && c <= 0x05EA; }
+
+// The Hebrew words of a text, "&" marks dropped; a maqaf or geresh stays
+// inside its word.
+std::vector<std::u16string> HebrewWords(const std::u16string& text) {
+    std::vector<std::u16string> words(1);
+    for (char16_t c : text) {
+        if (c == u'&') continue;
+        if (IsHebrewLetter(c) ||
+            ((c == 0x05BE || c == 0x05F3 || c == 0x05F4) && !words.back().empty()))
+            words.back().push_back(c);
+        else if (!words.back().empty())
+            words.emplace_back();
+    }
+    if (words.back().empty()) words.pop_back();
+    return words;
+}
+
+bool ContainsPhrase(const std::vector<std::u16string>& words,
+                    const std::vector<std::u16string>& phrase) {
+    return std::search(words.begin(), words.end(), phrase.begin(), phrase.end()) != words.end();
+}
+
+std::string Utf8(const std::u16string& s) { return PlatWideToUtf8(s.c_str()); }
+
 class HebrewResources : public ::testing::Test {
 protected:
     void SetUp() override { VelmoraRegisterBuiltinResources(); }
@@ -144,7 +221,7 @@ TEST_F(HebrewResources, TheHebrewGoMenuHasTheSameCommandsAndKeys) {
 // A Hebrew dialog is its English twin with WS_EX_LAYOUTRTL: the same
 // styles, size, controls, classes and places, every text translated.
 TEST_F(HebrewResources, HebrewDialogsAreTheEnglishOnesMirrored) {
-    for (int id : {IDD_ABOUT, IDD_FONT, IDD_SEARCH, IDD_CHOOSE_SECTION}) {
+    for (int id : kDialogs) {
         SCOPED_TRACE(id);
         const std::vector<uint8_t> en = Bytes(RT_DIALOG, id, kEnglish);
         const std::vector<uint8_t> he = Bytes(RT_DIALOG, id, kHebrew);
@@ -186,6 +263,85 @@ TEST_F(HebrewResources, HebrewDialogsAreTheEnglishOnesMirrored) {
             EXPECT_EQ(b.Word(), a.Word());  // creation data
         }
         EXPECT_EQ(b.at, he.size());
+    }
+}
+
+// One term per concept: words that other texts of the program name
+// otherwise never appear in a Hebrew resource (each row: the wrong wording,
+// the glossary's).
+TEST_F(HebrewResources, HebrewTextsUseTheGlossaryTerms) {
+    const struct {
+        std::vector<std::u16string> wrong;
+        const char* right;
+    } kTerms[] = {
+        {{u"ניווט"}, "תפריט (the menu)"},
+        {{u"היפוך", u"כיוון"}, "עברית לוגית"},
+        {{u"דף", u"לילה"}, "מצב לילה"},
+        {{u"רווח"}, "ריווח (spacing)"},
+        {{u"תכנית"}, "תוכנה"},
+        {{u"התכנית"}, "התוכנה"},
+        {{u"בחירת", u"פרק"}, "בחירת מאמר (פרק is a chapter)"},
+        {{u"תוכן", u"העניינים"}, "רשימת המאמרים (תוכן העניינים is article 3)"},
+        {{u"מפתח"}, "רשימת המאמרים"},
+        {{u"סימניה"}, "סימנייה"},
+        {{u"סימן"}, "סימנייה / סימניות"},
+        {{u"לא", u"מקוון"}, "ללא חיבור לרשת"},
+        {{u"קורא"}, "תוכנה לקריאת..."},
+        {{u"המשאב"}, "המאמר"},
+        {{u"זכויות", u"יוצרים"}, "©"},
+        {{u"העתק"}, "העתקה (a noun, not an imperative)"},
+        {{u"הפסק"}, "הפסקה"},
+        {{u"נסה"}, "ניסיון חוזר"},
+        {{u"התעלם"}, "התעלמות"},
+    };
+    // "לוח" alone is the calendar, the schedule or the clipboard: it always
+    // says which.
+    const std::u16string kBoards[] = {u"לוח", u"ללוח", u"הלוח", u"בלוח"};
+    const std::u16string kWhichBoard[] = {u"העריכה", u"הקריאה", u"העברי"};
+    for (const std::u16string& text : AllTexts(kHebrew)) {
+        const std::vector<std::u16string> words = HebrewWords(text);
+        for (const auto& term : kTerms)
+            EXPECT_FALSE(ContainsPhrase(words, term.wrong)) << Utf8(text) << ": " << term.right;
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (std::find(std::begin(kBoards), std::end(kBoards), words[i]) == std::end(kBoards))
+                continue;
+            EXPECT_TRUE(i + 1 < words.size() &&
+                        std::find(std::begin(kWhichBoard), std::end(kWhichBoard), words[i + 1]) !=
+                            std::end(kWhichBoard))
+                << Utf8(text) << ": which לוח";
+        }
+        // Messages are sentences with a period, never an exclamation.
+        if (HasHebrew(text)) {
+            EXPECT_EQ(text.find(u'!'), std::u16string::npos) << Utf8(text);
+        }
+    }
+}
+
+// The index dialog has one name in each language: its caption is the tool
+// button's tip, and the Hebrew menu calls the list רשימת המאמרים.
+TEST_F(HebrewResources, TheIndexDialogHasOneName) {
+    for (LANGID language : {kEnglish, kHebrew}) {
+        SCOPED_TRACE(language);
+        EXPECT_EQ(DialogTexts(IDD_CHOOSE_SECTION, language).front(),
+                  Strings(language).at(IDS_TIP_CHOOSE_ARTICLE));
+    }
+    const std::vector<std::u16string> labels = MenuLabels(kHebrew);
+    EXPECT_NE(std::find(labels.begin(), labels.end(), u"&רשימת המאמרים\bCtrl+D"), labels.end());
+}
+
+// Every item of the Hebrew menu has its own mnemonic letter (a letter
+// shared by two items only marks them in turn).
+TEST_F(HebrewResources, HebrewMenuMnemonicsAreUnique) {
+    std::map<char16_t, std::u16string> seen;
+    const std::vector<std::u16string> labels = MenuLabels(kHebrew);
+    for (size_t i = 1; i < labels.size(); ++i) {  // the popup's own title first
+        if (labels[i].empty()) continue;          // a separator
+        const size_t amp = labels[i].find(u'&');
+        ASSERT_NE(amp, std::u16string::npos) << Utf8(labels[i]);
+        const char16_t c = labels[i][amp + 1];
+        EXPECT_TRUE(IsHebrewLetter(c)) << Utf8(labels[i]);
+        EXPECT_TRUE(seen.emplace(c, labels[i]).second)
+            << Utf8(labels[i]) << " and " << Utf8(seen[c]);
     }
 }
 

@@ -279,7 +279,7 @@ TEST_F(ShortcutsTest, EveryDialogOpensFromTheMenuKeysAndEscapeClosesIt) {
         {{'A', 'A', VK_RETURN}, u"Velmora"},
         {{'O'}, u"Choose Font"},
         {{'S'}, u"Velmora"},  // the search dialog
-        {{'I'}, u"Choose Section"},
+        {{'I'}, u"Choose Article"},
     };
     StartAt(3);
     for (const Case& c : cases) {

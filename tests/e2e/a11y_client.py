@@ -241,7 +241,7 @@ def run(program):
     index = go and find(go, pyatspi.ROLE_MENU_ITEM, "Index")
     if check(index is not None, 'no menu item "Index"'):
         do_action(index)
-        dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, "Choose Section"))
+        dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, "Choose Article"))
         row = dialog and wait_for(lambda: find(dialog, pyatspi.ROLE_LIST_ITEM, "איך לקרוא"))
         if check(row is not None, "no row for the article How to read in the index"):
             do_action(row)

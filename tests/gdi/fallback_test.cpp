@@ -108,4 +108,20 @@ TEST(Fallback, ThePrimaryFaceKeepsItsOwnCharacters) {
     EXPECT_FALSE(own.ink == other.ink);
 }
 
+// Isolates, direction marks and other invisible format characters take no
+// room and leave no ink in any face (no fallback box for a face without
+// them).
+TEST(Fallback, FormatControlsAreInvisible) {
+    for (const char16_t* face : {kLatinFace, kNoBoldFace, kPropFace}) {
+        SCOPED_TRACE(std::string(face, face + std::char_traits<char16_t>::length(face)));
+        const Drawn plain = Draw(face, u"Ab", 24);
+        for (const std::u16string marked :
+             {u"\u2066Ab\u2069", u"\u2067A\u200Fb\u2069", u"\u2068A\u200B\u202Ab\u202C\uFEFF"}) {
+            const Drawn drawn = Draw(face, marked, 24);
+            EXPECT_EQ(drawn.width, plain.width);
+            EXPECT_TRUE(drawn.ink == plain.ink);
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The Choose Section dialog when its list cannot be made: every message is
+// The index dialog (Choose Article) when its list cannot be made: every message is
 // still answered and Cancel still closes it.
 #include <gtest/gtest.h>
 
