@@ -56,6 +56,29 @@
 #define IDS_HELP_SCALE 353
 #define IDS_HELP_SCHEDULE 354
 
+// The command line's other texts: --version and the mistakes. "%1", "%2"
+// stand for the values put in.
+#define IDS_VERSION_NOTICE 500  // copyright, licence, warranty
+#define IDS_TRY_HELP 501        // after every mistake
+#define IDS_ERR_LANG 502
+#define IDS_ERR_NOT_VALUE 503  // follows a mistake that names the value given
+#define IDS_ERR_BACKEND_MISSING 504
+#define IDS_ERR_BACKEND_UNKNOWN 505
+#define IDS_ERR_NEEDS_FILE 506
+#define IDS_ERR_SCALE 507
+#define IDS_ERR_TWICE 508
+#define IDS_ERR_PRINT 509
+#define IDS_ERR_CALENDAR_YEAR 510
+#define IDS_ERR_ONE_SCHEDULE 511
+#define IDS_ERR_UNKNOWN_ARGUMENT 512
+#define IDS_ERR_PRINT_OR_CALENDAR 513
+#define IDS_ERR_CALENDAR_ONLY 514
+#define IDS_ERR_OFFSCREEN_ONLY 515
+#define IDS_NO_DISPLAY 516
+#define IDS_SCALE_IGNORED 517
+#define IDS_BACK_LINK 518         // the link back to the contents on every article
+#define IDS_BOOKMARK_BUTTONS 519  // the bookmark question's buttons, one a line
+
 // Commands of the Go menu and the tool buttons.
 #define IDM_CHOOSE_ARTICLE 107
 #define IDM_THIS_WEEK 108

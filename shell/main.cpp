@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The velmora program: the Linux command line around AppMain.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,75 +27,137 @@
 
 namespace {
 
-// String `id` of the resources in UTF-8 (the help goes to a terminal).
-std::string Text(UINT id, const char16_t* english) {
-    return PlatWideToUtf8(LoadUiString(id, english).text);
+// Unicode isolates: a left-to-right one for Latin tokens inside Hebrew, a
+// right-to-left one for a Hebrew line, so that a terminal that lays lines
+// out left to right still shows it in order.
+constexpr char kLtrIsolate[] = "\u2066";
+constexpr char kRtlIsolate[] = "\u2067";
+constexpr char kEndIsolate[] = "\u2069";
+
+bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
+
+// String `id` of the resources in UTF-8 (the help goes to a terminal), with
+// "%1", "%2", ... replaced by `values`; in Hebrew each value is a
+// left-to-right isolate.
+std::string Text(UINT id, const char16_t* english, std::initializer_list<std::string> values = {}) {
+    const std::string text = PlatWideToUtf8(LoadUiString(id, english).text);
+    const bool hebrew = HebrewInterface();
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t k =
+            i + 1 < text.size() ? static_cast<size_t>(text[i + 1] - '1') : values.size();
+        if (text[i] == '%' && k < values.size()) {
+            const std::string& value = values.begin()[k];
+            out += hebrew ? kLtrIsolate + value + kEndIsolate : value;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A description of the help, a message line: in Hebrew a right-to-left
+// isolate, after an optional left-to-right `lead` (the backend it needs).
+std::string Line(const std::string& text, const std::string& lead = "") {
+    if (!HebrewInterface()) return lead.empty() ? text : lead + ": " + text;
+    return kRtlIsolate + (lead.empty() ? "" : kLtrIsolate + lead + kEndIsolate + ": ") + text +
+           kEndIsolate;
 }
 
 // The help text in the interface language; the backends' lines come from
 // the backend table.
 std::string Usage() {
     const std::string offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
-    return Text(IDS_HELP_USAGE, u"Usage: velmora [OPTION]... [/today]") + "\n" +
-           Text(IDS_HELP_SUMMARY, u"An offline reader for one volume of Hebrew texts.") +
+    const std::string report =
+        HebrewInterface() ? std::string(" ") + kLtrIsolate + VELMORA_BUG_URL + kEndIsolate + "."
+                          : std::string(" <" VELMORA_BUG_URL ">.");
+    return Line(Text(IDS_HELP_USAGE, u"Usage: velmora [OPTION]... [/today]")) + "\n" +
+           Line(Text(IDS_HELP_SUMMARY, u"An offline reader for one volume of Hebrew texts.")) +
            "\n"
            "\n"
            "  /today, --today        " +
-           Text(IDS_HELP_TODAY, u"open this week's article instead of the last one read") +
+           Line(Text(IDS_HELP_TODAY, u"open this week's article instead of the last one read")) +
            "\n"
            "      --backend NAME     " +
            PlatBackendSummaries() +
            "\n"
            "      --script FILE      " +
-           offscreen + ": " + Text(IDS_HELP_SCRIPT, u"run the taps, keys and commands in FILE") +
+           Line(Text(IDS_HELP_SCRIPT, u"run the taps, keys and commands in FILE"), offscreen) +
            "\n"
            "      --screenshot FILE  " +
-           offscreen + ": " +
-           Text(IDS_HELP_SCREENSHOT, u"save the screen as PNG when the script is done") +
+           Line(Text(IDS_HELP_SCREENSHOT, u"save the screen as PNG when the script is done"),
+                offscreen) +
            "\n"
            "      --print N          " +
-           Text(IDS_HELP_PRINT, u"write article N (1 to 56) to standard output as UTF-8 text") +
+           Line(Text(IDS_HELP_PRINT,
+                     u"write article N (1 to 56) to standard output as UTF-8 text")) +
            "\n"
            "      --print all        " +
-           Text(IDS_HELP_PRINT_ALL, u"write every article in order, each after a blank line") +
+           Line(
+               Text(IDS_HELP_PRINT_ALL, u"write every article in order, each after a blank line")) +
            "\n"
            "      --calendar YEAR    " +
-           Text(IDS_HELP_CALENDAR, u"list the weekly readings of every Saturday of YEAR") +
+           Line(Text(IDS_HELP_CALENDAR, u"list the weekly readings of every Saturday of YEAR")) +
            "\n"
            "      --israel, --diaspora  " +
-           Text(IDS_HELP_SCHEDULE,
-                u"with --calendar: name the readings by that schedule "
-                u"(default: the Go menu's choice, else by time zone)") +
+           Line(Text(IDS_HELP_SCHEDULE,
+                     u"with --calendar: name the readings by that schedule "
+                     u"(default: the Go menu's choice, else by time zone)")) +
            "\n"
            "      --scale N          " +
-           Text(IDS_HELP_SCALE,
-                u"show the window at N times its size (1 to 8; default: from the "
-                u"desktop's DPI or Xft.dpi; VELMORA_SCALE=N does the same)") +
+           Line(Text(IDS_HELP_SCALE,
+                     u"show the window at N times its size (1 to 8; default: from the "
+                     u"desktop's DPI or Xft.dpi; VELMORA_SCALE=N does the same)")) +
            "\n"
            "      --lang he|en       " +
-           Text(IDS_HELP_LANG,
-                u"the language of the menus and dialogs: he (Hebrew) or en (English)") +
+           Line(Text(IDS_HELP_LANG,
+                     u"the language of the menus and dialogs: he (Hebrew) or en (English)")) +
            "\n"
            "  -h, --help             " +
-           Text(IDS_HELP_HELP, u"show this help and exit") +
+           Line(Text(IDS_HELP_HELP, u"show this help and exit")) +
            "\n"
            "      --version          " +
-           Text(IDS_HELP_VERSION, u"show the version and exit") +
+           Line(Text(IDS_HELP_VERSION, u"show the version and exit")) +
            "\n"
            "\n" +
-           Text(IDS_HELP_SETTINGS,
-                u"Settings live in $XDG_CONFIG_HOME/velmora/registry.reg "
-                u"(VELMORA_REGISTRY overrides).") +
-           "\n\n" + Text(IDS_HELP_REPORT, u"Report problems at") + " <" VELMORA_BUG_URL ">.\n";
+           Line(Text(IDS_HELP_SETTINGS,
+                     u"Settings live in $XDG_CONFIG_HOME/velmora/registry.reg "
+                     u"(VELMORA_REGISTRY overrides).")) +
+           "\n\n" + Line(Text(IDS_HELP_REPORT, u"Report problems at") + report) + "\n";
 }
 
-// The GNU form: name and version, copyright, licence, warranty.
-const char kVersion[] = "velmora " VELMORA_VERSION
-                        "\n"
-                        "Copyright (C) 2026 the Velmora developers\n"
-                        "License MIT: <https://spdx.org/licenses/MIT.html>.\n"
-                        "This is free software: you are free to change and redistribute it.\n"
-                        "There is NO WARRANTY, to the extent permitted by law.\n";
+// The GNU form: name and version, then copyright, licence and warranty in
+// the interface language.
+std::string VersionText() {
+    std::string notice =
+        Text(IDS_VERSION_NOTICE,
+             u"Copyright (C) 2026 the Velmora developers\n"
+             u"License MIT: <https://spdx.org/licenses/MIT.html>.\n"
+             u"This is free software: you are free to change and redistribute it.\n"
+             u"There is NO WARRANTY, to the extent permitted by law.");
+    std::string out = "velmora " VELMORA_VERSION "\n";
+    for (size_t start = 0; start <= notice.size();) {
+        const size_t end = std::min(notice.find('\n', start), notice.size());
+        out += Line(notice.substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
+// What --lang asked for, once read: mistakes are told in that language.
+LanguageChoice g_language = LanguageChoice::Desktop;
+
+// Settles the interface language (and the texts) for what is printed.
+void ChooseTextLanguage() {
+    VelmoraRegisterBuiltinResources();
+    ChooseInterfaceLanguage(g_language);
+}
+
+void TellTryHelp(const char* program) {
+    fprintf(stderr, "%s\n",
+            Line(Text(IDS_TRY_HELP, u"Try '%1 --help' for more information.", {program})).c_str());
+}
 
 // The value of printArticle that asks for every article.
 constexpr long kPrintAll = -1;
@@ -118,10 +181,16 @@ bool ParseNumber(const char* text, long low, long high, long* value) {
     return true;
 }
 
+// A mistake on the command line: the message, then the pointer to --help.
 int Fail(const char* program, const std::string& message) {
-    fprintf(stderr, "%s: %s\n", program, message.c_str());
-    fprintf(stderr, "Try '%s --help' for more information.\n", program);
+    fprintf(stderr, "%s: %s\n", program, Line(message).c_str());
+    TellTryHelp(program);
     return 2;
+}
+
+// ", not 'VALUE'" after a message, when a value was given.
+std::string NotValue(const char* value) {
+    return value ? Text(IDS_ERR_NOT_VALUE, u", not '%1'", {value}) : std::string();
 }
 
 // A desktop window takes its scale from --scale, VELMORA_SCALE or the
@@ -135,8 +204,11 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
             options->scale = scale;
             scaleGiven = true;
         } else if (env && *env) {
-            fprintf(stderr,
-                    "velmora: VELMORA_SCALE=%s is not a whole number from 1 to 8; ignored\n", env);
+            fprintf(
+                stderr, "velmora: %s\n",
+                Line(Text(IDS_SCALE_IGNORED,
+                          u"VELMORA_SCALE=%1 is not a whole number from 1 to 8; ignored", {env}))
+                    .c_str());
         }
     }
     std::string asked;
@@ -162,17 +234,19 @@ static int RunProgram(int argc, char** argv) {
     const char* calendarYear = nullptr;
     const char* place = nullptr;  // --israel or --diaspora
     bool scaleGiven = false;
-    LanguageChoice language = LanguageChoice::Desktop;
 
-    // --lang first: the help is shown in the language it asks for.
+    // --lang first: the help and the mistakes are told in the language it
+    // asks for.
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--lang")) continue;
-        if (!ParseLanguageOption(i + 1 < argc ? argv[i + 1] : nullptr, &language))
-            return Fail(program, "option '--lang' needs 'he' or 'en'" +
-                                     (i + 1 < argc ? std::string(", not '") + argv[i + 1] + "'"
-                                                   : std::string()));
+        if (!ParseLanguageOption(i + 1 < argc ? argv[i + 1] : nullptr, &g_language)) {
+            ChooseTextLanguage();
+            return Fail(program, Text(IDS_ERR_LANG, u"option '--lang' needs 'he' or 'en'") +
+                                     NotValue(i + 1 < argc ? argv[i + 1] : nullptr));
+        }
         ++i;
     }
+    ChooseTextLanguage();
 
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -182,67 +256,77 @@ static int RunProgram(int argc, char** argv) {
             return argv[++i];
         };
         if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
-            VelmoraRegisterBuiltinResources();
-            ChooseInterfaceLanguage(language);
             fputs(Usage().c_str(), stdout);
             return 0;
         } else if (!strcmp(arg, "--lang")) {
             ++i;  // read above
         } else if (!strcmp(arg, "--version")) {
-            fputs(kVersion, stdout);
+            fputs(VersionText().c_str(), stdout);
             return 0;
         } else if (!strcmp(arg, "--backend")) {
             backend = value(arg);
             if (!backend)
-                return Fail(program, "option '--backend' needs a name (" +
-                                         PlatBackendNames(", ", " or ") + ")");
+                return Fail(program,
+                            Text(IDS_ERR_BACKEND_MISSING, u"option '--backend' needs a name (%1)",
+                                 {PlatBackendNames(", ", " or ")}));
             if (!PlatFindBackend(backend))
-                return Fail(program, std::string("unknown backend '") + backend + "' (use " +
-                                         PlatBackendNames(", ", " or ") + ")");
+                return Fail(program, Text(IDS_ERR_BACKEND_UNKNOWN, u"unknown backend '%1' (use %2)",
+                                          {backend, PlatBackendNames(", ", " or ")}));
         } else if (!strcmp(arg, "--script")) {
             options.script = value(arg);
-            if (!options.script) return Fail(program, "option '--script' needs a file");
+            if (!options.script)
+                return Fail(program, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
         } else if (!strcmp(arg, "--screenshot")) {
             screenshot = value(arg);
-            if (!screenshot) return Fail(program, "option '--screenshot' needs a file");
+            if (!screenshot)
+                return Fail(program, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
         } else if (!strcmp(arg, "--scale")) {
             const char* n = value(arg);
             long scale = 0;
             if (!ParseNumber(n, 1, 8, &scale))
-                return Fail(program,
-                            std::string("option '--scale' needs a whole number from 1 to 8") +
-                                (n ? std::string(", not '") + n + "'" : std::string()));
+                return Fail(program, Text(IDS_ERR_SCALE,
+                                          u"option '--scale' needs a whole number from 1 to 8") +
+                                         NotValue(n));
             options.scale = static_cast<int>(scale);
             scaleGiven = true;
         } else if (!strcmp(arg, "--print")) {
-            if (printArticle) return Fail(program, "option '--print' given twice");
+            if (printArticle)
+                return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
             const char* n = value(arg);
             if (n && !strcmp(n, "all"))
                 printArticle = kPrintAll;
             else if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
-                return Fail(program, "option '--print' needs an article number from " +
-                                         std::to_string(kFirstArticle) + " to " +
-                                         std::to_string(kArticleCount) + " or 'all'" +
-                                         (n ? std::string(", not '") + n + "'" : std::string()));
+                return Fail(program,
+                            Text(IDS_ERR_PRINT,
+                                 u"option '--print' needs an article number from %1 to %2 or 'all'",
+                                 {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
+                                NotValue(n));
         } else if (!strcmp(arg, "--calendar")) {
-            if (calendarYear) return Fail(program, "option '--calendar' given twice");
+            if (calendarYear)
+                return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
             calendarYear = value(arg);
-            if (!calendarYear) return Fail(program, "option '--calendar' needs a year");
+            if (!calendarYear)
+                return Fail(program,
+                            Text(IDS_ERR_CALENDAR_YEAR, u"option '--calendar' needs a year"));
         } else if (!strcmp(arg, "--israel") || !strcmp(arg, "--diaspora")) {
             if (place && strcmp(place, arg))
-                return Fail(program, "'--israel' and '--diaspora' choose one schedule: give one");
+                return Fail(program,
+                            Text(IDS_ERR_ONE_SCHEDULE,
+                                 u"'--israel' and '--diaspora' choose one schedule: give one"));
             place = arg;
         } else if (EqualsIgnoringCase(arg, "/today") || !strcmp(arg, "--today")) {
             today = true;
         } else {
-            return Fail(program, std::string("unknown argument '") + arg + "'");
+            return Fail(program, Text(IDS_ERR_UNKNOWN_ARGUMENT, u"unknown argument '%1'", {arg}));
         }
     }
 
     if (calendarYear && printArticle)
-        return Fail(program, "'--print' and '--calendar' do different jobs: give one");
+        return Fail(program, Text(IDS_ERR_PRINT_OR_CALENDAR,
+                                  u"'--print' and '--calendar' do different jobs: give one"));
     if (place && !calendarYear)
-        return Fail(program, std::string("option '") + place + "' works with --calendar only");
+        return Fail(program, Text(IDS_ERR_CALENDAR_ONLY, u"option '%1' works with --calendar only",
+                                  {place}));
     if (calendarYear) {
         bool israel;
         if (place) {
@@ -254,20 +338,19 @@ static int RunProgram(int argc, char** argv) {
         const int code = RunCalendarCommand(calendarYear, israel, stdout, stderr);
         // A bad year is the caller's mistake: point to the help as for
         // every other bad argument.
-        if (code == 2) fprintf(stderr, "Try '%s --help' for more information.\n", program);
+        if (code == 2) TellTryHelp(program);
         return code;
     }
 
-    VelmoraRegisterBuiltinResources();
-    ChooseInterfaceLanguage(language);
     if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
     const char* offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
     if ((options.script || screenshot) && backend &&
         !(PlatFindBackend(backend)->roles & kBackendOffscreen))
-        return Fail(program, std::string("--script and --screenshot work with --backend ") +
-                                 offscreen + " only");
+        return Fail(program,
+                    Text(IDS_ERR_OFFSCREEN_ONLY,
+                         u"--script and --screenshot work with --backend %1 only", {offscreen}));
     if ((options.script || screenshot) && !backend) backend = offscreen;
     options.screenshot = screenshot;
     FitDesktopWindow(backend, scaleGiven, &options);
@@ -276,10 +359,12 @@ static int RunProgram(int argc, char** argv) {
     if (!PlatStartBackend(backend, options, &error)) {
         fprintf(stderr, "%s: %s\n", program, error.c_str());
         if (!backend || (PlatFindBackend(backend)->roles & kBackendDesktop))
-            fprintf(stderr,
-                    "%s: without a display, run for example: %s --backend %s --screenshot "
-                    "page.png\n",
-                    program, program, offscreen);
+            fprintf(stderr, "%s: %s\n", program,
+                    Line(Text(IDS_NO_DISPLAY,
+                              u"without a display, run for example: %1 --backend %2 "
+                              u"--screenshot page.png",
+                              {program, offscreen}))
+                        .c_str());
         return 1;
     }
     PlatSetOutOfMemoryHandler(QuitForLackOfMemory);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,6 +32,50 @@ ProgramRun RunProgram(const std::string& arguments, const std::string& prefix = 
     const int status = pclose(p);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The code points of a UTF-8 text.
+std::u32string Decode(const std::string& utf8) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+        char32_t c = extra ? b & (0x3F >> extra) : b;
+        for (int k = 1; k <= extra && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        out.push_back(c);
+        i += 1 + extra;
+    }
+    return out;
+}
+
+// The lines of `output` that break the isolate rule: after a line's first
+// Hebrew letter every Latin letter stands inside a left-to-right isolate
+// (U+2066 ... U+2069), and every isolate a line opens it closes.
+std::vector<std::string> LinesBreakingTheIsolateRule(const std::string& output) {
+    std::vector<std::string> broken;
+    size_t start = 0;
+    while (start < output.size()) {
+        const size_t end = std::min(output.find('\n', start), output.size());
+        const std::string line = output.substr(start, end - start);
+        start = end + 1;
+        std::vector<char32_t> open;  // the isolates open at this point
+        bool hebrewSeen = false, ok = true;
+        for (char32_t c : Decode(line)) {
+            if (c >= 0x2066 && c <= 0x2068) {
+                open.push_back(c);
+            } else if (c == 0x2069) {
+                ok &= !open.empty();
+                if (!open.empty()) open.pop_back();
+            } else if (c >= 0x05D0 && c <= 0x05EA) {
+                hebrewSeen = true;
+            } else if (((c | 0x20) >= U'a' && (c | 0x20) <= U'z') && hebrewSeen) {
+                ok &= std::find(open.begin(), open.end(), char32_t{0x2066}) != open.end();
+            }
+        }
+        if (!ok || !open.empty()) broken.push_back(line);
+    }
+    return broken;
 }
 
 TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
@@ -72,7 +117,7 @@ TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
         const char* arguments;
         std::string lastLine;
     } helps[] = {{"--lang en --help", "Report problems at <" VELMORA_BUG_URL ">.\n"},
-                 {"--lang he --help", " <" VELMORA_BUG_URL ">.\n"}};
+                 {"--lang he --help", " \u2066" VELMORA_BUG_URL "\u2069.\u2069\n"}};
     for (const auto& h : helps) {
         const ProgramRun help = RunProgram(h.arguments);
         EXPECT_EQ(help.code, 0);
@@ -214,6 +259,42 @@ TEST(CommandLine, TheHelpSpeaksTheChosenLanguage) {
         EXPECT_NE(run.output.find("--lang he|en"), std::string::npos);
     }
     EXPECT_EQ(RunProgram("--lang fr").code, 2);
+}
+
+// Under the Hebrew interface the help, the version notice and the mistakes
+// are Hebrew, and a terminal that lays lines out left to right still shows
+// them in order: Latin tokens after Hebrew are left-to-right isolates.
+TEST(CommandLine, HebrewOutputKeepsLatinTokensInIsolates) {
+    const struct {
+        const char* arguments;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--lang he --help", 0, "ביצוע ההקשות"},
+        {"--lang he --version", 0, "תוכנה חופשית"},
+        {"--lang he --bogus", 2, "ארגומנט לא מוכר"},
+        {"--lang he --print 57", 2, "\u2066all\u2069"},
+        {"--lang he --scale 9", 2, "ולא \u20669\u2069"},
+        {"--lang he --backend wayland", 2, "\u2066wayland\u2069"},
+        {"--lang he --israel", 2, "\u2066--calendar\u2069"},
+        {"--lang fr", 2, "'--lang'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramRun run = RunProgram(c.arguments, "env LANG=C");
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        for (const std::string& line : LinesBreakingTheIsolateRule(run.output))
+            ADD_FAILURE() << "outside an isolate: " << line;
+    }
+    // The rule itself: a bare Latin word after Hebrew, and an isolate left
+    // open, break it; Latin before the first Hebrew letter does not.
+    EXPECT_EQ(LinesBreakingTheIsolateRule("  --print N  \u2067כתיבת מאמר N\u2069\n").size(), 1u);
+    EXPECT_EQ(LinesBreakingTheIsolateRule("\u2066--print\u2069 כתיבת \u2066N\n").size(), 1u);
+    EXPECT_TRUE(LinesBreakingTheIsolateRule("  --print N  כתיבת \u2066N\u2069\n").empty());
+    // The version's first line stays in the GNU form.
+    const std::string version = RunProgram("--lang he --version").output;
+    EXPECT_EQ(version.substr(0, version.find('\n')), "velmora " VELMORA_VERSION);
 }
 
 }  // namespace

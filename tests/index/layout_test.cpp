@@ -115,7 +115,7 @@ TEST_F(BookmarkSection, HeadingFirstThenTheListInOrder) {
     EXPECT_EQ(view->lines[0].code, kBookmarkHeadingCode);
     EXPECT_EQ(view->lines[0].flags, 0xC1);
     EXPECT_EQ(Indent(0), 13);
-    EXPECT_EQ(view->lines[0].length, 4);
+    EXPECT_EQ(view->lines[0].length, 7);  // "סימניות"
     const uint16_t codes[] = {0x8877, 0x4003, 0x4001, 0x4001, 0xBFDC, 0x4002, 0x4003};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(view->lines[i].code, codes[i]) << i;
     EXPECT_EQ(LineText(1), "three");
