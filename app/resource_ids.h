@@ -55,6 +55,7 @@
 #define IDS_HELP_REPORT 352  // followed by " <address>." (VELMORA_BUG_URL)
 #define IDS_HELP_SCALE 353
 #define IDS_HELP_SCHEDULE 354
+#define IDS_HELP_READINGS 440
 
 // The command line's other texts: --version and the mistakes. "%1", "%2"
 // stand for the values put in.

@@ -128,8 +128,9 @@ PlaceReading ReadingOf(AbsoluteDay saturday, int32_t hebrewYear, bool israel) {
             ArticleOrFirst(ThisWeekArticleFor(saturday, israel))};
 }
 
-// A decimal year 1 to 9999, digits only; -1 otherwise.
-int32_t ParseYear(const char* text) {
+}  // namespace
+
+int32_t ParseCalendarYear(const char* text) {
     if (!text || !*text) return -1;
     int32_t year = 0;
     for (const char* p = text; *p; ++p) {
@@ -139,10 +140,8 @@ int32_t ParseYear(const char* text) {
     return year >= 1 && year <= 9999 ? year : -1;
 }
 
-}  // namespace
-
 int RunCalendarCommand(const char* yearArgument, bool israelChosen, FILE* out, FILE* err) {
-    int32_t year = ParseYear(yearArgument);
+    int32_t year = ParseCalendarYear(yearArgument);
     if (year < 0) {
         fprintf(err,
                 "velmora: --calendar: invalid year \"%s\": give a whole number from 1 to 9999\n",

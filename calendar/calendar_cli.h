@@ -2,6 +2,7 @@
 // `velmora --calendar YEAR`: the weekly readings of every Saturday of a
 // Gregorian year, one tab-separated line per Saturday.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 
 // A header line starting with "#" names the columns and the schedule;
@@ -14,3 +15,6 @@
 // Years 1 to 9999. Returns the process exit code: 0, 2 for a bad year
 // (message on err), 1 when writing to out failed.
 int RunCalendarCommand(const char* yearArgument, bool israel, FILE* out, FILE* err);
+
+// A decimal year 1 to 9999, digits only; -1 otherwise.
+int32_t ParseCalendarYear(const char* text);

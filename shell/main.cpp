@@ -11,6 +11,7 @@
 #include "app/stop.h"
 #include "app/uistring.h"
 #include "calendar/calendar_cli.h"
+#include "calendar/readings_cli.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "index/navigation.h"
@@ -100,9 +101,13 @@ std::string Usage() {
            "      --calendar YEAR    " +
            Line(Text(IDS_HELP_CALENDAR, u"list the weekly readings of every Saturday of YEAR")) +
            "\n"
+           "      --readings YEAR    " +
+           Line(Text(IDS_HELP_READINGS,
+                     u"list every day of YEAR with a reading from the volume, and its verses")) +
+           "\n"
            "      --israel, --diaspora  " +
            Line(Text(IDS_HELP_SCHEDULE,
-                     u"with --calendar: name the readings by that schedule "
+                     u"with --calendar or --readings: use that schedule "
                      u"(default: the Go menu's choice, else by time zone)")) +
            "\n"
            "      --scale N          " +
@@ -232,6 +237,7 @@ static int RunProgram(int argc, char** argv) {
     bool today = false;
     long printArticle = 0;
     const char* calendarYear = nullptr;
+    const char* readingsYear = nullptr;
     const char* place = nullptr;  // --israel or --diaspora
     bool scaleGiven = false;
 
@@ -301,13 +307,13 @@ static int RunProgram(int argc, char** argv) {
                                  u"option '--print' needs an article number from %1 to %2 or 'all'",
                                  {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
                                 NotValue(n));
-        } else if (!strcmp(arg, "--calendar")) {
-            if (calendarYear)
-                return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
-            calendarYear = value(arg);
-            if (!calendarYear)
+        } else if (!strcmp(arg, "--calendar") || !strcmp(arg, "--readings")) {
+            const char*& year = !strcmp(arg, "--calendar") ? calendarYear : readingsYear;
+            if (year) return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
+            year = value(arg);
+            if (!year)
                 return Fail(program,
-                            Text(IDS_ERR_CALENDAR_YEAR, u"option '--calendar' needs a year"));
+                            Text(IDS_ERR_CALENDAR_YEAR, u"option '%1' needs a year", {arg}));
         } else if (!strcmp(arg, "--israel") || !strcmp(arg, "--diaspora")) {
             if (place && strcmp(place, arg))
                 return Fail(program,
@@ -321,13 +327,15 @@ static int RunProgram(int argc, char** argv) {
         }
     }
 
-    if (calendarYear && printArticle)
-        return Fail(program, Text(IDS_ERR_PRINT_OR_CALENDAR,
-                                  u"'--print' and '--calendar' do different jobs: give one"));
-    if (place && !calendarYear)
-        return Fail(program, Text(IDS_ERR_CALENDAR_ONLY, u"option '%1' works with --calendar only",
-                                  {place}));
-    if (calendarYear) {
+    if ((calendarYear != nullptr) + (readingsYear != nullptr) + (printArticle != 0) > 1)
+        return Fail(program,
+                    Text(IDS_ERR_PRINT_OR_CALENDAR,
+                         u"'--print', '--calendar' and '--readings' do different jobs: give one"));
+    if (place && !calendarYear && !readingsYear)
+        return Fail(program,
+                    Text(IDS_ERR_CALENDAR_ONLY,
+                         u"option '%1' works with --calendar or --readings only", {place}));
+    if (calendarYear || readingsYear) {
         bool israel;
         if (place) {
             israel = !strcmp(place, "--israel");
@@ -335,7 +343,11 @@ static int RunProgram(int argc, char** argv) {
             LoadComfortSettings();
             israel = IsInIsrael();
         }
-        const int code = RunCalendarCommand(calendarYear, israel, stdout, stderr);
+        const int code =
+            calendarYear ? RunCalendarCommand(calendarYear, israel, stdout, stderr)
+                         : RunReadingsCommand(readingsYear,
+                                              israel ? Schedule::Israel : Schedule::OutsideIsrael,
+                                              stdout, stderr);
         // A bad year is the caller's mistake: point to the help as for
         // every other bad argument.
         if (code == 2) TellTryHelp(program);

@@ -96,7 +96,11 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--calendar 2026x", "invalid year"},
         {"--calendar 2026 --calendar 2027", "'--calendar' given twice"},
         {"--print 3 --calendar 2026", "give one"},
-        {"--israel", "works with --calendar only"},
+        {"--israel", "works with --calendar or --readings only"},
+        {"--readings", "needs a year"},
+        {"--readings 10000", "invalid year"},
+        {"--readings 2027 --calendar 2027", "give one"},
+        {"--readings 2027 --diaspora --israel", "give one"},
         {"--scale 9", "from 1 to 8, not '9'"},
         {"--scale", "'--scale' needs a whole number"},
         {"--calendar 2026 --israel --diaspora", "give one"},
@@ -134,6 +138,10 @@ TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
     const ProgramRun calendar = RunProgram("--calendar 2026");
     EXPECT_EQ(calendar.code, 0);
     EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
+    const ProgramRun readings = RunProgram("--readings 2027 --diaspora");
+    EXPECT_EQ(readings.code, 0);
+    EXPECT_NE(readings.output.find("\n2027-06-12\tShavuot II\tRuth 1:1-4:22\t45\n"),
+              std::string::npos);
 }
 
 // The SDL backend that cannot start says SDL's own reason and still points

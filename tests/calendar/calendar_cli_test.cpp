@@ -8,23 +8,9 @@
 #include <vector>
 
 #include "calendar/calendar_cli.h"
+#include "tests/calendar/calendar_test_support.h"
 
 namespace {
-
-struct CommandRun {
-    int code;
-    std::string out, err;
-};
-
-std::string ReadBack(FILE* file) {
-    std::string text;
-    rewind(file);
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    fclose(file);
-    return text;
-}
 
 // The listing by the diaspora schedule (or Israel's), the header line
 // checked and taken off.

@@ -9,6 +9,7 @@
 
 #include "calendar/hebcal.h"
 #include "calendar/thisweek.h"
+#include "tests/calendar/calendar_test_support.h"
 
 namespace {
 
@@ -166,39 +167,6 @@ TEST(ThisWeek, DaysOutsideTheScheduleYearReadNothing) {
     EXPECT_EQ(SabbathPortion(&empty, schedule.firstSabbath), -1);
 }
 
-// pyluach's readings of every Saturday, keyed by YYYY-MM-DD: {diaspora, Israel}.
-struct Readings {
-    std::map<std::string, std::pair<int, int>> bySaturday;
-    std::string skipReason;
-};
-
-Readings LoadReferenceReadings(int firstYear, int lastYear) {
-    Readings readings;
-    const char* python = "/usr/bin/python3";
-    if (access(python, X_OK) != 0) {
-        readings.skipReason = "/usr/bin/python3 is not installed";
-        return readings;
-    }
-    std::string command = std::string(python) +
-                          " '" VELMORA_SOURCE_DIR "/tests/calendar/pyluach_readings.py' " +
-                          std::to_string(firstYear) + " " + std::to_string(lastYear);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        readings.skipReason = "cannot start " + command;
-        return readings;
-    }
-    char date[16];
-    int diaspora, israel;
-    while (fscanf(pipe, "%15s %d %d", date, &diaspora, &israel) == 3)
-        readings.bySaturday[date] = {diaspora, israel};
-    int status = pclose(pipe);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
-        readings.skipReason = "python3-pyluach is not installed";
-    else if (status != 0)
-        readings.skipReason = "the reference script failed";
-    return readings;
-}
-
 std::string DateKey(AbsoluteDay day) {
     GregorianDate g = AbsoluteToGregorian(day);
     char text[16];
@@ -211,7 +179,7 @@ std::string DateKey(AbsoluteDay day) {
 // festival Sabbaths, and the article of every day of the week, in both
 // schedules.
 void ExpectReferenceReadings(int firstYear, int lastYear) {
-    Readings reference = LoadReferenceReadings(firstYear, lastYear);
+    const ReferencePairs reference = LoadReferencePairs("pyluach_readings.py", firstYear, lastYear);
     if (!reference.skipReason.empty()) {
         if (reference.skipReason.find("not installed") != std::string::npos)
             GTEST_SKIP() << reference.skipReason;
@@ -220,8 +188,8 @@ void ExpectReferenceReadings(int firstYear, int lastYear) {
 
     // The reference's value of the Saturday; false when it has none.
     auto referenceValue = [&](AbsoluteDay saturday, bool israel, int* value) {
-        auto found = reference.bySaturday.find(DateKey(saturday));
-        if (found == reference.bySaturday.end()) return false;
+        auto found = reference.byDate.find(DateKey(saturday));
+        if (found == reference.byDate.end()) return false;
         *value = israel ? found->second.second : found->second.first;
         return true;
     };
