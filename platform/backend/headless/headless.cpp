@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The headless backend: an in-memory screen, input from a script, frames
-// saved as PNG on request.
+// The headless backend: an in-memory screen, input from a script (read by
+// script_reader.cpp, its input steps made events by script_commands.cpp),
+// frames saved as PNG on request.
 #include "platform/backend/headless/headless.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
-#include <sstream>
 #include <thread>
 
 #include "platform/api/windows.h"
@@ -65,106 +58,29 @@ void SaveScreen(Headless* h, const std::string& file, int line) {
         Fail(h, line, "cannot write the screenshot " + file + ": " + why);
 }
 
-BackendEvent Mouse(BackendEventType t, int x, int y, int buttons) {
-    BackendEvent e;
-    e.type = t;
-    e.x = x;
-    e.y = y;
-    e.buttons = buttons;
-    return e;
-}
-
-// Turns the next step into events; returns false when the step gave none.
+// Carries out a step: an input step as its events, the others here.
 void RunStep(Headless* h, const ScriptStep& s) {
-    using K = ScriptStep::Kind;
-    BackendEvent e;
+    if (PlatScriptStepEvents(s, &h->pending)) return;
     switch (s.kind) {
-    case K::Tap:
-        h->pending.push_back(Mouse(BackendEventType::MouseDown, s.x, s.y, 1));
-        h->pending.push_back(Mouse(BackendEventType::MouseUp, s.x, s.y, 0));
-        break;
-    case K::Press:
-        h->pending.push_back(Mouse(BackendEventType::MouseDown, s.x, s.y, 1));
-        break;
-    case K::Release:
-        h->pending.push_back(Mouse(BackendEventType::MouseUp, s.x, s.y, 0));
-        break;
-    case K::Move:
-        h->pending.push_back(Mouse(BackendEventType::MouseMove, s.x, s.y, 0));
-        break;
-    case K::Drag: {
-        h->pending.push_back(Mouse(BackendEventType::MouseDown, s.x, s.y, 1));
-        const int steps = 8;
-        for (int i = 1; i <= steps; ++i)
-            h->pending.push_back(Mouse(BackendEventType::MouseMove, s.x + (s.x2 - s.x) * i / steps,
-                                       s.y + (s.y2 - s.y) * i / steps, 1));
-        h->pending.push_back(Mouse(BackendEventType::MouseUp, s.x2, s.y2, 0));
-        break;
-    }
-    case K::Key:
-        // F1 is the help key, as on the desktop backend.
-        e.type = s.value == VK_F1 && !s.mods ? BackendEventType::Help : BackendEventType::KeyDown;
-        e.vk = s.value;
-        e.mods = s.mods;
-        h->pending.push_back(e);
-        // A modifier alone is pressed and let go again (Alt alone opens the
-        // menu); other keys report only their press.
-        if (s.value == VK_MENU || s.value == VK_SHIFT || s.value == VK_CONTROL) {
-            e.type = BackendEventType::KeyUp;
-            e.mods = 0;
-            h->pending.push_back(e);
-        }
-        break;
-    case K::Wheel:
-        e.type = BackendEventType::Wheel;
-        e.x = s.x;
-        e.y = s.y;
-        e.wheelX = s.x2;
-        e.wheelY = s.y2;
-        e.mods = s.mods;
-        h->pending.push_back(e);
-        break;
-    case K::Type:
-        e.type = BackendEventType::Text;
-        e.text = s.text;
-        h->pending.push_back(e);
-        break;
-    case K::Help:
-        e.type = BackendEventType::Help;
-        h->pending.push_back(e);
-        break;
-    case K::Close:
-        e.type = BackendEventType::Close;
-        h->pending.push_back(e);
-        break;
-    case K::Focus:
-        e.type = s.value ? BackendEventType::FocusIn : BackendEventType::FocusOut;
-        h->pending.push_back(e);
-        break;
-    case K::Resize:
-        e.type = BackendEventType::Resize;
-        e.width = s.value;
-        e.height = s.value2;
-        h->pending.push_back(e);
-        break;
-    case K::Command:
+    case ScriptStep::Kind::Command: {
         // The window manager posts it to the foreground (or main) window.
         if (!GetForegroundWindow() && !PlatFirstTopLevelWindow()) {
             Fail(h, s.line, "no window takes the command");
             break;
         }
+        BackendEvent e;
         e.type = BackendEventType::Command;
         e.command = s.value;
         h->pending.push_back(e);
         break;
-    case K::Screenshot:
+    }
+    case ScriptStep::Kind::Screenshot:
         SaveScreen(h, s.text, s.line);
         break;
-    case K::Call:
+    case ScriptStep::Kind::Call:
         if (s.call) s.call();
         break;
-    case K::Idle:
-    case K::Wait:
+    default:
         break;
     }
 }
@@ -253,229 +169,6 @@ void Reopen(Headless* h) {
     PlatUserAcceptInputAgain();
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
-
-bool ParseInt(const std::string& word, int lo, int hi, int* out) {
-    if (word.empty() || word.size() > 9) return false;
-    int v = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
-
-}  // namespace
-
-int PlatKeyFromName(const std::string& raw) {
-    std::string n = Upper(raw);
-    struct K {
-        const char* name;
-        int vk;
-    };
-    static const K kKeys[] = {
-        {"ENTER", VK_RETURN},    {"RETURN", VK_RETURN},   {"ESC", VK_ESCAPE},
-        {"ESCAPE", VK_ESCAPE},   {"TAB", VK_TAB},         {"BACK", VK_BACK},
-        {"BACKSPACE", VK_BACK},  {"SPACE", VK_SPACE},     {"LEFT", VK_LEFT},
-        {"RIGHT", VK_RIGHT},     {"UP", VK_UP},           {"DOWN", VK_DOWN},
-        {"HOME", VK_HOME},       {"END", VK_END},         {"PGUP", VK_PRIOR},
-        {"PAGEUP", VK_PRIOR},    {"PRIOR", VK_PRIOR},     {"PGDN", VK_NEXT},
-        {"PAGEDOWN", VK_NEXT},   {"NEXT", VK_NEXT},       {"DELETE", VK_DELETE},
-        {"DEL", VK_DELETE},      {"INSERT", VK_INSERT},   {"SHIFT", VK_SHIFT},
-        {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},    {"ALT", VK_MENU},
-        {"PLUS", VK_OEM_PLUS},   {"MINUS", VK_OEM_MINUS},
-    };
-    for (const K& k : kKeys)
-        if (n == k.name) return k.vk;
-    if (n.size() >= 2 && n[0] == 'F') {
-        int f;
-        if (ParseInt(n.substr(1), 1, 12, &f)) return VK_F1 + f - 1;
-    }
-    if (n.size() == 1 && ((n[0] >= 'A' && n[0] <= 'Z') || (n[0] >= '0' && n[0] <= '9')))
-        return n[0];
-    return 0;
-}
-
-int PlatKeyChordFromName(const std::string& raw, int* mods) {
-    std::string n = Upper(raw);
-    int held = 0;
-    size_t start = 0;
-    for (;;) {
-        size_t plus = n.find('+', start);
-        if (plus == std::string::npos || plus + 1 == n.size()) break;
-        const std::string part = n.substr(start, plus - start);
-        if (part == "CTRL" || part == "CONTROL")
-            held |= kKeyModCtrl;
-        else if (part == "ALT")
-            held |= kKeyModAlt;
-        else if (part == "SHIFT")
-            held |= kKeyModShift;
-        else
-            return 0;
-        start = plus + 1;
-    }
-    const int vk = PlatKeyFromName(n.substr(start));
-    if (vk && mods) *mods = held;
-    return vk;
-}
-
-bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error) {
-    std::istringstream in(text);
-    std::string line;
-    int number = 0;
-    std::vector<ScriptStep> out;
-    auto fail = [&](const std::string& what) {
-        if (error) *error = "line " + std::to_string(number) + ": " + what;
-        return false;
-    };
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') continue;
-        std::string rest = line.substr(start);
-        size_t sp = rest.find_first_of(" \t");
-        std::string verb = rest.substr(0, sp);
-        // Blanks after the verb alone ("idle ") leave no arguments.
-        size_t from = sp == std::string::npos ? sp : rest.find_first_not_of(" \t", sp);
-        std::string args = from == std::string::npos ? "" : rest.substr(from);
-        std::vector<std::string> words;
-        {
-            std::istringstream ws(args);
-            std::string w;
-            while (ws >> w) words.push_back(w);
-        }
-        ScriptStep s;
-        s.line = number;
-        using K = ScriptStep::Kind;
-        auto ints = [&](size_t count, int* a, int* b, int* c, int* d) {
-            if (words.size() != count) return false;
-            int* dst[] = {a, b, c, d};
-            for (size_t i = 0; i < count; ++i)
-                if (!ParseInt(words[i], 0, 32767, dst[i])) return false;
-            return true;
-        };
-        if (verb == "tap" || verb == "press" || verb == "release" || verb == "move") {
-            if (!ints(2, &s.x, &s.y, nullptr, nullptr)) return fail(verb + " needs X Y (pixels)");
-            s.kind = verb == "tap"       ? K::Tap
-                     : verb == "press"   ? K::Press
-                     : verb == "release" ? K::Release
-                                         : K::Move;
-        } else if (verb == "drag") {
-            if (!ints(4, &s.x, &s.y, &s.x2, &s.y2)) return fail("drag needs X1 Y1 X2 Y2 (pixels)");
-            s.kind = K::Drag;
-        } else if (verb == "key") {
-            if (words.size() != 1) return fail("key needs one key name");
-            s.value = PlatKeyChordFromName(words[0], &s.mods);
-            if (!s.value) return fail("unknown key \"" + words[0] + "\"");
-            s.kind = K::Key;
-        } else if (verb == "wheel") {
-            // wheel X Y [MODIFIERS+]up|down|left|right [NOTCHES]
-            int notches = 1;
-            if (words.size() < 3 || words.size() > 4 || !ParseInt(words[0], 0, 32767, &s.x) ||
-                !ParseInt(words[1], 0, 32767, &s.y) ||
-                (words.size() == 4 && !ParseInt(words[3], 1, 100, &notches)))
-                return fail("wheel needs X Y up|down|left|right and a number of notches");
-            std::string direction = Upper(words[2]);
-            const size_t plus = direction.rfind('+');
-            if (plus != std::string::npos) {
-                if (!PlatKeyChordFromName(direction.substr(0, plus) + "+A", &s.mods))
-                    return fail("unknown modifier in \"" + words[2] + "\"");
-                direction = direction.substr(plus + 1);
-            }
-            const int turn = 120 * notches;
-            if (direction == "UP")
-                s.y2 = turn;
-            else if (direction == "DOWN")
-                s.y2 = -turn;
-            else if (direction == "RIGHT")
-                s.x2 = turn;
-            else if (direction == "LEFT")
-                s.x2 = -turn;
-            else
-                return fail("wheel turns up, down, left or right");
-            s.kind = K::Wheel;
-        } else if (verb == "type") {
-            if (args.empty()) return fail("type needs the text to type");
-            s.kind = K::Type;
-            s.text = args;
-        } else if (verb == "command") {
-            if (words.size() != 1 || !ParseInt(words[0], 0, 65535, &s.value))
-                return fail("command needs one id from 0 to 65535");
-            s.kind = K::Command;
-        } else if (verb == "resize") {
-            if (!ints(2, &s.value, &s.value2, nullptr, nullptr) || s.value < 16 || s.value2 < 16)
-                return fail("resize needs W H (16 to 32767 pixels)");
-            s.kind = K::Resize;
-        } else if (verb == "screenshot") {
-            if (args.empty()) return fail("screenshot needs a file name");
-            s.kind = K::Screenshot;
-            s.text = args;
-        } else if (verb == "idle") {
-            if (!words.empty()) return fail("idle takes nothing");
-            s.kind = K::Idle;
-        } else if (verb == "wait") {
-            if (words.size() != 1 || !ParseInt(words[0], 0, 60000, &s.value))
-                return fail("wait needs milliseconds from 0 to 60000");
-            s.kind = K::Wait;
-        } else if (verb == "help") {
-            if (!words.empty()) return fail("help takes nothing");
-            s.kind = K::Help;
-        } else if (verb == "focus") {
-            if (words.size() != 1 || (words[0] != "in" && words[0] != "out"))
-                return fail("focus needs in or out");
-            s.kind = K::Focus;
-            s.value = words[0] == "in";
-        } else if (verb == "close") {
-            if (!words.empty()) return fail("close takes nothing");
-            s.kind = K::Close;
-        } else {
-            return fail("unknown step \"" + verb + "\"");
-        }
-        out.push_back(std::move(s));
-    }
-    steps->insert(steps->end(), out.begin(), out.end());
-    return true;
-}
-
-namespace {
-
-// Reads a script whole. A folder or a read error is an error, not an
-// empty run.
-bool ReadScript(const char* path, std::string* text, std::string* error) {
-    auto fail = [&](int code) {
-        *error = std::string("cannot read the script ") + path + ": " + std::strerror(code);
-        return false;
-    };
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail(EISDIR);
-    }
-    char buf[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int code = errno;
-            ::close(fd);
-            return fail(code);
-        }
-        if (n == 0) break;
-        text->append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 // The script the start checked, kept for the backend it then creates: a
 // pipe or /dev/stdin has nothing left for a second reading.
 struct CheckedScript {
@@ -493,14 +186,7 @@ bool LoadScript(const char* path, std::vector<ScriptStep>* steps, std::string* e
         g_checked = CheckedScript{};
         return true;
     }
-    std::string text;
-    if (!ReadScript(path, &text, error)) return false;
-    std::string why;
-    if (!PlatParseScript(text, steps, &why)) {
-        *error = std::string(path) + ": " + why;
-        return false;
-    }
-    return true;
+    return PlatReadScriptFile(path, steps, error);
 }
 
 }  // namespace

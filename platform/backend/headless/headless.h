@@ -14,47 +14,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/headless/script.h"
 #include "platform/gdi/surface.h"
-
-struct ScriptStep {
-    enum class Kind {
-        Tap,
-        Press,
-        Release,
-        Move,
-        Drag,
-        Key,
-        Type,
-        Command,
-        Resize,
-        Screenshot,
-        Idle,
-        Wait,
-        Help,
-        Close,
-        Focus,
-        Wheel,
-        Call
-    };
-    Kind kind = Kind::Idle;
-    int line = 0;  // line of the script (0 for steps added by code)
-    int x = 0, y = 0, x2 = 0, y2 = 0;
-    int value = 0;     // key, command id, milliseconds, width, focus (1 in, 0 out)
-    int value2 = 0;    // height
-    int mods = 0;      // kKeyMod* held with a key or a wheel turn
-    std::string text;  // typed text or file name
-    std::function<void()> call;
-};
-
-// Parses a whole script. On the first bad line returns false with
-// "line N: what is wrong" in *error.
-bool PlatParseScript(const std::string& text, std::vector<ScriptStep>* steps, std::string* error);
-// The virtual key of a key name of the script ("ENTER", "PGDN", "F3", "A",
-// ...), or 0 for an unknown name.
-int PlatKeyFromName(const std::string& name);
-// A key name with modifiers before it ("CTRL+F", "SHIFT+SPACE",
-// "CTRL+ALT+F3"): the key, and the modifiers in *mods; 0 for a bad name.
-int PlatKeyChordFromName(const std::string& name, int* mods);
 
 Backend* PlatCreateHeadlessBackend(const BackendOptions& options);
 // Checks the options before anything starts: the whole script is read and
