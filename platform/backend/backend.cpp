@@ -4,24 +4,42 @@
 #include "platform/backend/backend.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "platform/backend/headless/headless.h"
 
 Backend* PlatCreateX11Backend(const BackendOptions& options);
-bool PlatX11BackendAvailable();
 Backend* PlatCreateSdlBackend(const BackendOptions& options);
-bool PlatSdlBackendAvailable();
+
+namespace {
+
+bool EnvironmentNames(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// An X display, and no Wayland compositor in front of it.
+bool X11DesktopThere() {
+    return EnvironmentNames("DISPLAY") && !EnvironmentNames("WAYLAND_DISPLAY");
+}
+
+// An X display or a Wayland compositor.
+bool AnyDesktopThere() {
+    return EnvironmentNames("DISPLAY") || EnvironmentNames("WAYLAND_DISPLAY");
+}
+
+}  // namespace
 
 // In the order a start without a backend named tries them: our own X11
 // window first (it shows its first frame soonest), SDL for Wayland and
 // wherever the X11 one cannot start.
 const BackendEntry kBackends[] = {
     {"x11", PlatCreateX11Backend, "a window on an X11 desktop", kBackendDesktop | kBackendOnX11,
-     nullptr, nullptr, PlatX11BackendAvailable},
+     nullptr, nullptr, X11DesktopThere},
     {"sdl", PlatCreateSdlBackend, "a desktop window through SDL: X11 or Wayland", kBackendDesktop,
-     nullptr, nullptr, PlatSdlBackendAvailable},
+     nullptr, nullptr, AnyDesktopThere},
     {"headless", PlatCreateHeadlessBackend, "no window", kBackendOffscreen,
      PlatHeadlessCheckOptions, PlatHeadlessStatus, nullptr},
     {nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr},
@@ -111,6 +129,11 @@ void PresentWhole(Backend* b, const PlatSurface& frame, const BackendRect*, int)
     b->present(b, frame);
 }
 
+void PresentAsOneRect(Backend* b, const PlatSurface& frame) {
+    const BackendRect whole{0, 0, frame.width, frame.height};
+    b->present_rects(b, frame, &whole, 1);
+}
+
 void NoTextInput(Backend*, bool) {}
 void NoFullscreen(Backend*, bool) {}
 void NoTitle(Backend*, const char*) {}
@@ -140,7 +163,7 @@ bool PlatWaitAfterDisplayLoss(bool* quitSent, BackendEvent* ev, int timeout) {
 void PlatFillBackendDefaults(Backend* b) {
     if (!b) return;
     if (!b->name) b->name = "unnamed";
-    if (!b->present) b->present = NoPresent;
+    if (!b->present) b->present = b->present_rects ? PresentAsOneRect : NoPresent;
     if (!b->present_rects) b->present_rects = PresentWhole;
     if (!b->wait_event) b->wait_event = SleepWait;
     if (!b->set_clipboard) b->set_clipboard = MemorySetClipboard;

@@ -66,7 +66,9 @@ struct Backend {
     void (*present)(Backend* self, const PlatSurface& frame);
     // The same frame with only `rects` (count of them, inside the frame)
     // changed since the last present; the rest of the screen is as the
-    // last present left it. Null: the whole frame goes to present.
+    // last present left it. Null: the whole frame goes to present; a
+    // backend with only this slot gets a present of one rectangle, the
+    // whole frame.
     void (*present_rects)(Backend* self, const PlatSurface& frame, const BackendRect* rects,
                           int count);
     // Waits up to timeout_ms (-1: forever) for an event; false on timeout.

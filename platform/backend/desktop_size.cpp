@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A desktop window's scale and first size, as arithmetic.
 #include "platform/backend/desktop_size.h"
 
 #include <algorithm>
@@ -58,4 +59,18 @@ FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, in
     if (workWidth > 0) width = std::min(width, workWidth / scale);
     if (workHeight > 0) height = std::min(height, workHeight / scale);
     return {std::max(kMinimum, width), std::max(kMinimum, height)};
+}
+
+DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueries& ask) {
+    DesktopScreen screen{options.scale > 0 ? options.scale : 1, {options.width, options.height}};
+    if (options.desktopScale) screen.scale = ScaleForDpi(ask.dpi());
+    if (!options.desktopSize) return screen;
+    int workWidth = 0, workHeight = 0;
+    if (!ask.workArea(&workWidth, &workHeight) || workWidth <= 0 || workHeight <= 0) {
+        workWidth = 480 * screen.scale;
+        workHeight = 640 * screen.scale * 3 / 2;
+    }
+    screen.size =
+        FitStoredSize(options.lastWidth, options.lastHeight, workWidth, workHeight, screen.scale);
+    return screen;
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Internal to the platform layer: how a desktop window chooses its integer
 // scale and its first size. The rules are plain arithmetic so that they
-// are tested without a display; the SDL backend feeds them the display's
-// DPI, the X resource Xft.dpi and the work area.
+// are tested without a display; the desktop backends feed them the X
+// resource Xft.dpi, the display's own DPI and the work area.
 #pragma once
+#include <functional>
+
+#include "platform/backend/backend.h"
 
 // The DPI from an X resource string (the RESOURCE_MANAGER property, lines
 // "name:\tvalue"): the value of Xft.dpi, or 0 when it is missing or bad.
@@ -29,6 +32,27 @@ FrameSize FirstWindowSize(int workWidth, int workHeight, int scale);
 // A stored size (screen pixels) fitted into the work area at `scale`;
 // none stored (0) gives the first window's size.
 FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale);
+
+// What a desktop backend asks of its display, each only when the options
+// want it (a look may cost a round trip or a connection).
+struct DesktopQueries {
+    // Dots per inch: Xft.dpi first, else the display's own; 0 when unknown.
+    std::function<double()> dpi;
+    // The work area in device pixels; false when the display cannot tell.
+    std::function<bool(int* width, int* height)> workArea;
+};
+
+// The scale and screen size a desktop window starts with.
+struct DesktopScreen {
+    int scale;
+    FrameSize size;
+};
+
+// The options' scale and size; with options.desktopScale the scale of the
+// display's DPI, and with options.desktopSize the stored size fitted into
+// the work area (an unknown one counts as 480 x 960 screen pixels, whose
+// first window is 480 x 640).
+DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueries& ask);
 
 // Xft.dpi of the X display (DISPLAY), 0 when there is none or it is unset.
 double DesktopXftDpi();

@@ -3,11 +3,15 @@
 // for their fonts (and the one a user changes in the desktop's settings),
 // read from the root window's RESOURCE_MANAGER string through libX11,
 // loaded only here.
+// The backend interface (through desktop_size.h) first: Xlib's macros would
+// otherwise rename its enumerators.
+#include "platform/backend/desktop_size.h"
+// clang-format off
 #include <X11/Xlib.h>
+// clang-format on
 
 #include <cstdlib>
 
-#include "platform/backend/desktop_size.h"
 #include "platform/sys/dynlib.h"
 
 namespace {

@@ -65,4 +65,56 @@ TEST(DesktopSize, AStoredSizeIsKeptWhenItFits) {
     EXPECT_EQ(s.height, 600);
 }
 
+// The start of a desktop window: the display is asked only for what the
+// options want, and an unknown work area falls back to 480 x 960 device
+// pixels at the scale, whose first window is 480 x 640.
+TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
+    const struct {
+        bool desktopScale, desktopSize;
+        double dpi;
+        bool workKnown;
+        int workWidth, workHeight;
+        int lastWidth, lastHeight;
+        int scale, width, height;
+        int dpiAsked, workAsked;
+    } cases[] = {
+        {false, false, 192, true, 1920, 1050, 0, 0, 3, 300, 400, 0, 0},  // the options' own
+        {true, false, 192, true, 1920, 1050, 0, 0, 2, 300, 400, 1, 0},
+        {true, true, 192, true, 1920, 1050, 0, 0, 2, 262, 350, 1, 1},
+        {false, true, 0, true, 1920, 1050, 700, 500, 3, 640, 350, 0, 1},  // fitted at scale 3
+        {true, true, 0, false, 0, 0, 0, 0, 1, 480, 640, 1, 1},            // nothing known: scale 1
+        {true, true, 96, true, 0, 900, 0, 0, 1, 480, 640, 1, 1},          // an empty work area
+        {true, true, 192, false, 0, 0, 0, 0, 2, 480, 640, 1, 1},  // the same in screen pixels
+    };
+    for (const auto& c : cases) {
+        BackendOptions options;
+        options.scale = 3;
+        options.width = 300;
+        options.height = 400;
+        options.desktopScale = c.desktopScale;
+        options.desktopSize = c.desktopSize;
+        options.lastWidth = c.lastWidth;
+        options.lastHeight = c.lastHeight;
+        int dpiAsked = 0, workAsked = 0;
+        DesktopQueries ask;
+        ask.dpi = [&] {
+            ++dpiAsked;
+            return c.dpi;
+        };
+        ask.workArea = [&](int* width, int* height) {
+            ++workAsked;
+            *width = c.workWidth;
+            *height = c.workHeight;
+            return c.workKnown;
+        };
+        const DesktopScreen screen = PlatFitToDesktop(options, ask);
+        const int line = static_cast<int>(&c - cases);
+        EXPECT_EQ(screen.scale, c.scale) << "case " << line;
+        EXPECT_EQ(screen.size.width, c.width) << "case " << line;
+        EXPECT_EQ(screen.size.height, c.height) << "case " << line;
+        EXPECT_EQ(dpiAsked, c.dpiAsked) << "case " << line;
+        EXPECT_EQ(workAsked, c.workAsked) << "case " << line;
+    }
+}
+
 }  // namespace

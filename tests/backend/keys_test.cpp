@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What an X key press means to the program: its virtual key and the text
 // it types.
-#include "platform/backend/x11/keys.h"
+#include "platform/backend/keys.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(X11Keys, VirtualKeysFollowTheBaseKeyExceptOnTheKeypad) {
+TEST(Keysyms, VirtualKeysFollowTheBaseKeyExceptOnTheKeypad) {
     const struct {
         unsigned long current, base;
         int vk;
@@ -36,10 +36,11 @@ TEST(X11Keys, VirtualKeysFollowTheBaseKeyExceptOnTheKeypad) {
         {XK_Menu, XK_Menu, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(X11VirtualKey(c.current, c.base), c.vk) << std::hex << c.current << " " << c.base;
+        EXPECT_EQ(KeysymVirtualKey(c.current, c.base), c.vk)
+            << std::hex << c.current << " " << c.base;
 }
 
-TEST(X11Keys, KeysymsTypeTheirCharacters) {
+TEST(Keysyms, KeysymsTypeTheirCharacters) {
     const struct {
         unsigned long keysym;
         const char* text;
@@ -59,21 +60,21 @@ TEST(X11Keys, KeysymsTypeTheirCharacters) {
         {XK_Left, ""},
         {XK_Shift_L, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(X11KeysymText(c.keysym), c.text) << std::hex << c.keysym;
+    for (const auto& c : cases) EXPECT_EQ(KeysymText(c.keysym), c.text) << std::hex << c.keysym;
 }
 
-TEST(X11Keys, ControlCharactersAreNotTyped) {
-    EXPECT_TRUE(X11IsTypedText("a"));
-    EXPECT_TRUE(X11IsTypedText("\xD7\x90"));
-    EXPECT_TRUE(X11IsTypedText(" "));
+TEST(Keysyms, ControlCharactersAreNotTyped) {
+    EXPECT_TRUE(IsTypedText("a"));
+    EXPECT_TRUE(IsTypedText("\xD7\x90"));
+    EXPECT_TRUE(IsTypedText(" "));
     for (const char* control : {"", "\x01", "\x08", "\x1B", "\x7F", "\r"})
-        EXPECT_FALSE(X11IsTypedText(control)) << static_cast<int>(control[0]);
+        EXPECT_FALSE(IsTypedText(control)) << static_cast<int>(control[0]);
 }
 
-TEST(X11Keys, HelpIsF1OrTheHelpKey) {
-    EXPECT_TRUE(X11IsHelpKey(XK_F1));
-    EXPECT_TRUE(X11IsHelpKey(XK_Help));
-    EXPECT_FALSE(X11IsHelpKey(XK_F2));
+TEST(Keysyms, HelpIsF1OrTheHelpKey) {
+    EXPECT_TRUE(IsHelpKeysym(XK_F1));
+    EXPECT_TRUE(IsHelpKeysym(XK_Help));
+    EXPECT_FALSE(IsHelpKeysym(XK_F2));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include <chrono>
 #include <clocale>
 
-#include "platform/backend/x11/keys.h"
+#include "platform/backend/keys.h"
+#include "platform/backend/title_bar.h"
 #include "platform/backend/x11/x11.h"
 #include "platform/sys/wake.h"
 #include "platform/sys/x11_loss.h"
@@ -76,7 +77,7 @@ std::string TypedText(X11* x, XKeyEvent* key, KeySym current) {
             return std::string(buffer, static_cast<size_t>(n));
         return std::string();
     }
-    return X11KeysymText(current);
+    return KeysymText(current);
 }
 
 void OnKeyPress(X11* x, XKeyEvent* key) {
@@ -86,12 +87,12 @@ void OnKeyPress(X11* x, XKeyEvent* key) {
     const KeySym base = xl.LookupKeysym(key, 0);
     const bool ctrlOrAlt = (key->state & (ControlMask | Mod1Mask)) != 0;
     BackendEvent ev;
-    if (X11IsHelpKey(base) && !ctrlOrAlt) {
+    if (IsHelpKeysym(base) && !ctrlOrAlt) {
         ev.type = BackendEventType::Help;
         x->pending.push_back(ev);
         return;
     }
-    if (const int vk = X11VirtualKey(current, base)) {
+    if (const int vk = KeysymVirtualKey(current, base)) {
         ev.type = BackendEventType::KeyDown;
         ev.vk = vk;
         ev.mods = Modifiers(key->state);
@@ -99,7 +100,7 @@ void OnKeyPress(X11* x, XKeyEvent* key) {
     }
     if (!x->textInput) return;
     std::string text = TypedText(x, key, current);
-    if (!X11IsTypedText(text)) return;
+    if (!IsTypedText(text)) return;
     BackendEvent typed;
     typed.type = BackendEventType::Text;
     typed.text = std::move(text);
@@ -179,7 +180,7 @@ void Dispatch(X11* x, XEvent& e) {
         if (xl.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
             BackendEvent ev;
             ev.type = BackendEventType::KeyUp;
-            ev.vk = X11VirtualKey(XK_Alt_L, XK_Alt_L);
+            ev.vk = KeysymVirtualKey(XK_Alt_L, XK_Alt_L);
             ev.mods = Modifiers(e.xkey.state);
             x->pending.push_back(ev);
         }
@@ -194,7 +195,7 @@ void Dispatch(X11* x, XEvent& e) {
         break;
     case ConfigureNotify:
         Configure(x, e.xconfigure);
-        x->lookAtFrame = true;
+        x->titleBar.lookAgain = true;
         break;
     case Expose:
         if (e.xexpose.count == 0) X11Redraw(x);
@@ -214,11 +215,11 @@ void Dispatch(X11* x, XEvent& e) {
     }
     case PropertyNotify:
         if (e.xproperty.atom == x->atoms.netFrameExtents || e.xproperty.atom == x->atoms.netWmState)
-            x->lookAtFrame = true;
+            x->titleBar.lookAgain = true;
         break;
     case ReparentNotify:
     case MapNotify:
-        x->lookAtFrame = true;
+        x->titleBar.lookAgain = true;
         break;
     case ClientMessage:
         OnClientMessage(x, e.xclient);
@@ -226,17 +227,12 @@ void Dispatch(X11* x, XEvent& e) {
     }
 }
 
-// A change of the window manager's title bar as an event.
+// A change of the window manager's title bar as an event, once the window
+// is mapped.
 bool TitleBarChange(X11* x, BackendEvent* ev) {
-    if (!x->lookAtFrame || !x->shown) return false;
-    x->lookAtFrame = false;
-    const int titled = X11WindowTitled(x);
-    if (titled == x->titled) return false;
-    x->titled = titled;
-    *ev = BackendEvent{};
-    ev->type = BackendEventType::Decorations;
-    ev->x = titled;
-    return true;
+    if (!x->shown) return false;
+    return PlatTitleBarChanged(
+        &x->titleBar, false, [x] { return X11WindowTitled(x); }, ev);
 }
 
 // Waits for the connection or the wake descriptor; false when the loop was

@@ -104,8 +104,8 @@ void Put(X11* x, const BackendRect& r) {
 
 // Copies `rects` of the last frame to the window (all of it when due).
 void Draw(X11* x, const BackendRect* rects, int count) {
-    if (!x->last || PlatXServerLost() || !EnsureImage(x)) return;
-    const PlatSurface& f = *x->last;
+    if (!x->last.surface || PlatXServerLost() || !EnsureImage(x)) return;
+    const PlatSurface& f = *x->last.surface;
     const PixelBlock block = Block(x->image);
     const BackendRect whole{0, 0, f.width, f.height};
     if (x->wholeDue) {
@@ -166,15 +166,6 @@ void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* re
         xl.MapWindow(x->display, x->window);
         x->wholeDue = true;
     }
-    if (x->last != &frame || x->lastW != frame.width || x->lastH != frame.height)
-        x->wholeDue = true;
-    x->last = &frame;
-    x->lastW = frame.width;
-    x->lastH = frame.height;
+    if (x->last.Keep(frame)) x->wholeDue = true;
     Draw(x, rects, count);
-}
-
-void X11Present(Backend* b, const PlatSurface& frame) {
-    const BackendRect whole{0, 0, frame.width, frame.height};
-    X11PresentRects(b, frame, &whole, 1);
 }

@@ -210,23 +210,26 @@ void DescribeWindow(X11* x, int left, int top) {
 void FitToDesktop(X11* x, const BackendOptions& options) {
     const int screenW = DisplayWidth(x->display, x->screen);
     const int screenH = DisplayHeight(x->display, x->screen);
-    if (options.desktopScale) {
-        double dpi = XftDpiFromResources(xl.ResourceManagerString(x->display));
+    DesktopQueries ask;
+    ask.dpi = [x, screenW] {
+        const double dpi = XftDpiFromResources(xl.ResourceManagerString(x->display));
         const int mm = DisplayWidthMM(x->display, x->screen);
-        if (dpi <= 0 && mm > 0) dpi = screenW * 25.4 / mm;
-        x->scale = ScaleForDpi(dpi);
-    }
-    if (!options.desktopSize) return;
-    int workW = screenW, workH = screenH;
-    const std::vector<long> area = CardinalProperty(x, x->root, x->atoms.netWorkarea, 4);
-    if (area.size() == 4 && area[2] > 0 && area[3] > 0) {
-        workW = static_cast<int>(area[2]);
-        workH = static_cast<int>(area[3]);
-    }
-    const FrameSize size =
-        FitStoredSize(options.lastWidth, options.lastHeight, workW, workH, x->scale);
-    x->frameW = size.width;
-    x->frameH = size.height;
+        return dpi <= 0 && mm > 0 ? screenW * 25.4 / mm : dpi;
+    };
+    ask.workArea = [x, screenW, screenH](int* width, int* height) {
+        *width = screenW;
+        *height = screenH;
+        const std::vector<long> area = CardinalProperty(x, x->root, x->atoms.netWorkarea, 4);
+        if (area.size() == 4 && area[2] > 0 && area[3] > 0) {
+            *width = static_cast<int>(area[2]);
+            *height = static_cast<int>(area[3]);
+        }
+        return true;
+    };
+    const DesktopScreen screen = PlatFitToDesktop(options, ask);
+    x->scale = screen.scale;
+    x->frameW = screen.size.width;
+    x->frameH = screen.size.height;
 }
 
 // The frames are 0x00RRGGBB in 32 bits: the visual must take them as they
@@ -299,9 +302,6 @@ X11* Open(const BackendOptions& options, std::string* why) {
         return nullptr;
     }
     InternAtoms(x);
-    x->scale = options.scale > 0 ? options.scale : 1;
-    x->frameW = options.width;
-    x->frameH = options.height;
     FitToDesktop(x, options);
     if (!CreateTheWindow(x) || !X11StartImages(x)) {
         *why = "cannot create the window";
@@ -366,7 +366,7 @@ void SetFullscreen(Backend* b, bool on) {
         xl.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
                             static_cast<unsigned>(x->restoreW), static_cast<unsigned>(x->restoreH));
     }
-    x->lookAtFrame = true;
+    x->titleBar.lookAgain = true;
     xl.Flush(x->display);
 }
 
@@ -438,12 +438,6 @@ bool X11WindowTitled(X11* x) {
     return extents.size() == 4 && extents[2] > 0;
 }
 
-bool PlatX11BackendAvailable() {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return display && *display && !(wayland && *wayland);
-}
-
 Backend* PlatCreateX11Backend(const BackendOptions& options) {
     std::string why;
     X11* x = Open(options, &why);
@@ -453,7 +447,6 @@ Backend* PlatCreateX11Backend(const BackendOptions& options) {
     }
     auto* b = new Backend{};
     b->impl = x;
-    b->present = X11Present;
     b->present_rects = X11PresentRects;
     b->wait_event = X11WaitEvent;
     b->set_text_input = X11SetTextInput;

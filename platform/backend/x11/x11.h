@@ -9,6 +9,8 @@
 // The backend interface first: Xlib's macros (None, FocusIn, ...) would
 // otherwise rename its enumerators.
 #include "platform/backend/backend.h"
+#include "platform/backend/last_frame.h"
+#include "platform/backend/title_bar.h"
 // clang-format off
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -107,8 +109,7 @@ struct X11 {
     int frameW = 480, frameH = 640;  // the screen in frame pixels
     int windowW = 0, windowH = 0;    // the window in device pixels
     int scale = 1;
-    const PlatSurface* last = nullptr;  // the last frame; valid until the next present
-    int lastW = 0, lastH = 0;
+    LastFrame last;
     bool wholeDue = true;  // the image lost its pixels: the next present puts it all
     bool shown = false;    // mapped with the first frame
 
@@ -119,10 +120,9 @@ struct X11 {
     XIM im = nullptr;
     XIC ic = nullptr;
 
-    // Whether the window manager draws a title bar: -1 before the first
-    // look; looked at again when the window's frame or state changes.
-    int titled = -1;
-    bool lookAtFrame = true;
+    // Whether the window manager draws a title bar: looked at again when
+    // the window's frame or state changes.
+    TitleBarWatch titleBar;
     bool fullscreen = false;  // asked for; under no window manager we cover the screen ourselves
     int restoreX = 0, restoreY = 0, restoreW = 0, restoreH = 0;
 
@@ -136,7 +136,6 @@ X11* X11Self(Backend* b);
 // Present (present.cpp).
 bool X11StartImages(X11* x);
 void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* rects, int count);
-void X11Present(Backend* b, const PlatSurface& frame);
 void X11Redraw(X11* x);
 void X11FreeImage(X11* x);
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Internal to the X11 backend: what an X key press means to the program,
-// as plain functions of keysyms (numbers from X11/keysym.h), so they are
-// tested without a display.
+// Internal to the backends: what a key press means to the program, as plain
+// functions of keysyms (the numbers of X11/keysym.h, which X11 and the
+// xkb keymaps of Wayland share). The X11 backend reads keysyms from its
+// events; the SDL backend turns its key codes into keysyms first, so both
+// map keys through the one table here. Tested without a display.
 #pragma once
 #include <string>
 
@@ -12,17 +14,17 @@
 // and arrows); every other key follows `base`, so that Ctrl+letter
 // shortcuts keep working while a Hebrew layout is active, as long as a
 // Latin one is the first group.
-int X11VirtualKey(unsigned long current, unsigned long base);
+int KeysymVirtualKey(unsigned long current, unsigned long base);
 
 // Whether the key is F1 or Help (and no Ctrl or Alt is held: the caller
 // checks those).
-bool X11IsHelpKey(unsigned long base);
+bool IsHelpKeysym(unsigned long base);
 
 // The character a keysym types as UTF-8 ("" for keys that type nothing):
 // Unicode keysyms, Latin-1 and Hebrew. Used when no input method is open;
 // with one, the input method's own text is taken.
-std::string X11KeysymText(unsigned long keysym);
+std::string KeysymText(unsigned long keysym);
 
 // Whether UTF-8 text from a key press is something to type: not empty and
 // not a control character (Ctrl+letter, Backspace, Delete, Escape).
-bool X11IsTypedText(const std::string& utf8);
+bool IsTypedText(const std::string& utf8);

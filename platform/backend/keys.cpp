@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Keysyms to the program's virtual keys and typed characters.
-#include "platform/backend/x11/keys.h"
+#include "platform/backend/keys.h"
 
 #include <X11/keysym.h>
 
@@ -49,6 +49,8 @@ constexpr KeyRow kKeys[] = {
     {XK_minus, VK_OEM_MINUS},
     {XK_KP_Add, VK_ADD},
     {XK_KP_Subtract, VK_SUBTRACT},
+    // Ctrl+keypad 0 resets the zoom, beside Ctrl+0; the other keypad digits
+    // have no shortcut and stay typed text.
     {XK_KP_0, VK_NUMPAD0},
     {XK_Shift_L, VK_SHIFT},
     {XK_Shift_R, VK_SHIFT},
@@ -69,7 +71,7 @@ int FromTable(unsigned long keysym) {
 
 }  // namespace
 
-int X11VirtualKey(unsigned long current, unsigned long base) {
+int KeysymVirtualKey(unsigned long current, unsigned long base) {
     if (IsKeypad(current)) return FromTable(current);
     if (int vk = FromTable(base)) return vk;
     if (base >= XK_F1 && base <= XK_F12) return VK_F1 + static_cast<int>(base - XK_F1);
@@ -79,9 +81,9 @@ int X11VirtualKey(unsigned long current, unsigned long base) {
     return 0;
 }
 
-bool X11IsHelpKey(unsigned long base) { return base == XK_F1 || base == XK_Help; }
+bool IsHelpKeysym(unsigned long base) { return base == XK_F1 || base == XK_Help; }
 
-std::string X11KeysymText(unsigned long keysym) {
+std::string KeysymText(unsigned long keysym) {
     unsigned long code = 0;
     if (keysym >= 0x01000100 && keysym <= 0x0110FFFF) {
         code = keysym - 0x01000000;  // a Unicode keysym
@@ -101,7 +103,7 @@ std::string X11KeysymText(unsigned long keysym) {
     return out;
 }
 
-bool X11IsTypedText(const std::string& utf8) {
+bool IsTypedText(const std::string& utf8) {
     if (utf8.empty()) return false;
     const auto lead = static_cast<unsigned char>(utf8[0]);
     return lead >= 0x20 && lead != 0x7F;

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// SDL events as backend events: mouse and touch (SDL turns touches into
+// mouse events), keys through the shared keysym rules, typed text, the
+// wheel, the window's size, exposure, focus and close button, and the title
+// bar the window manager draws. A thread turns the message loop's wake
+// descriptor into an SDL event, so a signal ends the wait at once.
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "platform/api/windows.h"
+#include "platform/backend/keys.h"
+#include "platform/backend/sdl/sdl.h"
+#include "platform/sys/wake.h"
+
+namespace {
+
+void WatchWakes(Sdl* s, int wakeFd) {
+    for (;;) {
+        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {s->stopFds[0], POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        char buf[64];
+        while (::read(wakeFd, buf, sizeof buf) > 0) {
+        }
+        SDL_Event e{};
+        e.type = s->wakeType;
+        if (!SdlGone()) sdl.PushEvent(&e);
+    }
+}
+
+int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
+
+int Modifiers(Uint16 mod) {
+    return ((mod & KMOD_SHIFT) ? kKeyModShift : 0) | ((mod & KMOD_CTRL) ? kKeyModCtrl : 0) |
+           ((mod & KMOD_LALT) ? kKeyModAlt : 0);
+}
+
+bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
+    s->titleBar.lookAgain = true;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        ev->type = BackendEventType::Close;
+        return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const int w = e.data1 / s->scale, h = e.data2 / s->scale;
+        if (w < 16 || h < 16 || (w == s->frameW && h == s->frameH)) return false;
+        s->frameW = w;
+        s->frameH = h;
+        s->wholeDue = true;
+        ev->type = BackendEventType::Resize;
+        ev->width = w;
+        ev->height = h;
+        return true;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+        s->wholeDue = true;
+        SdlDraw(s, nullptr, 0);
+        return false;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        ev->type = BackendEventType::FocusIn;
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        ev->type = BackendEventType::FocusOut;
+        return true;
+    }
+    return false;
+}
+
+bool OnKeyDown(const SDL_Keysym& key, BackendEvent* ev) {
+    const unsigned long keysym = SdlKeysym(key.sym);
+    if (IsHelpKeysym(keysym) && !(key.mod & (KMOD_CTRL | KMOD_ALT))) {
+        ev->type = BackendEventType::Help;
+        return true;
+    }
+    const int vk = KeysymVirtualKey(keysym, keysym);
+    if (!vk) return false;
+    ev->type = BackendEventType::KeyDown;
+    ev->vk = vk;
+    ev->mods = Modifiers(key.mod);
+    return true;
+}
+
+// The precise turn in 1/120 notches (touchpads turn in fractions); a
+// "flipped" wheel (natural scrolling) reports its direction the other way
+// round.
+bool OnWheel(Sdl* s, const SDL_MouseWheelEvent& e, BackendEvent* ev) {
+    const float sign = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    ev->type = BackendEventType::Wheel;
+    ev->wheelX = static_cast<int>(std::lround(sign * e.preciseX * 120.0f));
+    ev->wheelY = static_cast<int>(std::lround(sign * e.preciseY * 120.0f));
+    if (!ev->wheelX && !ev->wheelY) return false;
+    int x = 0, y = 0;
+    sdl.GetMouseState(&x, &y);
+    ev->x = ToFrame(x, s->scale);
+    ev->y = ToFrame(y, s->scale);
+    ev->mods = Modifiers(static_cast<Uint16>(sdl.GetModState()));
+    return true;
+}
+
+bool OnButton(Sdl* s, const SDL_MouseButtonEvent& e, BackendEvent* ev) {
+    if (e.button != SDL_BUTTON_LEFT) return false;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    ev->type = down ? BackendEventType::MouseDown : BackendEventType::MouseUp;
+    ev->x = ToFrame(e.x, s->scale);
+    ev->y = ToFrame(e.y, s->scale);
+    ev->buttons = down ? 1 : 0;
+    return true;
+}
+
+// One SDL event as a backend event; false for events of no interest.
+bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
+    switch (e.type) {
+    case SDL_QUIT:
+        ev->type = BackendEventType::Close;
+        return true;
+    case SDL_WINDOWEVENT:
+        return OnWindowEvent(s, e.window, ev);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return OnButton(s, e.button, ev);
+    case SDL_MOUSEMOTION:
+        ev->type = BackendEventType::MouseMove;
+        ev->x = ToFrame(e.motion.x, s->scale);
+        ev->y = ToFrame(e.motion.y, s->scale);
+        ev->buttons = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
+        return true;
+    case SDL_KEYDOWN:
+        return OnKeyDown(e.key.keysym, ev);
+    case SDL_KEYUP:
+        // Only Alt's release matters (Alt alone opens the menu).
+        if (e.key.keysym.sym != SDLK_LALT) return false;
+        ev->type = BackendEventType::KeyUp;
+        ev->vk = VK_MENU;
+        ev->mods = Modifiers(e.key.keysym.mod);
+        return true;
+    case SDL_MOUSEWHEEL:
+        return OnWheel(s, e.wheel, ev);
+    case SDL_TEXTINPUT:
+        ev->type = BackendEventType::Text;
+        ev->text = e.text.text;
+        return !ev->text.empty();
+    }
+    return false;
+}
+
+// Whether the window has a frame with a top border (the title bar) and is
+// not full screen.
+bool WindowTitled(Sdl* s) {
+    if (sdl.GetWindowFlags(s->window) & SDL_WINDOW_FULLSCREEN) return false;
+    int top = 0;
+    return sdl.GetWindowBordersSize(s->window, &top, nullptr, nullptr, nullptr) == 0 && top > 0;
+}
+
+// A change of the window manager's title bar as an event; while the
+// manager may still be taking the new window in, looked at on every wait.
+bool TitleBarChange(Sdl* s, BackendEvent* ev) {
+    const bool settling = sdl.GetTicks() - s->createdMs < 3000;
+    return PlatTitleBarChanged(
+        &s->titleBar, settling, [s] { return WindowTitled(s); }, ev);
+}
+
+}  // namespace
+
+void SdlStartWaker(Sdl* s) {
+    const int wakeFd = PlatLoopWakeFd();
+    if (wakeFd < 0) return;
+    s->wakeType = sdl.RegisterEvents(1);
+    if (s->wakeType == static_cast<Uint32>(-1)) return;
+    if (::pipe2(s->stopFds, O_CLOEXEC) != 0) return;
+    s->waker = std::thread(WatchWakes, s, wakeFd);
+}
+
+void SdlStopWaker(Sdl* s) {
+    if (s->waker.joinable()) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(s->stopFds[1], &byte, 1);
+        s->waker.join();
+    }
+    for (int& fd : s->stopFds)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+}
+
+bool SdlWaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
+    Sdl* s = SdlSelf(b);
+    const Uint32 startMs = sdl.GetTicks();
+    for (;;) {
+        if (SdlGone()) return PlatWaitAfterDisplayLoss(&s->quitSent, ev, timeout_ms);
+        if (TitleBarChange(s, ev)) return true;
+        SDL_Event e;
+        int got;
+        if (timeout_ms < 0) {
+            got = sdl.WaitEvent(&e);
+        } else {
+            int leftMs = timeout_ms - static_cast<int>(sdl.GetTicks() - startMs);
+            if (leftMs < 0) leftMs = 0;
+            got = leftMs == 0 ? sdl.PollEvent(&e) : sdl.WaitEventTimeout(&e, leftMs);
+        }
+        if (!got) return false;
+        if (e.type == s->wakeType) return false;  // the loop has something to serve
+        *ev = BackendEvent{};
+        if (Convert(s, e, ev)) return true;
+        if (timeout_ms >= 0 && static_cast<int>(sdl.GetTicks() - startMs) >= timeout_ms)
+            return false;
+    }
+}
+
+void SdlSetTextInput(Backend*, bool on) {
+    if (SdlGone()) return;
+    if (on)
+        sdl.StartTextInput();
+    else
+        sdl.StopTextInput();
+}
