@@ -22,3 +22,8 @@ constexpr int32_t kLetterBaseHebrew = 0x5D0;  // Unicode Hebrew
 
 // Unicode's alef, where a typed Hebrew letter is mapped back to the code.
 constexpr WCHAR kUnicodeAlef = 0x05D0;
+
+// Hebrew punctuation the text stores as ASCII: the maqaf as '-' and the
+// sof pasuq as ':'.
+constexpr WCHAR kUnicodeMaqaf = 0x05BE;
+constexpr WCHAR kUnicodeSofPasuq = 0x05C3;

@@ -39,6 +39,7 @@
 #define IDS_BOOKMARK 326          // its caption
 #define IDS_NOT_FOUND 327         // the search found nothing
 #define IDS_EXPORT_OVERFLOW 328   // a copy outgrew its buffer
+#define IDS_WILDCARDS_ONLY 460    // a search string of wildcards alone
 // Strings: the command line's help, one option a string.
 #define IDS_HELP_USAGE 340
 #define IDS_HELP_SUMMARY 341
@@ -56,6 +57,8 @@
 #define IDS_HELP_SCALE 353
 #define IDS_HELP_SCHEDULE 354
 #define IDS_HELP_READINGS 440
+#define IDS_HELP_SEARCH 461
+#define IDS_HELP_SEARCH_OPTIONS 462
 
 // The command line's other texts: --version and the mistakes. "%1", "%2"
 // stand for the values put in.

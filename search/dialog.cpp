@@ -9,6 +9,7 @@
 #include "app/appstate.h"
 #include "app/letters.h"
 #include "content/display.h"
+#include "search/options.h"
 #include "search/search.h"
 
 namespace {
@@ -142,6 +143,7 @@ BOOL OnCommand(HWND dialog, WORD command) {
         WCHAR typed[kSearchStringMax + 1] = {};
         GetWindowTextW(GetDlgItem(dialog, kSearchEditId), typed, kSearchStringMax + 1);
         ConvertSearchText(typed);
+        SearchOptions.typedScript = uint8_t(ScriptOfTyped(typed));
         if (AppState.SearchString[0] == 0) {
             CloseSearchDialog(dialog, IDOK);
         } else if (SearchAgain(dialog)) {

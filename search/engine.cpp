@@ -5,9 +5,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "app/appstate.h"
 #include "app/letters.h"
@@ -19,124 +16,13 @@
 #include "content/records.h"
 #include "content/textcache.h"
 #include "index/navigation.h"
+#include "search/fold.h"
+#include "search/match.h"
+#include "search/options.h"
+#include "search/query.h"
 #include "search/search.h"
 
 namespace {
-
-constexpr uint8_t kAnyByte = '?';
-constexpr uint8_t kAnyRun = '*';
-
-// What the scan for candidate match ends compares: the pattern's last byte
-// at the candidate e and the nearest literal byte before it that must stand
-// a fixed distance `gap` below e (only '?' lie between them, and no star can
-// come first). Without such a byte the gap is 0 and the second compare
-// repeats the first. Only a candidate that passes both compares is checked
-// against the whole pattern.
-struct Probe {
-    uint8_t last;
-    uint8_t near;
-    int32_t gap;
-};
-
-Probe ProbeFor(const uint8_t* pattern, int32_t n) {
-    const uint8_t last = n > 0 ? pattern[n - 1] : uint8_t(0);
-    for (int32_t i = n - 2; i >= 0 && pattern[i] != kAnyRun; --i)
-        if (pattern[i] != kAnyByte) return Probe{last, pattern[i], n - 1 - i};
-    return Probe{last, last, 0};
-}
-
-#if defined(__SSE2__)
-// Bits of the 16 candidates from text + e on that pass the probe.
-inline unsigned PassingBlock(const uint8_t* text, ptrdiff_t e, __m128i last, __m128i near,
-                             int32_t gap) {
-    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + e));
-    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + e - gap));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(at, last), _mm_cmpeq_epi8(below, near))));
-}
-#endif
-
-// The highest candidate e in [from, to] of `text` that passes the probe, or
-// -1; `from` is at least the gap. Records are short (about 60 bytes), so
-// the scan is inline: 16 candidates a step where the vector unit allows,
-// the last step overlapping the one before, else single bytes. It reads
-// only from from - gap to to.
-ptrdiff_t FindCandidate(const uint8_t* text, ptrdiff_t from, ptrdiff_t to, const Probe& probe) {
-#if defined(__SSE2__)
-    if (to - from >= 15) {
-        const __m128i last = _mm_set1_epi8(static_cast<char>(probe.last));
-        const __m128i near = _mm_set1_epi8(static_cast<char>(probe.near));
-        for (; to - from >= 15; to -= 16) {
-            const unsigned bits = PassingBlock(text, to - 15, last, near, probe.gap);
-            if (bits) return to - 15 + (31 - __builtin_clz(bits));
-        }
-        if (to < from) return -1;
-        // Fewer than 16 left: the 16 from `from` on, of which those above
-        // `to` were scanned already.
-        const unsigned bits =
-            PassingBlock(text, from, last, near, probe.gap) & ((1u << (to - from + 1)) - 1);
-        return bits ? from + (31 - __builtin_clz(bits)) : -1;
-    }
-#endif
-    for (; to >= from; --to)
-        if ((text[to] == probe.last) & (text[to - probe.gap] == probe.near)) return to;
-    return -1;
-}
-
-const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n,
-                         const Probe& probe, ptrdiff_t at, int32_t* length);
-
-// The outcome of checking one candidate end against the whole pattern.
-enum class Check { kFails, kMatches, kNoneBelow };
-
-// Checks the pattern (of which the probe has matched the bytes from index
-// n - 1 - gap on) against the text ending at index e.
-Check CheckAt(const uint8_t* begin, const uint8_t* pattern, int32_t n, const Probe& probe,
-              ptrdiff_t e, int32_t* length) {
-    int32_t i = n - 2 - probe.gap;
-    ptrdiff_t t = e - 1 - probe.gap;
-    while (i >= 0) {
-        if (t < 0) return Check::kFails;
-        if (begin[t] == pattern[i] || pattern[i] == kAnyByte) {
-            --i;
-            --t;
-        } else if (pattern[i] == kAnyRun) {
-            // The star takes the shortest run: the part before it is
-            // searched backwards from right before the part after it.
-            // When that part is nowhere below, no lower e can match.
-            int32_t m = 0;
-            const uint8_t* q = MatchPart(begin, pattern, i, ProbeFor(pattern, i), t, &m);
-            if (!q) return Check::kNoneBelow;
-            if (length) *length = int32_t(begin + e - q) + m;
-            return Check::kMatches;
-        } else {
-            return Check::kFails;
-        }
-    }
-    if (length) *length = int32_t(e - t);
-    return Check::kMatches;
-}
-
-// MatchBackward on the first n bytes of `pattern` (which need not be
-// 0-terminated; `probe` is ProbeFor that part), the text being indexed
-// from `begin` and the scan starting at index `at`. An empty part stands
-// for the 0 byte.
-const uint8_t* MatchPart(const uint8_t* begin, const uint8_t* pattern, int32_t n,
-                         const Probe& probe, ptrdiff_t at, int32_t* length) {
-    // The candidates e from `at` down, highest first; one whose probe byte
-    // would lie before the first text byte cannot match.
-    for (ptrdiff_t e = at; (e = FindCandidate(begin, probe.gap, e, probe)) >= 0; --e) {
-        switch (CheckAt(begin, pattern, n, probe, e, length)) {
-        case Check::kMatches:
-            return begin + e;
-        case Check::kNoneBelow:
-            return nullptr;
-        case Check::kFails:
-            break;
-        }
-    }
-    return nullptr;
-}
 
 // Span nodes are taken from blocks of this many, so that a text of a few
 // hundred records costs a few allocations rather than one per record.
@@ -195,16 +81,13 @@ void ReleaseSpans(SpanBlock* block) {
     }
 }
 
-// FindInText on a text whose length is known. *failed is set when the
-// span list could not be built.
-uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start, int32_t* length,
-                      bool* failed) {
-    if (!text || AppState.SearchString[0] == 0) return 0;  // no search
+// FindInText on a text whose length is known, for a prepared query.
+// *failed is set when the span list could not be built.
+uint16_t FindQueryInText(const SearchQuery& query, const ArticleText* text, uint32_t textLength,
+                         uint16_t start, int32_t* length, bool* failed) {
+    if (!text || query.length == 0) return 0;  // no search
     SpanBlock* blocks = nullptr;
     ParagraphSpan* spans = BuildSpans(text, textLength, &blocks, failed);
-    const uint8_t* pattern = AppState.SearchString;
-    const int32_t n = int32_t(strlen(reinterpret_cast<const char*>(pattern)));
-    const Probe probe = ProbeFor(pattern, n);
     const uint8_t* s = text + start;
     const uint8_t* found = nullptr;
     for (const ParagraphSpan* span = spans; span && !found; span = span->next) {
@@ -215,10 +98,21 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
         // byte of an empty record) is never part of a match.
         const uint8_t* scan = s >= begin && s < span->end ? s : span->end - 1;
         if (scan < begin) continue;  // a record without text bytes
-        found = MatchPart(begin, pattern, n, probe, scan - begin, length);
+        const bool hebrew = (span->start[0] & kStyleHebrew) != 0;
+        found = MatchInRecord(query, begin, int32_t(span->end - begin), int32_t(scan - begin),
+                              hebrew, length);
     }
     ReleaseSpans(blocks);
     return found ? static_cast<uint16_t>(found - text) : 0;
+}
+
+uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t start, int32_t* length,
+                      bool* failed) {
+    SearchQuery query;
+    if (PrepareQuery(AppState.SearchString, SearchOptions.Match,
+                     QueryScript(SearchOptions.typedScript), &query) != QueryStatus::kReady)
+        return 0;
+    return FindQueryInText(query, text, textLength, start, length, failed);
 }
 
 // Brings the hit at offset r (its last byte) with length m onto the page.
@@ -237,32 +131,51 @@ int ShowHit(TextView* view, uint16_t r, int32_t m) {
 
 const char KeyLetterCodes[kLetterCount + 1] = "abcdefghijlkmonqprsutwvxyz{";
 
-void ConvertSearchText(const WCHAR* typed) {
-    uint8_t* out = AppState.SearchString;
+int ConvertTypedText(const WCHAR* typed, uint8_t* out, int room) {
     int n = 0;
     const int32_t base = AppState.font.FontAsciiBase;
-    for (const WCHAR* c = typed; c && *c && n < kSearchStringMax; ++c) {
+    for (const WCHAR* c = typed; c && *c && n < room; ++c) {
         const int32_t ch = *c;
+        if (IsHebrewMark(uint32_t(ch))) continue;  // points and accents are not matched
         if (ch >= base && ch < base + kLetterCount) {
             out[n++] = static_cast<uint8_t>(ch - base + kLetterCodeFirst);
         } else if (ch >= kUnicodeAlef && ch < kUnicodeAlef + kLetterCount) {
             // A Hebrew letter from the desktop keyboard, whatever the
             // display font's letter base.
             out[n++] = static_cast<uint8_t>(ch - kUnicodeAlef + kLetterCodeFirst);
-        } else if (ch == ' ' && c[1] == ' ') {
+        } else if (ch == kUnicodeMaqaf) {
+            out[n++] = '-';  // the text stores the maqaf as a hyphen
+        } else if (ch == kUnicodeSofPasuq) {
+            out[n++] = ':';  // and the sof pasuq as a colon
+        } else if (ch == ' ' && n > 0 && out[n - 1] == ' ') {
             continue;
         } else {
             out[n++] = static_cast<uint8_t>(ch & 0xFF);
         }
     }
     out[n] = 0;
+    return n;
 }
 
-const uint8_t* MatchBackward(const uint8_t* begin, const uint8_t* pattern, const uint8_t* position,
-                             int32_t* length) {
-    if (!begin || !pattern || !position || position < begin) return nullptr;
-    const int32_t n = int32_t(strlen(reinterpret_cast<const char*>(pattern)));
-    return MatchPart(begin, pattern, n, ProbeFor(pattern, n), position - begin, length);
+QueryScript ScriptOfTyped(const WCHAR* typed) {
+    bool hebrew = false, latin = false;
+    const int32_t base = AppState.font.FontAsciiBase;
+    for (const WCHAR* c = typed; c && *c; ++c) {
+        const int32_t ch = *c;
+        const bool letterOfBase = ch >= base && ch < base + kLetterCount;
+        if (base != kLetterBaseAscii && letterOfBase) hebrew = true;
+        if (ch >= kUnicodeAlef && ch < kUnicodeAlef + kLetterCount) hebrew = true;
+        if (base != kLetterBaseAscii && !letterOfBase &&
+            ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z')))
+            latin = true;
+    }
+    return hebrew == latin ? QueryScript::kAny
+           : hebrew        ? QueryScript::kHebrew
+                           : QueryScript::kLatin;
+}
+
+void ConvertSearchText(const WCHAR* typed) {
+    ConvertTypedText(typed, AppState.SearchString, kSearchStringMax);
 }
 
 uint16_t FindInText(const ArticleText* text, uint16_t start, int32_t* length) {
@@ -296,12 +209,23 @@ int SearchAgain(HWND owner) {
     if (AppState.SearchString[0] == 0) return 0;
     TextView* view = AppState.view;
     if (!view) return 0;
+    SearchQuery query;
+    if (PrepareQuery(AppState.SearchString, SearchOptions.Match,
+                     QueryScript(SearchOptions.typedScript),
+                     &query) == QueryStatus::kWildcardsOnly) {
+        MessageBoxW(owner,
+                    LoadUiString(IDS_WILDCARDS_ONLY,
+                                 u"The search string needs a letter besides the wildcards.")
+                        .text,
+                    LoadUiString(IDS_PROGRAM_NAME, u"Velmora").text, MB_OK);
+        return 0;
+    }
     bool failed = false;
     int32_t m = 0;
 
     if (view->text) {
-        const uint16_t r =
-            FindInTextOf(view->text, view->textLength, SearchStartOffset(view), &m, &failed);
+        const uint16_t r = FindQueryInText(query, view->text, view->textLength,
+                                           SearchStartOffset(view), &m, &failed);
         if (r) return ShowHit(view, r, m);
         if (failed) return 0;
     }
@@ -319,7 +243,7 @@ int SearchAgain(HWND owner) {
         uint32_t length = 0;
         const ArticleText* kept = CachedBookText(n, &length, nullptr);
         if (!kept) continue;
-        const uint16_t r = FindInTextOf(kept, length, 0, &m, &failed);
+        const uint16_t r = FindQueryInText(query, kept, length, 0, &m, &failed);
         if (!r) {
             if (failed) return 0;
             continue;
@@ -336,7 +260,7 @@ int SearchAgain(HWND owner) {
     }
 
     if (view->text) {
-        const uint16_t r = FindInTextOf(view->text, view->textLength, 0, &m, &failed);
+        const uint16_t r = FindQueryInText(query, view->text, view->textLength, 0, &m, &failed);
         if (r) return ShowHit(view, r, m);
         if (failed) return 0;
     }

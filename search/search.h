@@ -14,6 +14,7 @@
 #include "app/letters.h"
 #include "app/resource_ids.h"
 #include "platform/api/windows.h"
+#include "search/query.h"
 #include "view/textview.h"
 
 // Bytes of the search string besides its terminating 0.
@@ -61,7 +62,19 @@ struct ParagraphSpan {
 // letter codes, a run of spaces becomes one space, anything else keeps its
 // low 8 bits. At most 33 bytes are stored, whatever the text's length; a
 // missing text gives the empty string.
+// Points and accents are left out; the maqaf and the sof pasuq become the
+// bytes the text stores for them ('-' and ':').
 void ConvertSearchText(const WCHAR* typed);
+
+// The script of a typed text: Hebrew when it has letters of the display
+// font's Hebrew (or Unicode Hebrew letters) and no Latin ones, Latin for the
+// other way round, any for both, neither, or a font whose letter base is
+// the Latin small letters themselves.
+QueryScript ScriptOfTyped(const WCHAR* typed);
+
+// The conversion of ConvertSearchText into `out`: at most `room` bytes and
+// a 0; returns the bytes stored.
+int ConvertTypedText(const WCHAR* typed, uint8_t* out, int room);
 
 // Looks for the 0-terminated pattern ending at `position` or below, not
 // before `begin`. Returns the position of the match's last byte and its

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/stop.h"
 #include "index/bookmarks.h"
+#include "search/options.h"
 #include "view/textview.h"
 
 namespace {
@@ -71,6 +72,7 @@ void LoadSettings() {
     AppState.PreviousPosition = static_cast<uint16_t>(ReadSettingNumber(u"PreviousPosition", 0));
     AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
     LoadComfortSettings();
+    LoadSearchOptions();
 
     LoadIndexBitmaps();
 
@@ -89,6 +91,7 @@ public:
     virtual void Text(LPCWSTR name, LPCWSTR text) = 0;
     virtual void Bytes(LPCWSTR name, const void* bytes, DWORD size) = 0;
     virtual void Comfort() = 0;
+    virtual void Search() = 0;
 
 protected:
     ~SessionSink() = default;
@@ -102,6 +105,7 @@ public:
         WriteSettingBlob(name, bytes, size);
     }
     void Comfort() override { SaveComfortSettings(); }
+    void Search() override { SaveSearchOptions(); }
 };
 
 class SnapshotSink final : public SessionSink {
@@ -119,6 +123,11 @@ public:
         Add(data, size);
     }
     void Comfort() override { Add(&::Comfort, sizeof ::Comfort); }
+    void Search() override {
+        Add(&SearchOptions.Match, sizeof SearchOptions.Match);
+        Add(&SearchOptions.Scope, sizeof SearchOptions.Scope);
+        Add(&SearchOptions.KeyboardLayout, sizeof SearchOptions.KeyboardLayout);
+    }
 
 private:
     void Add(const void* data, size_t size) { bytes.append(static_cast<const char*>(data), size); }
@@ -142,6 +151,7 @@ void PutSession(SessionSink& sink) {
     sink.Number(u"PreviousPosition", AppState.PreviousPosition);
     if (AppState.Lesson != 0) sink.Number(u"Lesson", AppState.Lesson);
     sink.Comfort();
+    sink.Search();
     if (AppState.bookmarks) {
         sink.Bytes(u"Bookmarks", AppState.bookmarks,
                    static_cast<DWORD>((AppState.bookmarkCount + 1u) * sizeof(uint16_t)));

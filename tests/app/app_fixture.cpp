@@ -19,6 +19,7 @@
 #include "platform/res/restable.h"
 #include "platform/sys/sys.h"
 #include "platform/user/hooks.h"
+#include "search/options.h"
 #include "shell/app.h"
 #include "shell/mainwnd.h"
 #include "shell/session.h"
@@ -50,6 +51,7 @@ void ResetProgramWideRecords() {
     TaskbarWindow = nullptr;
     ResetSettingsState();
     ResetComfortSettings();
+    SearchOptions = SearchOptionsRecord{};
     ChooseSectionRecord = {};
 }
 
