@@ -59,6 +59,10 @@
 #define IDS_HELP_READINGS 440
 #define IDS_HELP_SEARCH 461
 #define IDS_HELP_SEARCH_OPTIONS 462
+#define IDS_ERR_SEARCH_PATTERN 463
+#define IDS_ERR_SEARCH_ONLY 464
+#define IDS_ERR_SEARCH_ALONE 465
+#define IDS_ERR_SEARCH_UTF8 466
 
 // The command line's other texts: --version and the mistakes. "%1", "%2"
 // stand for the values put in.

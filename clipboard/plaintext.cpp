@@ -19,40 +19,59 @@ void AppendRun(std::u16string* out, const uint8_t* bytes, uint16_t length, bool 
         out->append(converted);
 }
 
+// Runs `convert` with the conversion set to give reading order, and puts
+// the conversion's state back after it.
+template <class Convert>
+void InReadingOrder(Convert convert) {
+    const uint32_t savedFlags = AppState.Flags;
+    const int32_t savedBase = DisplayBuffer.letterBase;
+    AppState.Flags |= kFlagReverse;  // the conversion gives reading order
+    convert();
+    DisplayBuffer.letterBase = savedBase;
+    AppState.Flags = savedFlags;
+}
+
 }  // namespace
+
+std::u16string RecordToPlainText(const uint8_t* text, uint32_t length, uint16_t record) {
+    std::u16string out;
+    TextRecord r;
+    if (!text || !ReadRecord(text, length, record, &r)) return out;
+    if (r.kind != kRecordLink && r.kind != kRecordParagraph) return out;
+    InReadingOrder(
+        [&] { AppendRun(&out, text + r.textOffset, r.textLength, (r.style & kStyleHebrew) != 0); });
+    return out;
+}
 
 std::u16string ArticleToPlainText(const uint8_t* text) {
     std::u16string out;
     if (!text) return out;
-    const uint32_t savedFlags = AppState.Flags;
-    const int32_t savedBase = DisplayBuffer.letterBase;
-    AppState.Flags |= kFlagReverse;  // the conversion gives reading order
     const uint32_t length = TextLength(text);
-    TextRecord r;
-    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
-        const bool hebrew = (r.style & kStyleHebrew) != 0;
-        switch (r.kind) {
-        case kRecordRule:
-            out += kPlainRule;
-            break;
-        case kRecordLink:
-            AppendRun(&out, text + r.textOffset, r.textLength, hebrew);
-            break;
-        case kRecordEmpty:
-            break;
-        case kRecordParagraph: {
-            const std::u16string indent(RecordIndent(r.second), u' ');
-            if (!hebrew) out += indent;
-            AppendRun(&out, text + r.textOffset, r.textLength, hebrew);
-            if (hebrew) out += indent;
-            break;
+    InReadingOrder([&] {
+        TextRecord r;
+        for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
+            const bool hebrew = (r.style & kStyleHebrew) != 0;
+            switch (r.kind) {
+            case kRecordRule:
+                out += kPlainRule;
+                break;
+            case kRecordLink:
+                AppendRun(&out, text + r.textOffset, r.textLength, hebrew);
+                break;
+            case kRecordEmpty:
+                break;
+            case kRecordParagraph: {
+                const std::u16string indent(RecordIndent(r.second), u' ');
+                if (!hebrew) out += indent;
+                AppendRun(&out, text + r.textOffset, r.textLength, hebrew);
+                if (hebrew) out += indent;
+                break;
+            }
+            }
+            out += u'\n';
+            if (r.style & kStyleSpaceAfter) out += u'\n';
         }
-        }
-        out += u'\n';
-        if (r.style & kStyleSpaceAfter) out += u'\n';
-    }
-    DisplayBuffer.letterBase = savedBase;
-    AppState.Flags = savedFlags;
+    });
     return out;
 }
 

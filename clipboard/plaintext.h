@@ -14,6 +14,11 @@
 // the font's letter base and the Reverse setting.
 std::u16string ArticleToPlainText(const uint8_t* text);
 
+// The string of the record at `record` (the offset of its style byte) in
+// reading order as ArticleToPlainText writes it, without indentation or
+// line end; empty for a rule or an empty record.
+std::u16string RecordToPlainText(const uint8_t* text, uint32_t length, uint16_t record);
+
 // `text` as UTF-8 with LF line ends (CR units are dropped).
 std::string PlainTextToUtf8(const std::u16string& text);
 

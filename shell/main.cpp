@@ -21,9 +21,11 @@
 #include "platform/res/restable.h"
 #include "platform/sys/memory.h"
 #include "platform/sys/utf.h"
+#include "search/query.h"
 #include "shell/app.h"
 #include "shell/language.h"
 #include "shell/print.h"
+#include "shell/search_cli.h"
 #include "velmora_version.h"
 
 namespace {
@@ -97,6 +99,16 @@ std::string Usage() {
            "      --print all        " +
            Line(
                Text(IDS_HELP_PRINT_ALL, u"write every article in order, each after a blank line")) +
+           "\n"
+           "      --search PATTERN   " +
+           Line(Text(IDS_HELP_SEARCH,
+                     u"print each verse (or paragraph) that PATTERN occurs in, with its "
+                     u"reference; exit status 0 found, 1 none, 2 a bad pattern")) +
+           "\n"
+           "      --whole-word, --prefixes, --finals, --maqaf-space  " +
+           Line(Text(IDS_HELP_SEARCH_OPTIONS,
+                     u"with --search: whole words only; also after the prefixes; final and "
+                     u"non-final letters alike; maqaf as a space")) +
            "\n"
            "      --calendar YEAR    " +
            Line(Text(IDS_HELP_CALENDAR, u"list the weekly readings of every Saturday of YEAR")) +
@@ -186,6 +198,22 @@ bool ParseNumber(const char* text, long low, long high, long* value) {
     return true;
 }
 
+// The matching option a --search flag asks for, or 0.
+uint32_t SearchFlagOption(const char* arg) {
+    static const struct {
+        const char* name;
+        uint32_t flag;
+    } kFlags[] = {
+        {"--whole-word", kMatchWholeWord},
+        {"--prefixes", kMatchPrefixes},
+        {"--finals", kMatchFinals},
+        {"--maqaf-space", kMatchMaqafSpace},
+    };
+    for (const auto& f : kFlags)
+        if (!strcmp(arg, f.name)) return f.flag;
+    return 0;
+}
+
 // A mistake on the command line: the message, then the pointer to --help.
 int Fail(const char* program, const std::string& message) {
     fprintf(stderr, "%s: %s\n", program, Line(message).c_str());
@@ -239,6 +267,9 @@ static int RunProgram(int argc, char** argv) {
     const char* calendarYear = nullptr;
     const char* readingsYear = nullptr;
     const char* place = nullptr;  // --israel or --diaspora
+    const char* searchPattern = nullptr;
+    uint32_t searchMatch = 0;            // SearchMatchFlag bits of --search
+    const char* searchOption = nullptr;  // the first of them given
     bool scaleGiven = false;
 
     // --lang first: the help and the mistakes are told in the language it
@@ -307,6 +338,16 @@ static int RunProgram(int argc, char** argv) {
                                  u"option '--print' needs an article number from %1 to %2 or 'all'",
                                  {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
                                 NotValue(n));
+        } else if (!strcmp(arg, "--search")) {
+            if (searchPattern)
+                return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
+            searchPattern = value(arg);
+            if (!searchPattern)
+                return Fail(program,
+                            Text(IDS_ERR_SEARCH_PATTERN, u"option '--search' needs a pattern"));
+        } else if (const uint32_t flag = SearchFlagOption(arg)) {
+            searchMatch |= flag;
+            if (!searchOption) searchOption = arg;
         } else if (!strcmp(arg, "--calendar") || !strcmp(arg, "--readings")) {
             const char*& year = !strcmp(arg, "--calendar") ? calendarYear : readingsYear;
             if (year) return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
@@ -327,6 +368,13 @@ static int RunProgram(int argc, char** argv) {
         }
     }
 
+    if (searchOption && !searchPattern)
+        return Fail(program, Text(IDS_ERR_SEARCH_ONLY, u"option '%1' works with --search only",
+                                  {searchOption}));
+    if (searchPattern && (printArticle || calendarYear || readingsYear))
+        return Fail(program, Text(IDS_ERR_SEARCH_ALONE,
+                                  u"'--search' does a job of its own: give it without '--print', "
+                                  u"'--calendar' and '--readings'"));
     if ((calendarYear != nullptr) + (readingsYear != nullptr) + (printArticle != 0) > 1)
         return Fail(program,
                     Text(IDS_ERR_PRINT_OR_CALENDAR,
@@ -354,6 +402,15 @@ static int RunProgram(int argc, char** argv) {
         return code;
     }
 
+    if (searchPattern) {
+        if (!PlatIsValidUtf8(searchPattern))
+            return Fail(program,
+                        Text(IDS_ERR_SEARCH_UTF8, u"the search pattern is not valid UTF-8"));
+        const int code =
+            RunSearchCommand(PlatUtf8ToWide(searchPattern), searchMatch, stdout, stderr);
+        if (code == kSearchBadPattern && ferror(stdout) == 0) TellTryHelp(program);
+        return code;
+    }
     if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
