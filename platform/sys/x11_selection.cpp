@@ -13,10 +13,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -527,6 +531,20 @@ struct X11Selection::Impl {
     }
 };
 
+namespace {
+
+// Says once per run why the clipboard has no selection owner of its own.
+void ReportNoSelectionOwner(const char* what, const char* reason) {
+    static std::atomic<bool> reported{false};
+    if (reported.exchange(true)) return;
+    std::fprintf(stderr,
+                 "velmora: cannot start the clipboard's X selection owner (%s: %s); "
+                 "the clipboard goes on without it\n",
+                 what, reason);
+}
+
+}  // namespace
+
 X11Selection::X11Selection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<X11Selection> X11Selection::Open(const char* display) {
@@ -534,10 +552,22 @@ std::unique_ptr<X11Selection> X11Selection::Open(const char* display) {
     // goes through the backend alone.
     if (!LoadXlib()) return nullptr;
     auto impl = std::make_unique<Impl>();
-    if (::pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) return nullptr;
+    if (::pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        ReportNoSelectionOwner("no pipe", std::strerror(errno));
+        return nullptr;
+    }
     std::string name = display ? display : "";
     Impl* raw = impl.get();
-    raw->thread = std::thread([raw, name] { raw->Run(name.empty() ? nullptr : name.c_str()); });
+    try {
+        raw->thread = std::thread([raw, name] { raw->Run(name.empty() ? nullptr : name.c_str()); });
+    } catch (const std::system_error& e) {
+        // Short of memory or of threads (a tight ulimit): the program goes
+        // on with the backend's own clipboard.
+        ReportNoSelectionOwner("no thread", e.code().message().c_str());
+        ::close(raw->wake[0]);
+        ::close(raw->wake[1]);
+        return nullptr;
+    }
     bool ok;
     {
         std::unique_lock<std::mutex> lock(raw->mutex);

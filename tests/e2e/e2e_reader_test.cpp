@@ -2,9 +2,11 @@
 // The real program with its desktop window under Xvfb: start, tap to turn
 // a page, press Right, close, and start again at the same place. Skipped
 // when Xvfb or xdotool is not installed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,6 +422,53 @@ TEST_F(ReaderOnShallowXvfb, TheStartFallsBackToSdl) {
     ASSERT_FALSE(window.empty()) << "no window on a 16-bit display";
     std::this_thread::sleep_for(300ms);
     Close(pid);
+}
+
+// A start with too little room for another thread (the stack limit makes
+// every new thread's stack larger than the address space): Ctrl+C finds
+// no selection owner, says so once, and the program goes on and saves.
+class ReaderWithoutThreads : public ReaderOnXvfbBase {
+protected:
+    void SetUp() override {
+        backend_ = "x11";
+        StartXvfb();
+    }
+};
+
+TEST_F(ReaderWithoutThreads, ACopyWithoutTheClipboardThreadIsReportedOnce) {
+    const std::string errors = dir_ + "/stderr.txt";
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_STACK, &before), 0);
+    rlimit huge = before;
+    huge.rlim_cur = rlim_t{1} << 46;
+    if (huge.rlim_max != RLIM_INFINITY && huge.rlim_max < huge.rlim_cur)
+        GTEST_SKIP() << "the stack limit cannot be raised here";
+    // The program's stderr goes to a file: fd 2 is pointed there while it
+    // starts, and the limit is the child's alone once it runs.
+    const int saved = dup(2);
+    const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+    setrlimit(RLIMIT_STACK, &huge);
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    setrlimit(RLIMIT_STACK, &before);
+    dup2(saved, 2);
+    close(saved);
+    ASSERT_FALSE(window.empty()) << ReadFile(errors);
+
+    for (int i = 0; i < 2; ++i) {
+        Capture("xdotool windowfocus --sync " + window + " key ctrl+c");
+        std::this_thread::sleep_for(300ms);
+    }
+    Close(pid);
+    const std::string said = ReadFile(errors);
+    const std::string line = "cannot start the clipboard's X selection owner (no thread:";
+    const size_t first = said.find(line);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "reported twice: " << said;
+    EXPECT_FALSE(ValueLine(ReadFile(dir_ + "/registry.reg"), "Lesson").empty());
 }
 
 // A clipboard manager of the tests' own (tests/clipboard/manager/) in
