@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/backend/backend.h"
@@ -21,7 +23,25 @@ namespace {
 
 bool g_sipRequested = false;
 bool g_editFocused = false;
-std::vector<pid_t> g_children;
+// An opener started for an address, until it has ended.
+struct Opener {
+    pid_t pid;
+    std::string program;
+    std::string address;
+};
+std::vector<Opener> g_children;
+
+// An opener that ends with a failure (no browser, no handler for the
+// address) says nothing itself in many desktops, so the program does.
+void ReportEnded(const Opener& child, int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    if (WIFEXITED(status))
+        std::fprintf(stderr, "velmora: %s could not open %s (exit status %d)\n",
+                     child.program.c_str(), child.address.c_str(), WEXITSTATUS(status));
+    else if (WIFSIGNALED(status))
+        std::fprintf(stderr, "velmora: %s could not open %s (ended by signal %d)\n",
+                     child.program.c_str(), child.address.c_str(), WTERMSIG(status));
+}
 
 void ApplyTextInput() {
     Backend* b = BackendIfAny();
@@ -30,7 +50,12 @@ void ApplyTextInput() {
 
 void ReapChildren(void*) {
     g_children.erase(std::remove_if(g_children.begin(), g_children.end(),
-                                    [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+                                    [](const Opener& child) {
+                                        int status = 0;
+                                        const pid_t ended = waitpid(child.pid, &status, WNOHANG);
+                                        if (ended == child.pid) ReportEnded(child, status);
+                                        return ended != 0;
+                                    }),
                      g_children.end());
     if (g_children.empty()) PlatRemoveIdleSource(ReapChildren, nullptr);
 }
@@ -125,11 +150,13 @@ BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
+        std::fprintf(stderr, "velmora: cannot start %s to open %s: %s\n", program.c_str(),
+                     target.c_str(), std::strerror(rc));
         info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(2));
         return FALSE;
     }
     if (g_children.empty()) PlatAddIdleSource(ReapChildren, nullptr);
-    g_children.push_back(pid);
+    g_children.push_back(Opener{pid, program, target});
     info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(42));
     return TRUE;
 }

@@ -284,4 +284,43 @@ TEST_F(ScriptTest, ShellExecuteHandsTheAddressOverAsOneArgument) {
     UnregisterClassW(u"Owner", nullptr);
 }
 
+// An opener that cannot start, or that ends with a failure, is reported on
+// stderr with the address: the Pocket PC call asks for no user interface,
+// and a silent failure looks like a click that did nothing.
+TEST_F(ScriptTest, AFailingOpenerIsReported) {
+    const std::string failing = TempPath("failing-opener.sh");
+    std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+    chmod(failing.c_str(), 0700);
+    struct Case {
+        std::string opener;
+        bool started;
+        const char* said;
+    } cases[] = {
+        {failing, true, "could not open http://example.invalid/a (exit status 3)"},
+        {"/nonexistent/opener", false,
+         "cannot start /nonexistent/opener to open "
+         "http://example.invalid/a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opener);
+        setenv("VELMORA_OPENER", c.opener.c_str(), 1);
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_FLAG_NO_UI;
+        info.lpFile = u"http://example.invalid/a";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ShellExecuteEx(&info) != FALSE, c.started);
+        // The opener's end is seen by the message loop's idle rounds.
+        MSG m;
+        for (int i = 0; i < 50; ++i) {
+            if (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE) && m.message != WM_QUIT)
+                DispatchMessageW(&m);
+            usleep(20000);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+    unsetenv("VELMORA_OPENER");
+}
+
 }  // namespace
