@@ -2,90 +2,45 @@
 #include "calendar/calendar_cli.h"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 #include "calendar/hebcal.h"
+#include "calendar/readings.h"
 #include "calendar/thisweek.h"
 
 namespace {
 
-struct ReadingName {
+struct Words {
     const char* hebrew;  // UTF-8
     const char* latin;
 };
 
-// The 54 portions in reading order.
-const ReadingName kPortionNames[54] = {
-    {"בראשית", "Bereshit"},
-    {"נח", "Noach"},
-    {"לך לך", "Lech Lecha"},
-    {"וירא", "Vayera"},
-    {"חיי שרה", "Chayei Sarah"},
-    {"תולדות", "Toldot"},
-    {"ויצא", "Vayetze"},
-    {"וישלח", "Vayishlach"},
-    {"וישב", "Vayeshev"},
-    {"מקץ", "Miketz"},
-    {"ויגש", "Vayigash"},
-    {"ויחי", "Vayechi"},
-    {"שמות", "Shemot"},
-    {"וארא", "Vaera"},
-    {"בא", "Bo"},
-    {"בשלח", "Beshalach"},
-    {"יתרו", "Yitro"},
-    {"משפטים", "Mishpatim"},
-    {"תרומה", "Terumah"},
-    {"תצוה", "Tetzaveh"},
-    {"כי תשא", "Ki Tisa"},
-    {"ויקהל", "Vayakhel"},
-    {"פקודי", "Pekudei"},
-    {"ויקרא", "Vayikra"},
-    {"צו", "Tzav"},
-    {"שמיני", "Shemini"},
-    {"תזריע", "Tazria"},
-    {"מצורע", "Metzora"},
-    {"אחרי מות", "Acharei Mot"},
-    {"קדושים", "Kedoshim"},
-    {"אמור", "Emor"},
-    {"בהר", "Behar"},
-    {"בחקתי", "Bechukotai"},
-    {"במדבר", "Bamidbar"},
-    {"נשא", "Naso"},
-    {"בהעלתך", "Behaalotecha"},
-    {"שלח", "Shelach"},
-    {"קרח", "Korach"},
-    {"חקת", "Chukat"},
-    {"בלק", "Balak"},
-    {"פינחס", "Pinchas"},
-    {"מטות", "Matot"},
-    {"מסעי", "Masei"},
-    {"דברים", "Devarim"},
-    {"ואתחנן", "Vaetchanan"},
-    {"עקב", "Ekev"},
-    {"ראה", "Reeh"},
-    {"שופטים", "Shoftim"},
-    {"כי תצא", "Ki Tetze"},
-    {"כי תבוא", "Ki Tavo"},
-    {"נצבים", "Nitzavim"},
-    {"וילך", "Vayelech"},
-    {"האזינו", "Haazinu"},
-    {"וזאת הברכה", "Vezot Haberachah"},
+// Month names by Hebrew month number (1 Nisan .. 13 Adar II); in Hebrew
+// with the prefix ב־ that a date gives them.
+const Words kMonthNames[14] = {
+    {"", ""},
+    {"בניסן", "Nisan"},
+    {"באייר", "Iyar"},
+    {"בסיוון", "Sivan"},
+    {"בתמוז", "Tammuz"},
+    {"באב", "Av"},
+    {"באלול", "Elul"},
+    {"בתשרי", "Tishri"},
+    {"בחשוון", "Heshvan"},
+    {"בכסלו", "Kislev"},
+    {"בטבת", "Teveth"},
+    {"בשבט", "Shevat"},
+    {"באדר", "Adar"},
+    {"באדר ב׳", "Adar II"},
 };
 
-// Month names by Hebrew month number (1 Nisan .. 13 Adar II).
-const char* const kMonthNames[14] = {
-    "",       "Nisan",   "Iyar",   "Sivan",  "Tammuz", "Av",   "Elul",
-    "Tishri", "Heshvan", "Kislev", "Teveth", "Shevat", "Adar", "Adar II",
-};
-
-const char* MonthName(const HebrewDate& date) {
-    if (date.month == 12 && HebrewLeapYear(date.year)) return "Adar I";
-    return date.month >= 1 && date.month <= 13 ? kMonthNames[date.month] : "?";
+Words MonthName(const HebrewDate& date) {
+    if (date.month == 12 && HebrewLeapYear(date.year)) return {"באדר א׳", "Adar I"};
+    return date.month >= 1 && date.month <= 13 ? kMonthNames[date.month] : Words{"?", "?"};
 }
 
 // The festival that displaces the reading on a Sabbath.
-ReadingName FestivalName(const HebrewDate& date, bool israel) {
+Words FestivalName(const HebrewDate& date, bool israel) {
     if (date.month == 7) {
         if (date.day <= 2) return {"ראש השנה", "Rosh Hashanah"};
         if (date.day == 10) return {"יום כיפור", "Yom Kippur"};
@@ -100,35 +55,53 @@ ReadingName FestivalName(const HebrewDate& date, bool israel) {
     return {"חג", "Festival"};
 }
 
-// Writes the name of a schedule value: a portion, a pair as "A-B", or the
-// festival of the day.
-void WriteReading(FILE* out, int value, const HebrewDate& date, bool israel, bool latin) {
-    auto pick = [latin](const ReadingName& name) { return latin ? name.latin : name.hebrew; };
-    if (value == -1) {
-        fputs(pick(FestivalName(date, israel)), out);
-    } else if (value < 0 && -value < 53) {
-        fprintf(out, "%s-%s", pick(kPortionNames[-value]), pick(kPortionNames[-value + 1]));
-    } else if (value >= 0 && value <= 53) {
-        fputs(pick(kPortionNames[value]), out);
-    } else {
-        fputs("?", out);
-    }
+const char* Pick(const Words& words, CalendarLanguage language) {
+    return language == CalendarLanguage::Hebrew ? words.hebrew : words.latin;
 }
 
-struct PlaceReading {
-    int value;         // the Saturday's own schedule entry
-    uint16_t article;  // the article This Week opens in its week
-};
+std::string HebrewDateText(const HebrewDate& date, CalendarLanguage language) {
+    if (language == CalendarLanguage::Hebrew)
+        return HebrewNumeral(date.day) + " " + MonthName(date).hebrew + " " +
+               HebrewNumeral(date.year % 1000);
+    return std::to_string(date.day) + " " + MonthName(date).latin + " " + std::to_string(date.year);
+}
 
-PlaceReading ReadingOf(AbsoluteDay saturday, int32_t hebrewYear, bool israel) {
+// The Saturday's portion, pair or festival by the chosen schedule.
+std::string ReadingText(AbsoluteDay saturday, const HebrewDate& date,
+                        const CalendarOptions& options) {
     YearSchedule schedule{};
-    if (israel) schedule.options |= kScheduleIsrael;
-    BuildYearSchedule(&schedule, hebrewYear);
-    return {SabbathEntry(&schedule, saturday),
-            ArticleOrFirst(ThisWeekArticleFor(saturday, israel))};
+    if (options.israel) schedule.options |= kScheduleIsrael;
+    BuildYearSchedule(&schedule, date.year);
+    const int value = SabbathEntry(&schedule, saturday);
+    if (value == -1) return Pick(FestivalName(date, options.israel), options.language);
+    const std::string name =
+        PortionNameOf(value, options.language == CalendarLanguage::Hebrew ? NameScript::Hebrew
+                                                                          : NameScript::Latin);
+    return name.empty() ? "?" : name;
 }
 
 }  // namespace
+
+std::string HebrewNumeral(int number) {
+    static const char* const kHundreds[] = {"", "ק", "ר", "ש", "ת", "תק", "תר", "תש", "תת", "תתק"};
+    static const char* const kTens[] = {"", "י", "כ", "ל", "מ", "נ", "ס", "ע", "פ", "צ"};
+    static const char* const kOnes[] = {"", "א", "ב", "ג", "ד", "ה", "ו", "ז", "ח", "ט"};
+    if (number < 1 || number > 999) return std::to_string(number);
+    std::string letters = kHundreds[number / 100];
+    int rest = number % 100;
+    // 15 and 16 are written 9 + 6 and 9 + 7, never as letters of the Name.
+    if (rest == 15 || rest == 16) {
+        letters += "ט";
+        letters += kOnes[rest - 9];
+    } else {
+        letters += kTens[rest / 10];
+        letters += kOnes[rest % 10];
+    }
+    // Every Hebrew letter is two bytes in UTF-8: gershayim before the last
+    // letter, or a geresh after a single one.
+    if (letters.size() == 2) return letters + "׳";
+    return letters.substr(0, letters.size() - 2) + "״" + letters.substr(letters.size() - 2);
+}
 
 int32_t ParseCalendarYear(const char* text) {
     if (!text || !*text) return -1;
@@ -140,43 +113,33 @@ int32_t ParseCalendarYear(const char* text) {
     return year >= 1 && year <= 9999 ? year : -1;
 }
 
-int RunCalendarCommand(const char* yearArgument, bool israelChosen, FILE* out, FILE* err) {
-    int32_t year = ParseCalendarYear(yearArgument);
+int RunCalendarCommand(const char* yearArgument, const CalendarOptions& options, FILE* out,
+                       FILE* err) {
+    const int32_t year = ParseCalendarYear(yearArgument);
     if (year < 0) {
         fprintf(err,
                 "velmora: --calendar: invalid year \"%s\": give a whole number from 1 to 9999\n",
                 yearArgument ? yearArgument : "");
         return 2;
     }
+    if (options.language == CalendarLanguage::Hebrew)
+        fprintf(out, "# תאריך\tתאריך עברי\tקריאה\tמאמר פרשת השבוע (לוח %s)\n",
+                options.israel ? "ארץ ישראל" : "חוץ לארץ");
+    else
+        fprintf(out, "# date\tHebrew date\treading\tThis Week opens (%s schedule)\n",
+                options.israel ? "Israel" : "diaspora");
 
-    const char* chosen = israelChosen ? "Israel" : "diaspora";
-    const char* other = israelChosen ? "diaspora" : "Israel";
-    fprintf(out,
-            "# date\tHebrew date\tdiaspora\tarticle\tIsrael\tarticle\treading (%s schedule; "
-            "/ %s)\tin Latin letters\n",
-            chosen, other);
-
-    AbsoluteDay last = GregorianToAbsolute(12, 31, year);
+    const AbsoluteDay last = GregorianToAbsolute(12, 31, year);
     for (AbsoluteDay day = WeekdayOnOrBefore(6, GregorianToAbsolute(1, 1, year) + 6); day <= last;
          day += 7) {
-        GregorianDate g = AbsoluteToGregorian(day);
-        HebrewDate h = AbsoluteToHebrew(day);
-        PlaceReading diaspora = ReadingOf(day, h.year, false);
-        PlaceReading israel = ReadingOf(day, h.year, true);
-        fprintf(out, "%04d-%02d-%02d\t%d %s %d\t%d\t%u\t%d\t%u\t", g.year, g.month, g.day, h.day,
-                MonthName(h), h.year, diaspora.value, diaspora.article, israel.value,
-                israel.article);
-        bool differ = diaspora.value != israel.value;
-        const PlaceReading& first = israelChosen ? israel : diaspora;
-        const PlaceReading& second = israelChosen ? diaspora : israel;
-        for (int latin = 0; latin < 2; ++latin) {
-            WriteReading(out, first.value, h, israelChosen, latin);
-            if (differ) {
-                fputs(" / ", out);
-                WriteReading(out, second.value, h, !israelChosen, latin);
-            }
-            fputc(latin ? '\n' : '\t', out);
-        }
+        const GregorianDate g = AbsoluteToGregorian(day);
+        const HebrewDate h = AbsoluteToHebrew(day);
+        const uint16_t article = ArticleOrFirst(ThisWeekArticleFor(day, options.israel));
+        const std::string title = options.articleTitle ? options.articleTitle(article)
+                                                       : "article " + std::to_string(article);
+        fprintf(out, "%04d-%02d-%02d\t%s\t%s\t%s\n", g.year, g.month, g.day,
+                HebrewDateText(h, options.language).c_str(), ReadingText(day, h, options).c_str(),
+                title.c_str());
     }
     if (fflush(out) != 0 || ferror(out)) {
         fprintf(err, "velmora: --calendar: cannot write the calendar: %s\n", strerror(errno));

@@ -392,6 +392,9 @@ std::string PortionNameOf(int value, NameScript script) {
         return script == NameScript::Hebrew ? kPortionNames[i].hebrew : kPortionNames[i].latin;
     };
     if (value >= 0 && value <= 53) return pick(value);
-    if (value < -1 && -value < 53) return std::string(pick(-value)) + "-" + pick(-value + 1);
+    // Hebrew joins the two names with a maqaf.
+    if (value < -1 && -value < 53)
+        return std::string(pick(-value)) + (script == NameScript::Hebrew ? "־" : "-") +
+               pick(-value + 1);
     return "";
 }

@@ -392,7 +392,12 @@ static int RunProgram(int argc, char** argv) {
             israel = IsInIsrael();
         }
         const int code =
-            calendarYear ? RunCalendarCommand(calendarYear, israel, stdout, stderr)
+            calendarYear ? RunCalendarCommand(calendarYear,
+                                              {israel,
+                                               HebrewInterface() ? CalendarLanguage::Hebrew
+                                                                 : CalendarLanguage::English,
+                                               ArticleTitleUtf8},
+                                              stdout, stderr)
                          : RunReadingsCommand(readingsYear,
                                               israel ? Schedule::Israel : Schedule::OutsideIsrael,
                                               stdout, stderr);

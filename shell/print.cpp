@@ -23,6 +23,14 @@ std::string ArticleToUtf8(const uint8_t* text, uint32_t) {
     return PlainTextToUtf8(ArticleToPlainText(text));
 }
 
+std::string ArticleTitleUtf8(uint16_t number) {
+    BYTE* text = LoadBookText(number, nullptr);
+    if (!text) return "";
+    const std::string utf8 = ArticleToUtf8(text, 0);
+    free(text);
+    return utf8.substr(0, utf8.find('\n'));
+}
+
 int PrintArticle(uint16_t number, FILE* out, FILE* err) {
     int code = 0;
     BYTE* text = LoadBookText(number, &code);

@@ -11,6 +11,10 @@
 // rules as a short line, a blank line after paragraphs that have one.
 std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 
+// The article's heading (its first line) in UTF-8, or "" when it cannot be
+// loaded.
+std::string ArticleTitleUtf8(uint16_t number);
+
 // Writes article `number` to `out`; 0, or 1 with a message on `err` when
 // the article cannot be loaded or written.
 int PrintArticle(uint16_t number, FILE* out, FILE* err);

@@ -137,7 +137,9 @@ TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
     EXPECT_NE(version.output.find("\nLicense MIT"), std::string::npos) << version.output;
     const ProgramRun calendar = RunProgram("--calendar 2026");
     EXPECT_EQ(calendar.code, 0);
-    EXPECT_NE(calendar.output.find("2026-01-03\t"), std::string::npos);
+    EXPECT_NE(calendar.output.find("\n2026-01-10\t21 Teveth 5786\tShemot\tפרשת שמות א\n"),
+              std::string::npos)
+        << calendar.output.substr(0, 300);
     const ProgramRun readings = RunProgram("--readings 2027 --diaspora");
     EXPECT_EQ(readings.code, 0);
     EXPECT_NE(readings.output.find("\n2027-06-12\tShavuot II\tRuth 1:1-4:22\t45\n"),

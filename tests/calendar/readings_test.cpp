@@ -147,6 +147,23 @@ TEST(Readings, InvariantsOverCenturies) {
     }
 }
 
+TEST(Readings, PortionNames) {
+    const struct {
+        int value;
+        NameScript script;
+        const char* name;
+    } cases[] = {
+        {12, NameScript::Latin, "Shemot"},
+        {-21, NameScript::Latin, "Vayakhel-Pekudei"},
+        {-21, NameScript::Hebrew, "ויקהל־פקודי"},
+        {53, NameScript::Hebrew, "וזאת הברכה"},
+        {-1, NameScript::Latin, ""},
+        {54, NameScript::Latin, ""},
+        {-53, NameScript::Latin, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PortionNameOf(c.value, c.script), c.name) << c.value;
+}
+
 // The weekday reading opens the Sabbath's portion and stays inside it.
 TEST(Readings, WeekdayReadingsOpenTheirPortions) {
     for (int value : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -21}) {
