@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/a11y/bridge.h"
+#include "platform/gdi/prefetch.h"
 #include "platform/sys/sys.h"
 #include "platform/user/wm.h"
 
@@ -79,6 +80,8 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
         *error = "bad screen size or scale";
         return false;
     }
+    // A first start reads fontconfig's configuration while the window opens.
+    PlatPrefetchFonts();
     // Without a name, a backend that cannot start hands on to the next one;
     // the reasons of all of them are told when none starts.
     std::string reasons;

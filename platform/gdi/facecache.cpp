@@ -256,13 +256,37 @@ bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, boo
     return true;
 }
 
-void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic) {
+namespace {
+
+bool Changed(FaceCache& cache, FaceCacheWrite when) {
+    cache.changed = true;
+    return when == FaceCacheWrite::kLater || FaceCacheSaveChanges(cache);
+}
+
+}  // namespace
+
+void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic,
+                   FaceCacheWrite when) {
     Load(cache);
-    if (cache.entries.erase({family, bold, italic})) Save(cache);
+    if (cache.entries.erase({family, bold, italic})) Changed(cache, when);
+}
+
+bool FaceCacheSaveChanges(FaceCache& cache) {
+    if (!cache.changed) return true;
+    if (!Save(cache)) return false;
+    cache.changed = false;
+    return true;
+}
+
+bool FaceCacheIsCurrent(const std::string& path, const std::string& fingerprint) {
+    std::string text;
+    if (!ReadCacheFile(path, kMaxFileSize, &text)) return false;
+    const std::string head = std::string(kMagic) + "\nfingerprint\t" + fingerprint + "\n";
+    return text.compare(0, head.size(), head) == 0;
 }
 
 bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,
-                    CachedFace face) {
+                    CachedFace face, FaceCacheWrite when) {
     Load(cache);
     if (face.file.empty() || !SafeField(family) || !SafeField(face.family) || !SafeField(face.file))
         return false;
@@ -271,7 +295,7 @@ bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool
     face.fileSize = s.size;
     face.fileMtimeNs = s.mtimeNs;
     cache.entries[{family, bold, italic}] = std::move(face);
-    return Save(cache);
+    return Changed(cache, when);
 }
 
 }  // namespace gdi

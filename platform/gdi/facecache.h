@@ -35,8 +35,13 @@ struct FaceCache {
     std::string path;         // the cache file; empty: nothing is kept
     std::string fingerprint;  // state of the font configuration it belongs to
     bool loaded = false;
+    bool changed = false;  // entries differ from the file (see FaceCacheWrite::kLater)
     std::map<std::tuple<std::string, bool, bool>, CachedFace> entries;
 };
+
+// When a change reaches the file: at once, or with the next
+// FaceCacheSaveChanges (a start that resolves several faces writes once).
+enum class FaceCacheWrite { kNow, kLater };
 
 // $XDG_CACHE_HOME/velmora/faces, else ~/.cache/velmora/faces; empty when
 // neither is known.
@@ -64,11 +69,21 @@ bool FaceCacheLookup(FaceCache& cache, const std::string& family, bool bold, boo
 // Forgets the entry for (family, bold, italic) and rewrites the file: an
 // entry whose file matches but is not the face it claims (not a font, or
 // without the letters it was stored for) must not come back next start.
-void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic);
+void FaceCacheDrop(FaceCache& cache, const std::string& family, bool bold, bool italic,
+                   FaceCacheWrite when = FaceCacheWrite::kNow);
 
 // Records a resolved face (its file's size and time are taken now) and
-// rewrites the cache file. Returns false when nothing could be written.
+// rewrites the cache file, now or later. Returns false when the face cannot
+// be kept (or, written now, when nothing could be written).
 bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,
-                    CachedFace face);
+                    CachedFace face, FaceCacheWrite when = FaceCacheWrite::kNow);
+
+// Writes the changes kept for later, if any. False when they could not be
+// written.
+bool FaceCacheSaveChanges(FaceCache& cache);
+
+// Whether the file at `path` was written for the font configuration with
+// this fingerprint: a start whose faces are known then needs no fontconfig.
+bool FaceCacheIsCurrent(const std::string& path, const std::string& fingerprint);
 
 }  // namespace gdi

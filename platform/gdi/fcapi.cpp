@@ -3,48 +3,108 @@
 #include "platform/gdi/fcapi.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
+#include "platform/gdi/facecache.h"
+#include "platform/gdi/fontengine.h"
+#include "platform/gdi/prefetch.h"
 #include "platform/sys/dynlib.h"
 
 namespace gdi {
 
 FontconfigApi fc;
 
+namespace {
+
+std::once_flag g_loadOnce;
+bool g_loaded = false;
+
+// The library and its configuration, once, from whichever thread asks
+// first; a second caller waits for the first.
+bool Load() {
+    std::call_once(g_loadOnce, [] {
+        static PlatLibrary library{"libfontconfig.so.1", "fontconfig"};
+        const PlatLibrarySymbol calls[] = {
+            {PlatSlot(fc.CharSetHasChar), "FcCharSetHasChar"},
+            {PlatSlot(fc.ConfigSubstitute), "FcConfigSubstitute"},
+            {PlatSlot(fc.DefaultSubstitute), "FcDefaultSubstitute"},
+            {PlatSlot(fc.Fini), "FcFini"},
+            {PlatSlot(fc.FontList), "FcFontList"},
+            {PlatSlot(fc.FontMatch), "FcFontMatch"},
+            {PlatSlot(fc.FontRenderPrepare), "FcFontRenderPrepare"},
+            {PlatSlot(fc.FontSetDestroy), "FcFontSetDestroy"},
+            {PlatSlot(fc.FontSort), "FcFontSort"},
+            {PlatSlot(fc.Init), "FcInit"},
+            {PlatSlot(fc.LangSetAdd), "FcLangSetAdd"},
+            {PlatSlot(fc.LangSetCreate), "FcLangSetCreate"},
+            {PlatSlot(fc.LangSetDestroy), "FcLangSetDestroy"},
+            {PlatSlot(fc.ObjectSetBuild), "FcObjectSetBuild"},
+            {PlatSlot(fc.ObjectSetDestroy), "FcObjectSetDestroy"},
+            {PlatSlot(fc.PatternAddInteger), "FcPatternAddInteger"},
+            {PlatSlot(fc.PatternAddLangSet), "FcPatternAddLangSet"},
+            {PlatSlot(fc.PatternAddString), "FcPatternAddString"},
+            {PlatSlot(fc.PatternCreate), "FcPatternCreate"},
+            {PlatSlot(fc.PatternDestroy), "FcPatternDestroy"},
+            {PlatSlot(fc.PatternGetBool), "FcPatternGetBool"},
+            {PlatSlot(fc.PatternGetCharSet), "FcPatternGetCharSet"},
+            {PlatSlot(fc.PatternGetInteger), "FcPatternGetInteger"},
+            {PlatSlot(fc.PatternGetString), "FcPatternGetString"},
+            {PlatSlot(fc.StrCmpIgnoreCase), "FcStrCmpIgnoreCase"},
+        };
+        if (!PlatLoadLibrary(library, calls)) return;
+        fc.Init();
+        g_loaded = true;
+    });
+    return g_loaded;
+}
+
+// The loading thread: joined before fontconfig is used, or at exit when
+// the run never needed it (then it also releases what it loaded).
+struct Prefetch {
+    std::thread thread;
+    bool releasedByUse = false;
+    void Join() {
+        if (thread.joinable()) thread.join();
+    }
+    ~Prefetch() {
+        Join();
+        if (g_loaded && !releasedByUse) fc.Fini();
+    }
+};
+
+Prefetch& ThePrefetch() {
+    static Prefetch prefetch;
+    return prefetch;
+}
+
+}  // namespace
+
+void PrefetchFontconfig() {
+    static bool asked = false;
+    if (asked) return;
+    asked = true;
+    if (FaceCacheIsCurrent(DefaultFaceCachePath(), FontconfigFingerprint())) return;
+    Prefetch& p = ThePrefetch();
+    try {
+        p.thread = std::thread([] {
+            if (Load()) PrefetchDefaultFaces();
+        });
+    } catch (const std::system_error&) {
+        // No thread now: the first match loads fontconfig itself.
+    }
+}
+
 bool UseFontconfig() {
-    static PlatLibrary library{"libfontconfig.so.1", "fontconfig"};
-    const PlatLibrarySymbol calls[] = {
-        {PlatSlot(fc.CharSetHasChar), "FcCharSetHasChar"},
-        {PlatSlot(fc.ConfigSubstitute), "FcConfigSubstitute"},
-        {PlatSlot(fc.DefaultSubstitute), "FcDefaultSubstitute"},
-        {PlatSlot(fc.Fini), "FcFini"},
-        {PlatSlot(fc.FontList), "FcFontList"},
-        {PlatSlot(fc.FontMatch), "FcFontMatch"},
-        {PlatSlot(fc.FontRenderPrepare), "FcFontRenderPrepare"},
-        {PlatSlot(fc.FontSetDestroy), "FcFontSetDestroy"},
-        {PlatSlot(fc.FontSort), "FcFontSort"},
-        {PlatSlot(fc.Init), "FcInit"},
-        {PlatSlot(fc.LangSetAdd), "FcLangSetAdd"},
-        {PlatSlot(fc.LangSetCreate), "FcLangSetCreate"},
-        {PlatSlot(fc.LangSetDestroy), "FcLangSetDestroy"},
-        {PlatSlot(fc.ObjectSetBuild), "FcObjectSetBuild"},
-        {PlatSlot(fc.ObjectSetDestroy), "FcObjectSetDestroy"},
-        {PlatSlot(fc.PatternAddInteger), "FcPatternAddInteger"},
-        {PlatSlot(fc.PatternAddLangSet), "FcPatternAddLangSet"},
-        {PlatSlot(fc.PatternAddString), "FcPatternAddString"},
-        {PlatSlot(fc.PatternCreate), "FcPatternCreate"},
-        {PlatSlot(fc.PatternDestroy), "FcPatternDestroy"},
-        {PlatSlot(fc.PatternGetBool), "FcPatternGetBool"},
-        {PlatSlot(fc.PatternGetCharSet), "FcPatternGetCharSet"},
-        {PlatSlot(fc.PatternGetInteger), "FcPatternGetInteger"},
-        {PlatSlot(fc.PatternGetString), "FcPatternGetString"},
-        {PlatSlot(fc.StrCmpIgnoreCase), "FcStrCmpIgnoreCase"},
-    };
     // The configuration lives for the whole run and is released at exit
     // (the caches of the font code keep file names, never fontconfig
     // objects).
-    static const bool ready = [&] {
-        if (!PlatLoadLibrary(library, calls)) return false;
-        fc.Init();
+    static const bool ready = [] {
+        Prefetch& p = ThePrefetch();
+        p.Join();
+        if (!Load()) return false;
+        p.releasedByUse = true;
         std::atexit(fc.Fini);
         return true;
     }();
@@ -52,3 +112,5 @@ bool UseFontconfig() {
 }
 
 }  // namespace gdi
+
+void PlatPrefetchFonts() { gdi::PrefetchFontconfig(); }

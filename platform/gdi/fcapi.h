@@ -43,4 +43,11 @@ extern FontconfigApi fc;
 // called.
 bool UseFontconfig();
 
+// When the face cache cannot answer this start (a first start, fonts
+// installed or removed since), starts loading fontconfig on a thread of
+// its own, so that reading its configuration overlaps the opening of the
+// window; UseFontconfig then waits for it. Nothing when the cache is
+// current or a thread cannot be had (UseFontconfig loads it as before).
+void PrefetchFontconfig();
+
 }  // namespace gdi

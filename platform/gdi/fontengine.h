@@ -81,6 +81,11 @@ struct Match {
 // covers Hebrew (for an empty name: the Hebrew-capable sans face).
 Match MatchFace(const std::u16string& family, bool bold, bool italic);
 
+// Resolves the default face (regular and bold) with fontconfig for the
+// first MatchFace to take. Only on the thread that loads fontconfig early,
+// before anything else uses it (see PrefetchFontconfig).
+void PrefetchDefaultFaces();
+
 // Fallback faces from fontconfig's sorted list: for a letter of the Hebrew
 // block the list for the Hebrew language, otherwise the one for
 // sans-serif. MatchFallback gives the first face of the list that has the

@@ -24,22 +24,41 @@ bool CoversHebrew(FcPattern* font) {
     return fc.CharSetHasChar(cs, 0x05D0) && fc.CharSetHasChar(cs, 0x05EA);
 }
 
-Match FromPattern(FcPattern* font, bool bold) {
-    Match m;
-    FcChar8* file = nullptr;
+// What fontconfig chose, as plain values: a face can be resolved on the
+// prefetching thread and opened later on the program's own.
+struct Resolved {
+    std::string file;  // empty: no font at all
     int index = 0;
-    if (fc.PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return m;
-    fc.PatternGetInteger(font, FC_INDEX, 0, &index);
-    m.file = FileFor(reinterpret_cast<const char*>(file), index);
+    bool syntheticBold = false;
+    bool hebrew = false;
+    std::u16string family;
+};
+
+Resolved FromPattern(FcPattern* font, bool bold) {
+    Resolved r;
+    FcChar8* file = nullptr;
+    if (fc.PatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return r;
+    fc.PatternGetInteger(font, FC_INDEX, 0, &r.index);
+    r.file = reinterpret_cast<const char*>(file);
     int weight = FC_WEIGHT_REGULAR;
     fc.PatternGetInteger(font, FC_WEIGHT, 0, &weight);
     FcBool embolden = FcFalse;
     fc.PatternGetBool(font, FC_EMBOLDEN, 0, &embolden);
-    m.syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
-    m.hebrew = CoversHebrew(font);
+    r.syntheticBold = bold && (weight < FC_WEIGHT_DEMIBOLD || embolden);
+    r.hebrew = CoversHebrew(font);
     FcChar8* family = nullptr;
     if (fc.PatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
-        m.family = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+        r.family = Utf16FromUtf8(reinterpret_cast<const char*>(family));
+    return r;
+}
+
+Match ToMatch(const Resolved& r) {
+    Match m;
+    if (r.file.empty()) return m;
+    m.file = FileFor(r.file, r.index);
+    m.syntheticBold = r.syntheticBold;
+    m.hebrew = r.hebrew;
+    m.family = r.family;
     return m;
 }
 
@@ -77,40 +96,11 @@ bool HasWhatItClaims(FaceFile* file, bool hebrew) {
            (FT_Get_Char_Index(face, 0x05D0) != 0 && FT_Get_Char_Index(face, 0x05EA) != 0);
 }
 
-}  // namespace
-
-Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
-    static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
-    auto key = std::make_tuple(family16, bold, italic);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-
-    Match m;
-    const std::string family = Utf8FromUtf16(family16.data(), family16.size());
-    // Faces resolved by an earlier run open without starting fontconfig.
-    static FaceCache known = [] {
-        FaceCache k;
-        k.path = DefaultFaceCachePath();
-        k.fingerprint = FontconfigFingerprint();
-        return k;
-    }();
-    if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
-        FaceFile* file = FileFor(c.file, c.index);
-        if (HasWhatItClaims(file, c.hebrew)) {
-            m.file = file;
-            m.syntheticBold = c.syntheticBold;
-            m.hebrew = c.hebrew;
-            m.family = Utf16FromUtf8(c.family.c_str());
-            cache[key] = m;
-            return m;
-        }
-        // Size and time match but it is not that face (another file put in
-        // its place, a damaged entry): resolved afresh below and stored again.
-        FaceCacheDrop(known, family, bold, italic);
-    }
-    if (!UseFontconfig()) {
-        cache[key] = m;  // as with no fonts installed
-        return m;
-    }
+// The exact family when it is installed, else the first face of the
+// sorted list for Hebrew (or any face at all).
+Resolved ResolveWithFontconfig(const std::string& family, const std::u16string& family16, bool bold,
+                               bool italic) {
+    Resolved m;
     FcResult result;
     if (!family.empty()) {
         FcPattern* p = BasePattern(family.c_str(), bold, italic, false);
@@ -123,11 +113,11 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         }
         fc.PatternDestroy(p);
     }
-    if (!m.file) {
+    if (m.file.empty()) {
         FcPattern* p =
             BasePattern(family.empty() ? "sans-serif" : family.c_str(), bold, italic, true);
         if (FcFontSet* set = fc.FontSort(nullptr, p, FcFalse, nullptr, &result)) {
-            for (int i = 0; i < set->nfont && !m.file; ++i) {
+            for (int i = 0; i < set->nfont && m.file.empty(); ++i) {
                 if (!CoversHebrew(set->fonts[i])) continue;
                 FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[i]);
                 if (font) {
@@ -135,7 +125,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
                     fc.PatternDestroy(font);
                 }
             }
-            if (!m.file && set->nfont > 0) {
+            if (m.file.empty() && set->nfont > 0) {
                 if (FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[0])) {
                     m = FromPattern(font, bold);
                     fc.PatternDestroy(font);
@@ -145,6 +135,69 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         }
         fc.PatternDestroy(p);
     }
+    return m;
+}
+
+// The default face (no family named), regular and bold, which every start
+// asks for: resolved by the prefetching thread while the window opens, and
+// taken from here by the first match after it was joined.
+std::map<bool, Resolved> g_prefetchedDefaults;
+
+void SaveKnownFaces();
+
+// Faces resolved by an earlier run open without starting fontconfig. What a
+// run resolves is written once, at exit.
+FaceCache& KnownFaces() {
+    static FaceCache known = [] {
+        FaceCache k;
+        k.path = DefaultFaceCachePath();
+        k.fingerprint = FontconfigFingerprint();
+        return k;
+    }();
+    // Registered once the cache exists, so that it runs before the cache
+    // goes away.
+    static const bool saveAtExit = (std::atexit(SaveKnownFaces), true);
+    (void)saveAtExit;
+    return known;
+}
+
+void SaveKnownFaces() { FaceCacheSaveChanges(KnownFaces()); }
+
+}  // namespace
+
+Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
+    static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
+    auto key = std::make_tuple(family16, bold, italic);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    Match m;
+    const std::string family = Utf8FromUtf16(family16.data(), family16.size());
+    FaceCache& known = KnownFaces();
+    if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
+        FaceFile* file = FileFor(c.file, c.index);
+        if (HasWhatItClaims(file, c.hebrew)) {
+            m.file = file;
+            m.syntheticBold = c.syntheticBold;
+            m.hebrew = c.hebrew;
+            m.family = Utf16FromUtf8(c.family.c_str());
+            cache[key] = m;
+            return m;
+        }
+        // Size and time match but it is not that face (another file put in
+        // its place, a damaged entry): resolved afresh below and stored again.
+        FaceCacheDrop(known, family, bold, italic, FaceCacheWrite::kLater);
+    }
+    if (!UseFontconfig()) {
+        cache[key] = m;  // as with no fonts installed
+        return m;
+    }
+    if (auto it = g_prefetchedDefaults.find(bold);
+        family.empty() && !italic && it != g_prefetchedDefaults.end()) {
+        m = ToMatch(it->second);
+        g_prefetchedDefaults.erase(it);
+    } else {
+        m = ToMatch(ResolveWithFontconfig(family, family16, bold, italic));
+    }
     if (m.file) {
         CachedFace c;
         c.file = m.file->path;
@@ -152,7 +205,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         c.syntheticBold = m.syntheticBold;
         c.hebrew = m.hebrew;
         c.family = Utf8FromUtf16(m.family.data(), m.family.size());
-        FaceCacheStore(known, family, bold, italic, std::move(c));
+        FaceCacheStore(known, family, bold, italic, std::move(c), FaceCacheWrite::kLater);
     }
     cache[key] = m;
     return m;
@@ -175,7 +228,7 @@ Match FirstSortedCovering(const std::u32string& wanted, bool hebrew, bool bold, 
             for (char32_t c : wanted) all = all && fc.CharSetHasChar(cs, c);
             if (!all) continue;
             if (FcPattern* font = fc.FontRenderPrepare(nullptr, p, set->fonts[i])) {
-                m = FromPattern(font, bold);
+                m = ToMatch(FromPattern(font, bold));
                 fc.PatternDestroy(font);
             }
         }
@@ -186,6 +239,11 @@ Match FirstSortedCovering(const std::u32string& wanted, bool hebrew, bool bold, 
 }
 
 }  // namespace
+
+void PrefetchDefaultFaces() {
+    for (bool bold : {false, true})
+        g_prefetchedDefaults[bold] = ResolveWithFontconfig({}, {}, bold, false);
+}
 
 Match MatchFallback(char32_t ch, bool bold, bool italic) {
     if (!UseFontconfig()) return Match{};

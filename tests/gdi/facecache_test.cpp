@@ -181,3 +181,27 @@ TEST(FaceCacheDefaults, PathFollowsXdgCacheHomeAndFingerprintIsStable) {
 }
 
 }  // namespace
+
+// A start that resolves several faces writes the file once, at the end,
+// and a later run tells from the file alone whether fontconfig is needed.
+TEST_F(FaceCacheTest, ChangesKeptForLaterAreWrittenOnceAndTellTheConfiguration) {
+    FaceCache first = Open();
+    ASSERT_TRUE(gdi::FaceCacheStore(first, "Some Sans", false, false, Resolved(),
+                                    gdi::FaceCacheWrite::kLater));
+    ASSERT_TRUE(
+        gdi::FaceCacheStore(first, "Mono", true, false, Resolved(), gdi::FaceCacheWrite::kLater));
+    EXPECT_FALSE(fs::exists(cachePath)) << "nothing is written before the save";
+    EXPECT_FALSE(gdi::FaceCacheIsCurrent(cachePath, "fp-1"));
+    ASSERT_TRUE(gdi::FaceCacheSaveChanges(first));
+    const std::string written = Read(cachePath);
+    ASSERT_TRUE(gdi::FaceCacheSaveChanges(first));  // nothing changed: no rewrite
+    EXPECT_EQ(Read(cachePath), written);
+
+    FaceCache later = Open();
+    CachedFace got;
+    EXPECT_TRUE(gdi::FaceCacheLookup(later, "Some Sans", false, false, &got));
+    EXPECT_TRUE(gdi::FaceCacheLookup(later, "Mono", true, false, &got));
+    EXPECT_TRUE(gdi::FaceCacheIsCurrent(cachePath, "fp-1"));
+    EXPECT_FALSE(gdi::FaceCacheIsCurrent(cachePath, "fp-2"));
+    EXPECT_FALSE(gdi::FaceCacheIsCurrent(dir + "/missing", "fp-1"));
+}
