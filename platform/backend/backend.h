@@ -33,6 +33,21 @@ enum class BackendEventType {
     Wheel,        // x, y: the pointer; wheelX, wheelY: the turn in 1/120 notches
                   // (wheelY > 0 away from the user, wheelX > 0 to the right); mods
     Decorations,  // x: 1 while the desktop draws the window's title bar, 0 when not
+    // A key pressed or let go as the desktop reports it, before the events
+    // that say what it means (KeyDown, Text, Help): key holds it. Listeners
+    // that see every key (a screen reader, through the accessibility
+    // bridge) may take it, and then those events are dropped.
+    RawKey,
+};
+
+// The desktop's own record of a key (BackendEventType::RawKey).
+struct BackendRawKey {
+    bool pressed = true;
+    unsigned keysym = 0;  // the desktop's symbol for the key (X11 keysyms)
+    int keycode = 0;      // the hardware code
+    unsigned state = 0;   // the desktop's modifier mask
+    unsigned time = 0;    // the desktop's timestamp, in milliseconds
+    std::string text;     // UTF-8 of what the key types, or empty
 };
 
 // Modifiers held with a key or a wheel turn (BackendEvent::mods).
@@ -48,6 +63,7 @@ struct BackendEvent {
     int width = 0, height = 0;
     int command = 0;
     std::string text;
+    BackendRawKey key;
 };
 
 // A rectangle of the screen in pixels: x, y of its top-left corner.

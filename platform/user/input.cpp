@@ -4,6 +4,7 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
+#include "platform/user/observer.h"
 #include "platform/user/queue.h"
 #include "platform/user/wm.h"
 
@@ -162,11 +163,27 @@ HWND KeyTarget() {
     return a ? a->handle : nullptr;
 }
 
+// Whether the key observer took the last raw key: the events that say
+// what that key means are then dropped.
+bool g_keyTaken = false;
+
+bool IsKeyMeaning(BackendEventType type) {
+    return type == BackendEventType::KeyDown || type == BackendEventType::KeyUp ||
+           type == BackendEventType::Text || type == BackendEventType::Help;
+}
+
 }  // namespace
 
 void HandleEvent(const BackendEvent& ev) {
+    if (ev.type == BackendEventType::RawKey) {
+        g_keyTaken = KeyTaken(ev.key);
+        return;
+    }
+    if (g_keyTaken && IsKeyMeaning(ev.type)) return;
+    g_keyTaken = false;
     switch (ev.type) {
     case BackendEventType::None:
+    case BackendEventType::RawKey:
         break;
     case BackendEventType::MouseDown:
         LeaveBarKeys();

@@ -5,6 +5,7 @@
 // the window manager knowing who listens. Every slot may be null.
 #pragma once
 #include "platform/api/wintypes.h"
+#include "platform/backend/backend.h"
 
 struct PlatWindowObserver {
     void (*created)(HWND window);    // after WM_CREATE (dialogs: before WM_INITDIALOG)
@@ -21,8 +22,19 @@ struct PlatWindowObserver {
 // Sets or (with null) clears the observer; the record must outlive its use.
 void PlatSetWindowObserver(const PlatWindowObserver* observer);
 
+// Sees every key the desktop reports, pressed or let go, before the
+// program acts on it; true takes the key, which the program then never
+// sees. A screen reader hears keys this way and keeps its own commands.
+typedef bool (*PlatKeyObserver)(const BackendRawKey& key);
+// Sets or (with null) clears the key observer.
+void PlatSetKeyObserver(PlatKeyObserver observer);
+
 namespace wm {
 extern const PlatWindowObserver* g_windowObserver;
+extern PlatKeyObserver g_keyObserver;
+
+// Whether the key observer takes a key.
+inline bool KeyTaken(const BackendRawKey& key) { return g_keyObserver && g_keyObserver(key); }
 
 inline void NotifyCreated(HWND h) {
     if (g_windowObserver && g_windowObserver->created) g_windowObserver->created(h);

@@ -80,12 +80,31 @@ std::string TypedText(X11* x, XKeyEvent* key, KeySym current) {
     return KeysymText(current);
 }
 
-void OnKeyPress(X11* x, XKeyEvent* key) {
+// The key as X reports it, for those who see every key before the program.
+void PushRawKey(X11* x, const XKeyEvent* key, KeySym current, bool pressed) {
+    BackendEvent ev;
+    ev.type = BackendEventType::RawKey;
+    ev.key.pressed = pressed;
+    ev.key.keysym = static_cast<unsigned>(current);
+    ev.key.keycode = static_cast<int>(key->keycode);
+    ev.key.state = key->state;
+    ev.key.time = static_cast<unsigned>(key->time);
+    ev.key.text = KeysymText(current);
+    x->pending.push_back(std::move(ev));
+}
+
+KeySym CurrentKeysym(XKeyEvent* key) {
     char ignored[8];
     KeySym current = NoSymbol;
     xl.LookupString(key, ignored, sizeof ignored, &current, nullptr);
+    return current;
+}
+
+void OnKeyPress(X11* x, XKeyEvent* key) {
+    const KeySym current = CurrentKeysym(key);
     const KeySym base = xl.LookupKeysym(key, 0);
     const bool ctrlOrAlt = (key->state & (ControlMask | Mod1Mask)) != 0;
+    PushRawKey(x, key, current, true);
     BackendEvent ev;
     if (IsHelpKeysym(base) && !ctrlOrAlt) {
         ev.type = BackendEventType::Help;
@@ -175,8 +194,10 @@ void Dispatch(X11* x, XEvent& e) {
         OnKeyPress(x, &e.xkey);
         break;
     case KeyRelease:
-        // Only Alt's release matters (Alt alone opens the menu).
+        // Only Alt's release matters to the program (Alt alone opens the
+        // menu); listeners hear of every release.
         x->lastTime = e.xkey.time;
+        PushRawKey(x, &e.xkey, CurrentKeysym(&e.xkey), false);
         if (xl.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
             BackendEvent ev;
             ev.type = BackendEventType::KeyUp;
