@@ -30,6 +30,7 @@ bool LoadAtk() {
         {PlatSlot(gobj.object_unref), "g_object_unref"},
         {PlatSlot(gobj.object_notify), "g_object_notify"},
         {PlatSlot(gobj.signal_emit_by_name), "g_signal_emit_by_name"},
+        {PlatSlot(gobj.type_check_instance_is_a), "g_type_check_instance_is_a"},
     };
     const PlatLibrarySymbol atkCalls[] = {
         {PlatSlot(atk.object_get_type), "atk_object_get_type"},

@@ -26,6 +26,7 @@ struct GobjectApi {
     decltype(&g_object_unref) object_unref;
     decltype(&g_object_notify) object_notify;
     decltype(&g_signal_emit_by_name) signal_emit_by_name;
+    decltype(&g_type_check_instance_is_a) type_check_instance_is_a;
 };
 
 struct AtkApi {

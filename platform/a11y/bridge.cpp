@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/a11y/atkapi.h"
+#include "platform/a11y/keys.h"
 #include "platform/a11y/objects.h"
 #include "platform/a11y/shown.h"
 #include "platform/user/hooks.h"
@@ -74,6 +75,7 @@ void HookUtil() {
     util->get_root = GetRoot;
     util->get_toolkit_name = ToolkitName;
     util->get_toolkit_version = ToolkitVersion;
+    HookKeyListeners(util);
 }
 
 // ---- the pages: text changes found after painting ----
@@ -154,8 +156,27 @@ void WatchPages() {
     for (wm::Window* w : wm::ZOrder()) WatchEdits(w);
 }
 
+void Announce();
+
+// The AT-SPI bridge drops the events sent before it has the registry's
+// answers (the application registered, the list of events clients listen
+// to). Those answers come in the first rounds after it starts; the window
+// and the focus are announced in the first quiet round after a busy one,
+// or after kAnnounceRounds rounds at the latest.
+constexpr int kAnnounceRounds = 100;
+int g_announceIn = 0;  // rounds left; 0: nothing to announce
+bool g_busySinceStart = false;
+
 void Pump(void*) {
-    for (int i = 0; i < 256 && glib.main_context_iteration(nullptr, FALSE); ++i) {
+    int handled = 0;
+    while (handled < 256 && glib.main_context_iteration(nullptr, FALSE)) ++handled;
+    if (g_announceIn > 0) {
+        const bool quietAfterBusy = g_busySinceStart && handled == 0;
+        g_busySinceStart = g_busySinceStart || handled > 0;
+        if (quietAfterBusy || --g_announceIn == 0) {
+            g_announceIn = 0;
+            Announce();
+        }
     }
     WatchPages();
     CheckLists();
@@ -288,6 +309,13 @@ void StateChanged(HWND h) {
     }
 }
 
+// A screen reader hears of the window in front and of the focus.
+void Announce() {
+    for (wm::Window* w : wm::ZOrder())
+        if (w == wm::ActiveWindow()) Activated(nullptr, w->handle);
+    Focused(nullptr, nullptr);
+}
+
 const PlatWindowObserver kObserver{Created, Destroyed,   Shown,       Activated,
                                    Focused, TextChanged, StateChanged};
 
@@ -311,13 +339,12 @@ void StartBridge() {
     RootObject();
     if (atk.bridge_init(nullptr, nullptr) != 0) return;
     PlatSetWindowObserver(&kObserver);
+    PlatSetKeyObserver(KeyToListeners);
     PlatAddIdleSource(Pump, nullptr);
     PlatSetIdleWait(kBusWaitMs);
     g_running = true;
-    // A screen reader hears of the window in front and of the focus.
-    for (wm::Window* w : wm::ZOrder())
-        if (w == wm::ActiveWindow()) Activated(nullptr, w->handle);
-    Focused(nullptr, nullptr);
+    g_announceIn = kAnnounceRounds;
+    g_busySinceStart = false;
 }
 
 bool AppWindowShown() {
@@ -372,6 +399,7 @@ void PlatStopAccessibility() {
     PlatSetIdleWait(-1);
     PlatRemoveIdleSource(Pump, nullptr);
     PlatSetWindowObserver(nullptr);
+    PlatSetKeyObserver(nullptr);
     StopShownText();
     g_pages.clear();
     g_listSelection.clear();
@@ -379,7 +407,9 @@ void PlatStopAccessibility() {
     g_changedLists.clear();
     g_editText.clear();
     g_focus = Key{};
+    g_announceIn = 0;
     atk.bridge_cleanup();
+    ForgetKeyListeners();
     ForgetAllObjects();
 }
 

@@ -581,9 +581,12 @@ void EmitFocus(const Key& key, bool focused) {
         atk.object_notify_state_change(o, ATK_STATE_FOCUSED, focused);
 }
 
+// Enabled goes with sensitive, the state screen readers read for "grayed".
 void EmitState(const Key& key, StateBit state, bool on) {
-    if (AtkObject* o = ExistingObjectOf(key))
-        atk.object_notify_state_change(o, AtkStateOf(state), on);
+    AtkObject* o = ExistingObjectOf(key);
+    if (!o) return;
+    if (state == kEnabled) atk.object_notify_state_change(o, ATK_STATE_SENSITIVE, on);
+    atk.object_notify_state_change(o, AtkStateOf(state), on);
 }
 
 void EmitNameChanged(const Key& key) {
@@ -599,8 +602,13 @@ void EmitTextChanged(const Key& key, int at, int removed, int inserted, int care
     gobj.signal_emit_by_name(o, "text-caret-moved", caret);
 }
 
+// Only objects with the Window interface have its signals (a top-level
+// window of another shape, such as a message box's text, has none).
 void EmitWindowSignal(const Key& key, const char* signal) {
-    if (AtkObject* o = ObjectOf(key)) gobj.signal_emit_by_name(o, signal);
+    AtkObject* o = ObjectOf(key);
+    if (o &&
+        gobj.type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(o), atk.window_get_type()))
+        gobj.signal_emit_by_name(o, signal);
 }
 
 void ForgetObject(const Key& key) {
