@@ -2,32 +2,14 @@
 // Noting a lost X connection instead of exiting (see x11_loss.h).
 #include "platform/sys/x11_loss.h"
 
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 
-#include "platform/sys/dynlib.h"
+#include "platform/sys/xlib.h"
 
 namespace {
-
-// Only these two calls are needed; libX11 is already loaded by whoever
-// holds the display, so this costs no loading of its own.
-struct XlibLossApi {
-    decltype(&::XSetIOErrorHandler) SetIOErrorHandler;
-    decltype(&::XSetIOErrorExitHandler) SetIOErrorExitHandler;
-};
-XlibLossApi xlib_loss;
-
-bool LoadCalls() {
-    static PlatLibrary library{"libX11.so.6", "libX11 (I/O error handlers)"};
-    const PlatLibrarySymbol calls[] = {
-        {PlatSlot(xlib_loss.SetIOErrorHandler), "XSetIOErrorHandler"},
-        {PlatSlot(xlib_loss.SetIOErrorExitHandler), "XSetIOErrorExitHandler"},
-    };
-    return PlatLoadLibrary(library, calls);
-}
 
 std::atomic<bool> g_lost{false};
 
@@ -49,11 +31,11 @@ void OnIOErrorExit(Display*, void*) {}
 }  // namespace
 
 bool PlatWatchXDisplay(void* display) {
-    if (!display || !LoadCalls()) return false;
+    if (!display || !PlatLoadXlibLossCalls()) return false;
     // The handler is process-wide (SDL may have set its own, which would
     // exit); the exit handler is per display.
-    xlib_loss.SetIOErrorHandler(OnIOError);
-    xlib_loss.SetIOErrorExitHandler(static_cast<Display*>(display), OnIOErrorExit, nullptr);
+    xlibLoss.SetIOErrorHandler(OnIOError);
+    xlibLoss.SetIOErrorExitHandler(static_cast<Display*>(display), OnIOErrorExit, nullptr);
     return true;
 }
 

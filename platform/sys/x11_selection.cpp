@@ -7,7 +7,6 @@
 #include "platform/sys/x11_selection.h"
 
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -24,63 +23,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sys/dynlib.h"
+#include "platform/sys/x11_errors.h"
 #include "platform/sys/x11_loss.h"
+#include "platform/sys/xlib.h"
 
 namespace {
-
-// libX11 is loaded on the first Open, not when the program starts: only
-// the SDL backend on an X display uses it. These are the calls made here.
-struct XlibApi {
-    decltype(&::XChangeProperty) ChangeProperty;
-    decltype(&::XCloseDisplay) CloseDisplay;
-    decltype(&::XConvertSelection) ConvertSelection;
-    decltype(&::XCreateSimpleWindow) CreateSimpleWindow;
-    decltype(&::XExtendedMaxRequestSize) ExtendedMaxRequestSize;
-    decltype(&::XFlush) Flush;
-    decltype(&::XFree) Free;
-    decltype(&::XGetAtomName) GetAtomName;
-    decltype(&::XGetSelectionOwner) GetSelectionOwner;
-    decltype(&::XGetWindowProperty) GetWindowProperty;
-    decltype(&::XIfEvent) IfEvent;
-    decltype(&::XInternAtom) InternAtom;
-    decltype(&::XMaxRequestSize) MaxRequestSize;
-    decltype(&::XNextEvent) NextEvent;
-    decltype(&::XOpenDisplay) OpenDisplay;
-    decltype(&::XPending) Pending;
-    decltype(&::XSelectInput) SelectInput;
-    decltype(&::XSendEvent) SendEvent;
-    decltype(&::XSetErrorHandler) SetErrorHandler;
-    decltype(&::XSetSelectionOwner) SetSelectionOwner;
-};
-XlibApi xlib;
-
-bool LoadXlib() {
-    static PlatLibrary library{"libX11.so.6", "libX11"};
-    const PlatLibrarySymbol calls[] = {
-        {PlatSlot(xlib.ChangeProperty), "XChangeProperty"},
-        {PlatSlot(xlib.CloseDisplay), "XCloseDisplay"},
-        {PlatSlot(xlib.ConvertSelection), "XConvertSelection"},
-        {PlatSlot(xlib.CreateSimpleWindow), "XCreateSimpleWindow"},
-        {PlatSlot(xlib.ExtendedMaxRequestSize), "XExtendedMaxRequestSize"},
-        {PlatSlot(xlib.Flush), "XFlush"},
-        {PlatSlot(xlib.Free), "XFree"},
-        {PlatSlot(xlib.GetAtomName), "XGetAtomName"},
-        {PlatSlot(xlib.GetSelectionOwner), "XGetSelectionOwner"},
-        {PlatSlot(xlib.GetWindowProperty), "XGetWindowProperty"},
-        {PlatSlot(xlib.IfEvent), "XIfEvent"},
-        {PlatSlot(xlib.InternAtom), "XInternAtom"},
-        {PlatSlot(xlib.MaxRequestSize), "XMaxRequestSize"},
-        {PlatSlot(xlib.NextEvent), "XNextEvent"},
-        {PlatSlot(xlib.OpenDisplay), "XOpenDisplay"},
-        {PlatSlot(xlib.Pending), "XPending"},
-        {PlatSlot(xlib.SelectInput), "XSelectInput"},
-        {PlatSlot(xlib.SendEvent), "XSendEvent"},
-        {PlatSlot(xlib.SetErrorHandler), "XSetErrorHandler"},
-        {PlatSlot(xlib.SetSelectionOwner), "XSetSelectionOwner"},
-    };
-    return PlatLoadLibrary(library, calls);
-}
 
 // Text for clients that read only Latin-1 (STRING, TEXT): each character
 // up to U+00FF as its byte, every other one (and any malformed UTF-8) as
@@ -112,20 +59,10 @@ std::string Latin1Of(const std::string& utf8) {
     return out;
 }
 
-std::atomic<Display*> g_our_display{nullptr};
-XErrorHandler g_previous_handler = nullptr;
 // What a stopped or stuck selection thread leaves behind, kept reachable to
 // the end of the process.
 Display* g_abandoned_display = nullptr;
 void* g_abandoned = nullptr;
-
-// A requestor may go away before we answer it: errors on our connection are
-// ignored; errors of any other connection (the SDL window's) go on to the
-// handler that was there before.
-int IgnoreOurErrors(Display* display, XErrorEvent* error) {
-    if (display == g_our_display.load()) return 0;
-    return g_previous_handler ? g_previous_handler(display, error) : 0;
-}
 
 }  // namespace
 
@@ -171,10 +108,10 @@ struct X11Selection::Impl {
     bool Connect(const char* name) {
         display = xlib.OpenDisplay(name);
         if (!display) return false;
-        g_our_display.store(display);
         PlatWatchXDisplay(display);
-        XErrorHandler previous = xlib.SetErrorHandler(IgnoreOurErrors);
-        if (previous != IgnoreOurErrors) g_previous_handler = previous;
+        // A requestor may go away before we answer it: errors on our
+        // connection are no reason to end the program.
+        PlatOwnXErrors(display);
         window = xlib.CreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         xlib.SelectInput(display, window, PropertyChangeMask);
         clipboard = xlib.InternAtom(display, "CLIPBOARD", False);
@@ -489,7 +426,7 @@ struct X11Selection::Impl {
             // alone (closing it would only meet the loss again).
             if (PlatXServerLost()) {
                 g_abandoned_display = display;
-                g_our_display.store(nullptr);
+                PlatDisownXErrors(display);
                 return;
             }
             while (xlib.Pending(display)) {
@@ -526,7 +463,7 @@ struct X11Selection::Impl {
             while (::read(wake[0], drain, sizeof drain) > 0) {
             }
         }
-        g_our_display.store(nullptr);
+        PlatDisownXErrors(display);
         xlib.CloseDisplay(display);
     }
 };
@@ -550,7 +487,7 @@ X11Selection::X11Selection(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 std::unique_ptr<X11Selection> X11Selection::Open(const char* display) {
     // Without libX11 there is no X server to talk to: the clipboard then
     // goes through the backend alone.
-    if (!LoadXlib()) return nullptr;
+    if (!PlatLoadXlib()) return nullptr;
     auto impl = std::make_unique<Impl>();
     if (::pipe2(impl->wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         ReportNoSelectionOwner("no pipe", std::strerror(errno));

@@ -45,13 +45,13 @@ void OpenInputMethod(X11* x) {
     const char* before = std::setlocale(LC_CTYPE, nullptr);
     const std::string saved = before ? before : "C";
     std::setlocale(LC_CTYPE, "");
-    xl.SetLocaleModifiers("");
-    x->im = xl.OpenIM(x->display, nullptr, nullptr, nullptr);
+    xlib.SetLocaleModifiers("");
+    x->im = xlib.OpenIM(x->display, nullptr, nullptr, nullptr);
     if (x->im) {
-        x->ic = xl.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+        x->ic = xlib.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
                             XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
         if (!x->ic) {
-            xl.CloseIM(x->im);
+            xlib.CloseIM(x->im);
             x->im = nullptr;
         }
     }
@@ -59,11 +59,11 @@ void OpenInputMethod(X11* x) {
     if (!x->ic) return;
     // The input method may want more events than we asked for.
     unsigned long wanted = 0;
-    xl.GetICValues(x->ic, XNFilterEvents, &wanted, nullptr);
+    xlib.GetICValues(x->ic, XNFilterEvents, &wanted, nullptr);
     XWindowAttributes a;
-    if (xl.GetWindowAttributes(x->display, x->window, &a))
-        xl.SelectInput(x->display, x->window, a.your_event_mask | static_cast<long>(wanted));
-    xl.SetICFocus(x->ic);
+    if (xlib.GetWindowAttributes(x->display, x->window, &a))
+        xlib.SelectInput(x->display, x->window, a.your_event_mask | static_cast<long>(wanted));
+    xlib.SetICFocus(x->ic);
 }
 
 // The text a key press types, when an edit box takes text.
@@ -72,7 +72,7 @@ std::string TypedText(X11* x, XKeyEvent* key, KeySym current) {
         char buffer[64];
         KeySym sym = NoSymbol;
         Status status = 0;
-        const int n = xl.Utf8LookupString(x->ic, key, buffer, sizeof buffer - 1, &sym, &status);
+        const int n = xlib.Utf8LookupString(x->ic, key, buffer, sizeof buffer - 1, &sym, &status);
         if ((status == XLookupChars || status == XLookupBoth) && n > 0)
             return std::string(buffer, static_cast<size_t>(n));
         return std::string();
@@ -96,13 +96,13 @@ void PushRawKey(X11* x, const XKeyEvent* key, KeySym current, bool pressed) {
 KeySym CurrentKeysym(XKeyEvent* key) {
     char ignored[8];
     KeySym current = NoSymbol;
-    xl.LookupString(key, ignored, sizeof ignored, &current, nullptr);
+    xlib.LookupString(key, ignored, sizeof ignored, &current, nullptr);
     return current;
 }
 
 void OnKeyPress(X11* x, XKeyEvent* key) {
     const KeySym current = CurrentKeysym(key);
-    const KeySym base = xl.LookupKeysym(key, 0);
+    const KeySym base = xlib.LookupKeysym(key, 0);
     const bool ctrlOrAlt = (key->state & (ControlMask | Mod1Mask)) != 0;
     PushRawKey(x, key, current, true);
     BackendEvent ev;
@@ -180,14 +180,14 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
     } else if (what == x->atoms.netWmPing) {
         // The window manager asks whether we still answer.
         m.window = x->root;
-        xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+        xlib.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
                      reinterpret_cast<XEvent*>(&m));
     }
 }
 
 // One X event into the pending backend events.
 void Dispatch(X11* x, XEvent& e) {
-    if (x->ic && xl.FilterEvent(&e, None)) return;  // taken by the input method
+    if (x->ic && xlib.FilterEvent(&e, None)) return;  // taken by the input method
     switch (e.type) {
     case KeyPress:
         x->lastTime = e.xkey.time;
@@ -198,7 +198,7 @@ void Dispatch(X11* x, XEvent& e) {
         // menu); listeners hear of every release.
         x->lastTime = e.xkey.time;
         PushRawKey(x, &e.xkey, CurrentKeysym(&e.xkey), false);
-        if (xl.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
+        if (xlib.LookupKeysym(&e.xkey, 0) == XK_Alt_L) {
             BackendEvent ev;
             ev.type = BackendEventType::KeyUp;
             ev.vk = KeysymVirtualKey(XK_Alt_L, XK_Alt_L);
@@ -228,7 +228,7 @@ void Dispatch(X11* x, XEvent& e) {
             e.xfocus.detail == NotifyInferior)
             break;
         const bool in = e.type == kXFocusIn;
-        if (x->ic) (in ? xl.SetICFocus : xl.UnsetICFocus)(x->ic);
+        if (x->ic) (in ? xlib.SetICFocus : xlib.UnsetICFocus)(x->ic);
         BackendEvent ev;
         ev.type = in ? BackendEventType::FocusIn : BackendEventType::FocusOut;
         x->pending.push_back(ev);
@@ -285,9 +285,9 @@ bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             return true;
         }
         if (TitleBarChange(x, ev)) return true;
-        if (xl.Pending(x->display) > 0) {
+        if (xlib.Pending(x->display) > 0) {
             XEvent e;
-            xl.NextEvent(x->display, &e);
+            xlib.NextEvent(x->display, &e);
             Dispatch(x, e);
             continue;
         }
@@ -310,8 +310,8 @@ void X11SetTextInput(Backend* b, bool on) {
 }
 
 void X11CloseInputMethod(X11* x) {
-    if (x->ic) xl.DestroyIC(x->ic);
-    if (x->im) xl.CloseIM(x->im);
+    if (x->ic) xlib.DestroyIC(x->ic);
+    if (x->im) xlib.CloseIM(x->im);
     x->ic = nullptr;
     x->im = nullptr;
 }

@@ -12,6 +12,8 @@
 #include "platform/backend/x11/pixels.h"
 #include "platform/backend/x11/x11.h"
 #include "platform/gdi/surface.h"
+#include "platform/sys/scope_guard.h"
+#include "platform/sys/x11_errors.h"
 #include "platform/sys/x11_loss.h"
 
 namespace {
@@ -21,36 +23,32 @@ constexpr uint32_t kOutside = 0xFFFFFFu;
 
 bool CreateShared(X11* x, int width, int height) {
     X11Image& im = x->image;
-    im.image = xshm.ShmCreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap,
+    im.image = xext.ShmCreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap,
                                    nullptr, &im.shm, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height));
     if (!im.image) return false;
-    const size_t bytes = static_cast<size_t>(im.image->bytes_per_line) * height;
-    im.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* at = im.shm.shmid >= 0 ? shmat(im.shm.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-    if (at == reinterpret_cast<void*>(-1)) {
-        if (im.shm.shmid >= 0) shmctl(im.shm.shmid, IPC_RMID, nullptr);
-        XDestroyImage(im.image);
-        im.image = nullptr;
-        return false;
-    }
-    im.shm.shmaddr = im.image->data = static_cast<char*>(at);
-    im.shm.readOnly = True;
-    // A server on another machine cannot attach it: it answers BadAccess.
-    const unsigned errors = X11ErrorCount();
-    bool attached = xshm.ShmAttach(x->display, &im.shm);
-    xl.Sync(x->display, False);
-    attached = attached && X11ErrorCount() == errors;
-    // Marked for removal at once: the segment goes away with the last
-    // detach, also when the program is killed.
-    shmctl(im.shm.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        shmdt(at);
+    // The segment's memory is the segment's, not the image's to free.
+    PlatScopeGuard dropImage([&im] {
         im.image->data = nullptr;
         XDestroyImage(im.image);
         im.image = nullptr;
-        return false;
-    }
+    });
+    const size_t bytes = static_cast<size_t>(im.image->bytes_per_line) * height;
+    im.shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (im.shm.shmid < 0) return false;
+    // Marked for removal at once: the segment goes away with the last
+    // detach, also when the program is killed.
+    PlatScopeGuard markForRemoval([&im] { shmctl(im.shm.shmid, IPC_RMID, nullptr); });
+    void* at = shmat(im.shm.shmid, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) return false;
+    PlatScopeGuard detach([at] { shmdt(at); });
+    im.shm.shmaddr = im.image->data = static_cast<char*>(at);
+    im.shm.readOnly = True;
+    // A server on another machine cannot attach it: it answers BadAccess.
+    PlatXErrorTrap trap(x->display);
+    if (!xext.ShmAttach(x->display, &im.shm) || !trap.Check().empty()) return false;
+    detach.Keep();
+    dropImage.Keep();
     im.shared = true;
     return true;
 }
@@ -60,9 +58,9 @@ bool CreatePlain(X11* x, int width, int height) {
     const size_t bytes = static_cast<size_t>(width) * height * 4;
     char* data = static_cast<char*>(std::malloc(bytes ? bytes : 4));
     if (!data) return false;
-    im.image =
-        xl.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0, data,
-                       static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    im.image = xlib.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth), ZPixmap, 0,
+                                data, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                32, width * 4);
     if (!im.image) {
         std::free(data);
         return false;
@@ -96,10 +94,10 @@ void Put(X11* x, const BackendRect& r) {
     if (!r.width || !r.height) return;
     const auto w = static_cast<unsigned>(r.width), h = static_cast<unsigned>(r.height);
     if (x->image.shared)
-        xshm.ShmPutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h,
+        xext.ShmPutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h,
                          False);
     else
-        xl.PutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h);
+        xlib.PutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h);
 }
 
 // Copies `rects` of the last frame to the window (all of it when due).
@@ -125,16 +123,16 @@ void Draw(X11* x, const BackendRect* rects, int count) {
     // The server reads a shared image when it runs the request: the next
     // frame is written only after it has.
     if (x->image.shared)
-        xl.Sync(x->display, False);
+        xlib.Sync(x->display, False);
     else
-        xl.Flush(x->display);
+        xlib.Flush(x->display);
 }
 
 }  // namespace
 
 bool X11StartImages(X11* x) {
-    x->shmAvailable = xshm.ShmQueryExtension && xshm.ShmQueryExtension(x->display);
-    x->gc = xl.CreateGC(x->display, x->window, 0, nullptr);
+    x->shmAvailable = xext.ShmQueryExtension && xext.ShmQueryExtension(x->display);
+    x->gc = xlib.CreateGC(x->display, x->window, 0, nullptr);
     return x->gc != nullptr;
 }
 
@@ -143,8 +141,8 @@ void X11FreeImage(X11* x) {
     if (!im.image) return;
     if (im.shared) {
         if (!PlatXServerLost()) {
-            xshm.ShmDetach(x->display, &im.shm);
-            xl.Sync(x->display, False);
+            xext.ShmDetach(x->display, &im.shm);
+            xlib.Sync(x->display, False);
         }
         shmdt(im.shm.shmaddr);
         im.image->data = nullptr;
@@ -163,7 +161,7 @@ void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* re
     if (PlatXServerLost()) return;
     if (!x->shown) {
         x->shown = true;
-        xl.MapWindow(x->display, x->window);
+        xlib.MapWindow(x->display, x->window);
         x->wholeDue = true;
     }
     if (x->last.Keep(frame)) x->wholeDue = true;

@@ -6,100 +6,22 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/backend/desktop_size.h"
 #include "platform/backend/icon.h"
 #include "platform/backend/x11/x11.h"
-#include "platform/sys/dynlib.h"
+#include "platform/sys/scope_guard.h"
+#include "platform/sys/x11_errors.h"
 #include "platform/sys/x11_loss.h"
-
-X11XlibCalls xl;
-X11ShmCalls xshm;
 
 namespace {
 
-bool LoadXlib() {
-    static PlatLibrary library{"libX11.so.6", "libX11"};
-    const PlatLibrarySymbol calls[] = {
-        {PlatSlot(xl.AllocSizeHints), "XAllocSizeHints"},
-        {PlatSlot(xl.ChangeProperty), "XChangeProperty"},
-        {PlatSlot(xl.CloseDisplay), "XCloseDisplay"},
-        {PlatSlot(xl.CloseIM), "XCloseIM"},
-        {PlatSlot(xl.CreateGC), "XCreateGC"},
-        {PlatSlot(xl.CreateIC), "XCreateIC"},
-        {PlatSlot(xl.CreateImage), "XCreateImage"},
-        {PlatSlot(xl.CreateWindow), "XCreateWindow"},
-        {PlatSlot(xl.DestroyIC), "XDestroyIC"},
-        {PlatSlot(xl.DestroyWindow), "XDestroyWindow"},
-        {PlatSlot(xl.FilterEvent), "XFilterEvent"},
-        {PlatSlot(xl.Flush), "XFlush"},
-        {PlatSlot(xl.Free), "XFree"},
-        {PlatSlot(xl.FreeGC), "XFreeGC"},
-        {PlatSlot(xl.GetICValues), "XGetICValues"},
-        {PlatSlot(xl.GetWindowAttributes), "XGetWindowAttributes"},
-        {PlatSlot(xl.GetWindowProperty), "XGetWindowProperty"},
-        {PlatSlot(xl.InternAtoms), "XInternAtoms"},
-        {PlatSlot(xl.ListPixmapFormats), "XListPixmapFormats"},
-        {PlatSlot(xl.LookupKeysym), "XLookupKeysym"},
-        {PlatSlot(xl.LookupString), "XLookupString"},
-        {PlatSlot(xl.MapWindow), "XMapWindow"},
-        {PlatSlot(xl.MoveResizeWindow), "XMoveResizeWindow"},
-        {PlatSlot(xl.NextEvent), "XNextEvent"},
-        {PlatSlot(xl.OpenDisplay), "XOpenDisplay"},
-        {PlatSlot(xl.OpenIM), "XOpenIM"},
-        {PlatSlot(xl.Pending), "XPending"},
-        {PlatSlot(xl.PutImage), "XPutImage"},
-        {PlatSlot(xl.RaiseWindow), "XRaiseWindow"},
-        {PlatSlot(xl.ResourceManagerString), "XResourceManagerString"},
-        {PlatSlot(xl.SelectInput), "XSelectInput"},
-        {PlatSlot(xl.SendEvent), "XSendEvent"},
-        {PlatSlot(xl.SetErrorHandler), "XSetErrorHandler"},
-        {PlatSlot(xl.SetICFocus), "XSetICFocus"},
-        {PlatSlot(xl.SetInputFocus), "XSetInputFocus"},
-        {PlatSlot(xl.SetLocaleModifiers), "XSetLocaleModifiers"},
-        {PlatSlot(xl.SetWMNormalHints), "XSetWMNormalHints"},
-        {PlatSlot(xl.SetWMProtocols), "XSetWMProtocols"},
-        {PlatSlot(xl.Sync), "XSync"},
-        {PlatSlot(xl.TranslateCoordinates), "XTranslateCoordinates"},
-        {PlatSlot(xl.UnsetICFocus), "XUnsetICFocus"},
-        {PlatSlot(xl.Utf8LookupString), "Xutf8LookupString"},
-        {PlatSlot(xl.Utf8SetWMProperties), "Xutf8SetWMProperties"},
-        {PlatSlot(xl.SetDetectableAutoRepeat), "XkbSetDetectableAutoRepeat"},
-    };
-    return PlatLoadLibrary(library, calls);
-}
-
-// Shared-memory images are an extension: without libXext the frames are
-// sent through the connection instead.
-void LoadXext() {
-    static PlatLibrary library{"libXext.so.6", "libXext (shared-memory images)"};
-    const PlatLibrarySymbol calls[] = {
-        {PlatSlot(xshm.ShmAttach), "XShmAttach"},
-        {PlatSlot(xshm.ShmCreateImage), "XShmCreateImage"},
-        {PlatSlot(xshm.ShmDetach), "XShmDetach"},
-        {PlatSlot(xshm.ShmPutImage), "XShmPutImage"},
-        {PlatSlot(xshm.ShmQueryExtension), "XShmQueryExtension"},
-    };
-    PlatLoadLibrary(library, calls);
-}
-
-std::atomic<Display*> g_display{nullptr};
-std::atomic<unsigned> g_errors{0};
-XErrorHandler g_previousHandler = nullptr;
-
-// Errors on our connection are counted, not fatal; those of another
-// connection go to the handler that was there before.
-int CountOurErrors(Display* display, XErrorEvent* error) {
-    if (display == g_display.load()) {
-        ++g_errors;
-        return 0;
-    }
-    return g_previousHandler ? g_previousHandler(display, error) : 0;
-}
+// X_CreateGC of X11/Xproto.h, whose types clash with the API's BOOL.
+constexpr int kXCreateGC = 55;
 
 void InternAtoms(X11* x) {
     const char* names[] = {"WM_PROTOCOLS",
@@ -120,7 +42,7 @@ void InternAtoms(X11* x) {
                            "UTF8_STRING"};
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
-    xl.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
+    xlib.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
     X11Atoms& a = x->atoms;
     Atom* slots[kCount] = {&a.wmProtocols,
                            &a.wmDelete,
@@ -149,13 +71,13 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (xl.GetWindowProperty(x->display, w, property, 0, count, False, AnyPropertyType, &type,
-                             &format, &items, &after, &data) == Success &&
+    if (xlib.GetWindowProperty(x->display, w, property, 0, count, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
         data && format == 32) {
         const auto* longs = reinterpret_cast<const long*>(data);
         values.assign(longs, longs + items);
     }
-    if (data) xl.Free(data);
+    if (data) xlib.Free(data);
     return values;
 }
 
@@ -166,20 +88,21 @@ void SetIcon(X11* x) {
     if (!PlatProgramIcon(&pixels)) return;
     std::vector<long> icon{pixels.width, pixels.height};
     icon.insert(icon.end(), pixels.argb.begin(), pixels.argb.end());
-    xl.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(icon.data()),
+                        static_cast<int>(icon.size()));
 }
 
 void SetUtf8Property(X11* x, Atom property, const char* text) {
-    xl.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(text),
-                      static_cast<int>(std::strlen(text)));
+    xlib.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text),
+                        static_cast<int>(std::strlen(text)));
 }
 
 // The names, class, protocols, type and process the desktop reads.
 void DescribeWindow(X11* x, int left, int top) {
     char name[] = "Velmora", resName[] = "velmora", resClass[] = "velmora";
-    XSizeHints* hints = xl.AllocSizeHints();
+    XSizeHints* hints = xlib.AllocSizeHints();
     if (hints) {
         hints->flags = PPosition | PSize | PMinSize;
         hints->x = left;
@@ -189,19 +112,19 @@ void DescribeWindow(X11* x, int left, int top) {
         hints->min_width = hints->min_height = 16 * x->scale;
     }
     XClassHint classHint{resName, resClass};
-    xl.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
-                           &classHint);
-    if (hints) xl.Free(hints);
+    xlib.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
+                             &classHint);
+    if (hints) xlib.Free(hints);
     SetUtf8Property(x, x->atoms.netWmName, name);
     SetUtf8Property(x, x->atoms.netWmIconName, name);
     Atom protocols[] = {x->atoms.wmDelete, x->atoms.netWmPing};
-    xl.SetWMProtocols(x->display, x->window, protocols, 2);
+    xlib.SetWMProtocols(x->display, x->window, protocols, 2);
     long type = static_cast<long>(x->atoms.netWmWindowTypeNormal);
-    xl.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(&type), 1);
+    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmWindowType, XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&type), 1);
     long pid = static_cast<long>(getpid());
-    xl.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(&pid), 1);
+    xlib.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&pid), 1);
     SetIcon(x);
 }
 
@@ -212,7 +135,7 @@ void FitToDesktop(X11* x, const BackendOptions& options) {
     const int screenH = DisplayHeight(x->display, x->screen);
     DesktopQueries ask;
     ask.dpi = [x, screenW] {
-        const double dpi = XftDpiFromResources(xl.ResourceManagerString(x->display));
+        const double dpi = XftDpiFromResources(xlib.ResourceManagerString(x->display));
         const int mm = DisplayWidthMM(x->display, x->screen);
         return dpi <= 0 && mm > 0 ? screenW * 25.4 / mm : dpi;
     };
@@ -241,11 +164,11 @@ bool VisualTakesFrames(X11* x) {
         v->blue_mask != 0xFF)
         return false;
     int formats = 0;
-    XPixmapFormatValues* list = xl.ListPixmapFormats(x->display, &formats);
+    XPixmapFormatValues* list = xlib.ListPixmapFormats(x->display, &formats);
     bool bits32 = false;
     for (int i = 0; list && i < formats; ++i)
         if (list[i].depth == depth) bits32 = list[i].bits_per_pixel == 32;
-    if (list) xl.Free(list);
+    if (list) xlib.Free(list);
     const uint16_t probe = 1;
     const bool littleEndian = *reinterpret_cast<const unsigned char*>(&probe) == 1;
     x->visual = v;
@@ -265,55 +188,61 @@ bool CreateTheWindow(X11* x) {
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | ExposureMask | StructureNotifyMask |
                             FocusChangeMask | PropertyChangeMask;
-    x->window = xl.CreateWindow(x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
-                                static_cast<unsigned>(x->windowW),
-                                static_cast<unsigned>(x->windowH), 0, x->depth, InputOutput,
-                                x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
+    x->window = xlib.CreateWindow(
+        x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
+        static_cast<unsigned>(x->windowW), static_cast<unsigned>(x->windowH), 0, x->depth,
+        InputOutput, x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     if (!x->window) return false;
     DescribeWindow(x, left, top);
     return true;
 }
 
+// Opens the display, checks its visual and makes the window with its
+// graphics context; null with the reason in *why. Each step's undoing is
+// written beside it and runs unless the whole start succeeds.
 X11* Open(const BackendOptions& options, std::string* why) {
-    if (!LoadXlib()) {
+    if (!PlatLoadXlib()) {
         *why = "libX11 could not be loaded";
         return nullptr;
     }
-    LoadXext();
-    auto* x = new X11;
-    x->display = xl.OpenDisplay(nullptr);
+    PlatLoadXext();
+    auto x = std::make_unique<X11>();
+    x->display = xlib.OpenDisplay(nullptr);
     if (!x->display) {
         const char* name = std::getenv("DISPLAY");
         *why = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
-        delete x;
         return nullptr;
     }
     PlatWatchXDisplay(x->display);
-    g_display.store(x->display);
-    XErrorHandler previous = xl.SetErrorHandler(CountOurErrors);
-    if (previous != CountOurErrors) g_previousHandler = previous;
+    PlatOwnXErrors(x->display);
+    PlatScopeGuard closeDisplay([&x] {
+        PlatDisownXErrors(x->display);
+        xlib.CloseDisplay(x->display);
+    });
     x->screen = DefaultScreen(x->display);
     x->root = RootWindow(x->display, x->screen);
-    if (!VisualTakesFrames(x)) {
+    if (!VisualTakesFrames(x.get())) {
         *why = "the display's default visual is not 24-bit true colour";
-        xl.CloseDisplay(x->display);
-        g_display.store(nullptr);
-        delete x;
         return nullptr;
     }
-    InternAtoms(x);
-    FitToDesktop(x, options);
-    if (!CreateTheWindow(x) || !X11StartImages(x)) {
-        *why = "cannot create the window";
-        xl.CloseDisplay(x->display);
-        g_display.store(nullptr);
-        delete x;
+    InternAtoms(x.get());
+    FitToDesktop(x.get(), options);
+    // One round trip tells whether the server made the window and its
+    // graphics context, and if not which of them failed and why.
+    PlatXErrorTrap trap(x->display);
+    const bool made = CreateTheWindow(x.get()) && X11StartImages(x.get());
+    if (const std::string error = trap.Check(); !made || !error.empty()) {
+        const bool gcFailed = x->window && (!x->gc || trap.FailedRequest() == kXCreateGC);
+        *why = std::string(gcFailed ? "cannot create the window's graphics context"
+                                    : "cannot create the window") +
+               (error.empty() ? "" : ": " + error);
         return nullptr;
     }
     // A held key repeats as presses alone, without a release between them.
-    xl.SetDetectableAutoRepeat(x->display, True, nullptr);
-    xl.Flush(x->display);
-    return x;
+    xlib.SetDetectableAutoRepeat(x->display, True, nullptr);
+    xlib.Flush(x->display);
+    closeDisplay.Keep();
+    return x.release();
 }
 
 bool Gone() { return PlatXServerLost(); }
@@ -322,10 +251,10 @@ void SetTitle(Backend* b, const char* title) {
     X11* x = X11Self(b);
     if (Gone()) return;
     const char* text = title ? title : "";
-    xl.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
-                           nullptr);
+    xlib.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
+                             nullptr);
     SetUtf8Property(x, x->atoms.netWmName, text);
-    xl.Flush(x->display);
+    xlib.Flush(x->display);
 }
 
 // Whether a window manager that follows the desktop conventions runs.
@@ -343,7 +272,8 @@ void SendWmState(X11* x, Atom property, bool on) {
     e.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
     e.xclient.data.l[1] = static_cast<long>(property);
     e.xclient.data.l[3] = 1;  // from an application
-    xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    xlib.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &e);
 }
 
 void SetFullscreen(Backend* b, bool on) {
@@ -355,19 +285,20 @@ void SetFullscreen(Backend* b, bool on) {
     } else if (on) {
         // Nobody manages the window: it covers the screen itself.
         Window child;
-        xl.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &x->restoreX, &x->restoreY,
-                                &child);
+        xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &x->restoreX, &x->restoreY,
+                                  &child);
         x->restoreW = x->windowW;
         x->restoreH = x->windowH;
-        xl.MoveResizeWindow(x->display, x->window, 0, 0,
-                            static_cast<unsigned>(DisplayWidth(x->display, x->screen)),
-                            static_cast<unsigned>(DisplayHeight(x->display, x->screen)));
+        xlib.MoveResizeWindow(x->display, x->window, 0, 0,
+                              static_cast<unsigned>(DisplayWidth(x->display, x->screen)),
+                              static_cast<unsigned>(DisplayHeight(x->display, x->screen)));
     } else if (x->restoreW > 0) {
-        xl.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
-                            static_cast<unsigned>(x->restoreW), static_cast<unsigned>(x->restoreH));
+        xlib.MoveResizeWindow(x->display, x->window, x->restoreX, x->restoreY,
+                              static_cast<unsigned>(x->restoreW),
+                              static_cast<unsigned>(x->restoreH));
     }
     x->titleBar.lookAgain = true;
-    xl.Flush(x->display);
+    xlib.Flush(x->display);
 }
 
 // Raising alone leaves the keyboard where it was when no window manager
@@ -384,14 +315,15 @@ void Raise(Backend* b) {
         e.xclient.format = 32;
         e.xclient.data.l[0] = 1;  // from an application
         e.xclient.data.l[1] = static_cast<long>(x->lastTime);
-        xl.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
-                     &e);
+        xlib.SendEvent(x->display, x->root, False,
+                       SubstructureNotifyMask | SubstructureRedirectMask, &e);
     }
-    xl.RaiseWindow(x->display, x->window);
+    xlib.RaiseWindow(x->display, x->window);
     XWindowAttributes a;
-    if (x->shown && xl.GetWindowAttributes(x->display, x->window, &a) && a.map_state == IsViewable)
-        xl.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
-    xl.Flush(x->display);
+    if (x->shown && xlib.GetWindowAttributes(x->display, x->window, &a) &&
+        a.map_state == IsViewable)
+        xlib.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
+    xlib.Flush(x->display);
 }
 
 void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
@@ -400,7 +332,7 @@ void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
     *left = *top = 0;
     if (Gone()) return;
     Window child;
-    xl.TranslateCoordinates(x->display, x->window, x->root, 0, 0, left, top, &child);
+    xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, left, top, &child);
 }
 
 void ScreenSize(Backend* b, int* width, int* height) {
@@ -413,10 +345,10 @@ void Destroy(Backend* b) {
     if (!Gone()) {
         X11CloseInputMethod(x);
         X11FreeImage(x);
-        if (x->gc) xl.FreeGC(x->display, x->gc);
-        xl.DestroyWindow(x->display, x->window);
-        xl.CloseDisplay(x->display);
-        g_display.store(nullptr);
+        if (x->gc) xlib.FreeGC(x->display, x->gc);
+        xlib.DestroyWindow(x->display, x->window);
+        PlatDisownXErrors(x->display);
+        xlib.CloseDisplay(x->display);
     }
     // A dead connection is not closed: that would only meet the loss again.
     delete x;
@@ -426,8 +358,6 @@ void Destroy(Backend* b) {
 }  // namespace
 
 X11* X11Self(Backend* b) { return static_cast<X11*>(b->impl); }
-
-unsigned X11ErrorCount() { return g_errors.load(); }
 
 bool X11WindowTitled(X11* x) {
     if (x->fullscreen) return false;

@@ -1,83 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Internal to the X11 backend: its Xlib calls, its state and what its files
-// share. The backend talks to the X server itself (libX11, and MIT-SHM from
-// libXext when the server shares memory with us) instead of through SDL:
-// a window of our own, mapped with the first frame, the frame copied into a
-// shared image and only the changed rectangles put on the screen. Both
-// libraries are loaded when the backend starts.
+// Internal to the X11 backend: its state and what its files share. The
+// backend talks to the X server itself (libX11, and MIT-SHM from libXext
+// when the server shares memory with us, through the calls listed in
+// platform/sys/xlib.h) instead of through SDL: a window of our own, mapped
+// with the first frame, the frame copied into a shared image and only the
+// changed rectangles put on the screen. Both libraries are loaded when the
+// backend starts.
 #pragma once
 // The backend interface first: Xlib's macros (None, FocusIn, ...) would
 // otherwise rename its enumerators.
 #include "platform/backend/backend.h"
 #include "platform/backend/last_frame.h"
 #include "platform/backend/title_bar.h"
-// clang-format off
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-// clang-format on
+#include "platform/sys/xlib.h"
 
 #include <deque>
 #include <string>
-
-struct X11XlibCalls {
-    decltype(&::XAllocSizeHints) AllocSizeHints;
-    decltype(&::XChangeProperty) ChangeProperty;
-    decltype(&::XCloseDisplay) CloseDisplay;
-    decltype(&::XCloseIM) CloseIM;
-    decltype(&::XCreateGC) CreateGC;
-    decltype(&::XCreateIC) CreateIC;
-    decltype(&::XCreateImage) CreateImage;
-    decltype(&::XCreateWindow) CreateWindow;
-    decltype(&::XDestroyIC) DestroyIC;
-    decltype(&::XDestroyWindow) DestroyWindow;
-    decltype(&::XFilterEvent) FilterEvent;
-    decltype(&::XFlush) Flush;
-    decltype(&::XFree) Free;
-    decltype(&::XFreeGC) FreeGC;
-    decltype(&::XGetICValues) GetICValues;
-    decltype(&::XGetWindowAttributes) GetWindowAttributes;
-    decltype(&::XGetWindowProperty) GetWindowProperty;
-    decltype(&::XInternAtoms) InternAtoms;
-    decltype(&::XListPixmapFormats) ListPixmapFormats;
-    decltype(&::XLookupKeysym) LookupKeysym;
-    decltype(&::XLookupString) LookupString;
-    decltype(&::XMapWindow) MapWindow;
-    decltype(&::XMoveResizeWindow) MoveResizeWindow;
-    decltype(&::XNextEvent) NextEvent;
-    decltype(&::XOpenDisplay) OpenDisplay;
-    decltype(&::XOpenIM) OpenIM;
-    decltype(&::XPending) Pending;
-    decltype(&::XPutImage) PutImage;
-    decltype(&::XRaiseWindow) RaiseWindow;
-    decltype(&::XResourceManagerString) ResourceManagerString;
-    decltype(&::XSelectInput) SelectInput;
-    decltype(&::XSendEvent) SendEvent;
-    decltype(&::XSetErrorHandler) SetErrorHandler;
-    decltype(&::XSetICFocus) SetICFocus;
-    decltype(&::XSetInputFocus) SetInputFocus;
-    decltype(&::XSetLocaleModifiers) SetLocaleModifiers;
-    decltype(&::XSetWMNormalHints) SetWMNormalHints;
-    decltype(&::XSetWMProtocols) SetWMProtocols;
-    decltype(&::XSync) Sync;
-    decltype(&::XTranslateCoordinates) TranslateCoordinates;
-    decltype(&::XUnsetICFocus) UnsetICFocus;
-    decltype(&::Xutf8LookupString) Utf8LookupString;
-    decltype(&::Xutf8SetWMProperties) Utf8SetWMProperties;
-    decltype(&::XkbSetDetectableAutoRepeat) SetDetectableAutoRepeat;
-};
-
-struct X11ShmCalls {
-    decltype(&::XShmAttach) ShmAttach;
-    decltype(&::XShmCreateImage) ShmCreateImage;
-    decltype(&::XShmDetach) ShmDetach;
-    decltype(&::XShmPutImage) ShmPutImage;
-    decltype(&::XShmQueryExtension) ShmQueryExtension;
-};
-
-extern X11XlibCalls xl;
-extern X11ShmCalls xshm;
 
 // The atoms the backend uses, interned in one round trip.
 struct X11Atoms {
@@ -143,11 +81,6 @@ void X11FreeImage(X11* x);
 bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout);
 void X11SetTextInput(Backend* b, bool on);
 void X11CloseInputMethod(X11* x);
-
-// Errors the server sent on our connection so far (they are counted and
-// otherwise ignored: a request on a window that is going away is not a
-// reason to end the program).
-unsigned X11ErrorCount();
 
 // The window (window.cpp).
 bool X11WindowTitled(X11* x);
