@@ -6,6 +6,7 @@
 // and the table of the backend's calls.
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/backend/desktop_size.h"
@@ -13,6 +14,7 @@
 #include "platform/backend/sdl/sdl.h"
 #include "platform/backend/sdl/sdl_x11.h"
 #include "platform/sys/dynlib.h"
+#include "platform/sys/scope_guard.h"
 #include "platform/sys/x11_loss.h"
 
 SdlApi sdl;
@@ -152,51 +154,65 @@ void WatchDisplay(SDL_Window* window) {
     if (void* display = SdlX11Display(window, sdl.GetWindowWMInfo)) PlatWatchXDisplay(display);
 }
 
-}  // namespace
-
-Backend* PlatCreateSdlBackend(const BackendOptions& options) {
+// Starts SDL's video on a driver that shows a window; false with the
+// reason in *why.
+bool StartVideo(std::string* why) {
     // SIGTERM and SIGINT are the program's own (they save the reading
     // position); SDL must not turn them into a quit event.
-    if (!SdlLoad()) return Refuse(options, "the SDL2 library could not be loaded");
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface is SDL's own shared-memory image, not a texture on
     // a renderer (which would load OpenGL); SDL_FRAMEBUFFER_ACCELERATION in
     // the environment still decides otherwise.
     sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return Refuse(options, sdl.GetError());
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *why = sdl.GetError();
+        return false;
+    }
     // Without a display SDL may settle on a driver that shows nothing (the
     // offscreen or dummy one): the program would then run unseen until it is
     // killed. Those drivers count only when SDL_VIDEODRIVER asks for them.
-    if (const char* driver = sdl.GetCurrentVideoDriver();
-        driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if (!asked || !std::strstr(asked, driver)) {
-            const std::string only = driver;
-            sdl.QuitSubSystem(SDL_INIT_VIDEO);
-            const std::string why = WhyNoWindowDriver();
-            return Refuse(options, "SDL found only its '" + only +
-                                       "' video driver, which shows no window" +
-                                       (why.empty() ? std::string() : " (" + why + ")"));
-        }
-    }
-    auto* s = new Sdl;
-    FitToDesktop(s, options);
+    const char* driver = sdl.GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") && std::strcmp(driver, "dummy"))) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && std::strstr(asked, driver)) return true;
+    const std::string only = driver;
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
+    const std::string drivers = WhyNoWindowDriver();
+    *why = "SDL found only its '" + only + "' video driver, which shows no window" +
+           (drivers.empty() ? std::string() : " (" + drivers + ")");
+    return false;
+}
+
+// The hidden window and the way frames reach it; null with SDL's reason
+// in *why (read before the clean-up can replace it).
+Sdl* OpenWindow(const BackendOptions& options, std::string* why) {
+    PlatScopeGuard quitVideo([] { sdl.QuitSubSystem(SDL_INIT_VIDEO); });
+    auto s = std::make_unique<Sdl>();
+    FitToDesktop(s.get(), options);
     s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  s->frameW * s->scale, s->frameH * s->scale,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    // The reason is read before the clean-up can replace it.
-    std::string reason;
-    if (!s->window) reason = sdl.GetError();
-    if (s->window && !SdlStartPresenting(s)) {
-        reason = sdl.GetError();
-        sdl.DestroyWindow(s->window);
-        s->window = nullptr;
-    }
     if (!s->window) {
-        delete s;
-        sdl.QuitSubSystem(SDL_INIT_VIDEO);
-        return Refuse(options, reason);
+        *why = sdl.GetError();
+        return nullptr;
     }
+    PlatScopeGuard destroyWindow([&s] { sdl.DestroyWindow(s->window); });
+    if (!SdlStartPresenting(s.get())) {
+        *why = sdl.GetError();
+        return nullptr;
+    }
+    destroyWindow.Keep();
+    quitVideo.Keep();
+    return s.release();
+}
+
+}  // namespace
+
+Backend* PlatCreateSdlBackend(const BackendOptions& options) {
+    if (!SdlLoad()) return Refuse(options, "the SDL2 library could not be loaded");
+    std::string why;
+    Sdl* s = StartVideo(&why) ? OpenWindow(options, &why) : nullptr;
+    if (!s) return Refuse(options, why);
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     s->createdMs = sdl.GetTicks();
     SdlStartWaker(s);
