@@ -2,76 +2,77 @@
 // The plain text of an article (see plaintext.h).
 #include "clipboard/plaintext.h"
 
-#include "app/appstate.h"
-#include "app/letters.h"
-#include "content/display.h"
+#include <vector>
+
 #include "content/records.h"
+#include "content/verses.h"
 
 const char16_t kPlainRule[] = u"----------";
 
 namespace {
 
-// The converted string of a record, Hebrew in reading order.
-void AppendRun(std::u16string* out, const uint8_t* bytes, uint16_t length, bool hebrew) {
-    if (length == 0) return;
-    DisplayBuffer.letterBase = hebrew ? kLetterBaseHebrew : kLetterBaseAscii;
-    if (const WCHAR* converted = ConvertForDisplay(bytes, &DisplayBuffer, length))
-        out->append(converted);
-}
-
-// Runs `convert` with the conversion set to give reading order, and puts
-// the conversion's state back after it.
-template <class Convert>
-void InReadingOrder(Convert convert) {
-    const uint32_t savedFlags = AppState.Flags;
-    const int32_t savedBase = DisplayBuffer.letterBase;
-    AppState.Flags |= kFlagReverse;  // the conversion gives reading order
-    convert();
-    DisplayBuffer.letterBase = savedBase;
-    AppState.Flags = savedFlags;
+// Records next to a back link that only set it apart: the rule right
+// before or right after it.
+std::vector<bool> NavigationRecords(const uint8_t* text, uint32_t length) {
+    std::vector<TextRecord> records;
+    TextRecord r;
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) records.push_back(r);
+    std::vector<bool> drop(records.size(), false);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].kind != kRecordLink || records[i].target != kBackLinkTarget) continue;
+        drop[i] = true;
+        if (i > 0 && records[i - 1].kind == kRecordRule && !drop[i - 1])
+            drop[i - 1] = true;
+        else if (i + 1 < records.size() && records[i + 1].kind == kRecordRule)
+            drop[i + 1] = true;
+    }
+    return drop;
 }
 
 }  // namespace
 
 std::u16string RecordToPlainText(const uint8_t* text, uint32_t length, uint16_t record) {
-    std::u16string out;
     TextRecord r;
-    if (!text || !ReadRecord(text, length, record, &r)) return out;
-    if (r.kind != kRecordLink && r.kind != kRecordParagraph) return out;
-    InReadingOrder(
-        [&] { AppendRun(&out, text + r.textOffset, r.textLength, (r.style & kStyleHebrew) != 0); });
-    return out;
+    if (!text || !ReadRecord(text, length, record, &r)) return {};
+    if (r.kind != kRecordLink && r.kind != kRecordParagraph) return {};
+    return ReadingText(text + r.textOffset, r.textLength, (r.style & kStyleHebrew) != 0);
 }
 
-std::u16string ArticleToPlainText(const uint8_t* text) {
+void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextRecord& r) {
+    const bool hebrew = (r.style & kStyleHebrew) != 0;
+    switch (r.kind) {
+    case kRecordRule:
+        *out += kPlainRule;
+        break;
+    case kRecordLink:
+        *out += ReadingText(text + r.textOffset, r.textLength, hebrew);
+        break;
+    case kRecordEmpty:
+        break;
+    case kRecordParagraph: {
+        const std::u16string indent(RecordIndent(r.second), u' ');
+        if (!hebrew) *out += indent;
+        *out += ReadingText(text + r.textOffset, r.textLength, hebrew);
+        if (hebrew) *out += indent;
+        break;
+    }
+    }
+    *out += u'\n';
+    if (r.style & kStyleSpaceAfter) *out += u'\n';
+}
+
+std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink) {
     std::u16string out;
     if (!text) return out;
     const uint32_t length = TextLength(text);
-    InReadingOrder([&] {
-        TextRecord r;
-        for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
-            const bool hebrew = (r.style & kStyleHebrew) != 0;
-            switch (r.kind) {
-            case kRecordRule:
-                out += kPlainRule;
-                break;
-            case kRecordLink:
-                AppendRun(&out, text + r.textOffset, r.textLength, hebrew);
-                break;
-            case kRecordEmpty:
-                break;
-            case kRecordParagraph: {
-                const std::u16string indent(RecordIndent(r.second), u' ');
-                if (!hebrew) out += indent;
-                AppendRun(&out, text + r.textOffset, r.textLength, hebrew);
-                if (hebrew) out += indent;
-                break;
-            }
-            }
-            out += u'\n';
-            if (r.style & kStyleSpaceAfter) out += u'\n';
-        }
-    });
+    std::vector<bool> drop;
+    if (backLink == kPlainWithoutBackLink) drop = NavigationRecords(text, length);
+    TextRecord r;
+    size_t i = 0;
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next, ++i) {
+        if (i < drop.size() && drop[i]) continue;
+        AppendRecordPlainText(&out, text, r);
+    }
     return out;
 }
 

@@ -6,13 +6,24 @@
 #include <cstdint>
 #include <string>
 
+#include "content/records.h"
+
+// Whether the plain text keeps the back links, which only serve moving
+// between articles, and the rule that sets each one apart.
+enum PlainBackLink : uint8_t { kPlainWithBackLink, kPlainWithoutBackLink };
+
 // The article's records as lines ended by LF: a paragraph after (Latin) or
 // before (Hebrew) its indentation as spaces, Hebrew turned from screen
 // order into reading order with the Unicode letters U+05D0 to U+05EA; a
 // link as its text; a rule as a short line of hyphens; an empty record as
 // an empty line; a blank line after records that have one. Independent of
-// the font's letter base and the Reverse setting.
-std::u16string ArticleToPlainText(const uint8_t* text);
+// the font's letter base and the Reverse setting. Without back links,
+// each back link goes with the rule right before it (or else right after
+// it); other rules stay.
+std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink = kPlainWithBackLink);
+
+// One record of `text` as ArticleToPlainText writes it, appended to *out.
+void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextRecord& record);
 
 // The string of the record at `record` (the offset of its style byte) in
 // reading order as ArticleToPlainText writes it, without indentation or

@@ -14,6 +14,7 @@
 #include "calendar/readings_cli.h"
 #include "content/book.h"
 #include "content/records.h"
+#include "content/reference.h"
 #include "index/navigation.h"
 #include "platform/api/windows.h"
 #include "platform/backend/desktop_size.h"
@@ -100,6 +101,10 @@ std::string Usage() {
            Line(
                Text(IDS_HELP_PRINT_ALL, u"write every article in order, each after a blank line")) +
            "\n"
+           "      --print REF        " +
+           Line(Text(IDS_HELP_PRINT_REF,
+                     u"write the verses of REF (\"Exodus 20:2-3\") and their citation line")) +
+           "\n"
            "      --search PATTERN   " +
            Line(Text(IDS_HELP_SEARCH,
                      u"print each verse (or paragraph) that PATTERN occurs in, with its "
@@ -176,8 +181,9 @@ void TellTryHelp(const char* program) {
             Line(Text(IDS_TRY_HELP, u"Try '%1 --help' for more information.", {program})).c_str());
 }
 
-// The value of printArticle that asks for every article.
+// The values of printArticle that ask for every article and for verses.
 constexpr long kPrintAll = -1;
+constexpr long kPrintVerses = -2;
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {
@@ -264,6 +270,7 @@ static int RunProgram(int argc, char** argv) {
     const char* screenshot = nullptr;
     bool today = false;
     long printArticle = 0;
+    VerseRange printRange{};
     const char* calendarYear = nullptr;
     const char* readingsYear = nullptr;
     const char* place = nullptr;  // --israel or --diaspora
@@ -330,14 +337,24 @@ static int RunProgram(int argc, char** argv) {
             if (printArticle)
                 return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
             const char* n = value(arg);
-            if (n && !strcmp(n, "all"))
+            if (n && !strcmp(n, "all")) {
                 printArticle = kPrintAll;
-            else if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle))
+            } else if (n && *n && (*n < '0' || *n > '9')) {
+                // A verse reference, such as "Exodus 20:2-3".
+                const ReferenceError error = ParseReferenceUtf8(n, &printRange);
+                if (error != kReferenceOk)
+                    return Fail(program, std::string("'") + n + "': " +
+                                             PlatWideToUtf8(ReferenceErrorText(
+                                                 error, HebrewInterface() ? kReferenceHebrew
+                                                                          : kReferenceEnglish)));
+                printArticle = kPrintVerses;
+            } else if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle)) {
                 return Fail(program,
                             Text(IDS_ERR_PRINT,
                                  u"option '--print' needs an article number from %1 to %2 or 'all'",
                                  {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
                                 NotValue(n));
+            }
         } else if (!strcmp(arg, "--search")) {
             if (searchPattern)
                 return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
@@ -417,6 +434,7 @@ static int RunProgram(int argc, char** argv) {
         return code;
     }
     if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
+    if (printArticle == kPrintVerses) return PrintVerses(printRange, stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
 
     const char* offscreen = PlatBackendNameWithRoles(kBackendOffscreen);

@@ -6,6 +6,8 @@
 #include "app/volume.h"
 #include "clipboard/plaintext.h"
 #include "content/book.h"
+#include "content/records.h"
+#include "content/verses.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ int PrintArticle(uint16_t number, FILE* out, FILE* err) {
         fprintf(err, "velmora: article %u cannot be loaded (code %d)\n", number, code);
         return 1;
     }
-    const std::string utf8 = ArticleToUtf8(text, 0);
+    const std::string utf8 = PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink));
     free(text);
     return Write(utf8, out, err);
 }
@@ -49,4 +51,34 @@ int PrintAllArticles(FILE* out, FILE* err) {
         if (PrintArticle(n, out, err)) return 1;
     }
     return 0;
+}
+
+std::u16string VersesToPlainText(const VerseRange& range) {
+    std::u16string out;
+    uint16_t loaded = 0;
+    BYTE* text = nullptr;
+    for (VerseRef v = range.first; !(range.last < v);) {
+        VersePlace place;
+        if (FindVerse(v, &place)) {
+            if (place.article != loaded) {
+                free(text);
+                int code = 0;
+                text = LoadBookText(place.article, &code);
+                loaded = text ? place.article : 0;
+            }
+            TextRecord r;
+            if (text && ReadRecord(text, TextLength(text), place.offset, &r))
+                AppendRecordPlainText(&out, text, r);
+        }
+        if (++v.verse > VerseCount(v.book, v.chapter)) {
+            ++v.chapter;
+            v.verse = 1;
+        }
+    }
+    free(text);
+    return out + FormatCitation(range) + u"\n";
+}
+
+int PrintVerses(const VerseRange& range, FILE* out, FILE* err) {
+    return Write(PlainTextToUtf8(VersesToPlainText(range)), out, err);
 }

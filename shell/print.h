@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "content/reference.h"
+
 // The article text as plain UTF-8 text with Linux line ends
 // (ArticleToPlainText): Hebrew in reading order, links as their text,
 // rules as a short line, a blank line after paragraphs that have one.
@@ -15,11 +17,19 @@ std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 // loaded.
 std::string ArticleTitleUtf8(uint16_t number);
 
-// Writes article `number` to `out`; 0, or 1 with a message on `err` when
-// the article cannot be loaded or written.
+// Writes article `number` to `out` without its back links (which only
+// serve moving between articles) and the rules that set them apart; 0, or 1 with a message on `err`
+// when the article cannot be loaded or written.
 int PrintArticle(uint16_t number, FILE* out, FILE* err);
 
 // Writes every article from the first to the last, each after a blank line
 // but the first (each begins with its heading); 0, or 1 with a message on
 // `err` when one cannot be loaded or written.
 int PrintAllArticles(FILE* out, FILE* err);
+
+// The verses of `range` in reading order, each as its article shows it
+// (label first), then the citation line "(שמות כ, ב–ג)".
+std::u16string VersesToPlainText(const VerseRange& range);
+
+// Writes VersesToPlainText to `out`; 0, or 1 with a message on `err`.
+int PrintVerses(const VerseRange& range, FILE* out, FILE* err);

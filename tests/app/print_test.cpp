@@ -13,6 +13,7 @@
 
 #include "../clipboard/book_source.h"
 #include "app/volume.h"
+#include "clipboard/plaintext.h"
 #include "content/book.h"
 #include "platform/res/restable.h"
 #include "shell/print.h"
@@ -109,10 +110,45 @@ TEST(PrintArticle, TheProgramPrintsOneArticleOrAll) {
         int code = 0;
         uint8_t* text = LoadBookText(n, &code);
         ASSERT_NE(text, nullptr);
-        all += (n > 1 ? "\n" : "") + ArticleToUtf8(text, 0);
+        all +=
+            (n > 1 ? "\n" : "") + PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink));
         free(text);
     }
     EXPECT_EQ(Printed("--print all"), all);
+    EXPECT_EQ(all.find("<< Back"), std::string::npos);
+}
+
+TEST(PrintVerses, AReferenceInEitherLanguagePrintsItsVersesAndCitation) {
+    const std::string two =
+        "ב אנכי יהוה אלהיך אשר הוצאתיך מארץ מצרים מבית עבדים:\n\n"
+        "ג לא יהיה-לך אלהים אחרים על-פני:\n\n"
+        "(שמות כ, ב–ג)\n";
+    EXPECT_EQ(Printed("--print 'Exodus 20:2-3'"), two);
+    EXPECT_EQ(Printed("--print 'שמות כ ב-ג'"), two);
+    // Across two articles and a chapter's end, in order.
+    const std::string across = Printed("--print 'Exodus 12:51-13:1'");
+    const std::string citation = "(שמות יב, נא–יג, א)\n";
+    ASSERT_GT(across.size(), citation.size());
+    EXPECT_EQ(across.substr(across.size() - citation.size()), citation);
+    EXPECT_LT(across.find("נא "), across.find("\nא "));
+}
+
+TEST(PrintVerses, ABadReferenceIsRefusedInTheInterfaceLanguage) {
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--lang en --print 'Exodus 41:1'", "no such chapter"},
+        {"--lang en --print 'Ruth 1:3-2'", "ends before it begins"},
+        {"--lang en --print 'Genesis 1:1'", "no such book"},
+        {"--lang he --print 'רות ה א'", "אין בספר פרק כזה."},
+        {"--lang en --print 57", "article number from 1 to 56"},
+    };
+    for (const auto& c : cases) {
+        const std::string out = Printed(std::string(c.arguments) + " 2>&1; echo \" $?\"");
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments << ": " << out;
+        EXPECT_NE(out.find(" 2\n"), std::string::npos) << c.arguments << ": " << out;
+    }
 }
 
 }  // namespace
