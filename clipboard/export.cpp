@@ -389,8 +389,9 @@ void CopyArticle(TextView* view, int append) {
     const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR));
     AppState.Flags = savedFlags;
     if (result == kWideTextOk && AppState.font.FontAsciiBase > 256) {
-        // Other programs that cannot read Rich Text get the article's plain text.
-        const std::u16string plain = ArticleToPlainText(view->text);
+        // Other programs that cannot read Rich Text get the article's plain text,
+        // as --print writes it (without the back links).
+        const std::u16string plain = ArticleToPlainText(view->text, kPlainWithoutBackLink);
         PutRichTextOnClipboard(wide, &plain, append);
     } else if (result == kWideTextOk) {
         PutTextOnClipboard(wide, append);

@@ -22,7 +22,7 @@ int Write(const std::string& bytes, FILE* out, FILE* err) {
 }  // namespace
 
 std::string ArticleToUtf8(const uint8_t* text, uint32_t) {
-    return PlainTextToUtf8(ArticleToPlainText(text));
+    return PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink));
 }
 
 std::string ArticleTitleUtf8(uint16_t number) {
@@ -40,7 +40,7 @@ int PrintArticle(uint16_t number, FILE* out, FILE* err) {
         fprintf(err, "velmora: article %u cannot be loaded (code %d)\n", number, code);
         return 1;
     }
-    const std::string utf8 = PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink));
+    const std::string utf8 = ArticleToUtf8(text, 0);
     free(text);
     return Write(utf8, out, err);
 }

@@ -9,8 +9,9 @@
 #include "content/reference.h"
 
 // The article text as plain UTF-8 text with Linux line ends
-// (ArticleToPlainText): Hebrew in reading order, links as their text,
-// rules as a short line, a blank line after paragraphs that have one.
+// (ArticleToPlainText without the back links): Hebrew in reading order,
+// links as their text, rules as a short line, a blank line after
+// paragraphs that have one. The plain text of a copy is the same.
 std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 
 // The article's heading (its first line) in UTF-8, or "" when it cannot be

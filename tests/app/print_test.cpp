@@ -90,7 +90,7 @@ TEST(PrintArticle, EveryArticleReadsAsItsSource) {
         int code = 0;
         uint8_t* text = LoadBookText(n, &code);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(Words(ArticleToUtf8(text, 0)), Words(Join(expected)));
+        EXPECT_EQ(Words(PlainTextToUtf8(ArticleToPlainText(text))), Words(Join(expected)));
         free(text);
     }
 }

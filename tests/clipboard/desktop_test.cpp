@@ -80,7 +80,8 @@ void CopyOf(uint16_t number, int append) {
 
 std::string PlainOf(uint16_t number) {
     uint8_t* text = Article(number);
-    const std::string out = text ? PlainTextToUtf8(ArticleToPlainText(text)) : "";
+    const std::string out =
+        text ? PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink)) : "";
     free(text);
     return out;
 }
