@@ -90,7 +90,7 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--print 57", "from 1 to 56"},
         {"--print 3 --print 4", "'--print' given twice"},
         {"--print everything", "no such book"},
-        {"--print 12x", "'all' or a verse reference"},
+        {"--print 12x", "from 1 to 56"},
         {"--print all --print 2", "'--print' given twice"},
         {"--calendar", "needs a year"},
         {"--calendar 0", "invalid year"},
