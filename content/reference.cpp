@@ -299,8 +299,8 @@ ReferenceError Check(const VerseRef& v) {
 uint8_t Small(int n) { return static_cast<uint8_t>(n > 255 ? 255 : n); }
 
 // The range the groups give in `book`.
-ReferenceError Resolve(Book book, const std::vector<Group>& groups, VerseRange* range) {
-    VerseRange r{};
+ReferenceError Resolve(Book book, const std::vector<Group>& groups, ReferenceRange* range) {
+    ReferenceRange r{};
     r.first.book = r.last.book = book;
     const int chapters = ChapterCount(book);
     if (groups.empty()) {
@@ -355,7 +355,7 @@ int VerseCount(Book book, int chapter) {
     return info->verses[chapter - 1];
 }
 
-ReferenceError ParseReference(std::u16string_view text, VerseRange* range) {
+ReferenceError ParseReference(std::u16string_view text, ReferenceRange* range) {
     const std::u16string normal = Normalise(text);
     if (normal.empty()) return kReferenceEmpty;
     std::u16string_view view(normal);
@@ -386,7 +386,7 @@ ReferenceError ParseReference(std::u16string_view text, VerseRange* range) {
     return Resolve(name->book, groups, range);
 }
 
-ReferenceError ParseReferenceUtf8(std::string_view text, VerseRange* range) {
+ReferenceError ParseReferenceUtf8(std::string_view text, ReferenceRange* range) {
     std::u16string wide;
     for (size_t at = 0; at < text.size();) {
         const auto b = static_cast<unsigned char>(text[at]);
@@ -438,7 +438,7 @@ const char16_t* BookName(Book book, ReferenceLanguage language) {
     return language == kReferenceHebrew ? info->hebrew : info->english;
 }
 
-std::u16string FormatReference(const VerseRange& range, ReferenceLanguage language,
+std::u16string FormatReference(const ReferenceRange& range, ReferenceLanguage language,
                                ReferenceNumerals numerals) {
     const std::u16string_view gap = language == kReferenceHebrew ? u", " : u":";
     std::u16string out = BookName(range.first.book, language);
@@ -456,7 +456,7 @@ std::u16string FormatReference(const VerseRange& range, ReferenceLanguage langua
     return out;
 }
 
-std::u16string FormatCitation(const VerseRange& range) {
+std::u16string FormatCitation(const ReferenceRange& range) {
     return u"(" + FormatReference(range, kReferenceHebrew, kNumeralsHebrew) + u")";
 }
 

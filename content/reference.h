@@ -48,7 +48,7 @@ constexpr bool operator<(const VerseRef& a, const VerseRef& b) {
 }
 
 // The verses from `first` to `last` of one book, both included.
-struct VerseRange {
+struct ReferenceRange {
     VerseRef first;
     VerseRef last;
 };
@@ -74,17 +74,17 @@ int VerseCount(Book book, int chapter);
 
 // Reads `text`; on success fills *range with a range that exists in the
 // volume. On failure *range is untouched.
-ReferenceError ParseReference(std::u16string_view text, VerseRange* range);
-ReferenceError ParseReferenceUtf8(std::string_view text, VerseRange* range);
+ReferenceError ParseReference(std::u16string_view text, ReferenceRange* range);
+ReferenceError ParseReferenceUtf8(std::string_view text, ReferenceRange* range);
 
 // "שמות כ, ב–ג" / "Exodus 20:2–3" (one verse: "שמות כ, ב"; across chapters
 // "שמות כ, ב–כא, ג" / "Exodus 20:2–21:3"). Every form parses back.
-std::u16string FormatReference(const VerseRange& range, ReferenceLanguage language,
+std::u16string FormatReference(const ReferenceRange& range, ReferenceLanguage language,
                                ReferenceNumerals numerals);
 
 // The citation line: the Hebrew reference in Hebrew numerals in
 // parentheses, "(שמות כ, ב–ג)".
-std::u16string FormatCitation(const VerseRange& range);
+std::u16string FormatCitation(const ReferenceRange& range);
 
 // A number as Hebrew letters without geresh ("טו" for 15, "כא" for 21).
 std::u16string HebrewNumeral(int number);

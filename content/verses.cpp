@@ -40,7 +40,7 @@ std::vector<VerseRecord> ListVerses(const uint8_t* text, uint32_t length) {
     std::vector<VerseRecord> verses;
     TextRecord r;
     if (!text || !FindSubtitle(text, length, &r)) return verses;
-    VerseRange range{};
+    ReferenceRange range{};
     if (ParseReference(ReadingText(text + r.textOffset, r.textLength, true), &range) !=
         kReferenceOk)
         return verses;

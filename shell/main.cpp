@@ -270,7 +270,7 @@ static int RunProgram(int argc, char** argv) {
     const char* screenshot = nullptr;
     bool today = false;
     long printArticle = 0;
-    VerseRange printRange{};
+    ReferenceRange printRange{};
     const char* calendarYear = nullptr;
     const char* readingsYear = nullptr;
     const char* place = nullptr;  // --israel or --diaspora

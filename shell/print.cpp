@@ -53,7 +53,7 @@ int PrintAllArticles(FILE* out, FILE* err) {
     return 0;
 }
 
-std::u16string VersesToPlainText(const VerseRange& range) {
+std::u16string VersesToPlainText(const ReferenceRange& range) {
     std::u16string out;
     uint16_t loaded = 0;
     BYTE* text = nullptr;
@@ -79,6 +79,6 @@ std::u16string VersesToPlainText(const VerseRange& range) {
     return out + FormatCitation(range) + u"\n";
 }
 
-int PrintVerses(const VerseRange& range, FILE* out, FILE* err) {
+int PrintVerses(const ReferenceRange& range, FILE* out, FILE* err) {
     return Write(PlainTextToUtf8(VersesToPlainText(range)), out, err);
 }

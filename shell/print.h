@@ -30,7 +30,7 @@ int PrintAllArticles(FILE* out, FILE* err);
 
 // The verses of `range` in reading order, each as its article shows it
 // (label first), then the citation line "(שמות כ, ב–ג)".
-std::u16string VersesToPlainText(const VerseRange& range);
+std::u16string VersesToPlainText(const ReferenceRange& range);
 
 // Writes VersesToPlainText to `out`; 0, or 1 with a message on `err`.
-int PrintVerses(const VerseRange& range, FILE* out, FILE* err);
+int PrintVerses(const ReferenceRange& range, FILE* out, FILE* err);

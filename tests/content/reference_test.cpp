@@ -77,11 +77,11 @@ TEST(Reference, EveryVerseRoundTripsAndIsFound) {
         for (int c = 1; c <= ChapterCount(book); ++c) {
             for (int v = 1; v <= VerseCount(book, c); ++v) {
                 const VerseRef verse{book, static_cast<uint8_t>(c), static_cast<uint8_t>(v)};
-                const VerseRange one{verse, verse};
+                const ReferenceRange one{verse, verse};
                 for (ReferenceLanguage language : {kReferenceHebrew, kReferenceEnglish}) {
                     for (ReferenceNumerals numerals : {kNumeralsHebrew, kNumeralsDigits}) {
                         const std::u16string written = FormatReference(one, language, numerals);
-                        VerseRange back{};
+                        ReferenceRange back{};
                         ASSERT_EQ(ParseReference(written, &back), kReferenceOk) << Utf8(written);
                         ASSERT_TRUE(back.first == verse && back.last == verse) << Utf8(written);
                     }
@@ -144,7 +144,7 @@ TEST(Reference, AcceptedSpellings) {
         {u"Exodus 12:51-13:1", {kBookExodus, 12, 51}, {kBookExodus, 13, 1}},
     };
     for (const Accepted& c : cases) {
-        VerseRange r{};
+        ReferenceRange r{};
         ASSERT_EQ(ParseReference(c.text, &r), kReferenceOk) << Utf8(c.text);
         EXPECT_TRUE(r.first == c.first && r.last == c.last)
             << Utf8(c.text) << " gave " << Describe(r.first) << " - " << Describe(r.last);
@@ -187,7 +187,7 @@ TEST(Reference, MalformedReferencesAreRefusedAndLeaveTheRangeAlone) {
         {"Exodus 20:\xD7", kReferenceMalformed},  // cut inside a character
     };
     for (const Refused& c : cases) {
-        VerseRange r{{kBookSong, 9, 9}, {kBookSong, 9, 9}};
+        ReferenceRange r{{kBookSong, 9, 9}, {kBookSong, 9, 9}};
         EXPECT_EQ(ParseReferenceUtf8(c.text, &r), c.error) << c.text;
         EXPECT_EQ(r.first.chapter, 9) << c.text;
         EXPECT_NE(ReferenceErrorText(c.error, kReferenceHebrew)[0], 0) << c.text;
@@ -196,8 +196,8 @@ TEST(Reference, MalformedReferencesAreRefusedAndLeaveTheRangeAlone) {
 }
 
 TEST(Reference, RangesAndNumeralsAreWrittenInTheVolumesStyle) {
-    const VerseRange sameChapter{{kBookExodus, 20, 2}, {kBookExodus, 20, 3}};
-    const VerseRange twoChapters{{kBookExodus, 20, 2}, {kBookExodus, 21, 3}};
+    const ReferenceRange sameChapter{{kBookExodus, 20, 2}, {kBookExodus, 20, 3}};
+    const ReferenceRange twoChapters{{kBookExodus, 20, 2}, {kBookExodus, 21, 3}};
     EXPECT_EQ(FormatCitation(sameChapter), u"(שמות כ, ב–ג)");
     EXPECT_EQ(FormatCitation(twoChapters), u"(שמות כ, ב–כא, ג)");
     EXPECT_EQ(FormatReference(sameChapter, kReferenceEnglish, kNumeralsDigits), u"Exodus 20:2–3");
