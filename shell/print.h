@@ -19,8 +19,9 @@ std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 std::string ArticleTitleUtf8(uint16_t number);
 
 // Writes article `number` to `out` without its back links (which only
-// serve moving between articles) and the rules that set them apart; 0, or 1 with a message on `err`
-// when the article cannot be loaded or written.
+// serve moving between articles) and the rules that set them apart; 0,
+// or 1 with a message on `err` when the article cannot be loaded or
+// written.
 int PrintArticle(uint16_t number, FILE* out, FILE* err);
 
 // Writes every article from the first to the last, each after a blank line
