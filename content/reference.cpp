@@ -22,91 +22,91 @@ struct BookInfo {
     const char16_t* english;
 };
 
-constexpr BookInfo kBooks[kBookCount] = {
+constexpr BookInfo kBooks[kVolumeBookCount] = {
     {kExodusVerses, static_cast<int>(std::size(kExodusVerses)), u"שמות", u"Exodus"},
     {kEstherVerses, static_cast<int>(std::size(kEstherVerses)), u"אסתר", u"Esther"},
     {kRuthVerses, static_cast<int>(std::size(kRuthVerses)), u"רות", u"Ruth"},
     {kSongVerses, static_cast<int>(std::size(kSongVerses)), u"שיר השירים", u"Song of Songs"},
 };
 
-const BookInfo* InfoOf(Book book) {
-    return book >= kBookExodus && book <= kBookSong ? &kBooks[book - 1] : nullptr;
+const BookInfo* InfoOf(VolumeBook book) {
+    return book >= kVolumeExodus && book <= kVolumeSong ? &kBooks[book - 1] : nullptr;
 }
 
 // A name the parser knows, in the normalised form (Latin in lower case,
 // geresh as ', gershayim as "). A portion's name carries its first verse.
 struct KnownName {
     const char16_t* name;
-    Book book;
+    VolumeBook book;
     uint8_t chapter;  // 0: the book itself; else a portion's first verse
     uint8_t verse;
 };
 
 constexpr KnownName kNames[] = {
-    {u"exodus", kBookExodus, 0, 0},
-    {u"exod", kBookExodus, 0, 0},
-    {u"exo", kBookExodus, 0, 0},
-    {u"ex", kBookExodus, 0, 0},
-    {u"shemot", kBookExodus, 0, 0},
-    {u"shemos", kBookExodus, 0, 0},
-    {u"שמות", kBookExodus, 0, 0},
-    {u"ספר שמות", kBookExodus, 0, 0},
-    {u"esther", kBookEsther, 0, 0},
-    {u"esth", kBookEsther, 0, 0},
-    {u"est", kBookEsther, 0, 0},
-    {u"אסתר", kBookEsther, 0, 0},
-    {u"מגילת אסתר", kBookEsther, 0, 0},
-    {u"ruth", kBookRuth, 0, 0},
-    {u"rut", kBookRuth, 0, 0},
-    {u"ru", kBookRuth, 0, 0},
-    {u"רות", kBookRuth, 0, 0},
-    {u"מגילת רות", kBookRuth, 0, 0},
-    {u"song of songs", kBookSong, 0, 0},
-    {u"song of solomon", kBookSong, 0, 0},
-    {u"song", kBookSong, 0, 0},
-    {u"canticles", kBookSong, 0, 0},
-    {u"cant", kBookSong, 0, 0},
-    {u"שיר השירים", kBookSong, 0, 0},
-    {u"שה\"ש", kBookSong, 0, 0},
-    {u"שהש", kBookSong, 0, 0},
+    {u"exodus", kVolumeExodus, 0, 0},
+    {u"exod", kVolumeExodus, 0, 0},
+    {u"exo", kVolumeExodus, 0, 0},
+    {u"ex", kVolumeExodus, 0, 0},
+    {u"shemot", kVolumeExodus, 0, 0},
+    {u"shemos", kVolumeExodus, 0, 0},
+    {u"שמות", kVolumeExodus, 0, 0},
+    {u"ספר שמות", kVolumeExodus, 0, 0},
+    {u"esther", kVolumeEsther, 0, 0},
+    {u"esth", kVolumeEsther, 0, 0},
+    {u"est", kVolumeEsther, 0, 0},
+    {u"אסתר", kVolumeEsther, 0, 0},
+    {u"מגילת אסתר", kVolumeEsther, 0, 0},
+    {u"ruth", kVolumeRuth, 0, 0},
+    {u"rut", kVolumeRuth, 0, 0},
+    {u"ru", kVolumeRuth, 0, 0},
+    {u"רות", kVolumeRuth, 0, 0},
+    {u"מגילת רות", kVolumeRuth, 0, 0},
+    {u"song of songs", kVolumeSong, 0, 0},
+    {u"song of solomon", kVolumeSong, 0, 0},
+    {u"song", kVolumeSong, 0, 0},
+    {u"canticles", kVolumeSong, 0, 0},
+    {u"cant", kVolumeSong, 0, 0},
+    {u"שיר השירים", kVolumeSong, 0, 0},
+    {u"שה\"ש", kVolumeSong, 0, 0},
+    {u"שהש", kVolumeSong, 0, 0},
     // The weekly portions of Exodus (the first, שמות, is the book's name).
-    {u"וארא", kBookExodus, 6, 2},
-    {u"va'era", kBookExodus, 6, 2},
-    {u"vaera", kBookExodus, 6, 2},
-    {u"va-era", kBookExodus, 6, 2},
-    {u"vaeira", kBookExodus, 6, 2},
-    {u"בא", kBookExodus, 10, 1},
-    {u"bo", kBookExodus, 10, 1},
-    {u"בשלח", kBookExodus, 13, 17},
-    {u"beshalach", kBookExodus, 13, 17},
-    {u"beshallach", kBookExodus, 13, 17},
-    {u"b'shalach", kBookExodus, 13, 17},
-    {u"יתרו", kBookExodus, 18, 1},
-    {u"yitro", kBookExodus, 18, 1},
-    {u"yisro", kBookExodus, 18, 1},
-    {u"jethro", kBookExodus, 18, 1},
-    {u"משפטים", kBookExodus, 21, 1},
-    {u"mishpatim", kBookExodus, 21, 1},
-    {u"תרומה", kBookExodus, 25, 1},
-    {u"terumah", kBookExodus, 25, 1},
-    {u"teruma", kBookExodus, 25, 1},
-    {u"trumah", kBookExodus, 25, 1},
-    {u"תצוה", kBookExodus, 27, 20},
-    {u"תצווה", kBookExodus, 27, 20},
-    {u"tetzaveh", kBookExodus, 27, 20},
-    {u"tetsaveh", kBookExodus, 27, 20},
-    {u"tezaveh", kBookExodus, 27, 20},
-    {u"כי תשא", kBookExodus, 30, 11},
-    {u"ki tisa", kBookExodus, 30, 11},
-    {u"ki tissa", kBookExodus, 30, 11},
-    {u"ki sisa", kBookExodus, 30, 11},
-    {u"ויקהל", kBookExodus, 35, 1},
-    {u"vayakhel", kBookExodus, 35, 1},
-    {u"vayaqhel", kBookExodus, 35, 1},
-    {u"פקודי", kBookExodus, 38, 21},
-    {u"pekudei", kBookExodus, 38, 21},
-    {u"pekude", kBookExodus, 38, 21},
-    {u"pikudei", kBookExodus, 38, 21},
+    {u"וארא", kVolumeExodus, 6, 2},
+    {u"va'era", kVolumeExodus, 6, 2},
+    {u"vaera", kVolumeExodus, 6, 2},
+    {u"va-era", kVolumeExodus, 6, 2},
+    {u"vaeira", kVolumeExodus, 6, 2},
+    {u"בא", kVolumeExodus, 10, 1},
+    {u"bo", kVolumeExodus, 10, 1},
+    {u"בשלח", kVolumeExodus, 13, 17},
+    {u"beshalach", kVolumeExodus, 13, 17},
+    {u"beshallach", kVolumeExodus, 13, 17},
+    {u"b'shalach", kVolumeExodus, 13, 17},
+    {u"יתרו", kVolumeExodus, 18, 1},
+    {u"yitro", kVolumeExodus, 18, 1},
+    {u"yisro", kVolumeExodus, 18, 1},
+    {u"jethro", kVolumeExodus, 18, 1},
+    {u"משפטים", kVolumeExodus, 21, 1},
+    {u"mishpatim", kVolumeExodus, 21, 1},
+    {u"תרומה", kVolumeExodus, 25, 1},
+    {u"terumah", kVolumeExodus, 25, 1},
+    {u"teruma", kVolumeExodus, 25, 1},
+    {u"trumah", kVolumeExodus, 25, 1},
+    {u"תצוה", kVolumeExodus, 27, 20},
+    {u"תצווה", kVolumeExodus, 27, 20},
+    {u"tetzaveh", kVolumeExodus, 27, 20},
+    {u"tetsaveh", kVolumeExodus, 27, 20},
+    {u"tezaveh", kVolumeExodus, 27, 20},
+    {u"כי תשא", kVolumeExodus, 30, 11},
+    {u"ki tisa", kVolumeExodus, 30, 11},
+    {u"ki tissa", kVolumeExodus, 30, 11},
+    {u"ki sisa", kVolumeExodus, 30, 11},
+    {u"ויקהל", kVolumeExodus, 35, 1},
+    {u"vayakhel", kVolumeExodus, 35, 1},
+    {u"vayaqhel", kVolumeExodus, 35, 1},
+    {u"פקודי", kVolumeExodus, 38, 21},
+    {u"pekudei", kVolumeExodus, 38, 21},
+    {u"pekude", kVolumeExodus, 38, 21},
+    {u"pikudei", kVolumeExodus, 38, 21},
 };
 
 // Words that may stand before a portion's name.
@@ -299,7 +299,7 @@ ReferenceError Check(const VerseRef& v) {
 uint8_t Small(int n) { return static_cast<uint8_t>(n > 255 ? 255 : n); }
 
 // The range the groups give in `book`.
-ReferenceError Resolve(Book book, const std::vector<Group>& groups, ReferenceRange* range) {
+ReferenceError Resolve(VolumeBook book, const std::vector<Group>& groups, ReferenceRange* range) {
     ReferenceRange r{};
     r.first.book = r.last.book = book;
     const int chapters = ChapterCount(book);
@@ -336,7 +336,7 @@ ReferenceError Resolve(Book book, const std::vector<Group>& groups, ReferenceRan
 }
 
 std::u16string Number(int n, ReferenceNumerals numerals) {
-    if (numerals == kNumeralsHebrew) return HebrewNumeral(n);
+    if (numerals == kNumeralsHebrew) return FormatHebrewNumeral(n);
     std::u16string out;
     for (char c : std::to_string(n)) out += static_cast<char16_t>(c);
     return out;
@@ -344,12 +344,12 @@ std::u16string Number(int n, ReferenceNumerals numerals) {
 
 }  // namespace
 
-int ChapterCount(Book book) {
+int ChapterCount(VolumeBook book) {
     const BookInfo* info = InfoOf(book);
     return info ? info->chapters : 0;
 }
 
-int VerseCount(Book book, int chapter) {
+int VerseCount(VolumeBook book, int chapter) {
     const BookInfo* info = InfoOf(book);
     if (!info || chapter < 1 || chapter > info->chapters) return 0;
     return info->verses[chapter - 1];
@@ -369,7 +369,7 @@ ReferenceError ParseReference(std::u16string_view text, ReferenceRange* range) {
     }
     std::u16string_view rest;
     const KnownName* name = MatchName(view, &rest);
-    if (!name || (portionWord && name->book != kBookExodus)) return kReferenceUnknownBook;
+    if (!name || (portionWord && name->book != kVolumeExodus)) return kReferenceUnknownBook;
     // "פרשת שמות" is the portion, which begins the book.
     const bool portion = name->chapter != 0 || portionWord;
     std::vector<Token> tokens;
@@ -405,7 +405,7 @@ ReferenceError ParseReferenceUtf8(std::string_view text, ReferenceRange* range) 
     return ParseReference(wide, range);
 }
 
-int HebrewNumeralValue(std::u16string_view text) {
+int ReadHebrewNumeral(std::u16string_view text) {
     std::u16string letters;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
@@ -417,7 +417,7 @@ int HebrewNumeralValue(std::u16string_view text) {
     return NumeralOfLetters(letters);
 }
 
-std::u16string HebrewNumeral(int number) {
+std::u16string FormatHebrewNumeral(int number) {
     static constexpr std::u16string_view kUnits = u"אבגדהוזחט";
     static constexpr std::u16string_view kTens = u"יכלמנסעפצ";
     static constexpr std::u16string_view kHundreds = u"קרשת";
@@ -432,7 +432,7 @@ std::u16string HebrewNumeral(int number) {
     return out;
 }
 
-const char16_t* BookName(Book book, ReferenceLanguage language) {
+const char16_t* BookName(VolumeBook book, ReferenceLanguage language) {
     const BookInfo* info = InfoOf(book);
     if (!info) return u"";
     return language == kReferenceHebrew ? info->hebrew : info->english;

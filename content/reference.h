@@ -21,18 +21,18 @@
 #include <string>
 #include <string_view>
 
-enum Book : uint8_t {
-    kBookNone = 0,
-    kBookExodus = 1,
-    kBookEsther = 2,
-    kBookRuth = 3,
-    kBookSong = 4,
+enum VolumeBook : uint8_t {
+    kVolumeBookNone = 0,
+    kVolumeExodus = 1,
+    kVolumeEsther = 2,
+    kVolumeRuth = 3,
+    kVolumeSong = 4,
 };
-constexpr int kBookCount = 4;
+constexpr int kVolumeBookCount = 4;
 
 // One verse: chapter and verse from 1.
 struct VerseRef {
-    Book book;
+    VolumeBook book;
     uint8_t chapter;
     uint8_t verse;
 };
@@ -67,10 +67,10 @@ enum ReferenceError : uint8_t {
 enum ReferenceLanguage : uint8_t { kReferenceHebrew, kReferenceEnglish };
 enum ReferenceNumerals : uint8_t { kNumeralsHebrew, kNumeralsDigits };
 
-// Chapters of a book (0 for kBookNone) and verses of a chapter (0 when the
+// Chapters of a book (0 for kVolumeBookNone) and verses of a chapter (0 when the
 // book has no such chapter).
-int ChapterCount(Book book);
-int VerseCount(Book book, int chapter);
+int ChapterCount(VolumeBook book);
+int VerseCount(VolumeBook book, int chapter);
 
 // Reads `text`; on success fills *range with a range that exists in the
 // volume. On failure *range is untouched.
@@ -87,14 +87,14 @@ std::u16string FormatReference(const ReferenceRange& range, ReferenceLanguage la
 std::u16string FormatCitation(const ReferenceRange& range);
 
 // A number as Hebrew letters without geresh ("טו" for 15, "כא" for 21).
-std::u16string HebrewNumeral(int number);
+std::u16string FormatHebrewNumeral(int number);
 
 // The value of a Hebrew numeral ("כא", "כ״א", "טו"); 0 when `text` is
 // not one.
-int HebrewNumeralValue(std::u16string_view text);
+int ReadHebrewNumeral(std::u16string_view text);
 
 // The book's name: "שמות" / "Exodus".
-const char16_t* BookName(Book book, ReferenceLanguage language);
+const char16_t* BookName(VolumeBook book, ReferenceLanguage language);
 
 // A sentence saying why a reference was refused, in the given language.
 const char16_t* ReferenceErrorText(ReferenceError error, ReferenceLanguage language);

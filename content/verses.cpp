@@ -44,20 +44,20 @@ std::vector<VerseRecord> ListVerses(const uint8_t* text, uint32_t length) {
     if (ParseReference(ReadingText(text + r.textOffset, r.textLength, true), &range) !=
         kReferenceOk)
         return verses;
-    const Book book = range.first.book;
+    const VolumeBook book = range.first.book;
     int chapter = range.first.chapter;
     for (uint32_t at = r.next; ReadRecord(text, length, at, &r); at = r.next) {
         if (r.kind != kRecordParagraph || !(r.style & kStyleHebrew)) continue;
         const std::u16string s = ReadingText(text + r.textOffset, r.textLength, true);
         if (IsVerseRecord(r)) {
-            const int verse = HebrewNumeralValue(std::u16string_view(s).substr(0, s.find(u' ')));
+            const int verse = ReadHebrewNumeral(std::u16string_view(s).substr(0, s.find(u' ')));
             if (verse > 0 && verse <= VerseCount(book, chapter))
                 verses.push_back(
                     {{book, static_cast<uint8_t>(chapter), static_cast<uint8_t>(verse)},
                      r.offset,
                      static_cast<uint16_t>(r.next)});
         } else if (s.compare(0, kChapterWord.size(), kChapterWord) == 0) {
-            const int c = HebrewNumeralValue(std::u16string_view(s).substr(kChapterWord.size()));
+            const int c = ReadHebrewNumeral(std::u16string_view(s).substr(kChapterWord.size()));
             if (c > 0 && c <= ChapterCount(book)) chapter = c;
         }
     }

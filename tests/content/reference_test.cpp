@@ -43,11 +43,11 @@ std::string Describe(const VerseRef& v) {
 TEST(Reference, ChapterTableAgreesWithTheSource) {
     std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/resources/book/verses.tsv");
     ASSERT_TRUE(in);
-    const std::map<std::string, Book> books = {{"שמות", kBookExodus},
-                                               {"אסתר", kBookEsther},
-                                               {"רות", kBookRuth},
-                                               {"שיר השירים", kBookSong}};
-    std::map<Book, int> chapters;
+    const std::map<std::string, VolumeBook> books = {{"שמות", kVolumeExodus},
+                                                     {"אסתר", kVolumeEsther},
+                                                     {"רות", kVolumeRuth},
+                                                     {"שיר השירים", kVolumeSong}};
+    std::map<VolumeBook, int> chapters;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
@@ -62,8 +62,8 @@ TEST(Reference, ChapterTableAgreesWithTheSource) {
         ++chapters[books.at(book)];
     }
     for (const auto& [book, count] : chapters) EXPECT_EQ(ChapterCount(book), count) << book;
-    EXPECT_EQ(VerseCount(kBookRuth, 5), 0);
-    EXPECT_EQ(ChapterCount(kBookNone), 0);
+    EXPECT_EQ(VerseCount(kVolumeRuth, 5), 0);
+    EXPECT_EQ(ChapterCount(kVolumeBookNone), 0);
 }
 
 // Each verse, written in either language with either numerals, reads back
@@ -72,8 +72,8 @@ TEST(Reference, ChapterTableAgreesWithTheSource) {
 TEST(Reference, EveryVerseRoundTripsAndIsFound) {
     VelmoraRegisterBuiltinResources();
     std::map<uint16_t, std::vector<VerseRecord>> articles;
-    for (int b = kBookExodus; b <= kBookSong; ++b) {
-        const Book book = static_cast<Book>(b);
+    for (int b = kVolumeExodus; b <= kVolumeSong; ++b) {
+        const VolumeBook book = static_cast<VolumeBook>(b);
         for (int c = 1; c <= ChapterCount(book); ++c) {
             for (int v = 1; v <= VerseCount(book, c); ++v) {
                 const VerseRef verse{book, static_cast<uint8_t>(c), static_cast<uint8_t>(v)};
@@ -88,7 +88,7 @@ TEST(Reference, EveryVerseRoundTripsAndIsFound) {
                 }
                 EXPECT_EQ(FormatCitation(one),
                           u"(" + std::u16string(BookName(book, kReferenceHebrew)) + u" " +
-                              HebrewNumeral(c) + u", " + HebrewNumeral(v) + u")");
+                              FormatHebrewNumeral(c) + u", " + FormatHebrewNumeral(v) + u")");
                 VersePlace place{};
                 ASSERT_TRUE(FindVerse(verse, &place)) << Describe(verse);
                 if (!articles.count(place.article)) {
@@ -106,7 +106,7 @@ TEST(Reference, EveryVerseRoundTripsAndIsFound) {
         }
     }
     VersePlace none{};
-    EXPECT_FALSE(FindVerse({kBookRuth, 5, 1}, &none));
+    EXPECT_FALSE(FindVerse({kVolumeRuth, 5, 1}, &none));
 }
 
 struct Accepted {
@@ -116,32 +116,32 @@ struct Accepted {
 
 TEST(Reference, AcceptedSpellings) {
     const Accepted cases[] = {
-        {u"Exodus 20:2-3", {kBookExodus, 20, 2}, {kBookExodus, 20, 3}},
-        {u"שמות כ ב-ג", {kBookExodus, 20, 2}, {kBookExodus, 20, 3}},
-        {u"שמות כ:ב–כא:ג", {kBookExodus, 20, 2}, {kBookExodus, 21, 3}},
-        {u"exod. 20,2", {kBookExodus, 20, 2}, {kBookExodus, 20, 2}},
-        {u"EX 20 2", {kBookExodus, 20, 2}, {kBookExodus, 20, 2}},
-        {u"Ex20:2", {kBookExodus, 20, 2}, {kBookExodus, 20, 2}},
-        {u"  רות   ג  ג ", {kBookRuth, 3, 3}, {kBookRuth, 3, 3}},
-        {u"רות ג׳ ג׳", {kBookRuth, 3, 3}, {kBookRuth, 3, 3}},
-        {u"שמות כ״א, ט״ו", {kBookExodus, 21, 15}, {kBookExodus, 21, 15}},
-        {u"שמות טז טז", {kBookExodus, 16, 16}, {kBookExodus, 16, 16}},
-        {u"Esther 10", {kBookEsther, 10, 1}, {kBookEsther, 10, 3}},
-        {u"Est 9-10", {kBookEsther, 9, 1}, {kBookEsther, 10, 3}},
-        {u"Ruth", {kBookRuth, 1, 1}, {kBookRuth, 4, 22}},
-        {u"Song of Songs 2:1", {kBookSong, 2, 1}, {kBookSong, 2, 1}},
-        {u"Canticles 8:14", {kBookSong, 8, 14}, {kBookSong, 8, 14}},
-        {u"שה\"ש ב א", {kBookSong, 2, 1}, {kBookSong, 2, 1}},
-        {u"שה״ש ב, א", {kBookSong, 2, 1}, {kBookSong, 2, 1}},
-        {u"שִׁיר הַשִּׁירִים א, ב", {kBookSong, 1, 2}, {kBookSong, 1, 2}},
-        {u"\u2067רות ג, ג\u2069", {kBookRuth, 3, 3}, {kBookRuth, 3, 3}},
-        {u"וארא", {kBookExodus, 6, 2}, {kBookExodus, 6, 2}},
-        {u"Va'era", {kBookExodus, 6, 2}, {kBookExodus, 6, 2}},
-        {u"פרשת כי תשא", {kBookExodus, 30, 11}, {kBookExodus, 30, 11}},
-        {u"Pekudei", {kBookExodus, 38, 21}, {kBookExodus, 38, 21}},
-        {u"פרשת שמות", {kBookExodus, 1, 1}, {kBookExodus, 1, 1}},
-        {u"בשלח", {kBookExodus, 13, 17}, {kBookExodus, 13, 17}},
-        {u"Exodus 12:51-13:1", {kBookExodus, 12, 51}, {kBookExodus, 13, 1}},
+        {u"Exodus 20:2-3", {kVolumeExodus, 20, 2}, {kVolumeExodus, 20, 3}},
+        {u"שמות כ ב-ג", {kVolumeExodus, 20, 2}, {kVolumeExodus, 20, 3}},
+        {u"שמות כ:ב–כא:ג", {kVolumeExodus, 20, 2}, {kVolumeExodus, 21, 3}},
+        {u"exod. 20,2", {kVolumeExodus, 20, 2}, {kVolumeExodus, 20, 2}},
+        {u"EX 20 2", {kVolumeExodus, 20, 2}, {kVolumeExodus, 20, 2}},
+        {u"Ex20:2", {kVolumeExodus, 20, 2}, {kVolumeExodus, 20, 2}},
+        {u"  רות   ג  ג ", {kVolumeRuth, 3, 3}, {kVolumeRuth, 3, 3}},
+        {u"רות ג׳ ג׳", {kVolumeRuth, 3, 3}, {kVolumeRuth, 3, 3}},
+        {u"שמות כ״א, ט״ו", {kVolumeExodus, 21, 15}, {kVolumeExodus, 21, 15}},
+        {u"שמות טז טז", {kVolumeExodus, 16, 16}, {kVolumeExodus, 16, 16}},
+        {u"Esther 10", {kVolumeEsther, 10, 1}, {kVolumeEsther, 10, 3}},
+        {u"Est 9-10", {kVolumeEsther, 9, 1}, {kVolumeEsther, 10, 3}},
+        {u"Ruth", {kVolumeRuth, 1, 1}, {kVolumeRuth, 4, 22}},
+        {u"Song of Songs 2:1", {kVolumeSong, 2, 1}, {kVolumeSong, 2, 1}},
+        {u"Canticles 8:14", {kVolumeSong, 8, 14}, {kVolumeSong, 8, 14}},
+        {u"שה\"ש ב א", {kVolumeSong, 2, 1}, {kVolumeSong, 2, 1}},
+        {u"שה״ש ב, א", {kVolumeSong, 2, 1}, {kVolumeSong, 2, 1}},
+        {u"שִׁיר הַשִּׁירִים א, ב", {kVolumeSong, 1, 2}, {kVolumeSong, 1, 2}},
+        {u"\u2067רות ג, ג\u2069", {kVolumeRuth, 3, 3}, {kVolumeRuth, 3, 3}},
+        {u"וארא", {kVolumeExodus, 6, 2}, {kVolumeExodus, 6, 2}},
+        {u"Va'era", {kVolumeExodus, 6, 2}, {kVolumeExodus, 6, 2}},
+        {u"פרשת כי תשא", {kVolumeExodus, 30, 11}, {kVolumeExodus, 30, 11}},
+        {u"Pekudei", {kVolumeExodus, 38, 21}, {kVolumeExodus, 38, 21}},
+        {u"פרשת שמות", {kVolumeExodus, 1, 1}, {kVolumeExodus, 1, 1}},
+        {u"בשלח", {kVolumeExodus, 13, 17}, {kVolumeExodus, 13, 17}},
+        {u"Exodus 12:51-13:1", {kVolumeExodus, 12, 51}, {kVolumeExodus, 13, 1}},
     };
     for (const Accepted& c : cases) {
         ReferenceRange r{};
@@ -187,7 +187,7 @@ TEST(Reference, MalformedReferencesAreRefusedAndLeaveTheRangeAlone) {
         {"Exodus 20:\xD7", kReferenceMalformed},  // cut inside a character
     };
     for (const Refused& c : cases) {
-        ReferenceRange r{{kBookSong, 9, 9}, {kBookSong, 9, 9}};
+        ReferenceRange r{{kVolumeSong, 9, 9}, {kVolumeSong, 9, 9}};
         EXPECT_EQ(ParseReferenceUtf8(c.text, &r), c.error) << c.text;
         EXPECT_EQ(r.first.chapter, 9) << c.text;
         EXPECT_NE(ReferenceErrorText(c.error, kReferenceHebrew)[0], 0) << c.text;
@@ -196,19 +196,19 @@ TEST(Reference, MalformedReferencesAreRefusedAndLeaveTheRangeAlone) {
 }
 
 TEST(Reference, RangesAndNumeralsAreWrittenInTheVolumesStyle) {
-    const ReferenceRange sameChapter{{kBookExodus, 20, 2}, {kBookExodus, 20, 3}};
-    const ReferenceRange twoChapters{{kBookExodus, 20, 2}, {kBookExodus, 21, 3}};
+    const ReferenceRange sameChapter{{kVolumeExodus, 20, 2}, {kVolumeExodus, 20, 3}};
+    const ReferenceRange twoChapters{{kVolumeExodus, 20, 2}, {kVolumeExodus, 21, 3}};
     EXPECT_EQ(FormatCitation(sameChapter), u"(שמות כ, ב–ג)");
     EXPECT_EQ(FormatCitation(twoChapters), u"(שמות כ, ב–כא, ג)");
     EXPECT_EQ(FormatReference(sameChapter, kReferenceEnglish, kNumeralsDigits), u"Exodus 20:2–3");
     EXPECT_EQ(FormatReference(twoChapters, kReferenceEnglish, kNumeralsDigits),
               u"Exodus 20:2–21:3");
-    EXPECT_EQ(
-        FormatReference({{kBookSong, 1, 1}, {kBookSong, 1, 1}}, kReferenceEnglish, kNumeralsDigits),
-        u"Song of Songs 1:1");
+    EXPECT_EQ(FormatReference({{kVolumeSong, 1, 1}, {kVolumeSong, 1, 1}}, kReferenceEnglish,
+                              kNumeralsDigits),
+              u"Song of Songs 1:1");
     const std::pair<int, const char16_t*> numerals[] = {
         {1, u"א"}, {10, u"י"}, {15, u"טו"}, {16, u"טז"}, {21, u"כא"}, {40, u"מ"}, {51, u"נא"}};
-    for (const auto& [n, letters] : numerals) EXPECT_EQ(HebrewNumeral(n), letters) << n;
+    for (const auto& [n, letters] : numerals) EXPECT_EQ(FormatHebrewNumeral(n), letters) << n;
 }
 
 }  // namespace
