@@ -49,7 +49,7 @@ void OpenInputMethod(X11* x) {
     x->im = xlib.OpenIM(x->display, nullptr, nullptr, nullptr);
     if (x->im) {
         x->ic = xlib.CreateIC(x->im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                            XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
+                              XNClientWindow, x->window, XNFocusWindow, x->window, nullptr);
         if (!x->ic) {
             xlib.CloseIM(x->im);
             x->im = nullptr;
@@ -180,8 +180,9 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
     } else if (what == x->atoms.netWmPing) {
         // The window manager asks whether we still answer.
         m.window = x->root;
-        xlib.SendEvent(x->display, x->root, False, SubstructureNotifyMask | SubstructureRedirectMask,
-                     reinterpret_cast<XEvent*>(&m));
+        xlib.SendEvent(x->display, x->root, False,
+                       SubstructureNotifyMask | SubstructureRedirectMask,
+                       reinterpret_cast<XEvent*>(&m));
     }
 }
 
