@@ -121,5 +121,6 @@
 #define IDC_FONT_SIZE_LIST 1006
 #define IDC_SEARCH_EDIT 1013
 #define IDC_ABOUT_LINK 1025
+#define IDC_BOOKMARK_REMOVE_ALWAYS 1200  // the bookmark question's third button
 
 #endif

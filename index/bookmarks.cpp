@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/appstate.h"
 #include "app/uistring.h"
@@ -13,8 +14,31 @@ namespace {
 // The longest list a 16-bit count can describe with its 0 entry.
 constexpr uint32_t kMaxBookmarks = 0xFFFE;
 
-constexpr char16_t kRemoveQuestion[] = u"Remove Bookmark?\n\nCancel - Don't ask again";
-constexpr char16_t kBookmarkCaption[] = u"Bookmark";  // the English texts of the question
+// The English texts of the question; the buttons' names one a line.
+constexpr char16_t kRemoveQuestion[] = u"Remove the bookmark?";
+constexpr char16_t kBookmarkCaption[] = u"Bookmark";
+constexpr char16_t kButtonNames[] = u"Remove\nKeep\nRemove, and don't ask again";
+
+// Asks before a bookmark goes: Remove, Keep (which Escape and closing the
+// box answer too) or Remove, and don't ask again.
+int AskBeforeRemoving() {
+    UiString names = LoadUiString(IDS_BOOKMARK_BUTTONS, kButtonNames);
+    MSGBOXBUTTONW buttons[] = {
+        {IDYES, names.text}, {IDCANCEL, nullptr}, {IDC_BOOKMARK_REMOVE_ALWAYS, nullptr}};
+    // Each newline ends a name: the next button's begins after it.
+    size_t next = 1;
+    for (WCHAR* c = names.text; *c && next < std::size(buttons); ++c) {
+        if (*c != u'\n') continue;
+        *c = 0;
+        buttons[next++].text = c + 1;
+    }
+    for (MSGBOXBUTTONW& b : buttons)
+        if (!b.text) b.text = u"";
+    return MessageBoxButtonsW(AppState.mainWindow,
+                              LoadUiString(IDS_REMOVE_BOOKMARK, kRemoveQuestion).text,
+                              LoadUiString(IDS_BOOKMARK, kBookmarkCaption).text, 0, buttons,
+                              static_cast<UINT>(std::size(buttons)));
+}
 
 }  // namespace
 
@@ -97,13 +121,11 @@ void ToggleBookmark(int bookmarked) {
         return;
     }
     if (!(AppState.bookmarkPromptFlags & kBookmarkDontAsk)) {
-        const int answer = MessageBoxW(
-            AppState.mainWindow, LoadUiString(IDS_REMOVE_BOOKMARK, kRemoveQuestion).text,
-            LoadUiString(IDS_BOOKMARK, kBookmarkCaption).text, MB_YESNOCANCEL);
-        if (answer == IDCANCEL)
+        const int answer = AskBeforeRemoving();
+        if (answer == IDC_BOOKMARK_REMOVE_ALWAYS)
             AppState.bookmarkPromptFlags |= kBookmarkDontAsk;
         else if (answer != IDYES)
-            return;  // No (or no answer at all) keeps the bookmark
+            return;  // Keep, Escape, closing the box (or no answer at all)
     }
     RemoveBookmark();
 }

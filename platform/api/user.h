@@ -913,6 +913,21 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // failure). Without an owner it is modal over every window.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
+// A button of MessageBoxButtonsW: the id it answers and its label.
+struct MSGBOXBUTTONW {
+    int id;
+    LPCWSTR text;
+};
+// A message box whose buttons the caller names, in order (the first is the
+// default, or the one MB_DEFBUTTON2/3 picks; `type` gives the icon too).
+// Each button is as wide as its label; they stand one above the other when
+// a row does not fit the screen. Escape and closing the box answer
+// IDCANCEL, so the button that backs out carries IDCANCEL. A message box
+// hook answers it as it answers MessageBoxW (with `type`'s MB_TYPEMASK
+// bits clear).
+int MessageBoxButtonsW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type,
+                       const MSGBOXBUTTONW* buttons, UINT count);
+
 // Right-to-left layout. With LAYOUT_RTL as the process default, dialogs,
 // message boxes and drop-down menus created afterwards are mirrored
 // (WS_EX_LAYOUTRTL): their controls' x runs from the right edge, the

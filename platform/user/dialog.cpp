@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Dialogs: binary templates (DLGTEMPLATE and DLGTEMPLATEEX), dialog units,
 // the dialog window procedure and its keyboard handling, nested modal
-// loops, SHInitDialog's Pocket PC sizing and MessageBoxW.
+// loops and SHInitDialog's Pocket PC sizing (message boxes are in
+// messagebox.cpp).
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -14,7 +15,6 @@
 namespace wm {
 namespace {
 
-PlatMessageBoxHook g_messageBoxHook = nullptr;
 HFONT g_systemFont = nullptr;
 int g_sysBaseX = 0, g_sysBaseY = 0;
 
@@ -143,8 +143,8 @@ void Command(Window* dialog, int id, HWND from) {
                  reinterpret_cast<LPARAM>(from));
 }
 
-// Runs a created dialog modally: the owner (or, without one, every window)
-// is disabled until the dialog ends.
+}  // namespace
+
 INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
     Window* owner = TopLevelOf(FromHandle(ownerHandle));
     std::vector<HWND> disabled;
@@ -180,8 +180,6 @@ INT_PTR RunModal(HWND dialog, HWND ownerHandle) {
     }
     return result;
 }
-
-}  // namespace
 
 HFONT SystemFont() {
     if (!g_systemFont) {
@@ -277,8 +275,6 @@ LRESULT DialogWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace wm
 
 using namespace wm;
-
-void PlatSetMessageBoxHook(PlatMessageBoxHook hook) { g_messageBoxHook = hook; }
 
 LRESULT DefDlgProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = FromHandle(h);
@@ -547,211 +543,3 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
     }
     return TRUE;
 }
-
-// ---------------------------------------------------------------------------
-// MessageBoxW
-
-namespace {
-
-struct MessageBoxState : ControlState {
-    std::u16string text;
-    UINT type = 0;
-    RECT textRect{};
-    RECT iconRect{};
-};
-
-void DrawIcon(HDC dc, const RECT& r, UINT icon) {
-    if (!icon) return;
-    COLORREF colour = icon == MB_ICONHAND          ? RGB(200, 0, 0)
-                      : icon == MB_ICONEXCLAMATION ? RGB(230, 160, 0)
-                                                   : RGB(0, 0, 156);
-    HBRUSH b = CreateSolidBrush(colour);
-    HPEN p = CreatePen(0, 0, colour);
-    HGDIOBJ ob = SelectObject(dc, b);
-    HGDIOBJ op = SelectObject(dc, p);
-    Ellipse(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, ob);
-    SelectObject(dc, op);
-    DeleteObject(b);
-    DeleteObject(p);
-    const char16_t* mark = icon == MB_ICONHAND          ? u"X"
-                           : icon == MB_ICONEXCLAMATION ? u"!"
-                           : icon == MB_ICONQUESTION    ? u"?"
-                                                        : u"i";
-    LOGFONTW lf{};
-    lf.lfHeight = (r.bottom - r.top) * 3 / 4;
-    lf.lfWeight = FW_BOLD;
-    HFONT f = CreateFontIndirectW(&lf);
-    HGDIOBJ of = SelectObject(dc, f);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kWhite);
-    RECT t = r;
-    DrawTextW(dc, mark, 1, &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, of);
-    DeleteObject(f);
-}
-
-BOOL MessageBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM) {
-    Window* w = FromHandle(h);
-    auto* st = w ? dynamic_cast<MessageBoxState*>(w->control.get()) : nullptr;
-    if (!st) return FALSE;
-    switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        DrawIcon(dc, st->iconRect, st->type & MB_ICONMASK);
-        HGDIOBJ old = SelectObject(dc, SystemFont());
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, kBlack);
-        RECT r = st->textRect;
-        DrawTextW(dc, st->text.c_str(), static_cast<int>(st->text.size()), &r,
-                  TextFormat(w, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX));
-        SelectObject(dc, old);
-        EndPaint(h, &ps);
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        int id = LOWORD(wParam);
-        UINT kind = st->type & MB_TYPEMASK;
-        bool hasCancel = kind == MB_OKCANCEL || kind == MB_YESNOCANCEL || kind == MB_RETRYCANCEL;
-        if (id == IDCANCEL && !hasCancel) {
-            // Escape on a box without Cancel: OK for MB_OK, nothing otherwise.
-            if (kind == MB_OK) EndDialog(h, IDOK);
-            return TRUE;
-        }
-        if (id == IDOK && kind != MB_OK && kind != MB_OKCANCEL)
-            return TRUE;  // the Enter key without OK
-        EndDialog(h, id);
-        return TRUE;
-    }
-    }
-    return FALSE;
-}
-
-}  // namespace
-
-static int RunMessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    EnsureStarted();
-    struct Btn {
-        int id;
-        UiWord label;
-    };
-    std::vector<Btn> buttons;
-    switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-        buttons = {{IDOK, UiWord::Ok}, {IDCANCEL, UiWord::Cancel}};
-        break;
-    case MB_ABORTRETRYIGNORE:
-        buttons = {{IDABORT, UiWord::Abort}, {IDRETRY, UiWord::Retry}, {IDIGNORE, UiWord::Ignore}};
-        break;
-    case MB_YESNOCANCEL:
-        buttons = {{IDYES, UiWord::Yes}, {IDNO, UiWord::No}, {IDCANCEL, UiWord::Cancel}};
-        break;
-    case MB_YESNO:
-        buttons = {{IDYES, UiWord::Yes}, {IDNO, UiWord::No}};
-        break;
-    case MB_RETRYCANCEL:
-        buttons = {{IDRETRY, UiWord::Retry}, {IDCANCEL, UiWord::Cancel}};
-        break;
-    default:
-        buttons = {{IDOK, UiWord::Ok}};
-        break;
-    }
-    std::u16string body = text ? text : u"";
-    std::u16string title = caption ? caption : UiText(UiWord::Error);
-    UINT icon = type & MB_ICONMASK;
-
-    // Measure the text within most of the screen's width.
-    HDC dc = ScratchDC();
-    HGDIOBJ old = SelectObject(dc, SystemFont());
-    int maxText = ScreenWidth() - 40 - (icon ? 44 : 0);
-    RECT tr{0, 0, std::max(40, maxText), 0};
-    DrawTextW(dc, body.c_str(), static_cast<int>(body.size()), &tr,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    const int margin = 12, buttonW = 64, buttonH = std::max(24, static_cast<int>(tm.tmHeight) + 10),
-              gap = 8;
-    int textW = tr.right - tr.left,
-        textH = std::max(static_cast<int>(tr.bottom - tr.top), static_cast<int>(tm.tmHeight));
-    int iconSize = icon ? 32 : 0;
-    int rowW =
-        static_cast<int>(buttons.size()) * buttonW + (static_cast<int>(buttons.size()) - 1) * gap;
-    int clientW = std::max(margin * 2 + (icon ? iconSize + margin : 0) + textW, margin * 2 + rowW);
-    clientW = std::max(clientW, 160);
-    int bodyH = std::max(textH, iconSize);
-    int clientH = margin + bodyH + margin + buttonH + margin;
-
-    DWORD ex = ((type & MB_TYPEMASK) == MB_OK || (type & MB_TYPEMASK) == MB_OKCANCEL)
-                   ? WS_EX_CAPTIONOKBTN
-                   : 0;
-    DialogInit init{MessageBoxProc};
-    g_dialogInit = &init;
-    Window* ownerWindow = TopLevelOf(FromHandle(owner));
-    HWND h =
-        CreateWindowExW(ex, u"#32770", title.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER, 0, 0,
-                        clientW + 2, clientH + kCaptionHeight + 1,
-                        ownerWindow ? ownerWindow->handle : nullptr, nullptr, nullptr, nullptr);
-    g_dialogInit = nullptr;
-    Window* w = FromHandle(h);
-    if (!w) return 0;
-    if (!ownerWindow) w->exStyle |= WS_EX_TOPMOST;
-    w->font = SystemFont();
-    GetDialogBaseUnits();
-    w->baseX = g_sysBaseX;
-    w->baseY = g_sysBaseY;
-    auto st = std::make_unique<MessageBoxState>();
-    st->text = body;
-    st->type = type;
-    int tx = margin + (icon ? iconSize + margin : 0);
-    st->iconRect = RECT{margin, margin, margin + iconSize, margin + iconSize};
-    st->textRect = RECT{tx, margin, tx + textW + 1, margin + textH};
-    if (Mirrored(w)) {  // the icon on the right, the text to its left
-        st->iconRect = MirrorInParent(w, st->iconRect);
-        st->textRect = MirrorInParent(w, st->textRect);
-    }
-    w->control = std::move(st);
-    w->placement = Placement::Centered;
-    ApplyPlacement(w);
-    int bx = (clientW - rowW) / 2, by = margin + bodyH + margin;
-    size_t def = ((type & MB_DEFMASK) >> 8);
-    if (def >= buttons.size()) def = 0;
-    HWND defButton = nullptr;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        DWORD bs =
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (i == def ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = CreateWindowExW(0, u"BUTTON", UiText(buttons[i].label), bs,
-                                 bx + static_cast<int>(i) * (buttonW + gap), by, buttonW, buttonH,
-                                 h, reinterpret_cast<HMENU>(static_cast<intptr_t>(buttons[i].id)),
-                                 nullptr, nullptr);
-        SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(SystemFont()), 0);
-        if (i == def) defButton = b;
-    }
-    w->lastFocus = defButton;
-    return static_cast<int>(RunModal(h, ownerWindow ? ownerWindow->handle : nullptr));
-}
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    if (g_messageBoxHook) return g_messageBoxHook(owner, text, caption, type);
-    if (Quitting()) return 0;
-    // A box that cannot be made for lack of memory fails as the system's
-    // does, with 0, instead of throwing into the caller.
-    try {
-        return RunMessageBox(owner, text, caption, type);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-}
-
-namespace wm {
-
-bool InspectMessageBox(HWND box, std::u16string* text) {
-    Window* w = FromHandle(box);
-    auto* st = w ? dynamic_cast<MessageBoxState*>(w->control.get()) : nullptr;
-    if (!st) return false;
-    *text = st->text;
-    return true;
-}
-
-}  // namespace wm

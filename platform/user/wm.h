@@ -148,6 +148,10 @@ void SetBackend(Backend* backend);
 // (then WM_QUIT is posted again and false is returned). Keys for `dialog`
 // go through its dialog keyboard handling first.
 bool RunModalLoop(HWND dialog, const std::function<bool()>& done);
+// Runs a created dialog modally: the owner (or, without one, every window)
+// is disabled until the dialog ends. Returns its result (IDCANCEL when it
+// went without one).
+INT_PTR RunModal(HWND dialog, HWND ownerHandle);
 DWORD Now();
 bool Quitting();
 void SetScreenSize(int width, int height);

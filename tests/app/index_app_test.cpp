@@ -335,19 +335,18 @@ TEST_F(IndexApp, BookmarkSurvivesARestartAsTheGroupAtTheTop) {
     EXPECT_TRUE(drawn) << "the rows were painted over";
 }
 
-TEST_F(IndexApp, RemoveWithCancelThenWithoutAQuestion) {
+TEST_F(IndexApp, RemoveAlwaysThenWithoutAQuestion) {
     StartAt(7);
     StoreBytes(u"Bookmarks", {7, 0, 9, 0, 0, 0});
     Step([this] {
         EXPECT_EQ(IsBookmarked(), 1);
-        messageAnswer = IDCANCEL;
+        messageAnswer = IDC_BOOKMARK_REMOVE_ALWAYS;
         PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdBookmark, 0);
     });
     Step([this] {
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, u"Remove Bookmark?\n\nCancel - Don't ask again");
+        EXPECT_EQ(messages[0].text, u"Remove the bookmark?");
         EXPECT_EQ(messages[0].caption, u"Bookmark");
-        EXPECT_EQ(messages[0].type, static_cast<UINT>(MB_YESNOCANCEL));
         EXPECT_EQ(IsBookmarked(), 0);
         PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdNextArticle, 0);
         PostMessageW(AppState.mainWindow, WM_COMMAND, kCmdNextArticle, 0);

@@ -2,14 +2,19 @@
 // A modal dialog or message box holds the whole program: while it runs, the
 // bar, the page behind it and the keys take no part, so its answer acts on
 // the article it was asked about and no dialog opens twice.
+#include <unistd.h>
+
 #include <string>
 
 #include "app/appstate.h"
 #include "index/bookmarks.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/sys/sys.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/hooks.h"
 #include "platform/user/wm.h"
 #include "search/search.h"
+#include "shell/language.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "view/textview.h"
@@ -100,7 +105,7 @@ TEST_F(ModalTest, TheBookmarkQuestionHoldsItsArticleAgainstTheBarAndKeys) {
     Step([this] { Command(kCmdBookmark); });
     Step([this] {
         ASSERT_TRUE(Bookmarked(3));
-        Command(kCmdBookmark);  // asks "Remove Bookmark?"
+        Command(kCmdBookmark);  // asks "Remove the bookmark?"
     });
     Step([&] {
         std::vector<HWND> shown = Dialogs();
@@ -124,6 +129,75 @@ TEST_F(ModalTest, TheBookmarkQuestionHoldsItsArticleAgainstTheBarAndKeys) {
     });
     Step([&] { EXPECT_EQ(AppState.Lesson, 4); });
     EXPECT_EQ(Run(), 0);
+}
+
+// The real bookmark question in each language: three buttons named for
+// what they do; Escape and the close button keep the bookmark and ask again
+// next time; "Remove, and don't ask again" removes it and stops asking.
+TEST_F(ModalTest, TheBookmarkQuestionKeepsTheBookmarkUnlessARemoveButtonIsChosen) {
+    const struct {
+        LANGID language;
+        const char16_t* question;
+        const char16_t* names[3];
+    } languages[] = {
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+         u"Remove the bookmark?",
+         {u"Remove", u"Keep", u"Remove, and don't ask again"}},
+        {MAKELANGID(LANG_HEBREW, SUBLANG_HEBREW_ISRAEL),
+         u"להסיר את הסימנייה?",
+         {u"הסרה", u"השארה", u"הסרה בלי לשאול שוב"}},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        unlink(registryPath.c_str());
+        PlatRegistryReset();
+        StartAt(3);
+        StoreBytes(u"Bookmarks", {3, 0, 0, 0});
+        ApplyInterfaceLanguage(l.language);
+        HWND box = nullptr;
+        auto ask = [&] {
+            Step([this] { Command(kCmdBookmark); });
+            Step([&] {
+                ASSERT_EQ(Dialogs().size(), 1u);
+                box = Dialogs()[0];
+            });
+        };
+        Step([] { PlatSetMessageBoxHook(nullptr); });
+        ask();
+        Step([&] {
+            std::u16string shown;
+            ASSERT_TRUE(wm::InspectMessageBox(box, &shown));
+            EXPECT_EQ(shown, l.question);
+            const int ids[] = {IDYES, IDCANCEL, IDC_BOOKMARK_REMOVE_ALWAYS};
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(Title(GetDlgItem(box, ids[i])), l.names[i]);
+            PressKey(VK_ESCAPE);
+        });
+        Step([&] {
+            EXPECT_FALSE(IsWindow(box));
+            EXPECT_TRUE(Bookmarked(3)) << "Escape removed the bookmark";
+        });
+        ask();
+        Step([&] { PostMessageW(box, WM_CLOSE, 0, 0); });
+        Step([&] {
+            EXPECT_FALSE(IsWindow(box));
+            EXPECT_TRUE(Bookmarked(3)) << "closing the box removed the bookmark";
+            EXPECT_EQ(AppState.bookmarkPromptFlags & kBookmarkDontAsk, 0);
+        });
+        ask();
+        Step([&] { TapScreen(ControlCentre(box, IDC_BOOKMARK_REMOVE_ALWAYS)); });
+        Step([&] {
+            EXPECT_FALSE(Bookmarked(3));
+            EXPECT_NE(AppState.bookmarkPromptFlags & kBookmarkDontAsk, 0);
+            Command(kCmdBookmark);  // adds it again
+        });
+        Step([this] { Command(kCmdBookmark); });  // removes it without a question
+        Step([&] {
+            EXPECT_TRUE(Dialogs().empty());
+            EXPECT_FALSE(Bookmarked(3));
+        });
+        EXPECT_EQ(Run(), 0);
+        ApplyInterfaceLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    }
 }
 
 TEST_F(ModalTest, SearchAndNotFoundHoldTheProgramAndSearchOpensOnce) {

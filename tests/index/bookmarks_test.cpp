@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/appstate.h"
+#include "app/resource_ids.h"
 #include "index/bookmarks.h"
 #include "platform/api/windows.h"
 #include "platform/user/hooks.h"
@@ -158,10 +159,11 @@ TEST_F(Bookmarks, RemovalQuestionAndItsAnswers) {
         bool stopsAsking;
     };
     const Case cases[] = {
-        {"yes removes", IDYES, true, false},
-        {"no keeps", IDNO, false, false},
-        {"cancel removes and stops asking", IDCANCEL, true, true},
+        {"Remove removes", IDYES, true, false},
+        {"Keep, Escape and closing the box keep", IDCANCEL, false, false},
+        {"Remove, and don't ask again stops asking", IDC_BOOKMARK_REMOVE_ALWAYS, true, true},
         {"no answer keeps", 0, false, false},
+        {"an answer of no button keeps", IDNO, false, false},
     };
     AppState.mainWindow = reinterpret_cast<HWND>(0x1234);
     for (const Case& c : cases) {
@@ -174,17 +176,16 @@ TEST_F(Bookmarks, RemovalQuestionAndItsAnswers) {
         AddBookmark();
         ToggleBookmark(IsBookmarked());
         EXPECT_EQ(asked.calls, 1);
-        EXPECT_EQ(asked.text, u"Remove Bookmark?\n\nCancel - Don't ask again");
+        EXPECT_EQ(asked.text, u"Remove the bookmark?");
         EXPECT_EQ(asked.caption, u"Bookmark");
-        EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNOCANCEL));
         EXPECT_EQ(asked.owner, AppState.mainWindow);
         EXPECT_EQ(IsBookmarked(), c.removed ? 0 : 1);
         EXPECT_EQ((AppState.bookmarkPromptFlags & kBookmarkDontAsk) != 0, c.stopsAsking);
     }
 }
 
-TEST_F(Bookmarks, AfterCancelLaterRemovalsAskNothing) {
-    asked.answer = IDCANCEL;
+TEST_F(Bookmarks, AfterRemoveAlwaysLaterRemovalsAskNothing) {
+    asked.answer = IDC_BOOKMARK_REMOVE_ALWAYS;
     AppState.Lesson = 3;
     AddBookmark();
     AppState.Lesson = 5;

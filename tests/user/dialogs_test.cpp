@@ -250,6 +250,57 @@ TEST_F(DialogsTest, MessageBoxAnswersWithTheButtonTapped) {
     }
 }
 
+// Named buttons: each answers its id, Escape and closing answer IDCANCEL
+// (the button that backs out carries it), and buttons too wide for one row
+// stand one above the other, each as wide as the widest.
+TEST_F(DialogsTest, MessageBoxWithNamedButtonsAnswersTheirIds) {
+    const std::u16string longName(60, u'w');
+    const MSGBOXBUTTONW buttons[] = {
+        {IDYES, u"Remove"}, {IDCANCEL, u"Keep"}, {7001, u"Remove always"}};
+    const MSGBOXBUTTONW wide[] = {{IDYES, u"Remove"}, {7001, longName.c_str()}};
+    struct Case {
+        const MSGBOXBUTTONW* buttons;
+        UINT count;
+        int tapped;          // 0: `action` instead
+        const char* action;  // a script line, or "close" for WM_CLOSE
+        int want;
+    };
+    const Case cases[] = {
+        {buttons, 3, IDYES, nullptr, IDYES},       {buttons, 3, 7001, nullptr, 7001},
+        {buttons, 3, IDCANCEL, nullptr, IDCANCEL}, {buttons, 3, 0, "key ESC\n", IDCANCEL},
+        {buttons, 3, 0, "key ENTER\n", IDYES},     {buttons, 3, 0, "close", IDCANCEL},
+        {wide, 2, 0, "key ESC\n", IDCANCEL},  // no button carries it: still an answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action ? c.action : "tap");
+        RECT first{}, last{};
+        Call([&] {
+            GetWindowRect(GetDlgItem(Front(), c.buttons[0].id), &first);
+            GetWindowRect(GetDlgItem(Front(), c.buttons[c.count - 1].id), &last);
+        });
+        if (c.tapped) {
+            const int id = c.tapped;
+            TapWindow([id] { return GetDlgItem(Front(), id); });
+        } else if (std::string(c.action) == "close") {
+            Call([] { PostMessageW(Front(), WM_CLOSE, 0, 0); });
+        } else {
+            Script(c.action);
+        }
+        EXPECT_EQ(MessageBoxButtonsW(g_owner, u"Remove the bookmark?", u"Bookmark", 0, c.buttons,
+                                     c.count),
+                  c.want);
+        if (c.buttons == wide) {
+            EXPECT_GT(first.top, 0);
+            EXPECT_GT(last.top, first.top) << "a row wider than the screen";
+            EXPECT_EQ(last.right - last.left, first.right - first.left);
+        } else {
+            EXPECT_EQ(last.top, first.top);
+            EXPECT_GT(last.right - last.left, first.right - first.left) << "sized to the label";
+        }
+        PlatHeadlessReset();
+    }
+}
+
 TEST_F(DialogsTest, MessageBoxWithoutOwnerDisablesEveryWindow) {
     bool ownerEnabled = true;
     Call([&] { ownerEnabled = IsWindowEnabled(g_owner) != 0; });
