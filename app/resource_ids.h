@@ -58,6 +58,8 @@
 #define IDS_HELP_SCALE 353
 #define IDS_HELP_SCHEDULE 354
 #define IDS_HELP_READINGS 440
+#define IDS_TODAYS_READING 441    // the caption of its message
+#define IDS_NO_READING_TODAY 442  // a day without a reading from the volume
 #define IDS_HELP_SEARCH 461
 #define IDS_HELP_SEARCH_OPTIONS 462
 #define IDS_ERR_SEARCH_PATTERN 463
@@ -91,6 +93,7 @@
 // Commands of the Go menu and the tool buttons.
 #define IDM_CHOOSE_ARTICLE 107
 #define IDM_THIS_WEEK 108
+#define IDM_TODAYS_READING 40140
 #define IDM_NEXT_ARTICLE 109
 #define IDM_PREVIOUS_ARTICLE 110
 #define IDM_SEARCH 116

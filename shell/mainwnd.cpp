@@ -14,6 +14,7 @@
 #include "shell/fontdialog.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
+#include "shell/todaysreading.h"
 #include "view/textview.h"
 
 namespace {
@@ -191,6 +192,9 @@ int DispatchCommand(HWND window, WPARAM wParam) {
     }
     case kCmdThisWeek:
         if (!stopping) OpenArticle(window, 0, 0, 0);
+        return 0;
+    case kCmdTodaysReading:
+        if (!stopping) OpenTodaysReading(window);
         return 0;
     case kCmdNextArticle:
         if (!stopping) NextArticle(window);

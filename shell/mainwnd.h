@@ -11,6 +11,7 @@
 enum : uint16_t {
     kCmdChooseArticle = IDM_CHOOSE_ARTICLE,
     kCmdThisWeek = IDM_THIS_WEEK,
+    kCmdTodaysReading = IDM_TODAYS_READING,
     kCmdNextArticle = IDM_NEXT_ARTICLE,
     kCmdPreviousArticle = IDM_PREVIOUS_ARTICLE,
     kCmdSearch = IDM_SEARCH,

@@ -17,7 +17,8 @@ struct SYSTEMTIME {
 typedef SYSTEMTIME* LPSYSTEMTIME;
 
 // The local date and time. VELMORA_TODAY=YYYY-MM-DD replaces the date (and
-// the day of the week with it); the time of day stays the clock's.
+// the day of the week with it); the time of day stays the clock's, unless
+// the value goes on with " HH:MM" (or "THH:MM"), which replaces it too.
 void GetLocalTime(LPSYSTEMTIME time);
 // The same in UTC (VELMORA_TODAY does not apply).
 void GetSystemTime(LPSYSTEMTIME time);

@@ -61,14 +61,34 @@ void GetLocalTime(LPSYSTEMTIME time) {
     tzset();  // localtime_r alone does not notice a changed TZ
     localtime_r(&now.tv_sec, &local);
     FillSystemTime(local, now.tv_usec, time);
-    // A fixed date for tests and demos; an unreadable value is ignored so
-    // the clock's date stays in use.
+    // A fixed date, and perhaps time, for tests and demos; an unreadable
+    // value is ignored so the clock's date stays in use.
+    const char* fixed = std::getenv("VELMORA_TODAY");
+    if (!fixed) return;
+    char date[11] = {};
+    int hour = -1, minute = -1;
+    if (std::strlen(fixed) == 16 && (fixed[10] == ' ' || fixed[10] == 'T')) {
+        const char* clock = fixed + 11;
+        if (clock[2] != ':') return;
+        for (int i : {0, 1, 3, 4})
+            if (clock[i] < '0' || clock[i] > '9') return;
+        hour = std::atoi(clock);
+        minute = std::atoi(clock + 3);
+        if (hour > 23 || minute > 59) return;
+        std::memcpy(date, fixed, 10);
+        fixed = date;
+    }
     int year, month, day;
-    if (PlatParseIsoDate(std::getenv("VELMORA_TODAY"), &year, &month, &day)) {
+    if (PlatParseIsoDate(fixed, &year, &month, &day)) {
         time->wYear = static_cast<WORD>(year);
         time->wMonth = static_cast<WORD>(month);
         time->wDay = static_cast<WORD>(day);
         time->wDayOfWeek = static_cast<WORD>(DayOfWeek(year, month, day));
+        if (hour >= 0) {
+            time->wHour = static_cast<WORD>(hour);
+            time->wMinute = static_cast<WORD>(minute);
+            time->wSecond = 0;
+        }
     }
 }
 

@@ -55,6 +55,7 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         {40012, u"Full &Width"},
         {0, u""},
         {108, u"&This Week\bCtrl+Home"},
+        {40140, u"Toda&y's Reading\bCtrl+T"},
         {40013, u"Schedule by Time &Zone"},
         {40014, u"Is&rael"},
         {40015, u"Outsi&de Israel"},

@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+#include "shell/todaysreading.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/appstate.h"
+#include "app/notify.h"
+#include "app/uistring.h"
+#include "content/records.h"
+#include "index/navigation.h"
+#include "search/reference.h"
+#include "view/textview.h"
+
+namespace {
+
+ReferenceBook ReferenceBookOf(ReadingBook book) {
+    switch (book) {
+    case ReadingBook::Exodus:
+        return kBookExodus;
+    case ReadingBook::Esther:
+        return kBookEsther;
+    case ReadingBook::Ruth:
+        return kBookRuth;
+    case ReadingBook::SongOfSongs:
+        return kBookSong;
+    }
+    return kBookNone;
+}
+
+// -1, 0 or 1 as chapter:verse a lies before, at or after b.
+int CompareVerses(int chapterA, int verseA, int chapterB, int verseB) {
+    if (chapterA != chapterB) return chapterA < chapterB ? -1 : 1;
+    return verseA == verseB ? 0 : verseA < verseB ? -1 : 1;
+}
+
+bool IsHebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
+
+// The range as the chooser shows it: "Exodus 17:8-17:16", or in Hebrew
+// "שמות יז, ח – יז, טז".
+std::u16string RangeLabel(const VerseRange& range) {
+    if (!IsHebrewInterface()) {
+        const std::string english = FormatRange(range);
+        return std::u16string(english.begin(), english.end());
+    }
+    const ReferenceBook book = ReferenceBookOf(range.book);
+    const std::u16string from = HebrewReference({book, range.fromChapter, range.fromVerse});
+    const std::u16string to = HebrewReference({book, range.toChapter, range.toVerse});
+    // The end without its book's name: the book's words are the same.
+    const std::u16string bookOnly = HebrewReference({book, 1, 1});
+    const size_t nameLength = bookOnly.size() - std::u16string(u" א, א").size();
+    return from + u" – " + to.substr(nameLength + 1);
+}
+
+// The distinct ranges of the day, in reading order.
+int DistinctRanges(const DayReadings& readings, VerseRange* out) {
+    int n = 0;
+    for (int i = 0; i < readings.count; ++i) {
+        bool seen = false;
+        for (int j = 0; j < n; ++j)
+            seen = seen || FormatRange(out[j]) == FormatRange(readings.ranges[i]);
+        if (!seen) out[n++] = readings.ranges[i];
+    }
+    return n;
+}
+
+// The chooser: a drop-down of the ranges in the middle of the page.
+// Returns the index chosen, or -1 when it is dismissed.
+int ChooseRange(HWND window, const VerseRange* ranges, int count) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return 0;
+    for (int i = 0; i < count; ++i)
+        AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), RangeLabel(ranges[i]).c_str());
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT centre{(client.left + client.right) / 3, (client.top + client.bottom) / 3};
+    ClientToScreen(window, &centre);
+    const BOOL chosen =
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, centre.x, centre.y, window, nullptr);
+    DestroyMenu(menu);
+    return chosen > 0 ? int(chosen) - 1 : -1;
+}
+
+// The next day after `day` with a reading, within a month; 0 for none.
+AbsoluteDay NextReadingDay(AbsoluteDay day, Schedule schedule) {
+    for (AbsoluteDay next = day + 1; next <= day + 31; ++next)
+        if (ReadingsOfDay(next, schedule).count > 0) return next;
+    return 0;
+}
+
+}  // namespace
+
+AbsoluteDay ReadingDayAt(const SYSTEMTIME& now) {
+    const AbsoluteDay day = GregorianToAbsolute(now.wMonth, now.wDay, now.wYear);
+    return now.wHour >= kEveningHour ? day + 1 : day;
+}
+
+bool FindRangeInArticle(const uint8_t* text, uint32_t length, const VerseRange& range,
+                        RangeSpan* span) {
+    const ReferenceBook book = ReferenceBookOf(range.book);
+    bool found = false;
+    bool firstVerse = true;
+    TextRecord r;
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
+        if (r.kind != kRecordParagraph || RecordLabelLevel(r.second) == 0) continue;
+        const VerseReference ref = FindVerseReference(text, length, r.offset);
+        if (ref.book != book) continue;
+        const bool inRange =
+            CompareVerses(ref.chapter, ref.verse, range.fromChapter, range.fromVerse) >= 0 &&
+            CompareVerses(ref.chapter, ref.verse, range.toChapter, range.toVerse) <= 0;
+        if (inRange) {
+            if (!found) {
+                span->start = r.textOffset;
+                span->fromFirstVerse = firstVerse;
+            }
+            found = true;
+            span->end = uint16_t(r.textOffset + r.textLength);
+        }
+        firstVerse = false;
+    }
+    return found;
+}
+
+int OpenReadingRange(HWND window, const VerseRange& range) {
+    const uint16_t article = ArticleOfVerse(range.book, range.fromChapter, range.fromVerse);
+    if (article == 0 || OpenArticle(window, article, 0, 1) != 0) return 1;
+    TextView* view = AppState.view;
+    RangeSpan span{};
+    if (!view || !view->text || !FindRangeInArticle(view->text, view->textLength, range, &span))
+        return 0;
+    // A range from the article's first verse opens at the top, with the
+    // heading; any other at its first verse.
+    if (!span.fromFirstVerse) {
+        ScrollToOffset(view, span.start);
+        AppState.LastPosition = view->topLine;
+    }
+    view->hitStart = span.start;
+    view->hitEnd = span.end;
+    RepaintView(window, kPaintAll);
+    NotifyArticleChanged(window);
+    return 0;
+}
+
+void OpenTodaysReading(HWND window) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const Schedule schedule = IsInIsrael() ? Schedule::Israel : Schedule::OutsideIsrael;
+    AbsoluteDay day = ReadingDayAt(now);
+    DayReadings readings = ReadingsOfDay(day, schedule);
+    if (readings.count == 0) {
+        const AbsoluteDay next = NextReadingDay(day, schedule);
+        if (next == 0) return;
+        const DayReadings coming = ReadingsOfDay(next, schedule);
+        const GregorianDate g = AbsoluteToGregorian(next);
+        char date[16];
+        snprintf(date, sizeof date, "%04d-%02d-%02d", g.year, g.month, g.day);
+        const std::string dateText = date;
+        const std::u16string text =
+            std::u16string(LoadUiString(IDS_NO_READING_TODAY,
+                                        u"There is no reading from the volume today. Open the "
+                                        u"next one?")
+                               .text) +
+            u"\n\n" + std::u16string(dateText.begin(), dateText.end()) + u"  " +
+            RangeLabel(coming.ranges[0]);
+        if (MessageBoxW(window, text.c_str(),
+                        LoadUiString(IDS_TODAYS_READING, u"Today's Reading").text,
+                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+        readings = coming;
+    }
+    VerseRange ranges[kMaxDayRanges];
+    const int count = DistinctRanges(readings, ranges);
+    const int chosen = count > 1 ? ChooseRange(window, ranges, count) : 0;
+    if (chosen >= 0) OpenReadingRange(window, ranges[chosen]);
+}
