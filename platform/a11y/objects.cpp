@@ -6,6 +6,8 @@
 // (Component and Action). Every answer is read from the model when asked.
 #include "platform/a11y/objects.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -233,7 +235,14 @@ void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* he
 POINT ToScreen(const Key& key, gint x, gint y, AtkCoordType coords) {
     const DesktopPlace d = Desktop();
     const POINT o = OriginOf(key, coords, d);
-    return POINT{(x + o.x - d.x) / d.scale, (y + o.y - d.y) / d.scale};
+    // A client may ask about any point: the sum is taken in 64 bits and the
+    // result kept within the coordinates' range.
+    const int64_t scale = d.scale > 0 ? d.scale : 1;
+    const auto screen = [scale](gint v, LONG origin, int desktop) {
+        const int64_t p = (static_cast<int64_t>(v) + origin - desktop) / scale;
+        return static_cast<LONG>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+    };
+    return POINT{screen(x, o.x, d.x), screen(y, o.y, d.y)};
 }
 
 AtkObject* RefAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coords) {

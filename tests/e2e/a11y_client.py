@@ -172,6 +172,12 @@ def run(program):
     first = wait_for(lambda: page_text(document))
     check(bool(first), "the page has no text")
     check(document.queryText().caretOffset == 0, "the caret is not at the start of the page")
+    # Points at the ends of the coordinates' range lie outside every window.
+    for far in (-(2**31), 2**31 - 1):
+        offset = document.queryText().getOffsetAtPoint(far, far, pyatspi.DESKTOP_COORDS)
+        check(offset == -1, "the offset at (%d, %d) is %d" % (far, far, offset))
+        under = frame.queryComponent().getAccessibleAtPoint(far, far, pyatspi.WINDOW_COORDS)
+        check(under is None, "an object at (%d, %d): %s" % (far, far, under))
     pages["first"] = first
     # Hebrew lines say their language, for the screen reader's Hebrew voice.
     hebrew = next((i for i, c in enumerate(first or "") if "\u05d0" <= c <= "\u05ea"), None)
