@@ -14,6 +14,7 @@
 #include "app/stop.h"
 #include "app/uistring.h"
 #include "clipboard/plaintext.h"
+#include "clipboard/rtfgroup.h"
 #include "content/display.h"
 #include "content/records.h"
 #include "view/textview.h"
@@ -178,8 +179,8 @@ constexpr size_t kNoFallbackLength = sizeof kNoFallback - 1;
 // has its line of stars.
 const char16_t kPlainSeparator[] = u"*  *  *  *  *\n\n";
 
-// What an Append builds on, read with the clipboard opened once: its Rich
-// Text (as ReadClipboardCopy gives it), the text other programs get, and
+// What an Append builds on, read from the open clipboard: its Rich Text
+// (only when it is one whole document), the text other programs get, and
 // whether it all came from another program.
 struct EarlierCopy {
     char* rtf = nullptr;  // malloc'd, or none
@@ -188,25 +189,50 @@ struct EarlierCopy {
     bool fromDesktop = false;
 };
 
-EarlierCopy ReadEarlierCopy(UINT format) {
-    EarlierCopy earlier;
-    if (!OpenClipboard(nullptr)) return earlier;
-    if (HANDLE data = GetClipboardData(format)) {
-        const size_t limit = LocalSize(data);
+// A malloc'd copy of the open clipboard's data in `format`, as
+// ReadClipboardCopy gives it.
+void* CopyOfClipboardData(UINT format, size_t* length) {
+    *length = 0;
+    HANDLE data = GetClipboardData(format);
+    if (!data) return nullptr;
+    // Never read beyond the block, whatever its content.
+    const size_t limit = LocalSize(data);
+    size_t bytes = 0;
+    if (format == CF_UNICODETEXT) {
+        const auto* units = static_cast<const WCHAR*>(data);
+        size_t n = 0;
+        while (n < limit / 2 && units[n]) ++n;
+        bytes = 2 * n;
+    } else {
         const auto* p = static_cast<const char*>(data);
-        while (earlier.rtfLength < limit && p[earlier.rtfLength]) ++earlier.rtfLength;
-        earlier.rtf = static_cast<char*>(AllocateOrQuit(earlier.rtfLength + 1));
-        if (earlier.rtf) memcpy(earlier.rtf, p, earlier.rtfLength);
-        if (!earlier.rtf) earlier.rtfLength = 0;
+        while (bytes < limit && p[bytes]) ++bytes;
     }
-    const int units = GetClipboardDesktopText(nullptr, 0);
+    auto* copy = static_cast<char*>(AllocateOrQuit(bytes + 1));
+    if (!copy) return nullptr;
+    memcpy(copy, data, bytes);
+    copy[bytes] = 0;
+    *length = bytes;
+    return copy;
+}
+
+EarlierCopy ReadEarlierCopy(UINT format, bool withText) {
+    EarlierCopy earlier;
+    earlier.fromDesktop = IsClipboardFromDesktop() != FALSE;
+    earlier.rtf = static_cast<char*>(CopyOfClipboardData(format, &earlier.rtfLength));
+    // Another program's document that is not one balanced group would
+    // swallow the article or leave the result unreadable: it counts as no
+    // document, and its text (when there is one) goes first instead.
+    if (earlier.rtf && !IsOneRichTextGroup(earlier.rtf, earlier.rtfLength)) {
+        free(earlier.rtf);
+        earlier.rtf = nullptr;
+        earlier.rtfLength = 0;
+    }
+    const int units = withText ? GetClipboardDesktopText(nullptr, 0) : 0;
     if (units > 0) {
         earlier.text.resize(static_cast<size_t>(units) + 1);
         GetClipboardDesktopText(earlier.text.data(), units + 1);
         earlier.text.resize(static_cast<size_t>(units));
     }
-    earlier.fromDesktop = IsClipboardFromDesktop() != FALSE;
-    CloseClipboard();
     return earlier;
 }
 
@@ -225,18 +251,13 @@ std::u16string Joined(const std::u16string& earlier, const char16_t* between,
 // that text as the new document's first paragraphs.
 void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int append) {
     const UINT format = RichTextFormat();
+    // One opening for the whole Append: each opening may ask another
+    // program for its copy, and a slow one would be waited for each time.
+    if (!OpenClipboard(nullptr)) return;
     EarlierCopy earlier;
-    if (append && plain) {
-        earlier = ReadEarlierCopy(format);
-    } else if (append) {
-        earlier.rtf = static_cast<char*>(ReadClipboardCopy(format, &earlier.rtfLength));
-    }
+    if (append) earlier = ReadEarlierCopy(format, plain != nullptr);
     char* existing = earlier.rtf;
     const size_t existingLength = earlier.rtfLength;
-    if (!OpenClipboard(nullptr)) {
-        free(existing);
-        return;
-    }
     EmptyClipboard();
 
     // The earlier document loses its closing brace (after any trailing
@@ -402,28 +423,8 @@ void CopyArticle(TextView* view, int append) {
 void* ReadClipboardCopy(UINT format, size_t* length) {
     *length = 0;
     if (!OpenClipboard(nullptr)) return nullptr;
-    HANDLE data = GetClipboardData(format);
-    if (!data) {
-        CloseClipboard();
-        return nullptr;
-    }
-    // Never read beyond the block, whatever its content.
-    const size_t limit = LocalSize(data);
-    size_t bytes = 0;
-    if (format == CF_UNICODETEXT) {
-        const auto* units = static_cast<const WCHAR*>(data);
-        size_t n = 0;
-        while (n < limit / 2 && units[n]) ++n;
-        bytes = 2 * n;
-    } else {
-        const auto* p = static_cast<const char*>(data);
-        while (bytes < limit && p[bytes]) ++bytes;
-    }
-    void* copy = AllocateOrQuit(bytes + 1);
-    if (copy) memcpy(copy, data, bytes);
+    void* copy = CopyOfClipboardData(format, length);
     CloseClipboard();
-    if (!copy) return nullptr;
-    *length = bytes;
     return copy;
 }
 
@@ -432,8 +433,10 @@ void PutTextOnClipboard(const WCHAR* text, int append) {
         PutRtfOnClipboard(text, append);
         return;
     }
+    // One opening for the whole Append, as for Rich Text.
+    if (!OpenClipboard(nullptr)) return;
     size_t existingLength = 0;
-    void* existing = append ? ReadClipboardCopy(CF_UNICODETEXT, &existingLength) : nullptr;
+    void* existing = append ? CopyOfClipboardData(CF_UNICODETEXT, &existingLength) : nullptr;
     size_t units = 0;
     while (text[units]) ++units;
     const size_t newBytes = 2 * (units + 1);
@@ -443,10 +446,6 @@ void PutTextOnClipboard(const WCHAR* text, int append) {
         memcpy(block + existingLength, text, newBytes);
     }
     free(existing);
-    if (!OpenClipboard(nullptr)) {
-        if (block) LocalFree(block);
-        return;
-    }
     EmptyClipboard();
     if (block && !SetClipboardData(CF_UNICODETEXT, block)) LocalFree(block);
     CloseClipboard();

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -98,6 +99,7 @@ struct X11Selection::Impl {
     std::string incr_data;
     Foreign fetch_result;
     std::chrono::steady_clock::time_point fetch_deadline;
+    std::chrono::steady_clock::time_point fetch_end;  // of the whole fetch
     bool handing_over = false;
 
     void Wake() {
@@ -248,14 +250,24 @@ struct X11Selection::Impl {
                        reinterpret_cast<XEvent*>(&reply));
     }
 
+    // Half a second for each answer or piece, and never past the end of
+    // the whole fetch's time.
+    void ExtendFetchDeadline() {
+        fetch_deadline =
+            std::min(std::chrono::steady_clock::now() + std::chrono::milliseconds(500), fetch_end);
+    }
+
     void StartFetchStep(Atom target) {
         xlib.ConvertSelection(display, clipboard, target, transfer, window, CurrentTime);
         fetch_target = target;
-        fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        ExtendFetchDeadline();
     }
 
     void StartFetch() {
         fetch_result = Foreign{};
+        // The poll below wakes every 50 ms: the fetch ends within its time.
+        fetch_end = std::chrono::steady_clock::now() +
+                    std::chrono::milliseconds(X11Selection::kForeignWaitMs - 60);
         if (xlib.GetSelectionOwner(display, clipboard) == None) return FinishFetch();
         StartFetchStep(rtf);
     }
@@ -332,7 +344,7 @@ struct X11Selection::Impl {
         incr = true;
         incr_unwanted = false;
         incr_data.clear();
-        fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        ExtendFetchDeadline();
     }
 
     // A piece that is not wanted is still taken to the end of the transfer,
@@ -342,7 +354,7 @@ struct X11Selection::Impl {
             event.state != PropertyNewValue)
             return;
         Piece piece = TakeTransfer();
-        fetch_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        ExtendFetchDeadline();
         if (piece.empty)
             return NextFetchStep(
                 true, incr_unwanted ? std::nullopt : std::optional<std::string>(incr_data));
@@ -558,8 +570,9 @@ X11Selection::Foreign X11Selection::FetchForeign() {
     std::unique_lock<std::mutex> lock(impl_->mutex);
     unsigned ticket = ++impl_->fetches_asked;
     impl_->Wake();
-    // Two questions of at most half a second each, and a little slack.
-    if (!impl_->changed.wait_for(lock, std::chrono::milliseconds(1200),
+    // The thread ends the fetch within its time; this wait is the bound
+    // should it be held up inside Xlib.
+    if (!impl_->changed.wait_for(lock, std::chrono::milliseconds(kForeignWaitMs),
                                  [&] { return impl_->fetches_done >= ticket; }))
         return Foreign{};
     return impl_->fetched;

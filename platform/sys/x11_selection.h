@@ -27,12 +27,14 @@ public:
     // (text/rtf) and its UTF-8 text, each when it has it and it is at most
     // kMaxForeignBytes (in one piece or in pieces, INCR). `answered` is
     // false when there is no owner or it does not answer within about half
-    // a second.
+    // a second. The whole fetch, both questions and every piece, ends
+    // within kForeignWaitMs: what has not come by then is left out.
     struct Foreign {
         bool answered = false;
         std::optional<std::string> rtf, text;
     };
     static constexpr size_t kMaxForeignBytes = 4 << 20;
+    static constexpr int kForeignWaitMs = 1000;
     Foreign FetchForeign();
     // At exit: hands what we offer to the clipboard manager (the
     // CLIPBOARD_MANAGER selection, SAVE_TARGETS) so that it stays on the

@@ -12,8 +12,10 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "clipboard/plaintext.h"
+#include "clipboard/rtfgroup.h"
 #include "clipboard_reading.h"
 #include "platform/sys/x11_selection.h"
 #include "reader_tools.h"
@@ -49,6 +51,25 @@ public:
         char c;
         while (read(out_, &c, 1) == 1 && c != '\n') line += c;
         return line;
+    }
+    // Stops the helper and gives the lines it printed that were not read.
+    std::vector<std::string> StopAndReadRest() {
+        std::vector<std::string> lines;
+        if (pid_ <= 0) return lines;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        std::string all;
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(out_, buffer, sizeof buffer)) > 0) all.append(buffer, n);
+        close(out_);
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = all.find('\n', at);
+            lines.push_back(all.substr(at, end - at));
+            at = end == std::string::npos ? all.size() : end + 1;
+        }
+        return lines;
     }
     void Stop() {
         if (pid_ > 0) {
@@ -251,7 +272,7 @@ TEST_F(DesktopAppend, LargeCopiesAreTakenInPiecesUpToTheBound) {
     EXPECT_EQ(Xclip("UTF8_STRING"), PlainOf(2));
 }
 
-TEST_F(DesktopAppend, AnOwnerThatDoesNotAnswerLeavesTheArticleAlone) {
+TEST_F(DesktopAppend, AnOwnerThatDoesNotAnswerIsAskedOnceAndLeavesTheArticleAlone) {
     AppState.font.FontAsciiBase = 0x5D0;
     CopyOf(2, 0);
     const std::string alone = Xclip("text/rtf");
@@ -259,11 +280,38 @@ TEST_F(DesktopAppend, AnOwnerThatDoesNotAnswerLeavesTheArticleAlone) {
     ASSERT_TRUE(owner.Start("--hold-clipboard"));
     const auto start = std::chrono::steady_clock::now();
     CopyOf(2, 1);
-    // Two openings of the clipboard, each waiting at most half a second
-    // (with room for a loaded machine: the point is that it ends).
-    EXPECT_LT(SecondsSince(start), 3.0);
+    // One question (the Rich Text; the text is not asked of an owner that
+    // did not answer the first), waited for at most the fetch's time, with
+    // room for a loaded machine.
+    EXPECT_LT(SecondsSince(start), X11Selection::kForeignWaitMs / 1000.0 + 0.3);
+    EXPECT_EQ(owner.StopAndReadRest(), std::vector<std::string>{"asked text/rtf"});
     EXPECT_EQ(Xclip("text/rtf"), alone);
     EXPECT_EQ(Xclip("UTF8_STRING"), PlainOf(2));
+}
+
+// Rich Text that is not one whole document is not built on: the article
+// goes onto the clipboard as if copied alone.
+TEST_F(DesktopAppend, BrokenRichTextFromAnotherProgramIsNotBuiltOn) {
+    AppState.font.FontAsciiBase = 0x5D0;
+    CopyOf(2, 0);
+    const std::string alone = Xclip("text/rtf");
+    const char* const broken[] = {
+        "{\\rtf1 first}trailing junk", "{\\rtf1 a}}}}}",
+        "{\\rtf1 {\\b unclosed",       "{\\rtf1 {\\*\\comment x",
+        "plain words, not Rich Text",  "{\\rtf1 a\\}",
+    };
+    for (const char* foreign : broken) {
+        SCOPED_TRACE(foreign);
+        ForeignCopy(foreign, "text/rtf");
+        CopyOf(2, 1);
+        EXPECT_EQ(Xclip("text/rtf"), alone);
+    }
+    // A whole document is kept, and the article goes inside its group.
+    ForeignCopy("{\\rtf1 first}\r\n", "text/rtf");
+    CopyOf(2, 1);
+    const std::string joined = Xclip("text/rtf");
+    EXPECT_EQ(joined.compare(0, 13, "{\\rtf1 first\\"), 0) << joined;
+    EXPECT_TRUE(IsOneRichTextGroup(joined.data(), joined.size())) << joined;
 }
 
 using DesktopHandOver = DesktopClipboardTest;

@@ -289,23 +289,26 @@ TEST_F(ExportTest, AppendTwiceMakesOneDocumentWithTwoSeparators) {
     EXPECT_FALSE(ClipboardHas(CF_UNICODETEXT));
 }
 
+// The earlier document loses its closing brace and any white space after
+// it; one that is not a single balanced group is not built on at all.
 TEST_F(ExportTest, AppendRemovesTheBraceAfterTrailingWhiteSpace) {
+    const std::string body = "N\\par\\par\r\n\\par\\par\r\n";
+    const std::string alone = std::string(kRtfHeader) + body + kRtfTrailer;
     struct Case {
         std::string existing;
-        std::string kept;  // what stays before the separator
+        std::string expected;
     } cases[] = {
-        {"{\\rtf1 x}\r\n \t", "{\\rtf1 x"},
-        {"{\\rtf1 x}", "{\\rtf1 x"},
-        {"{\\rtf1 x}}\n", "{\\rtf1 x}"},  // only one brace goes
-        {"{\\rtf1 x\r\n", "{\\rtf1 x"},   // no brace: only the white space goes
+        {"{\\rtf1 x}\r\n \t", "{\\rtf1 x" + std::string(kRtfSeparator) + body + kRtfTrailer},
+        {"{\\rtf1 x}", "{\\rtf1 x" + std::string(kRtfSeparator) + body + kRtfTrailer},
+        {"{\\rtf1 x}}\n", alone},  // closed once too often
+        {"{\\rtf1 x\r\n", alone},  // never closed
     };
     const std::vector<uint8_t> article = {0x01, 0x00, 'N', 0, 0};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.existing);
         PutOnClipboard(RichTextFormat(), c.existing.c_str(), c.existing.size() + 1);
         CopyArticle(ViewOf(article), 1);
-        EXPECT_EQ(ClipboardRtf(),
-                  c.kept + kRtfSeparator + "N\\par\\par\r\n\\par\\par\r\n" + kRtfTrailer);
+        EXPECT_EQ(ClipboardRtf(), c.expected);
     }
 }
 

@@ -5,7 +5,8 @@
 // copies from then on. With --silent it owns CLIPBOARD_MANAGER but never
 // answers, like a manager that hangs. With --hold-clipboard it takes
 // CLIPBOARD instead and never answers a request for it, like a program
-// that copied something and then hung. With --keep-multiple it asks for
+// that copied something and then hung (it prints "asked TARGET" for each
+// request it leaves unanswered). With --keep-multiple it asks for
 // all targets in one MULTIPLE request, as some managers do.
 //
 // It prints "ready" once it owns CLIPBOARD_MANAGER and "saved N" after
@@ -189,7 +190,14 @@ int main(int argc, char** argv) {
         XNextEvent(display, &event);
         if (event.type != SelectionRequest) continue;
         const XSelectionRequestEvent& request = event.xselectionrequest;
-        if (hold) continue;
+        if (hold) {
+            // Never answered, but told: a test counts the questions.
+            char* name = XGetAtomName(display, request.target);
+            printf("asked %s\n", name ? name : "?");
+            fflush(stdout);
+            if (name) XFree(name);
+            continue;
+        }
         if (request.selection == manager && request.target == save_targets) {
             if (!silent) SaveTargets(request);
         } else if (request.selection == clipboard) {
