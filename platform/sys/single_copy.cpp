@@ -143,7 +143,33 @@ bool Names(std::string* lock_path, std::string* socket_path) {
                   static_cast<unsigned long long>(Fnv1a(PlatRegistryPath())));
     *lock_path = folder + "/" + tag + ".lock";
     *socket_path = folder + "/" + tag + ".sock";
-    return socket_path->size() < sizeof(sockaddr_un{}.sun_path);
+    return true;
+}
+
+// The address of the socket at `socket_path`. A path too long for a socket
+// address (a deep runtime folder) is reached through the folder opened
+// here: "/proc/self/fd/N/NAME" names the same file in a few characters.
+// *folder_fd is that folder, to be closed once the socket is bound or
+// connected (-1 when none was needed).
+bool SocketAddress(const std::string& socket_path, sockaddr_un* address, int* folder_fd) {
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    *folder_fd = -1;
+    std::string name = socket_path;
+    if (name.size() >= sizeof address->sun_path) {
+        const size_t slash = socket_path.rfind('/');
+        const std::string folder = socket_path.substr(0, slash);
+        *folder_fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (*folder_fd < 0) return false;
+        name = "/proc/self/fd/" + std::to_string(*folder_fd) + socket_path.substr(slash);
+        if (name.size() >= sizeof address->sun_path) {
+            ::close(*folder_fd);
+            *folder_fd = -1;
+            return false;
+        }
+    }
+    std::memcpy(address->sun_path, name.c_str(), name.size() + 1);
+    return true;
 }
 
 void ReportOnce(const char* what) {
@@ -153,12 +179,19 @@ void ReportOnce(const char* what) {
     std::fprintf(stderr, "velmora: %s; another copy of the program cannot be found\n", what);
 }
 
-// Tries the lock once; true when this process is (now) the running copy.
-bool TakeLock(SingleCopy& s) {
+// What a try of the lock found.
+enum class Lock {
+    kOurs,      // this process is (now) the running copy
+    kHeld,      // another copy holds it: it runs, or is starting
+    kUnusable,  // no lock can be had at all: no other copy can be found either
+};
+
+// Tries the lock once.
+Lock TakeLock(SingleCopy& s) {
     std::string lock_path, socket_path;
     if (!Names(&lock_path, &socket_path)) {
         ReportOnce("no private runtime folder for the single-copy socket");
-        return false;
+        return Lock::kUnusable;
     }
     // Another settings file (tests run the program many times in one
     // process) is another set of copies: the lock of the old one goes.
@@ -168,16 +201,16 @@ bool TakeLock(SingleCopy& s) {
         s.primary = false;
     }
     s.lock_path = lock_path;
-    if (s.primary) return true;
+    if (s.primary) return Lock::kOurs;
     if (s.lock_fd < 0) {
         s.lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (s.lock_fd < 0) {
             ReportOnce("the single-copy lock file cannot be opened");
-            return false;
+            return Lock::kUnusable;
         }
     }
     if (::flock(s.lock_fd, LOCK_EX | LOCK_NB) == 0) s.primary = true;
-    return s.primary;
+    return s.primary ? Lock::kOurs : Lock::kHeld;
 }
 
 bool WaitFor(int fd, short events, int timeout_ms) {
@@ -222,17 +255,16 @@ bool SameUser(int fd) {
 }
 
 int Connect(const std::string& socket_path) {
+    sockaddr_un address;
+    int folder_fd = -1;
+    if (!SocketAddress(socket_path, &address, &folder_fd)) return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !SameUser(fd)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    const bool ok = fd >= 0 &&
+                    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                    SameUser(fd);
+    if (folder_fd >= 0) ::close(folder_fd);
+    if (!ok && fd >= 0) ::close(fd);
+    return ok ? fd : -1;
 }
 
 // One request to the running copy; false when it did not answer.
@@ -327,20 +359,23 @@ void StopListening(SingleCopy& s);
 
 void Listen(SingleCopy& s) {
     std::string lock_path, socket_path;
-    if (s.listen_fd >= 0 || !TakeLock(s) || !Names(&lock_path, &socket_path)) return;
+    if (s.listen_fd >= 0 || TakeLock(s) != Lock::kOurs || !Names(&lock_path, &socket_path)) return;
     // We hold the lock: a socket file here was left by a copy that is gone.
     ::unlink(socket_path.c_str());
+    sockaddr_un address;
+    int folder_fd = -1;
+    if (!SocketAddress(socket_path, &address, &folder_fd)) {
+        ReportOnce("the single-copy socket's folder cannot be opened");
+        return;
+    }
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
     mode_t old = ::umask(077);
-    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
               ::listen(fd, 16) == 0;
     ::umask(old);
+    if (folder_fd >= 0) ::close(folder_fd);
     if (!ok) {
-        ::close(fd);
+        if (fd >= 0) ::close(fd);
         return;
     }
     s.listen_fd = fd;
@@ -402,7 +437,9 @@ void PlatServeSingleCopy() {
 
 HWND PlatRemoteFindWindow(LPCWSTR className, LPCWSTR title) {
     SingleCopy& s = State();
-    if (TakeLock(s)) return nullptr;  // we are the running copy: there is no other
+    // We are the running copy, or no copy can be found: there is no other
+    // to wait for.
+    if (TakeLock(s) != Lock::kHeld) return nullptr;
     Request request;
     request.op = kFind;
     CopyName(className, request.class_name, &request.class_units);
@@ -418,7 +455,7 @@ HWND PlatRemoteFindWindow(LPCWSTR className, LPCWSTR title) {
             s.proxies.insert(proxy);
             return reinterpret_cast<HWND>(proxy);
         }
-        if (TakeLock(s)) return nullptr;
+        if (TakeLock(s) != Lock::kHeld) return nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ReportOnce("the running copy does not answer");

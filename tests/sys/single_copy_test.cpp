@@ -286,4 +286,25 @@ TEST_F(SingleCopyTest, AnOpenRuntimeFolderIsNotUsed) {
     EXPECT_EQ(PlatSingleCopySocketPath().rfind(private_folder + "/", 0), 0u);
 }
 
+// A runtime folder too deep for a socket address (a package build in a
+// deep folder, a long home): the copies still meet there, and a start
+// alone does not wait.
+TEST_F(SingleCopyTest, ARuntimeFolderTooDeepForASocketAddressStillWorks) {
+    std::string deep = dir_;
+    for (int level = 0; level < 3; ++level) {
+        deep += "/" + std::string(60, 'a' + level);
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    }
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    ASSERT_GE(PlatSingleCopySocketPath().size(), sizeof(sockaddr_un{}.sun_path));
+    EXPECT_EQ(PlatSingleCopySocketPath().rfind(deep + "/", 0), 0u);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(PlatRemoteFindWindow(u"Velmora", u"Velmora"), nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1))
+        << "no waiting when alone";
+    PlatSingleCopyReset();
+    EXPECT_EQ(Race(true), (std::vector<int>{kRanAndGotCommand, kHandedOver}));
+}
+
 }  // namespace
