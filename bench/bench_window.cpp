@@ -16,7 +16,7 @@
 // drawing, so the measuring never polls the server. Every sample that does
 // not reach its picture in time is counted as dropped and reported. Then
 // the reader's cold start (no face or glyph cache) against a warm one, and
-// 100 closes by Ctrl+Q with their worst time.
+// 100 closes after a page turn (Ctrl+Q and the close button) with the worst.
 //
 // Run: build/bench/bench_window [ROUNDS] [--closes N] [--self-check]
 // (needs Xvfb, xterm, less; 11 rounds by default, about two minutes).
@@ -321,7 +321,9 @@ void ColdAndWarm(bench::Screen& screen, const Home& home, const Program& reader,
     for (const std::string& d : cold.samples.drops) std::printf("  dropped: %s\n", d.c_str());
 }
 
-// Closes by Ctrl+Q: each from the key to the end of the process.
+// Closes after a page turn (so the exit has a place to save), by Ctrl+Q and
+// by the close button in turn: each from the request to the end of the
+// process.
 void Closes(bench::Screen& screen, const Home& home, const Program& reader, int count) {
     std::vector<double> times;
     int lost = 0;
@@ -336,20 +338,30 @@ void Closes(bench::Screen& screen, const Home& home, const Program& reader, int 
             continue;
         }
         screen.FocusTopWindow();
+        screen.Settle();
+        screen.Key(reader.turnKey);
+        screen.WaitFor(reader.turnPictures[0], Clock::now() + kTurnLimit);
         const Clock::time_point t0 = Clock::now();
-        screen.Key(XK_q, true);
-        const Clock::time_point ended = WaitEnd(pid, std::chrono::seconds(5));
-        if (ended == Clock::time_point{})
-            ++lost;
+        if (i % 2)
+            screen.CloseTopWindow();
         else
+            screen.Key(XK_q, true);
+        const Clock::time_point ended = WaitEnd(pid, std::chrono::seconds(5));
+        if (ended == Clock::time_point{}) {
+            ++lost;
+        } else {
             times.push_back(Ms(ended - t0));
+            if (times.back() > 10)
+                std::printf("  slow close %d (%s): %.1f ms\n", i + 1,
+                            i % 2 ? "close button" : "Ctrl+Q", times.back());
+        }
         screen.WaitForQuiet(std::chrono::milliseconds(50), Clock::now() + std::chrono::seconds(1));
     }
     const long quick = std::count_if(times.begin(), times.end(), [](double t) { return t <= 10; });
     const double worst = times.empty() ? 0 : *std::max_element(times.begin(), times.end());
     std::printf(
-        "\n%d closes by Ctrl+Q: median %.1f ms, worst %.1f ms, %ld of %d within 10 ms "
-        "(goal: all)%s\n",
+        "\n%d closes after a turn (Ctrl+Q, close button): median %.1f ms, worst %.1f ms, %ld of "
+        "%d within 10 ms (goal: all)%s\n",
         count, Median(times), worst, quick, count,
         lost ? (", " + std::to_string(lost) + " not measured").c_str() : "");
 }

@@ -147,21 +147,38 @@ Pixels Screen::WaitForQuiet(std::chrono::milliseconds quiet, Clock::time_point d
     return Read();
 }
 
-void Screen::FocusTopWindow() {
-    Window rootOut, parent, *children = nullptr;
+Window Screen::TopWindow() {
+    Window rootOut, parent, *children = nullptr, top = 0;
     unsigned count = 0;
     if (XQueryTree(display_, root_, &rootOut, &parent, &children, &count) && count) {
-        for (unsigned i = count; i-- > 0;) {
+        for (unsigned i = count; i-- > 0 && !top;) {
             XWindowAttributes a;
             if (XGetWindowAttributes(display_, children[i], &a) && a.map_state == IsViewable &&
-                a.c_class == InputOutput) {
-                XSetInputFocus(display_, children[i], RevertToPointerRoot, CurrentTime);
-                break;
-            }
+                a.c_class == InputOutput)
+                top = children[i];
         }
     }
     if (children) XFree(children);
+    return top;
+}
+
+void Screen::FocusTopWindow() {
+    if (Window top = TopWindow()) XSetInputFocus(display_, top, RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
+}
+
+void Screen::CloseTopWindow() {
+    Window top = TopWindow();
+    if (!top) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = top;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, top, False, NoEventMask, &e);
+    XFlush(display_);
 }
 
 void Screen::Key(unsigned long keysym, bool withControl) {

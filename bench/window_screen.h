@@ -50,10 +50,14 @@ public:
     // Gives the keyboard and the pointer to the topmost mapped window (no
     // window manager runs here).
     void FocusTopWindow();
+    // What a window manager's close button sends: WM_DELETE_WINDOW to the
+    // topmost mapped window.
+    void CloseTopWindow();
     // A key press and release through XTest, optionally with Control.
     void Key(unsigned long keysym, bool withControl = false);
 
 private:
+    Window TopWindow();
     // True when a damage report arrived before the deadline; drains them.
     bool WaitDamage(Clock::time_point deadline);
 
