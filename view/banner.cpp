@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The heading banner: the article's heading and subtitle in red on yellow,
-// framed, over the bottom of the page after a search hit.
+// The heading banner: the article's heading and subtitle in the page's
+// highlight colours inside one thin frame, over the bottom of the page after
+// a search hit, or over its top when the hit stands where the banner would
+// cover it.
 #include <cstdlib>
 
 #include "view/textview.h"
 #include "view/view_internal.h"
 
-namespace {
+#include "app/palette.h"
 
-constexpr COLORREF kRed = 0x000000FF;
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kBlue = 0x00FF0000;
-constexpr COLORREF kYellow = 0x0000FFFF;
+namespace {
 
 void Describe(const ArticleText* text, const TextRecord& r, HeadingInfo* info) {
     info->length = r.textLength;
@@ -56,7 +55,8 @@ void DrawLine(HDC dc, const HeadingInfo& info, const RECT& inner, int32_t* top, 
     const int32_t innerWidth = inner.right - inner.left;
     ViewUseLetterBase(IsHebrewStyle(info.style));
     DrawRunInColours(dc, info.string, info.length, inner.left + (innerWidth - info.width) / 2, *top,
-                     info.width, height, kRed, kYellow);
+                     info.width, height, CurrentPalette().highlightText,
+                     CurrentPalette().highlightBack);
     ViewUseLetterBase(false);
     *top += height;
 }
@@ -109,17 +109,25 @@ void PaintHeadingBanner(TextView* view) {
     RECT r;
     r.left = view->x + (view->width - bw) / 2;
     r.right = r.left + bw;
-    r.top = view->y + view->height - lines * h - 12;
+    // The frame and a margin of 4 around the lines, 2 pixels inside the page.
+    const int32_t bannerHeight = lines * h + 10;
+    r.top = view->y + view->height - 2 - bannerHeight;
     r.bottom = view->y + view->height - 2;
-
-    DrawNestedFrames(dc, &r, kRed, 2);
-    DrawNestedFrames(dc, &r, kWhite, 1);
-    DrawNestedFrames(dc, &r, kBlue, 2);
-    HBRUSH yellow = CreateSolidBrush(kYellow);
-    if (yellow) {
-        FillRect(dc, &r, yellow);
-        DeleteObject(yellow);
+    int32_t hitTop = 0, hitBottom = 0;
+    if (HitLinesOnPage(view, &hitTop, &hitBottom) && hitBottom > r.top &&
+        view->y + 2 + bannerHeight <= hitTop) {
+        r.top = view->y + 2;
+        r.bottom = r.top + bannerHeight;
     }
+
+    const PagePalette& palette = CurrentPalette();
+    DrawNestedFrames(dc, &r, palette.highlightText, 1);
+    HBRUSH back = CreateSolidBrush(palette.highlightBack);
+    if (back) {
+        FillRect(dc, &r, back);
+        DeleteObject(back);
+    }
+    InflateRect(&r, -4, -4);
 
     const int32_t inner = r.right - r.left > 0 ? r.right - r.left : 0;
     CutToFit(dc, &heading, inner);

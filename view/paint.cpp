@@ -294,8 +294,12 @@ int32_t PaintHitHighlight(TextView* view) {
         const LineEntry& e = *line;
         const int32_t y = walk.y;
         const bool special = IsSpecialLine(e);
-        const bool inRange =
-            !(view->hitEnd < e.offset || view->hitStart > uint32_t(e.offset) + e.length);
+        // A labelled line also holds its label, which a Hebrew line keeps
+        // after its own bytes.
+        const uint32_t lineEnd = e.labelMargin != 0 && IsHebrewStyle(e.style)
+                                     ? ViewStringEnd(view, e.offset)
+                                     : uint32_t(e.offset) + e.length;
+        const bool inRange = !(view->hitEnd < e.offset || view->hitStart > lineEnd);
         if (!special && inRange) {
             if ((e.style & kStyleFontKeyMask) != (currentStyle & kStyleFontKeyMask))
                 SelectViewFont(view, e.style);
@@ -307,14 +311,15 @@ int32_t PaintHitHighlight(TextView* view) {
                                      MainLength(view, e.offset, e.length), e.x, y);
                 ViewUseLetterBase(false);
             } else {
+                // The label is highlighted only where the hit covers its
+                // own bytes, never because the hit is on its line.
                 const LabelledLine l = SplitLabel(view, e);
                 if (hebrew) {
                     ViewUseLetterBase(true);
                     int32_t fit = 0, width = 0;
                     FitLabel(view, l, e.labelMargin, &fit, &width);
-                    DrawRunInColours(dc, text + l.label, fit, e.x + e.width + e.labelMargin - width,
-                                     y, width, e.height, CurrentPalette().highlightText,
-                                     CurrentPalette().highlightBack);
+                    PaintHighlightedPart(view, text, text + l.label, fit,
+                                         e.x + e.width + e.labelMargin - width, y);
                 } else {
                     PaintHighlightedPart(view, text, text + l.label, int32_t(l.labelLength),
                                          e.x - e.labelMargin, y);
@@ -328,4 +333,21 @@ int32_t PaintHitHighlight(TextView* view) {
     }
     if (previous) SelectObject(dc, previous);
     return 0;
+}
+
+bool HitLinesOnPage(TextView* view, int32_t* top, int32_t* bottom) {
+    if (!view || !view->text || !view->lines || (view->hitStart == 0 && view->hitEnd == 0))
+        return false;
+    bool found = false;
+    PageWalk walk = FindFirstLine(view);
+    while (const LineEntry* line = NextPageLine(view, &walk)) {
+        const LineEntry& e = *line;
+        if (!(view->hitEnd <= e.offset || view->hitStart > uint32_t(e.offset) + e.length)) {
+            if (!found) *top = walk.y;
+            *bottom = walk.y + e.height;
+            found = true;
+        }
+        PassLine(&walk, e);
+    }
+    return found;
 }

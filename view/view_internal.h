@@ -28,4 +28,9 @@ int32_t ViewRunExtent(HDC dc, const uint8_t* bytes, int32_t count);
 // text's length when the string runs to its end.
 uint32_t ViewStringEnd(const TextView* view, uint32_t from);
 
+// The y range of the page lines that hold the shown hit, as the page is
+// painted now; false when no hit is shown or none of its lines is on the
+// page.
+bool HitLinesOnPage(TextView* view, int32_t* top, int32_t* bottom);
+
 inline bool IsHebrewStyle(uint8_t style) { return (style & kStyleHebrew) != 0; }

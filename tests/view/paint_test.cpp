@@ -2,6 +2,8 @@
 // Page painting and the heading banner, checked by the pixels they leave.
 #include "view_fixture.h"
 
+#include "app/comfort.h"
+
 namespace {
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
@@ -149,6 +151,32 @@ TEST_F(Paint, HebrewLabelIsDrawnAtTheMarginsRightEdge) {
     EXPECT_EQ(Ink(0, 0, pageRight - margin - 4 * adv - 1, h), 0);
 }
 
+// A hit on a labelled line is highlighted where its bytes are: the label
+// only when the hit takes its own bytes.
+TEST_F(Paint, TheLabelIsHighlightedOnlyWhenTheHitTakesIt) {
+    MakeView(0, 0, 100, 400);
+    const int adv = Advance(0x10), h = Height(0x10);
+    const int margin = Metrics(0x10).tmMaxCharWidth;
+    const int pageRight = 20 * adv + margin;
+    MakeView(0, 0, pageRight, 400);
+    // Reading order "b aaaa": stored "aaaa b", the label "b" at offset 7.
+    ASSERT_EQ(Lay(TextBuilder().Para(0x30, 0x40, Stored("b aaaa"))), kViewOk);
+    const int labelLeft = pageRight - adv, textRight = pageRight - margin;
+    const struct {
+        uint16_t hitStart, hitEnd;
+        bool label, text;
+    } cases[] = {{2, 4, false, true}, {7, 8, true, false}, {4, 8, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hitStart);
+        view_->hitStart = c.hitStart;
+        view_->hitEnd = c.hitEnd;
+        Clear();
+        ASSERT_EQ(PaintPage(view_, 1), 0);
+        EXPECT_EQ(Count(labelLeft, 0, pageRight, h, kYellow) > 0, c.label);
+        EXPECT_EQ(Count(0, 0, textRight, h, kYellow) > 0, c.text);
+    }
+}
+
 TEST_F(Paint, PageStartingOnABlankLine) {
     MakeView(0, 0, 300, 400);
     const int h = Height(0x01);
@@ -244,7 +272,8 @@ TEST_F(Banner, FramesAndPlacement) {
     const int bw = 6 * s + 2 * h + 8;
     const int left = (480 - bw) / 2, right = left + bw;
     const int top = 640 - 2 * h - 12, bottom = 638;
-    const std::vector<uint32_t> frames = {kRed, kRed, kWhite, kBlue, kBlue, kYellow};
+    // One thin frame in the highlight's text colour, then its background.
+    const std::vector<uint32_t> frames = {kBlue, kYellow, kYellow, kYellow, kYellow, kYellow};
     const int midY = top + 6;
     EXPECT_EQ(Walk(left, midY, 1, 0, 6), frames);
     EXPECT_EQ(Walk(right - 1, midY, -1, 0, 6), frames);
@@ -255,8 +284,8 @@ TEST_F(Banner, FramesAndPlacement) {
     EXPECT_EQ(Pixel(left + 6, top - 1), kWhite);
     EXPECT_EQ(Pixel(left + 6, bottom), kWhite);
 
-    // Red text, centred: the heading on the first inner line, the subtitle on
-    // the second.
+    // Text in the highlight's colours, centred: the heading on the first
+    // inner line, the subtitle on the second.
     const int inner = bw - 10;
     const int headingLeft = left + 5 + (inner - 6 * s) / 2;
     const int subtitleLeft = left + 5 + (inner - 2 * s) / 2;
@@ -268,9 +297,48 @@ TEST_F(Banner, FramesAndPlacement) {
     EXPECT_EQ(text(headingLeft + 6 * s, top + 5, right - 5, top + 5 + h), 0);
     EXPECT_GT(text(subtitleLeft, top + 5 + h, subtitleLeft + 2 * s, top + 5 + 2 * h), 0);
     EXPECT_EQ(text(left + 5, top + 5 + h, subtitleLeft, top + 5 + 2 * h), 0);
-    // Red glyphs (anti-aliased: more red than green) over the yellow.
-    auto reddish = [](uint32_t p) { return ((p >> 16) & 0xFF) > ((p >> 8) & 0xFF) + 64; };
-    EXPECT_GT(CountIf(left + 5, top + 5, right - 5, top + 5 + 2 * h, reddish), 0);
+    // Blue glyphs (anti-aliased: more blue than red) over the yellow.
+    auto bluish = [](uint32_t p) { return (p & 0xFF) > ((p >> 16) & 0xFF) + 64; };
+    EXPECT_GT(CountIf(left + 5, top + 5, right - 5, top + 5 + 2 * h, bluish), 0);
+    EXPECT_EQ(Count(left, top, right, bottom, kRed), 0);
+
+    // The night page's highlight colours: a dark frame on amber.
+    Comfort.NightPage = 1;
+    Clear();
+    PaintHeadingBanner(view_);
+    EXPECT_EQ(Pixel(left, midY), 0x00121214u);
+    EXPECT_EQ(Walk(left + 1, midY, 1, 0, 4), std::vector<uint32_t>(4, 0x00FFD600u));
+    Comfort.NightPage = 0;
+}
+
+// A hit on the lines the banner would cover moves the banner to the top of
+// the page.
+TEST_F(Banner, NeverCoversTheHit) {
+    MakeView(0, 0, 480, 640);
+    const int h = Height(0x02);
+    TextBuilder b;
+    b.Para(0xDC, 0, Stored("abcdef"));
+    for (int i = 0; i < 60; ++i) b.Para(0x01, 0, "x");
+    const uint16_t last = b.Next();
+    b.Para(0x01, 0, "hit");
+    ASSERT_EQ(Lay(b), kViewOk);
+    // At the article's end the last line, which holds the hit, stands at
+    // the page's bottom.
+    view_->topLine = view_->largestTopLine;
+    const struct {
+        uint16_t hitStart;  // 0: no hit shown
+        bool atTop;
+    } cases[] = {{0, false}, {uint16_t(last + 2), true}};
+    for (const auto& c : cases) {
+        view_->hitStart = c.hitStart;
+        view_->hitEnd = c.hitStart ? uint16_t(c.hitStart + 3) : 0;
+        Clear();
+        ASSERT_EQ(PaintPage(view_, 1), 0);
+        PaintHeadingBanner(view_);
+        const int bannerTop = c.atTop ? 2 : 640 - 2 - h - 10;
+        EXPECT_EQ(Pixel(240, bannerTop), kBlue) << c.hitStart;
+        EXPECT_EQ(Pixel(240, bannerTop + 5), kYellow) << c.hitStart;
+    }
 }
 
 TEST_F(Banner, LinesAndWidthFollowTheText) {
@@ -306,8 +374,8 @@ TEST_F(Banner, LinesAndWidthFollowTheText) {
         const int bw = c.chars * s + 2 * h + 8;
         const int left = (480 - bw) / 2;
         const int top = 640 - c.lines * h - 12;
-        EXPECT_EQ(Pixel(left, top), kRed);
-        EXPECT_EQ(Pixel(left + bw - 1, 637), kRed);
+        EXPECT_EQ(Pixel(left, top), kBlue);
+        EXPECT_EQ(Pixel(left + bw - 1, 637), kBlue);
         EXPECT_EQ(Ink(0, 0, 480, top), 0);
         EXPECT_EQ(Ink(0, 0, left, 640), 0);
     }
@@ -326,7 +394,7 @@ TEST_F(Banner, WideStringsAreCutToTheInside) {
     PaintHeadingBanner(view_);
     // As wide as the page; the frames stay whole; the text stays inside them.
     const int top = 640 - 2 * h - 12;
-    const std::vector<uint32_t> frames = {kRed, kRed, kWhite, kBlue, kBlue};
+    const std::vector<uint32_t> frames = {kBlue, kYellow, kYellow, kYellow, kYellow};
     for (int y = top + 5; y < 633; ++y) {
         SCOPED_TRACE(y);
         ASSERT_EQ(Walk(0, y, 1, 0, 5), frames);
