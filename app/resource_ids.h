@@ -40,6 +40,7 @@
 #define IDS_NOT_FOUND 327         // the search found nothing
 #define IDS_EXPORT_OVERFLOW 328   // a copy outgrew its buffer
 #define IDS_WILDCARDS_ONLY 460    // a search string of wildcards alone
+#define IDS_HIT_COUNT 467         // "%1 hits" over the list of Find All
 // Strings: the command line's help, one option a string.
 #define IDS_HELP_USAGE 340
 #define IDS_HELP_SUMMARY 341
@@ -114,6 +115,8 @@
 #define IDM_SCHEDULE_BY_ZONE 40013
 #define IDM_SCHEDULE_ISRAEL 40014
 #define IDM_SCHEDULE_OUTSIDE 40015
+#define IDM_FIND_ALL 40160      // the search dialog with every hit listed
+#define IDM_PREVIOUS_HIT 40161  // the hit before the shown one in that list
 
 // Controls of the dialogs.
 #define IDC_FONT_FAMILY_LIST 1001
@@ -123,6 +126,17 @@
 #define IDC_FONT_BASE_5D0 1005
 #define IDC_FONT_SIZE_LIST 1006
 #define IDC_SEARCH_EDIT 1013
+// The search dialog's options, buttons and list of hits.
+#define IDC_SEARCH_WHOLE_WORD 1160
+#define IDC_SEARCH_PREFIXES 1161
+#define IDC_SEARCH_FINALS 1162
+#define IDC_SEARCH_MAQAF_SPACE 1163
+#define IDC_SEARCH_SCOPE_ARTICLE 1164
+#define IDC_SEARCH_SCOPE_BOOK 1165
+#define IDC_SEARCH_SCOPE_VOLUME 1166
+#define IDC_SEARCH_FIND_ALL 1167
+#define IDC_SEARCH_COUNT 1168
+#define IDC_SEARCH_LIST 1169
 #define IDC_ABOUT_LINK 1025
 #define IDC_BOOKMARK_REMOVE_ALWAYS 1200  // the bookmark question's third button
 

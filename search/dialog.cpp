@@ -4,11 +4,15 @@
 // typed goes in before the caret, so the edit box holds it in reverse
 // typing order, which is the order in which Hebrew paragraphs are stored and
 // matched.
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/appstate.h"
 #include "app/letters.h"
+#include "app/uistring.h"
 #include "content/display.h"
+#include "search/hitlist.h"
 #include "search/options.h"
 #include "search/search.h"
 
@@ -21,7 +25,31 @@ struct SearchDialogState {
     int baseY;              // vertical dialog base unit
     WNDPROC editProc;       // the edit box's own procedure, while typing is routed here
     bool swallowBackspace;  // the WM_CHAR of a Backspace handled at WM_KEYDOWN
+    bool listed;            // Find All has filled the list: typing fills it again
+    bool listTooSlow;       // a filling took longer than a frame: no more while typing
+    // What Cancel puts back.
+    uint8_t searchString[sizeof AppState.SearchString];
+    SearchOptionsRecord options;
 };
+
+// A refill of the list while typing must fit into one frame.
+constexpr auto kFrame = std::chrono::milliseconds(16);
+
+// The option check boxes and the flags they stand for.
+struct OptionBox {
+    int id;
+    uint32_t flag;
+};
+constexpr OptionBox kOptionBoxes[] = {
+    {IDC_SEARCH_WHOLE_WORD, kMatchWholeWord},
+    {IDC_SEARCH_PREFIXES, kMatchPrefixes},
+    {IDC_SEARCH_FINALS, kMatchFinals},
+    {IDC_SEARCH_MAQAF_SPACE, kMatchMaqafSpace},
+};
+
+// The scope buttons, in the order of SearchScope's values.
+constexpr int kScopeButtons[] = {IDC_SEARCH_SCOPE_VOLUME, IDC_SEARCH_SCOPE_BOOK,
+                                 IDC_SEARCH_SCOPE_ARTICLE};
 
 SearchDialogState DialogState;
 
@@ -105,7 +133,64 @@ void KeepBannerShown() {
     if (AppState.view) PaintHeadingBanner(AppState.view);
 }
 
-BOOL OnInitDialog(HWND dialog) {
+// The edit box's text as the search string, the check boxes and the scope
+// as the search options.
+void TakeDialogChoices(HWND dialog) {
+    WCHAR typed[kSearchStringMax + 1] = {};
+    GetWindowTextW(GetDlgItem(dialog, kSearchEditId), typed, kSearchStringMax + 1);
+    ConvertSearchText(typed);
+    SearchOptions.typedScript = uint8_t(ScriptOfTyped(typed));
+    SearchOptions.Match = 0;
+    for (const OptionBox& box : kOptionBoxes)
+        if (IsDlgButtonChecked(dialog, box.id) == BST_CHECKED) SearchOptions.Match |= box.flag;
+    for (int scope = kScopeVolume; scope <= kScopeArticle; ++scope)
+        if (IsDlgButtonChecked(dialog, kScopeButtons[scope]) == BST_CHECKED)
+            SearchOptions.Scope = scope;
+}
+
+enum FillWhen { kFillAlways, kFillWhileTyping };
+
+// Fills the list with every hit of what the dialog holds, and the count
+// above it. While typing, only as long as a filling fits into a frame.
+void FillList(HWND dialog, FillWhen when) {
+    if (when == kFillWhileTyping && (!DialogState.listed || DialogState.listTooSlow)) return;
+    const auto started = std::chrono::steady_clock::now();
+    TakeDialogChoices(dialog);
+    const int count = MakeHitList();
+    HWND list = GetDlgItem(dialog, IDC_SEARCH_LIST);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        const std::u16string row = HitRow(i);
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    }
+    std::u16string label;
+    if (count < 0) {
+        label = LoadUiString(IDS_WILDCARDS_ONLY,
+                             u"The search string needs a letter besides the wildcards.")
+                    .text;
+    } else {
+        label = LoadUiString(IDS_HIT_COUNT, u"%1 hits").text;
+        const size_t at = label.find(u"%1");
+        const std::string digits = std::to_string(count);
+        if (at != std::u16string::npos)
+            label.replace(at, 2, std::u16string(digits.begin(), digits.end()));
+    }
+    SetDlgItemTextW(dialog, IDC_SEARCH_COUNT, label.c_str());
+    if (count > 0) SendMessageW(list, LB_SETCURSEL, 0, 0);
+    DialogState.listed = true;
+    if (std::chrono::steady_clock::now() - started > kFrame) DialogState.listTooSlow = true;
+}
+
+// Opens the hit of the list's selected row and closes the dialog over it.
+bool OpenSelectedHit(HWND dialog) {
+    const LRESULT row = SendDlgItemMessageW(dialog, IDC_SEARCH_LIST, LB_GETCURSEL, 0, 0);
+    if (row < 0 || !ShowListedHit(int(row))) return false;
+    CloseSearchDialog(dialog, IDOK);
+    KeepBannerShown();
+    return true;
+}
+
+BOOL OnInitDialog(HWND dialog, bool openWithList) {
     DialogState = SearchDialogState{};
     // The stored string as the edit box shows it. It is shown unreversed
     // even in Reverse mode, so that confirming the box unedited keeps the
@@ -134,27 +219,77 @@ BOOL OnInitDialog(HWND dialog) {
             SetWindowLongPtrW(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc)));
     }
     free(text);
+
+    memcpy(DialogState.searchString, AppState.SearchString, sizeof AppState.SearchString);
+    DialogState.options = SearchOptions;
+    for (const OptionBox& box : kOptionBoxes)
+        CheckDlgButton(dialog, box.id,
+                       (SearchOptions.Match & box.flag) ? BST_CHECKED : BST_UNCHECKED);
+    const int scope = SearchOptions.Scope >= kScopeVolume && SearchOptions.Scope <= kScopeArticle
+                          ? SearchOptions.Scope
+                          : kScopeVolume;
+    CheckRadioButton(dialog, IDC_SEARCH_SCOPE_ARTICLE, IDC_SEARCH_SCOPE_VOLUME,
+                     kScopeButtons[scope]);
+    // The list's rows are in reading order, right to left and flush with
+    // the right edge (a mirrored dialog puts them there by itself).
+    if (HWND list = GetDlgItem(dialog, IDC_SEARCH_LIST)) {
+        const bool mirrored = (GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+        SetWindowLongPtrW(
+            list, GWL_EXSTYLE,
+            GetWindowLongPtrW(list, GWL_EXSTYLE) | WS_EX_RTLREADING | (mirrored ? 0 : WS_EX_RIGHT));
+    }
+    if (openWithList) FillList(dialog, kFillAlways);
     return TRUE;
 }
 
-BOOL OnCommand(HWND dialog, WORD command) {
+BOOL OnCommand(HWND dialog, WORD command, WORD code) {
     switch (command) {
     case IDOK: {
-        WCHAR typed[kSearchStringMax + 1] = {};
-        GetWindowTextW(GetDlgItem(dialog, kSearchEditId), typed, kSearchStringMax + 1);
-        ConvertSearchText(typed);
-        SearchOptions.typedScript = uint8_t(ScriptOfTyped(typed));
+        // Enter on the list opens the row chosen there.
+        if (GetFocus() == GetDlgItem(dialog, IDC_SEARCH_LIST) && OpenSelectedHit(dialog))
+            return TRUE;
+        TakeDialogChoices(dialog);
+        ClearHitList();
         if (AppState.SearchString[0] == 0) {
             CloseSearchDialog(dialog, IDOK);
         } else if (SearchAgain(dialog)) {
             CloseSearchDialog(dialog, IDOK);
             KeepBannerShown();
-        } else
+        } else {
             SendDlgItemMessageW(dialog, kSearchEditId, EM_SETSEL, 0, -1);
+        }
+        // What OK stored stays, whatever Cancel does after it.
+        memcpy(DialogState.searchString, AppState.SearchString, sizeof AppState.SearchString);
+        DialogState.options = SearchOptions;
         return TRUE;
     }
     case IDCANCEL:
+        // The search string and the options stay as the last OK left them:
+        // what the list's filling took from the dialog is put back.
+        memcpy(AppState.SearchString, DialogState.searchString, sizeof AppState.SearchString);
+        SearchOptions = DialogState.options;
+        ClearHitList();
         CloseSearchDialog(dialog, IDCANCEL);
+        return TRUE;
+    case IDC_SEARCH_FIND_ALL:
+        DialogState.listTooSlow = false;
+        FillList(dialog, kFillAlways);
+        SetFocus(GetDlgItem(dialog, IDC_SEARCH_LIST));
+        return TRUE;
+    case IDC_SEARCH_LIST:
+        if (code == LBN_DBLCLK) OpenSelectedHit(dialog);
+        return TRUE;
+    case kSearchEditId:
+        if (code == EN_CHANGE) FillList(dialog, kFillWhileTyping);
+        return TRUE;
+    case IDC_SEARCH_WHOLE_WORD:
+    case IDC_SEARCH_PREFIXES:
+    case IDC_SEARCH_FINALS:
+    case IDC_SEARCH_MAQAF_SPACE:
+    case IDC_SEARCH_SCOPE_ARTICLE:
+    case IDC_SEARCH_SCOPE_BOOK:
+    case IDC_SEARCH_SCOPE_VOLUME:
+        if (DialogState.listed) FillList(dialog, kFillAlways);
         return TRUE;
     default:
         return FALSE;
@@ -166,11 +301,11 @@ BOOL OnCommand(HWND dialog, WORD command) {
 BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog(dialog);
+        return OnInitDialog(dialog, lParam == kSearchOpenWithList);
     case WM_LBUTTONDOWN:
         return KeyboardHitTest(dialog, LOWORD(lParam), HIWORD(lParam));
     case WM_COMMAND:
-        return OnCommand(dialog, LOWORD(wParam));
+        return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_ACTIVATE: {
         const WORD state = LOWORD(wParam);
         if (state != WA_INACTIVE) {

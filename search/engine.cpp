@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "app/appstate.h"
 #include "app/letters.h"
@@ -17,6 +18,7 @@
 #include "content/textcache.h"
 #include "index/navigation.h"
 #include "search/fold.h"
+#include "search/hitlist.h"
 #include "search/match.h"
 #include "search/options.h"
 #include "search/query.h"
@@ -115,19 +117,88 @@ uint16_t FindInTextOf(const ArticleText* text, uint32_t textLength, uint16_t sta
     return FindQueryInText(query, text, textLength, start, length, failed);
 }
 
-// Brings the hit at offset r (its last byte) with length m onto the page.
+// Display lines kept free at the page's bottom for the heading banner when
+// a hit is placed below the top line.
+constexpr int32_t kBannerLines = 3;
+
+// True when no 0 byte (the end of a record) lies between the two offsets.
+bool SameRecord(const uint8_t* text, uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return memchr(text + a, 0, b - a) == nullptr;
+}
+
+// The display line of the first entry that holds `offset`, and in *first
+// the display line of the first entry of the same record (its first line on
+// the page); -1 when no entry holds the offset.
+int32_t LinesOfHit(const TextView* view, uint16_t offset, int32_t* first) {
+    int32_t line = 0, recordLine = 0;
+    for (const LineEntry* e = view->lines; e->style != 0; ++e) {
+        if (e == view->lines || !SameRecord(view->text, e[-1].offset, e->offset)) recordLine = line;
+        if (e->offset <= offset && offset <= uint32_t(e->offset) + e->length) {
+            *first = recordLine;
+            return line;
+        }
+        line += (e->style & kStyleSpaceAfter) ? 2 : 1;
+    }
+    return -1;
+}
+
+// Where ShowHit put the page, so that the next Search Again continues after
+// a hit it placed below the top line.
+struct Placement {
+    const TextView* view;
+    uint16_t topLine;
+    uint16_t hitStart;
+    uint16_t hitEnd;
+};
+Placement Placed;
+
+// Brings the hit at offset r (its last byte) with length m onto the page:
+// the line that holds it at the top as before, or, when the record's first
+// line fits on the page with it (above the banner's room), that line at
+// the top, so that a verse is read from its start.
 int ShowHit(TextView* view, uint16_t r, int32_t m) {
     ScrollToOffset(view, r);
+    int32_t first = 0;
+    const int32_t line = LinesOfHit(view, r, &first);
+    const int32_t room = view->linesPerPage - kBannerLines;
+    if (line >= 0 && first < line && line - first < room && first <= view->largestTopLine)
+        view->topLine = static_cast<uint16_t>(first);
     RepaintView(nullptr, kPaintAll);
     view->hitStart = static_cast<uint16_t>(r - m + 1);
     view->hitEnd = static_cast<uint16_t>(r + 1);
+    Placed = Placement{view, view->topLine, view->hitStart, view->hitEnd};
     PaintPage(view, 1);
     NotifyArticleChanged(AppState.mainWindow);
     PaintHeadingBanner(view);
     return 1;
 }
 
+// Hands a copy of the kept text of article n to the view and makes n the
+// current article, as a hit in another article does; false when the view
+// cannot take it.
+bool OpenHitArticle(TextView* view, uint16_t n, const uint8_t* kept, uint32_t length) {
+    auto* text = static_cast<ArticleText*>(malloc(size_t{length} + kTextPadding));
+    if (!text) return false;
+    memcpy(text, kept, length);
+    memset(text + length, 0, kTextPadding);
+    if (SetViewText(view, text, 1) != kViewOk) return false;
+    MakeArticleCurrent(n, true);
+    return true;
+}
+
 }  // namespace
+
+int ShowHitInArticle(uint16_t article, uint16_t last, int32_t length) {
+    TextView* view = AppState.view;
+    if (!view) return 0;
+    if (article != AppState.Lesson || !view->text) {
+        uint32_t size = 0;
+        const ArticleText* kept = CachedBookText(article, &size, nullptr);
+        if (!kept || !OpenHitArticle(view, article, kept, size)) return 0;
+    }
+    return ShowHit(view, last, length);
+}
 
 const char KeyLetterCodes[kLetterCount + 1] = "abcdefghijlkmonqprsutwvxyz{";
 
@@ -192,9 +263,20 @@ uint16_t SearchStartOffset(const TextView* view) {
         count -= (e->style & kStyleSpaceAfter) ? 2 : 1;
         ++e;
     }
+    const uint16_t lineEnd = static_cast<uint16_t>(e->offset + e->length - 1);
+    // A hit that the search placed below the top line, the page unmoved
+    // since: go on from it as from a hit on the top line.
+    if (view->hitEnd != 0 && Placed.view == view && Placed.topLine == view->topLine &&
+        Placed.hitStart == view->hitStart && Placed.hitEnd == view->hitEnd) {
+        while (e->style != 0 &&
+               !(e->offset <= view->hitStart && view->hitStart <= uint32_t(e->offset) + e->length))
+            ++e;
+        if (e->style == 0) return lineEnd;
+        if (view->hitStart != e->offset) return static_cast<uint16_t>(view->hitStart - 1);
+        return static_cast<uint16_t>(e[1].offset + e[1].length);
+    }
     const uint32_t c = e->offset;
     const uint32_t d = e->length;
-    const uint16_t lineEnd = static_cast<uint16_t>(c + d - 1);
     if (view->hitEnd == 0) return lineEnd;
     if ((view->hitEnd < c || view->hitEnd > c + d) && view->topLine < view->largestTopLine)
         return lineEnd;
@@ -209,6 +291,8 @@ int SearchAgain(HWND owner) {
     if (AppState.SearchString[0] == 0) return 0;
     TextView* view = AppState.view;
     if (!view) return 0;
+    // After a hit opened from the list of Find All, the list's next hit.
+    if (StepListedHit(1)) return 1;
     SearchQuery query;
     if (PrepareQuery(AppState.SearchString, SearchOptions.Match,
                      QueryScript(SearchOptions.typedScript),
@@ -248,15 +332,9 @@ int SearchAgain(HWND owner) {
             if (failed) return 0;
             continue;
         }
-        // The view takes a copy of its own in every case; one it cannot lay
-        // out is released by it and the search goes on.
-        auto* text = static_cast<ArticleText*>(malloc(size_t{length} + kTextPadding));
-        if (!text) continue;
-        memcpy(text, kept, length);
-        memset(text + length, 0, kTextPadding);
-        if (SetViewText(view, text, 1) != kViewOk) continue;
-        MakeArticleCurrent(n, true);
-        return ShowHit(view, r, m);
+        // The view takes a copy of its own; one it cannot lay out is
+        // released by it and the search goes on.
+        if (OpenHitArticle(view, n, kept, length)) return ShowHit(view, r, m);
     }
 
     if (view->text) {

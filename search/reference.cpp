@@ -26,19 +26,6 @@ const BookName* NameOf(ReferenceBook book) {
     return nullptr;
 }
 
-// A Hebrew record's string in reading order with Unicode letters (its
-// stored bytes turned round; the records read here hold no Latin runs).
-std::u16string ReadingOrder(const uint8_t* text, const TextRecord& r) {
-    std::u16string out;
-    for (int i = int(r.textLength) - 1; i >= 0; --i) {
-        const uint8_t b = text[r.textOffset + i];
-        out += b >= kLetterCodeFirst && b <= kLetterCodeLast
-                   ? char16_t(kUnicodeAlef + (b - kLetterCodeFirst))
-                   : char16_t(b);
-    }
-    return out;
-}
-
 // The first word of `s` and what follows the space after it.
 std::u16string FirstWord(const std::u16string& s, std::u16string* rest = nullptr) {
     const size_t space = s.find(u' ');
@@ -74,6 +61,18 @@ std::u16string HebrewNumeral(int value) {
 
 }  // namespace
 
+std::u16string RecordReadingOrder(const uint8_t* text, const TextRecord& r) {
+    std::u16string out;
+    const bool hebrew = (r.style & kStyleHebrew) != 0;
+    for (int k = 0; k < int(r.textLength); ++k) {
+        const uint8_t b = text[r.textOffset + (hebrew ? int(r.textLength) - 1 - k : k)];
+        out += hebrew && b >= kLetterCodeFirst && b <= kLetterCodeLast
+                   ? char16_t(kUnicodeAlef + (b - kLetterCodeFirst))
+                   : char16_t(b);
+    }
+    return out;
+}
+
 int HebrewNumeralValue(const std::u16string& numeral) {
     // Alef to tav with the finals in their places: ך = כ, ם = מ and so on.
     static const int kValues[27] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  20,  20,  30, 40,
@@ -90,7 +89,7 @@ ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
     TextRecord subtitle;
     uint16_t chapter = 0;
     if (!text || !FindSubtitle(text, length, &subtitle)) return kBookNone;
-    return ParseSubtitle(ReadingOrder(text, subtitle), &chapter);
+    return ParseSubtitle(RecordReadingOrder(text, subtitle), &chapter);
 }
 
 VerseReference FindVerseReference(const uint8_t* text, uint32_t length, uint16_t record) {
@@ -98,13 +97,13 @@ VerseReference FindVerseReference(const uint8_t* text, uint32_t length, uint16_t
     TextRecord r;
     if (!text || !FindSubtitle(text, length, &r)) return ref;
     uint16_t chapter = 0;
-    const ReferenceBook book = ParseSubtitle(ReadingOrder(text, r), &chapter);
+    const ReferenceBook book = ParseSubtitle(RecordReadingOrder(text, r), &chapter);
     if (book == kBookNone) return ref;
     static const std::u16string kChapterWord = u"פרק";
     for (uint32_t at = 0; ReadRecord(text, length, at, &r) && r.offset <= record; at = r.next) {
         if (r.kind != kRecordParagraph || !(r.style & kStyleHebrew)) continue;
         std::u16string rest;
-        const std::u16string first = FirstWord(ReadingOrder(text, r), &rest);
+        const std::u16string first = FirstWord(RecordReadingOrder(text, r), &rest);
         if (first == kChapterWord && RecordLabelLevel(r.second) == 0) {
             if (const int c = HebrewNumeralValue(rest)) chapter = static_cast<uint16_t>(c);
         } else if (r.offset == record && RecordLabelLevel(r.second) != 0) {

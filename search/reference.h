@@ -39,6 +39,13 @@ ReferenceBook ArticleBook(const uint8_t* text, uint32_t length);
 std::u16string HebrewReference(const VerseReference& reference);
 std::string EnglishReference(const VerseReference& reference);
 
+struct TextRecord;
+
+// The record's string in reading order: a Hebrew record's stored bytes
+// turned round with Unicode letters, a Latin one as stored. (Hebrew
+// records with Latin runs inside are not told apart.)
+std::u16string RecordReadingOrder(const uint8_t* text, const TextRecord& r);
+
 // The value of a Hebrew numeral in letters (U+05D0 to U+05EA, finals
 // counted as their letters); 0 when a unit is no letter.
 int HebrewNumeralValue(const std::u16string& numeral);

@@ -43,7 +43,7 @@ constexpr int kQuestionKeyPosition = 28;
 constexpr int kStarKeyPosition = 29;
 // The picture's top-left corner in dialog units.
 constexpr int kKeyboardLeftDlu = 7;
-constexpr int kKeyboardTopDlu = 71;
+constexpr int kKeyboardTopDlu = 65;
 
 // The letter code of each key position 1 to 27 (position k takes byte
 // k - 1); position 0 is the space bar.
@@ -98,6 +98,15 @@ uint16_t SearchStartOffset(const TextView* view);
 // 1 = a hit is shown; 0 = the search string is empty or nothing was found
 // ("Not Found!" owned by `owner` in that case).
 int SearchAgain(HWND owner);
+
+// Shows the match that ends at `last` (length `length`) in `article` as
+// Search Again shows a hit: another article becomes current first. 1 when
+// shown, 0 when the article cannot be read.
+int ShowHitInArticle(uint16_t article, uint16_t last, int32_t length);
+
+// The dialog's parameter that opens it with Find All's list filled for the
+// search string in force (Ctrl+Shift+F).
+constexpr LPARAM kSearchOpenWithList = 1;
 
 // Procedure of the search dialog (dialog 115).
 BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include "index/bookmarks.h"
 #include "index/chooser.h"
 #include "index/navigation.h"
+#include "search/hitlist.h"
 #include "search/search.h"
 #include "shell/about.h"
 #include "shell/app.h"
@@ -207,6 +208,13 @@ int DispatchCommand(HWND window, WPARAM wParam) {
         return 0;
     case kCmdSearchAgain:
         if (!stopping) SearchAgain(AppState.mainWindow);
+        return 0;
+    case kCmdPreviousHit:
+        if (!stopping) StepListedHit(-1);
+        return 0;
+    case kCmdFindAll:
+        if (!stopping)
+            RunDialog(kSearchDialog, AppState.mainWindow, SearchDialogProc, kSearchOpenWithList);
         return 0;
     case kCmdReverse:
         if (stopping) return 0;

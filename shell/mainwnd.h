@@ -16,6 +16,8 @@ enum : uint16_t {
     kCmdPreviousArticle = IDM_PREVIOUS_ARTICLE,
     kCmdSearch = IDM_SEARCH,
     kCmdSearchAgain = IDM_SEARCH_AGAIN,
+    kCmdPreviousHit = IDM_PREVIOUS_HIT,
+    kCmdFindAll = IDM_FIND_ALL,
     kCmdIndex = IDM_INDEX,
     kCmdReverse = IDM_REVERSE,
     kCmdBookmark = IDM_BOOKMARK,

@@ -136,8 +136,11 @@ void Paint(Window* w) {
         }
         RECT t{row.left + 2, row.top, row.right - 2, row.bottom};
         const std::u16string& s = st->items[static_cast<size_t>(i)];
+        // WS_EX_RIGHT: rows flush with the right edge (right-to-left rows
+        // in a box that is not mirrored).
+        const UINT align = (w->exStyle & WS_EX_RIGHT) ? DT_RIGHT : DT_LEFT;
         DrawTextW(dc, s.c_str(), static_cast<int>(s.size()), &t,
-                  TextFormat(w, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
+                  TextFormat(w, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX));
         if (i == st->sel && focused) {
             FrameSolid(dc, row, kBlack);
         }

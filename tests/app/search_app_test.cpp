@@ -68,7 +68,8 @@ protected:
     // user's taps arrive. Runs before any step still waiting.
     void TapPicture(HWND dialog, const std::vector<POINT>& points) {
         const LONG units = GetDialogBaseUnits();
-        const int left = 7 * LOWORD(units) / 4, top = 71 * HIWORD(units) / 8;
+        const int left = kKeyboardLeftDlu * LOWORD(units) / 4,
+                  top = kKeyboardTopDlu * HIWORD(units) / 8;
         for (auto it = points.rbegin(); it != points.rend(); ++it) {
             POINT p{left + it->x, top + it->y};
             ClientToScreen(dialog, &p);

@@ -156,6 +156,15 @@ protected:
                      start < view_->lines[TopEntry()].offset + view_->lines[TopEntry()].length))
             << "top line " << view_->topLine;
     }
+    // The display line of the first entry that holds `offset`.
+    uint16_t TopLineHolding(uint16_t offset) const {
+        uint16_t line = 0;
+        for (const LineEntry* e = view_->lines; e->style != 0; ++e) {
+            if (e->offset <= offset && offset <= e->offset + e->length) break;
+            line += (e->style & 0x80) ? 2 : 1;
+        }
+        return line;
+    }
     uint32_t TopEntry() const {
         int32_t count = view_->topLine;
         uint32_t i = 0;
@@ -307,6 +316,40 @@ TEST_F(SearchAgainTest, AOneByteStringHighlightsOneByte) {
     EXPECT_EQ(AppState.Lesson, 13);
     EXPECT_EQ(view_->hitStart, 2);
     EXPECT_EQ(view_->hitEnd, 3);
+}
+
+// A hit on a later line of a long paragraph: the page starts at the
+// paragraph's first line when both fit above the banner's room, else at the
+// hit's line; the next Search Again goes on after the hit either way.
+TEST_F(SearchAgainTest, AHitInsideAParagraphShowsItsFirstLine) {
+    const struct {
+        int wordsBefore;  // words of the paragraph before the needle
+        bool fromFirstLine;
+    } cases[] = {{30, true}, {600, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wordsBefore);
+        Open(5);
+        std::string words;
+        for (int i = 0; i < c.wordsBefore; ++i) words += "word ";
+        TextBuilder b;
+        b.Para(0xCC, 0, "Heading");
+        const uint16_t para = b.Next();
+        b.Para(0x01, 0, words + kNeedle + " end");
+        b.Para(0x01, 0, std::string("next ") + kNeedle);
+        for (int i = 0; i < kFiller; ++i) b.Para(0x01, 0, "filler so that the page scrolls");
+        ASSERT_EQ(SetViewText(view_, b.Take(), 1), kViewOk);
+        ASSERT_EQ(PaintPage(view_, 1), 0);  // the page's size in lines is known
+        const uint16_t first = uint16_t(para + 2 + c.wordsBefore * 5);
+        ASSERT_EQ(SearchAgain(nullptr), 1);
+        EXPECT_EQ(view_->hitStart, first);
+        EXPECT_EQ(
+            view_->topLine,
+            c.fromFirstLine ? 2 : TopLineHolding(first));  // 2: after the heading's blank line
+        // The search goes on from the hit, not from the top line again.
+        ASSERT_EQ(SearchAgain(nullptr), 1);
+        EXPECT_NE(view_->hitStart, first);
+        EXPECT_EQ(AppState.Lesson, 5);
+    }
 }
 
 }  // namespace
