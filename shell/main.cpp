@@ -196,7 +196,8 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
 
 // Parses a whole decimal number in [low, high]; false for anything else.
 bool ParseNumber(const char* text, long low, long high, long* value) {
-    if (!text || !*text) return false;
+    // Digits only: strtol alone would also take leading blanks and a sign.
+    if (!text || *text < '0' || *text > '9') return false;
     char* end = nullptr;
     long v = strtol(text, &end, 10);
     if (*end != 0 || v < low || v > high) return false;
@@ -325,13 +326,14 @@ static int RunProgram(int argc, char** argv) {
             if (!screenshot)
                 return Fail(program, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
         } else if (!strcmp(arg, "--scale")) {
+            // The same rule as VELMORA_SCALE's.
             const char* n = value(arg);
-            long scale = 0;
-            if (!ParseNumber(n, 1, 8, &scale))
+            const int scale = ScaleFromText(n);
+            if (!scale)
                 return Fail(program, Text(IDS_ERR_SCALE,
                                           u"option '--scale' needs a whole number from 1 to 8") +
                                          NotValue(n));
-            options.scale = static_cast<int>(scale);
+            options.scale = scale;
             scaleGiven = true;
         } else if (!strcmp(arg, "--print")) {
             if (printArticle)

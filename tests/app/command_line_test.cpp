@@ -103,6 +103,9 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--readings 2027 --calendar 2027", "give one"},
         {"--readings 2027 --diaspora --israel", "give one"},
         {"--scale 9", "from 1 to 8, not '9'"},
+        {"--scale ' 2'", "from 1 to 8, not ' 2'"},  // as VELMORA_SCALE=' 2' is refused
+        {"--scale +2", "from 1 to 8, not '+2'"},
+        {"--print ' 3'", "' 3'"},
         {"--scale", "'--scale' needs a whole number"},
         {"--calendar 2026 --israel --diaspora", "give one"},
     };
