@@ -85,7 +85,7 @@ bool Flag(std::string_view s, bool* out) {
 
 // Something other than a regular file where a cache file belongs (a FIFO,
 // whose opening would wait for a writer forever, a device, a link) is
-// never read; it is told once a run and replaced by the next write.
+// never read nor replaced; it is told once a run.
 void ReportNotACacheFile(const std::string& path) {
     static std::set<std::string> reported;
     if (reported.insert(path).second)
@@ -186,6 +186,10 @@ bool ReadCacheFile(const std::string& path, size_t limit, std::string* bytes) {
 
 bool WriteCacheFile(const std::string& path, const std::string& bytes) {
     if (path.empty()) return false;
+    // Told when it was read (a write may run at the very end of the
+    // process, after the record of what was told has gone).
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0) PlatMakeFolders(path.substr(0, slash));
     return PlatReplaceFile(path, bytes, FileSync::kNone);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A FIFO where the program expects one of its files (the settings, the
 // face cache, the glyph cache) used to hang the start forever in open().
-// The start goes on without it, says so once, and ends normally.
+// The start goes on without it, says so once, ends normally and leaves it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,6 +54,8 @@ TEST(FifoAtAProgramFile, TheStartGoesOnAndSaysSoOnce) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(WEXITSTATUS(status), 137) << "the start hung on the FIFO";
         EXPECT_EQ(Count(output, "not a regular file"), 1u) << output;
+        // What the program said it does not use, it leaves as it found it.
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir + "/" + where)));
         fs::remove_all(dir);
     }
 }
