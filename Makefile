@@ -50,12 +50,13 @@ fuzz: deps
 	JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
 
 # Random scripted runs of the program under ASan+UBSan (build-san/), each
-# failure cut down to a short script; MONKEY_SEED picks the first seed.
+# failure cut down to a short script. SEED (or MONKEY_SEED) picks the
+# first seed; without it the seed is random, and printed.
 MONKEY_SECONDS ?= 60
-MONKEY_SEED ?= 1
+SEED ?= $(MONKEY_SEED)
 monkey: deps
 	JOBS=$(JOBS) python3 scripts/monkey --build $(BUILD_SAN) --seconds $(MONKEY_SECONDS) \
-	  --seed $(MONKEY_SEED)
+	  $(if $(SEED),--seed $(SEED))
 
 bench: build
 	bash scripts/bench $(BUILD)

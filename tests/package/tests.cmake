@@ -36,3 +36,7 @@ set_tests_properties(package.install PROPERTIES TIMEOUT 120)
 # The home address set at configure time, and the ones configure refuses.
 add_test(NAME package.home_url COMMAND ${_pkg}/home_url_test.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(package.home_url PROPERTIES TIMEOUT 120)
+
+# The monkey runs set every settings value the program reads.
+add_test(NAME style.monkey_settings COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/monkey --check)
+set_tests_properties(style.monkey_settings PROPERTIES TIMEOUT 120)
