@@ -4,13 +4,13 @@
 #include "app/comfort.h"
 
 const PagePalette kDayPalette = {
-    RGB(255, 255, 255), RGB(0, 0, 0),   RGB(0, 0, 255),
-    RGB(0, 0, 128),     RGB(0, 0, 255), RGB(255, 255, 0),
+    RGB(255, 255, 255), RGB(0, 0, 0),     RGB(0, 0, 255),     RGB(0, 0, 128),
+    RGB(0, 0, 255),     RGB(255, 255, 0), RGB(255, 255, 255), RGB(48, 140, 198),
 };
 
 const PagePalette kNightPalette = {
-    RGB(18, 18, 20),    RGB(224, 224, 224), RGB(138, 180, 248),
-    RGB(150, 185, 255), RGB(18, 18, 20),    RGB(255, 214, 0),
+    RGB(18, 18, 20), RGB(224, 224, 224), RGB(138, 180, 248), RGB(150, 185, 255),
+    RGB(18, 18, 20), RGB(255, 214, 0),   RGB(255, 255, 255), RGB(33, 93, 156),
 };
 
 const PagePalette& CurrentPalette() { return Comfort.NightPage ? kNightPalette : kDayPalette; }

@@ -13,6 +13,8 @@ struct PagePalette {
     COLORREF link;           // link lines
     COLORREF highlightText;  // the search hit
     COLORREF highlightBack;
+    COLORREF selectionText;  // the selection, in the desktop's selection colours
+    COLORREF selectionBack;
 };
 
 extern const PagePalette kDayPalette;

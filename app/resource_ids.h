@@ -15,6 +15,7 @@
 #define IDB_TOOLS 114           // seven 16 x 16 tool images
 #define IDD_SEARCH 115          // the search dialog
 #define IDD_CHOOSE_SECTION 118  // the index dialog
+#define IDD_GO_TO 1120          // Go To: a verse reference
 #define IDB_KEYBOARD 119        // the search dialog's keyboard
 #define IDB_INDEX_FOLDED 201    // index bitmaps: folded, unfolded, page
 #define IDB_INDEX_UNFOLDED 202
@@ -117,6 +118,7 @@
 #define IDM_SCHEDULE_OUTSIDE 40015
 #define IDM_FIND_ALL 40160      // the search dialog with every hit listed
 #define IDM_PREVIOUS_HIT 40161  // the hit before the shown one in that list
+#define IDM_GO_TO 40120
 
 // Controls of the dialogs.
 #define IDC_FONT_FAMILY_LIST 1001
@@ -139,5 +141,6 @@
 #define IDC_SEARCH_LIST 1169
 #define IDC_ABOUT_LINK 1025
 #define IDC_BOOKMARK_REMOVE_ALWAYS 1200  // the bookmark question's third button
+#define IDC_GO_TO_EDIT 1121
 
 #endif

@@ -168,6 +168,7 @@ int ShowHit(TextView* view, uint16_t r, int32_t m) {
     view->hitStart = static_cast<uint16_t>(r - m + 1);
     view->hitEnd = static_cast<uint16_t>(r + 1);
     Placed = Placement{view, view->topLine, view->hitStart, view->hitEnd};
+    view->viewFlags &= ~kViewSelection;
     PaintPage(view, 1);
     NotifyArticleChanged(AppState.mainWindow);
     PaintHeadingBanner(view);

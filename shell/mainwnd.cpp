@@ -13,6 +13,7 @@
 #include "shell/app.h"
 #include "shell/comfortcmd.h"
 #include "shell/fontdialog.h"
+#include "shell/gotodialog.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
 #include "shell/todaysreading.h"
@@ -205,6 +206,9 @@ int DispatchCommand(HWND window, WPARAM wParam) {
         return 0;
     case kCmdSearch:
         if (!stopping) RunDialog(kSearchDialog, AppState.mainWindow, SearchDialogProc, 0);
+        return 0;
+    case kCmdGoTo:
+        if (!stopping) RunDialog(kGoToDialog, AppState.mainWindow, GoToDialogProc, 0);
         return 0;
     case kCmdSearchAgain:
         if (!stopping) SearchAgain(AppState.mainWindow);

@@ -28,10 +28,16 @@ enum : uint16_t {
     kCmdFont = IDM_FONT,
     kCmdCopy = IDM_COPY,
     kCmdAppend = IDM_APPEND,
+    kCmdGoTo = IDM_GO_TO,
 };
 
 // Dialog templates run by the commands.
-enum : int { kAboutDialog = IDD_ABOUT, kFontDialog = IDD_FONT, kSearchDialog = IDD_SEARCH };
+enum : int {
+    kAboutDialog = IDD_ABOUT,
+    kFontDialog = IDD_FONT,
+    kSearchDialog = IDD_SEARCH,
+    kGoToDialog = IDD_GO_TO,
+};
 
 // The message that ends the program as Exit does (signals post it too).
 enum : UINT { kMsgQuitProgram = 0x3FF };

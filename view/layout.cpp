@@ -616,6 +616,7 @@ void AdoptLayout(TextView* view, const Layout& layout, ArticleText* text, uint32
 int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     if (!view) return kViewNoView;
     view->hitStart = view->hitEnd = 0;
+    view->viewFlags &= ~kViewSelection;
     view->displayLineCount = 0;
     view->largestTopLine = 0;
 

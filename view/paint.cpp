@@ -253,6 +253,20 @@ int32_t PaintPage(TextView* view, int clear) {
     return 0;
 }
 
+namespace {
+
+// The colours of the highlighted range: the selection's, or the search hit's.
+COLORREF HighlightText(const TextView* view) {
+    return (view->viewFlags & kViewSelection) ? CurrentPalette().selectionText
+                                              : CurrentPalette().highlightText;
+}
+COLORREF HighlightBack(const TextView* view) {
+    return (view->viewFlags & kViewSelection) ? CurrentPalette().selectionBack
+                                              : CurrentPalette().highlightBack;
+}
+
+}  // namespace
+
 void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* run, int32_t length,
                           int32_t x, int32_t y) {
     HDC dc = view->dc;
@@ -274,8 +288,8 @@ void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* ru
     const int32_t left = x + dx;
     TEXTMETRICW metrics;
     const int32_t height = GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
-    DrawRunInColours(dc, start, length, left, y, width, height, CurrentPalette().highlightText,
-                     CurrentPalette().highlightBack);
+    DrawRunInColours(dc, start, length, left, y, width, height, HighlightText(view),
+                     HighlightBack(view));
 }
 
 int32_t PaintHitHighlight(TextView* view) {

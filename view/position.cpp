@@ -49,6 +49,20 @@ int32_t ScrollToOffset(TextView* view, uint16_t offset) {
     return 0;
 }
 
+int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end) {
+    if (!view || !view->lines) return 0;
+    uint32_t line = 0;
+    for (const LineEntry* e = view->lines; e->style != 0; ++e) {
+        if (e->offset >= start && e->offset < end) {
+            view->topLine =
+                static_cast<uint16_t>(line > view->largestTopLine ? view->largestTopLine : line);
+            return 1;
+        }
+        line += (e->style & kStyleSpaceAfter) ? 2 : 1;
+    }
+    return 0;
+}
+
 uint16_t HitTestLink(TextView* view, int32_t x, int32_t y) {
     if (!view || !view->linkHits) return 0;
     for (const LinkHit* hit = view->linkHits; hit->line; ++hit) {

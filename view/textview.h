@@ -31,6 +31,7 @@ enum : int32_t {
 enum : uint16_t {
     kViewShowBackLink = 0x0001,   // links to kBackLinkTarget are drawn and hit-tested
     kViewCompactVerses = 0x0002,  // a small gap instead of the blank line after a paragraph
+    kViewSelection = 0x0004,      // the highlighted range is the reader's selection, not a hit
 };
 
 // One display line of the article (plus a blank line after it when bit 7 of
@@ -134,5 +135,8 @@ void DrawNestedFrames(HDC dc, RECT* rect, COLORREF colour, int count);
 int32_t ResizeTextView(TextView* view, int32_t width, int32_t height);
 void DestroyTextView(TextView* view, int release);
 int32_t ScrollToOffset(TextView* view, uint16_t offset);
+// Puts the first line of the bytes [start, end) (a record's) at the top of
+// the page, or as near as the last page allows. 1 = found, 0 = no such line.
+int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end);
 uint16_t HitTestLink(TextView* view, int32_t x, int32_t y);
 int32_t ScrollRows(TextView* view, int32_t delta, int32_t repaint, int stopAtEnd);

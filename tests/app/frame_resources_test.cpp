@@ -61,6 +61,7 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         {40015, u"Outsi&de Israel"},
         {0, u""},
         {119, u"&Index\bCtrl+D"},
+        {40120, u"Go To V&erse...\bCtrl+G"},
         {123, u"&Bookmark"},
         {110, u"&Previous Article"},
         {109, u"&Next Article"},

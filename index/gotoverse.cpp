@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Opening the volume at a verse (see gotoverse.h).
+#include "index/gotoverse.h"
+
+#include "app/appstate.h"
+#include "content/verses.h"
+#include "index/navigation.h"
+#include "view/textview.h"
+
+bool SelectVerses(TextView* view, const ReferenceRange& range) {
+    if (!view || !view->text) return false;
+    uint16_t start = 0, end = 0;
+    for (const VerseRecord& v : ListVerses(view->text, view->textLength)) {
+        if (v.verse < range.first || range.last < v.verse) continue;
+        if (start == 0) start = v.offset;
+        end = v.next;
+    }
+    if (start == 0) return false;
+    // The highlight covers the records' strings: from the first one's
+    // string to the end of the last one's.
+    view->hitStart = static_cast<uint16_t>(start + 2);
+    view->hitEnd = static_cast<uint16_t>(end - 1);
+    view->viewFlags |= kViewSelection;
+    return true;
+}
+
+int OpenVerses(HWND window, const ReferenceRange& range) {
+    VersePlace place{};
+    if (!FindVerse(range.first, &place) || !AppState.view) return 1;
+    if (OpenArticle(window, place.article, 0, 1) != 0) return 1;
+    TextView* view = AppState.view;
+    for (const VerseRecord& v : ListVerses(view->text, view->textLength)) {
+        if (v.offset != place.offset) continue;
+        ScrollToRecord(view, v.offset, v.next);
+        break;
+    }
+    SelectVerses(view, range);
+    RepaintView(window, kPaintAll);
+    UpdateScrollBar(window);
+    return 0;
+}

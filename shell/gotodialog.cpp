@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// The Go To dialog (see gotodialog.h).
+#include "shell/gotodialog.h"
+
+#include "app/appstate.h"
+#include "app/letters.h"
+#include "app/uistring.h"
+#include "content/reference.h"
+#include "index/gotoverse.h"
+#include "search/search.h"
+
+namespace {
+
+// The longest reference the box takes.
+constexpr int kReferenceMax = 80;
+
+bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
+
+// Dialog base units, for the keyboard picture's place.
+int BaseX = 0;
+int BaseY = 0;
+
+// A key of the picture: its letter (or a space) at the caret, in typing
+// order. The wildcard keys mean nothing in a reference.
+void TypeKey(HWND dialog, int position) {
+    if (position < 0 || position == kQuestionKeyPosition || position == kStarKeyPosition) return;
+    WCHAR text[2] = {u' ', 0};
+    if (position > 0) {
+        const uint8_t code = static_cast<uint8_t>(KeyLetterCodes[position - 1]);
+        text[0] = static_cast<WCHAR>(kUnicodeAlef + (code - kLetterCodeFirst));
+    }
+    SendDlgItemMessageW(dialog, IDC_GO_TO_EDIT, EM_REPLACESEL, TRUE,
+                        reinterpret_cast<LPARAM>(text));
+}
+
+BOOL OnInitDialog(HWND dialog) {
+    const LONG units = GetDialogBaseUnits();
+    BaseX = LOWORD(units);
+    BaseY = HIWORD(units);
+    SendDlgItemMessageW(dialog, IDC_GO_TO_EDIT, EM_LIMITTEXT, kReferenceMax, 0);
+    SetFocus(GetDlgItem(dialog, IDC_GO_TO_EDIT));
+    return FALSE;  // the focus is set
+}
+
+void OnOk(HWND dialog) {
+    WCHAR typed[kReferenceMax + 1] = {};
+    GetDlgItemTextW(dialog, IDC_GO_TO_EDIT, typed, kReferenceMax + 1);
+    ReferenceRange range{};
+    const ReferenceError error = ParseReference(typed, &range);
+    if (error == kReferenceOk && OpenVerses(AppState.mainWindow, range) == 0) {
+        EndDialog(dialog, IDOK);
+        return;
+    }
+    MessageBoxW(dialog, GoToRefusal(typed), LoadUiString(IDS_PROGRAM_NAME, u"Velmora").text,
+                MB_OK | MB_ICONEXCLAMATION);
+    SendDlgItemMessageW(dialog, IDC_GO_TO_EDIT, EM_SETSEL, 0, -1);
+    SetFocus(GetDlgItem(dialog, IDC_GO_TO_EDIT));
+}
+
+}  // namespace
+
+const WCHAR* GoToRefusal(const WCHAR* typed) {
+    ReferenceRange range{};
+    ReferenceError error = ParseReference(typed ? typed : u"", &range);
+    // A reference that reads well but that the volume does not hold.
+    if (error == kReferenceOk) error = kReferenceNoVerse;
+    return ReferenceErrorText(error, HebrewInterface() ? kReferenceHebrew : kReferenceEnglish);
+}
+
+BOOL GoToDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog(dialog);
+    case WM_LBUTTONDOWN: {
+        const int left = kKeyboardLeftDlu * BaseX / 4;
+        const int top = kKeyboardTopDlu * BaseY / 8;
+        TypeKey(dialog, KeyPositionAt(int(LOWORD(lParam)) - left, int(HIWORD(lParam)) - top));
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            OnOk(dialog);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
