@@ -15,6 +15,7 @@
 #include "app/uistring.h"
 #include "clipboard/plaintext.h"
 #include "clipboard/rtfgroup.h"
+#include "clipboard/selection.h"
 #include "content/display.h"
 #include "content/records.h"
 #include "view/textview.h"
@@ -249,7 +250,9 @@ std::u16string Joined(const std::u16string& earlier, const char16_t* between,
 // With `plain` (the article's plain text) other programs also get a text
 // form, and an Append onto plain text that another program copied keeps
 // that text as the new document's first paragraphs.
-void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int append) {
+void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int append,
+                            const char* paragraphFormat = "") {
+    const size_t formatLength = strlen(paragraphFormat);
     const UINT format = RichTextFormat();
     // One opening for the whole Append: each opening may ask another
     // program for its copy, and a slow one would be waited for each time.
@@ -290,7 +293,8 @@ void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int 
     }
     const size_t bodyLength = WideTextToRtf(text, body);
     const size_t noFallback = continues && earlier.fromDesktop ? kNoFallbackLength : 0;
-    const size_t prefix = continues ? keep + kSeparatorLength + noFallback : kHeaderLength;
+    const size_t prefix =
+        (continues ? keep + kSeparatorLength + noFallback : kHeaderLength) + formatLength;
     const size_t size = prefix + bodyLength + kTrailerLength + 1;
 
     auto* block = static_cast<char*>(LocalAlloc(LMEM_MOVEABLE, size));
@@ -303,6 +307,7 @@ void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int 
         } else {
             memcpy(at, kRtfHeader, kHeaderLength);
         }
+        memcpy(at + prefix - formatLength, paragraphFormat, formatLength);
         at += prefix;
         memcpy(at, body, bodyLength);
         at += bodyLength;
@@ -400,6 +405,8 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
 void CopyArticle(TextView* view, int append) {
     const uint32_t savedFlags = AppState.Flags;
     if (!view || !view->text) return;
+    // With a selection, what is selected goes, with its citation.
+    if (CopySelection(view, append)) return;
     const size_t units = WideTextUnits(view->text);
     auto* wide = static_cast<WCHAR*>(AllocateOrQuit(units * sizeof(WCHAR)));
     if (!wide) return;
@@ -449,6 +456,14 @@ void PutTextOnClipboard(const WCHAR* text, int append) {
     EmptyClipboard();
     if (block && !SetClipboardData(CF_UNICODETEXT, block)) LocalFree(block);
     CloseClipboard();
+}
+
+void PutTextWithPlainOnClipboard(const WCHAR* text, const std::u16string& plain,
+                                 const char* paragraphFormat, int append) {
+    if (AppState.font.FontAsciiBase > 256)
+        PutRichTextOnClipboard(text, &plain, append, paragraphFormat);
+    else
+        PutTextOnClipboard(text, append);
 }
 
 void PutRtfOnClipboard(const WCHAR* text, int append) {

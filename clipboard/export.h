@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/api/windows.h"
 
@@ -21,7 +22,8 @@ enum : int {
     kWideTextNoMemory = 2,  // the display conversion found no memory
 };
 
-// Copies the view's whole article to the clipboard, or appends it to what
+// Copies the view's selection (CopySelection) or, without one, the view's
+// whole article to the clipboard, or appends it to what
 // the clipboard already holds in the same form when `append` is nonzero.
 // Rich Text has the Hebrew in reading order whatever the Reverse setting.
 // An Append of Rich Text onto plain text that another program copied
@@ -51,6 +53,11 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes);
 // letter base is above 256 (PutRtfOnClipboard), else as CF_UNICODETEXT,
 // after the clipboard's existing text when `append` is nonzero.
 void PutTextOnClipboard(const WCHAR* text, int append);
+
+// As PutTextOnClipboard, and beside Rich Text other programs get `plain`;
+// `paragraphFormat` (Rich Text control words) opens the Rich Text body.
+void PutTextWithPlainOnClipboard(const WCHAR* text, const std::u16string& plain,
+                                 const char* paragraphFormat, int append);
 
 // Puts `text` on the clipboard as a Rich Text document; with `append` it
 // follows the document already there after a centred line of stars.

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// Go To Verse and Copy in the running program, from the keyboard as the
+// desktop sends the keys: the verse opens at the top, selected, and Copy
+// takes it with its citation instead of the article; a reference that
+// points nowhere is told and changes nothing.
+#include <string>
+#include <vector>
+
+#include "../clipboard/clipboard_reading.h"
+#include "app/appstate.h"
+#include "app_fixture.h"
+#include "clipboard/plaintext.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/headless/headless.h"
+#include "platform/backend/headless/script.h"
+#include "platform/sys/uithread.h"
+#include "view/textview.h"
+
+namespace {
+
+using apptest::AppTest;
+using cliptest::ClipboardRtf;
+
+constexpr uint32_t kExplicitFlags = 0xD1140044;  // the default with "chosen explicitly"
+constexpr uint16_t kRuth3 = 47;
+
+class GoToApp : public AppTest {
+protected:
+    void StartAt(uint16_t article) {
+        StoreFaceName();
+        StoreNumber(u"Lesson", article);
+        StoreNumber(u"Flags", kExplicitFlags);
+    }
+    // Script lines run next, before the steps still waiting.
+    static void Press(const std::string& script) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(PlatParseScript(script, &steps, &error)) << error;
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it) PlatHeadlessAddStepNext(*it);
+    }
+};
+
+std::string DesktopText() {
+    std::string text;
+    if (Backend* backend = PlatCurrentBackend()) backend->get_clipboard_text(backend, &text);
+    return text;
+}
+
+TEST_F(GoToApp, CtrlGOpensTheVerseSelectedAndCopyTakesItWithItsCitation) {
+    StartAt(2);
+    Step([] { Press("key CTRL+G\ntype רות ג ג\nkey ENTER\n"); });
+    Step([] {
+        ASSERT_EQ(AppState.Lesson, kRuth3);
+        const TextView* view = AppState.view;
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->topLine, 0) << "the verse is at the top, below the heading";
+        EXPECT_TRUE(view->viewFlags & kViewSelection);
+        EXPECT_EQ(AppState.PreviousLesson, 2) << "a jump: the back link returns";
+        Press("key CTRL+C\n");
+    });
+    Step([] {
+        const std::string text = DesktopText();
+        EXPECT_EQ(text.rfind("ג ורחצת וסכת ושמת", 0), 0u) << text;
+        EXPECT_NE(text.find("\n\n(רות ג, ג)\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\nד "), std::string::npos) << "only the one verse: " << text;
+        const std::string rtf = ClipboardRtf();
+        EXPECT_NE(rtf.find("\\rtlpar\\qr\\lang1037 "), std::string::npos) << rtf;
+        // The citation's letters as \u escapes (each ends at a space of its
+        // own): resh, vav, tav, gimel, gimel.
+        EXPECT_NE(rtf.find("(\\u1512\\u1493\\u1514  \\u1490 , \\u1490 )\\par"), std::string::npos)
+            << rtf;
+    });
+    Run();
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GoToApp, AReferenceThatPointsNowhereIsToldAndThePlaceStays) {
+    StartAt(5);
+    Step([] { Press("key CTRL+G\ntype Ruth 5:1\nkey ENTER\n"); });
+    Step([this] {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, u"The book has no such chapter.");
+        EXPECT_EQ(AppState.Lesson, 5);
+        Press("type Ruth 9:1\nkey ENTER\nkey ESC\n");
+    });
+    Step([this] {
+        EXPECT_EQ(messages.size(), 2u) << "the dialog stayed open for another try";
+        EXPECT_EQ(AppState.Lesson, 5);
+        EXPECT_FALSE(AppState.view->viewFlags & kViewSelection);
+    });
+    Run();
+}
+
+}  // namespace
