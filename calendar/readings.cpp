@@ -36,6 +36,38 @@ const PortionReading kPortionReadings[] = {
     {-21, Exodus(35, 1, 40, 38), Exodus(35, 1, 35, 20)},
 };
 
+struct Name {
+    const char* latin;
+    const char* hebrew;  // UTF-8
+};
+
+// Where each of the seven readers and the maftir begin, in the volume's
+// numbering (Yitro's last two after the Ten Commandments' 26 verses).
+struct AliyotStarts {
+    int8_t value;
+    uint8_t starts[kAliyot][2];
+};
+
+const AliyotStarts kAliyotStarts[] = {
+    {12, {{1, 1}, {1, 18}, {2, 11}, {3, 1}, {3, 16}, {4, 18}, {5, 1}, {5, 22}}},
+    {13, {{6, 2}, {6, 14}, {6, 29}, {7, 8}, {8, 7}, {8, 19}, {9, 17}, {9, 33}}},
+    {14, {{10, 1}, {10, 12}, {10, 24}, {11, 4}, {12, 21}, {12, 29}, {13, 1}, {13, 14}}},
+    {15, {{13, 17}, {14, 9}, {14, 15}, {14, 26}, {15, 27}, {16, 11}, {17, 1}, {17, 14}}},
+    {16, {{18, 1}, {18, 13}, {18, 24}, {19, 1}, {19, 7}, {19, 20}, {20, 18}, {20, 22}}},
+    {17, {{21, 1}, {21, 20}, {22, 4}, {22, 27}, {23, 6}, {23, 20}, {23, 26}, {24, 15}}},
+    {18, {{25, 1}, {25, 17}, {25, 31}, {26, 15}, {26, 31}, {27, 1}, {27, 9}, {27, 17}}},
+    {19, {{27, 20}, {28, 13}, {28, 31}, {29, 1}, {29, 19}, {29, 38}, {30, 1}, {30, 8}}},
+    {20, {{30, 11}, {31, 18}, {33, 12}, {33, 17}, {34, 1}, {34, 10}, {34, 27}, {34, 33}}},
+    {21, {{35, 1}, {35, 21}, {35, 30}, {36, 8}, {36, 20}, {37, 17}, {38, 1}, {38, 18}}},
+    {22, {{38, 21}, {39, 2}, {39, 22}, {39, 33}, {40, 1}, {40, 17}, {40, 28}, {40, 34}}},
+    {-21, {{35, 1}, {35, 30}, {37, 17}, {38, 1}, {39, 2}, {39, 22}, {40, 1}, {40, 34}}},
+};
+
+const Name kAliyahNames[kAliyot] = {
+    {"First", "ראשון"}, {"Second", "שני"}, {"Third", "שלישי"},   {"Fourth", "רביעי"},
+    {"Fifth", "חמישי"}, {"Sixth", "שישי"}, {"Seventh", "שביעי"}, {"Maftir", "מפטיר"},
+};
+
 // Readings of the festivals and fasts.
 constexpr VerseRange kPesachFirst = Exodus(12, 21, 12, 51);
 constexpr VerseRange kPesachSeventh = Exodus(13, 17, 15, 26);
@@ -87,11 +119,6 @@ const ArticleStart kExodusArticles[] = {
     {13, 17}, {14, 26}, {16, 1}, {16, 28}, {18, 1},  {19, 1},  {20, 1},  {21, 1},
     {22, 6},  {23, 20}, {25, 1}, {26, 1},  {26, 31}, {27, 20}, {28, 15}, {29, 1},
     {29, 38}, {30, 11}, {33, 1}, {35, 1},  {38, 21}, {39, 8},  {40, 1},
-};
-
-struct Name {
-    const char* latin;
-    const char* hebrew;  // UTF-8
 };
 
 // The 54 portions in reading order.
@@ -385,6 +412,34 @@ bool WeekdayRange(int value, VerseRange* range) {
     const PortionReading* portion = FindPortion(value);
     if (portion) *range = portion->weekday;
     return portion != nullptr;
+}
+
+bool PortionAliyot(int value, VerseRange aliyot[kAliyot]) {
+    VerseRange whole;
+    if (!PortionRange(value, &whole)) return false;
+    for (const AliyotStarts& a : kAliyotStarts) {
+        if (a.value != value) continue;
+        for (int i = 0; i < kAliyot; ++i) {
+            VerseRange& r = aliyot[i];
+            r = whole;
+            r.fromChapter = a.starts[i][0];
+            r.fromVerse = a.starts[i][1];
+            // Each of the seven ends before the next begins; the seventh and
+            // the maftir end with the portion.
+            if (i + 1 < kAliyot - 1) {
+                const int chapter = a.starts[i + 1][0], verse = a.starts[i + 1][1];
+                r.toChapter = uint8_t(verse > 1 ? chapter : chapter - 1);
+                r.toVerse = uint8_t(verse > 1 ? verse - 1 : VersesInChapter(kExodus, chapter - 1));
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+const char* AliyahName(int index, NameScript script) {
+    if (index < 0 || index >= kAliyot) return "";
+    return script == NameScript::Hebrew ? kAliyahNames[index].hebrew : kAliyahNames[index].latin;
 }
 
 std::string PortionNameOf(int value, NameScript script) {

@@ -62,7 +62,16 @@ int VersesInChapter(ReadingBook book, int chapter);
 bool PortionRange(int value, VerseRange* range);
 // The Monday and Thursday reading of that portion.
 bool WeekdayRange(int value, VerseRange* range);
+// The divisions of a portion's Sabbath reading: the seven readers in turn,
+// then the additional reader (maftir), who reads its last verses again.
+enum { kAliyot = 8 };
+// The eight ranges of an Exodus portion or of Vayakhel-Pekudei read
+// together; false for a value outside the book.
+bool PortionAliyot(int value, VerseRange aliyot[kAliyot]);
+
 enum class NameScript : uint8_t { Latin, Hebrew };
+// "First" ... "Seventh", "Maftir"; in Hebrew ראשון ... שביעי, מפטיר.
+const char* AliyahName(int index, NameScript script);
 // The name of a schedule value: a portion 0 to 53, or -k for portions k and
 // k + 1 together ("Ki Tisa", "Vayakhel-Pekudei"); "" when it is neither.
 std::string PortionNameOf(int value, NameScript script);

@@ -147,6 +147,49 @@ TEST(Readings, InvariantsOverCenturies) {
     }
 }
 
+// The seven readers cover each portion end to end in order, and the maftir
+// reads the seventh's last verses again.
+TEST(Readings, AliyotTileTheirPortions) {
+    auto next = [](const VerseRange& r) {
+        const bool endOfChapter = r.toVerse == VersesInChapter(r.book, r.toChapter);
+        return std::make_pair(r.toChapter + (endOfChapter ? 1 : 0),
+                              endOfChapter ? 1 : r.toVerse + 1);
+    };
+    for (int value : {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, -21}) {
+        SCOPED_TRACE(value);
+        VerseRange whole, aliyot[kAliyot];
+        ASSERT_TRUE(PortionRange(value, &whole));
+        ASSERT_TRUE(PortionAliyot(value, aliyot));
+        EXPECT_EQ(aliyot[0].fromChapter, whole.fromChapter);
+        EXPECT_EQ(aliyot[0].fromVerse, whole.fromVerse);
+        for (int i = 0; i + 1 < kAliyot - 1; ++i) {
+            ASSERT_NE(ArticleOfVerse(aliyot[i].book, aliyot[i].toChapter, aliyot[i].toVerse), 0);
+            EXPECT_EQ(next(aliyot[i]),
+                      std::make_pair(int(aliyot[i + 1].fromChapter), int(aliyot[i + 1].fromVerse)))
+                << i;
+        }
+        const VerseRange& seventh = aliyot[6];
+        const VerseRange& maftir = aliyot[7];
+        EXPECT_EQ(FormatRange(seventh).substr(FormatRange(seventh).find('-')),
+                  FormatRange(whole).substr(FormatRange(whole).find('-')));
+        EXPECT_EQ(FormatRange(maftir).substr(FormatRange(maftir).find('-')),
+                  FormatRange(whole).substr(FormatRange(whole).find('-')));
+        EXPECT_TRUE(
+            maftir.fromChapter > seventh.fromChapter ||
+            (maftir.fromChapter == seventh.fromChapter && maftir.fromVerse > seventh.fromVerse));
+    }
+    VerseRange yitro[kAliyot];
+    ASSERT_TRUE(PortionAliyot(16, yitro));
+    EXPECT_EQ(FormatRange(yitro[5]), "Exodus 19:20-20:17");
+    EXPECT_EQ(FormatRange(yitro[6]), "Exodus 20:18-20:26");
+    EXPECT_EQ(FormatRange(yitro[7]), "Exodus 20:22-20:26");
+    VerseRange none[kAliyot];
+    EXPECT_FALSE(PortionAliyot(23, none));
+    EXPECT_STREQ(AliyahName(7, NameScript::Hebrew), "מפטיר");
+    EXPECT_STREQ(AliyahName(0, NameScript::Latin), "First");
+    EXPECT_STREQ(AliyahName(8, NameScript::Latin), "");
+}
+
 TEST(Readings, PortionNames) {
     const struct {
         int value;
