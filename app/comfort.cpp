@@ -3,14 +3,14 @@
 
 #include "app/settings.h"
 
-ComfortSettings Comfort = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+ComfortSettings Comfort = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0, 0};
 int32_t RememberWindowSize = 0;
 
 namespace {
 
 // The values as read at start-up: the exit writes only those that changed,
 // so a run that changes none costs no extra synced rewrite.
-ComfortSettings loaded = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+ComfortSettings loaded = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0, 0};
 
 void WriteIfChanged(const WCHAR* name, int32_t value, int32_t before) {
     if (value != before) WriteSettingNumber(name, static_cast<DWORD>(value));
@@ -29,7 +29,7 @@ int32_t ReadSize(const WCHAR* name) {
 }  // namespace
 
 void ResetComfortSettings() {
-    Comfort = ComfortSettings{0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0};
+    Comfort = ComfortSettings{0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0, 0};
     loaded = Comfort;
 }
 
@@ -45,6 +45,7 @@ void LoadComfortSettings() {
     Comfort.Schedule = ReadChoice(u"Schedule", kScheduleByTimeZone, kScheduleOutsideIsrael);
     Comfort.WindowWidth = ReadSize(u"WindowWidth");
     Comfort.WindowHeight = ReadSize(u"WindowHeight");
+    Comfort.HideAliyot = ReadSettingNumber(u"HideAliyot", 0) != 0;
     loaded = Comfort;
 }
 
@@ -53,6 +54,7 @@ void SaveComfortSettings() {
     WriteIfChanged(u"CompactVerses", Comfort.CompactVerses ? 1 : 0, loaded.CompactVerses);
     WriteIfChanged(u"LineLength", Comfort.LineLength, loaded.LineLength);
     WriteIfChanged(u"Schedule", Comfort.Schedule, loaded.Schedule);
+    WriteIfChanged(u"HideAliyot", Comfort.HideAliyot ? 1 : 0, loaded.HideAliyot);
     if (Comfort.WindowWidth > 0 && Comfort.WindowHeight > 0) {
         WriteIfChanged(u"WindowWidth", Comfort.WindowWidth, loaded.WindowWidth);
         WriteIfChanged(u"WindowHeight", Comfort.WindowHeight, loaded.WindowHeight);

@@ -28,6 +28,7 @@ struct ComfortSettings {
     int32_t Schedule;       // kScheduleByTimeZone, kScheduleInIsrael, kScheduleOutsideIsrael
     int32_t WindowWidth;    // the main window's last size, 0 when never stored
     int32_t WindowHeight;
+    int32_t HideAliyot;  // nonzero: the page leaves out the marks of the aliyot
 };
 
 extern ComfortSettings Comfort;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/app.h"
+#include "shell/aliyotnotes.h"
 
 #include <cstring>
 
@@ -206,6 +207,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     // through these hooks instead of calling up into the shell.
     SetStopHook(SaveSettingsAndQuit);
     SetArticleChangedHandler(UpdateBookmarkCheck);
+    InstallAliyotNotes();
 
     IgnoreActivate = ReadRegistryNumber(kMakerKey, u"IgnoreActivate", 0);
     FullScreen = ReadRegistryNumber(kMakerKey, u"FullScreen", 0);

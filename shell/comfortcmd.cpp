@@ -14,6 +14,7 @@ void UpdateComfortChecks() {
     SetMenuCheck(menu, kCheckSet, IDM_NIGHT_PAGE, Comfort.NightPage != 0);
     SetMenuCheck(menu, kCheckSet, IDM_COMPACT_VERSES, Comfort.CompactVerses != 0);
     SetMenuCheck(menu, kCheckSet, IDM_FULL_WIDTH, Comfort.LineLength == kLineLengthFullWidth);
+    SetMenuCheck(menu, kCheckSet, IDM_ALIYOT, !Comfort.HideAliyot);
     SetMenuCheck(menu, kCheckSet, IDM_SCHEDULE_BY_ZONE, Comfort.Schedule == kScheduleByTimeZone);
     SetMenuCheck(menu, kCheckSet, IDM_SCHEDULE_ISRAEL, Comfort.Schedule == kScheduleInIsrael);
     SetMenuCheck(menu, kCheckSet, IDM_SCHEDULE_OUTSIDE, Comfort.Schedule == kScheduleOutsideIsrael);
@@ -52,6 +53,10 @@ int DispatchComfortCommand(HWND window, UINT command) {
             Comfort.LineLength == kLineLengthFullWidth ? kLineLengthDefault : kLineLengthFullWidth;
         RelayOutReadingView(window);
         UpdateScrollBar(window);
+        break;
+    case IDM_ALIYOT:
+        Comfort.HideAliyot = !Comfort.HideAliyot;
+        RepaintView(window, kPaintAll);
         break;
     case IDM_SCHEDULE_BY_ZONE:
         ChooseSchedule(window, kScheduleByTimeZone);

@@ -2,6 +2,7 @@
 // Painting the page of the reading view: lines in the fonts and colours of
 // their styles, labels, rules, framed links and the highlighted search hit.
 #include "app/palette.h"
+#include "view/stylefont.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
@@ -249,6 +250,7 @@ int32_t PaintPage(TextView* view, int clear) {
     SelectObject(dc, savedPen);
     SetBkColor(dc, savedBack);
     SetTextColor(dc, savedColour);
+    PaintMarginNotes(view);
     if (view->hitStart != 0 || view->hitEnd != 0) return PaintHitHighlight(view);
     return 0;
 }
@@ -364,4 +366,80 @@ bool HitLinesOnPage(TextView* view, int32_t* top, int32_t* bottom) {
         PassLine(&walk, e);
     }
     return found;
+}
+
+namespace {
+
+MarginNotesProvider notesProvider = nullptr;
+
+// The note of the record that entry `index` starts, or none when the entry
+// continues a record or its record has no note.
+const MarginNote* NoteStartingAt(const TextView* view, uint32_t index, const MarginNote* notes,
+                                 int count) {
+    const LineEntry& e = view->lines[index];
+    for (int n = 0; n < count; ++n) {
+        if (e.offset < notes[n].start || e.offset >= notes[n].end) continue;
+        const bool first = index == 0 || view->lines[index - 1].offset < notes[n].start;
+        return first ? &notes[n] : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SetMarginNotesProvider(MarginNotesProvider provider) { notesProvider = provider; }
+
+void PaintMarginNotes(TextView* view) {
+    const MarginNote* notes = nullptr;
+    const int count = notesProvider && view && view->text
+                          ? notesProvider(view->text, view->textLength, &notes)
+                          : 0;
+    if (count <= 0 || !view->lines) return;
+    HDC dc = view->dc;
+    LOGFONTW logFont;
+    StyleLogFont(view->font, kStyleHebrew, &logFont);
+    // About two thirds of the body's size, never below a readable minimum.
+    const int32_t body = logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight;
+    logFont.lfHeight = -(body * 2 / 3 > 10 ? body * 2 / 3 : 10);
+    logFont.lfWeight = FW_NORMAL;
+    HFONT font = CreateFontIndirectW(&logFont);
+    if (!font) return;
+    HGDIOBJ previous = SelectObject(dc, font);
+    const COLORREF savedColour = SetTextColor(dc, CurrentPalette().link);
+    const int savedMode = SetBkMode(dc, TRANSPARENT);
+
+    PageWalk walk = FindFirstLine(view);
+    int32_t above = view->y;  // the bottom of what the page drew before this line
+    while (const LineEntry* line = NextPageLine(view, &walk)) {
+        const LineEntry& e = *line;
+        const MarginNote* note =
+            IsSpecialLine(e) ? nullptr : NoteStartingAt(view, walk.index, notes, count);
+        if (note) {
+            int length = 0;
+            while (note->text[length]) ++length;
+            RECT size{0, 0, 0, 0};
+            DrawTextW(dc, note->text, length, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            const int32_t w = size.right - size.left, h = size.bottom - size.top;
+            const bool hebrew = IsHebrewStyle(e.style);
+            const int32_t left = view->x + 2;
+            // Hebrew lines keep their label on the right, Latin ones on the left.
+            const int32_t textLeft = int32_t(e.x) - (hebrew ? 0 : int32_t(e.labelMargin));
+            if (textLeft - left >= w + 6) {
+                RECT r{left, walk.y, left + w, walk.y + e.height};
+                DrawTextW(dc, note->text, length, &r,
+                          DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            } else if (walk.y - above >= h) {
+                const int32_t right =
+                    int32_t(e.x) + int32_t(e.width) + (hebrew ? int32_t(e.labelMargin) : 0);
+                RECT r{right - w, walk.y - h, right, walk.y};
+                DrawTextW(dc, note->text, length, &r, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+            }
+        }
+        above = walk.y + e.height;
+        PassLine(&walk, e);
+    }
+    SetBkMode(dc, savedMode);
+    SetTextColor(dc, savedColour);
+    SelectObject(dc, previous);
+    DeleteObject(font);
 }

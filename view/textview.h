@@ -126,6 +126,21 @@ void DrawRunInColours(HDC dc, const uint8_t* bytes, int32_t count, int32_t x, in
                       int32_t width, int32_t height, COLORREF text, COLORREF background);
 void FillWithStockBrush(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, int stock);
 
+// --- margin notes ---
+// A note shown small beside the first line of a record (the aliyot of a
+// weekly portion): at the page's left edge where the line leaves room, else
+// in the blank line above it.
+struct MarginNote {
+    uint16_t start, end;  // the record's string, [start, end) in the text
+    const WCHAR* text;    // owned by whoever supplies the notes
+};
+// The notes of a text in text order; returns their number (0: none). The
+// shell installs one; without it, or with none for a text, nothing is drawn.
+using MarginNotesProvider = int (*)(const ArticleText* text, uint32_t length,
+                                    const MarginNote** notes);
+void SetMarginNotesProvider(MarginNotesProvider provider);
+void PaintMarginNotes(TextView* view);
+
 // --- heading banner ---
 void PaintHeadingBanner(TextView* view);
 void FindHeading(const ArticleText* text, HeadingInfo* heading, HeadingInfo* subtitle);

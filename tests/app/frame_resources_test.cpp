@@ -53,6 +53,7 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         {40010, u"Nig&ht Page"},
         {40011, u"Co&mpact Verses"},
         {40012, u"Full &Width"},
+        {40141, u"A&liyot"},
         {0, u""},
         {108, u"&This Week\bCtrl+Home"},
         {40140, u"Toda&y's Reading\bCtrl+T"},

@@ -317,10 +317,22 @@ def run(program):
     check(back and back[-1] == document, "after Escape the focus went to %s" % back)
 
 
+# The aliyot that the page marks in its margin: the reader hears them
+# beside their verses, and --print has none.
+NOTE_NAMES = {"First", "Second", "Third", "Fourth", "Fifth", "Sixth", "Seventh", "Maftir",
+              "ראשון", "שני", "שלישי", "רביעי", "חמישי", "שישי", "שביעי", "מפטיר"}
+
+
+def without_notes(text):
+    """The words of `text` less the names of the margin's notes (taken from
+    both sides of a comparison alike)."""
+    return " ".join(w for w in text.split(" ") if w not in NOTE_NAMES)
+
+
 def printed_lines(text):
     """--print's text without its rule lines (dashes), as words."""
     lines = [l for l in text.splitlines() if l.strip() and l.strip("-")]
-    return words(" ".join(lines))
+    return without_notes(words(" ".join(lines)))
 
 
 def page_of(page, whole, titles):
@@ -330,7 +342,7 @@ def page_of(page, whole, titles):
     must be the title of the article it leads to. The line that does not
     fit, or None."""
     at, matched = 0, 0
-    for line in (words(l) for l in page.splitlines()):
+    for line in (without_notes(words(l)) for l in page.splitlines()):
         found = whole.find(line, at)
         if found >= 0 and (matched or found == 0):
             at = found + len(line)
