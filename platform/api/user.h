@@ -114,8 +114,13 @@ typedef WORD ATOM;
 #define VK_NUMPAD0 0x60
 #define VK_ADD 0x6B
 #define VK_SUBTRACT 0x6D
-#define VK_OEM_PLUS 0xBB   // the "=" and "+" key
-#define VK_OEM_MINUS 0xBD  // the "-" key
+#define VK_OEM_1 0xBA       // the ";" key
+#define VK_OEM_PLUS 0xBB    // the "=" and "+" key
+#define VK_OEM_COMMA 0xBC   // the "," key
+#define VK_OEM_MINUS 0xBD   // the "-" key
+#define VK_OEM_PERIOD 0xBE  // the "." key
+#define VK_OEM_2 0xBF       // the "/" key
+#define VK_OEM_7 0xDE       // the "'" key
 
 // ---------------------------------------------------------------------------
 // Window styles
@@ -856,6 +861,13 @@ LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapseMs, void* reserved);
 BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL MessageBeep(UINT type);
+
+// The key that types `ch` (low byte: the virtual key; high byte: 1 when
+// Shift is needed), -1 when none does. The keyboards known are the US one
+// and the standard Israeli one, whose letters sit on the same keys (כ on
+// F, ת on the comma key): a mnemonic or a list's typed letter matches by
+// key whichever of the two layouts is active.
+SHORT VkKeyScanW(WCHAR ch);
 
 // Keyboard accelerators. Accelerator resources are not read
 // (LoadAcceleratorsW gives null); a table is made from entries or from the

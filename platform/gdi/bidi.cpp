@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/api/gdi.h"
+#include "platform/gdi/gdi_internal.h"
 #include "platform/sys/dynlib.h"
 
 namespace {
@@ -65,12 +66,15 @@ void StoreUnits(const std::vector<FriBidiChar>& points, WCHAR* text) {
     }
 }
 
-// The screen order of a right-to-left line given in reading order.
-bool ToScreen(const std::vector<FriBidiChar>& reading, std::vector<FriBidiChar>* screen) {
+// The screen order of a right-to-left line given in reading order; with
+// `toScreen`, where each character went.
+bool ToScreen(const std::vector<FriBidiChar>& reading, std::vector<FriBidiChar>* screen,
+              std::vector<FriBidiStrIndex>* toScreen = nullptr) {
     screen->assign(reading.size() + 1, 0);
+    if (toScreen) toScreen->assign(reading.size() + 1, 0);
     FriBidiParType direction = FRIBIDI_PAR_RTL;
     if (!fribidi.log2vis(reading.data(), static_cast<FriBidiStrIndex>(reading.size()), &direction,
-                         screen->data(), nullptr, nullptr, nullptr))
+                         screen->data(), toScreen ? toScreen->data() : nullptr, nullptr, nullptr))
         return false;
     screen->resize(reading.size());
     return true;
@@ -160,4 +164,25 @@ void ReverseRtlLineW(LPWSTR text, int count) {
         const char16_t* at = std::char_traits<char16_t>::find(kPairs, 6, text[i]);
         if (at) text[i] = kPairs[(at - kPairs) ^ 1];
     }
+}
+
+bool gdi::ReorderRtlLineTracking(std::u16string& line, int* unit) {
+    if (line.empty()) return true;
+    if (!LoadFribidi()) return false;
+    const int count = static_cast<int>(line.size());
+    const std::vector<FriBidiChar> reading = CodePoints(line.data(), count);
+    std::vector<FriBidiChar> screen;
+    std::vector<FriBidiStrIndex> toScreen;
+    if (!ToScreen(reading, &screen, &toScreen)) return false;
+    if (unit && *unit >= 0 && *unit < count) {
+        // The code point the unit starts, then the units before its new place.
+        size_t point = 0;
+        for (int u = 0; u < *unit; ++point) u += reading[point] >= 0x10000 ? 2 : 1;
+        const size_t to = static_cast<size_t>(toScreen[point]);
+        int at = 0;
+        for (size_t k = 0; k < to; ++k) at += screen[k] >= 0x10000 ? 2 : 1;
+        *unit = at;
+    }
+    StoreUnits(screen, line.data());
+    return true;
 }

@@ -188,4 +188,10 @@ inline char32_t CodePointAt(const WCHAR* text, int count, int i, int* units) {
 std::u16string Utf16FromUtf8(const char* s);
 std::string Utf8FromUtf16(const WCHAR* s, size_t n);
 
+// ReorderRtlLineW's screen order of a right-to-left line in reading order,
+// with `*unit` (an index into the line, or -1) moved to where its character
+// lands, so that a mark on one character (an underlined mnemonic) follows
+// it. False, with nothing changed, when the bidi algorithm is not there.
+bool ReorderRtlLineTracking(std::u16string& line, int* unit);
+
 }  // namespace gdi

@@ -229,12 +229,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
         }
     }
     if (format & DT_RTLREADING) {
-        for (Line& line : lines) {
-            const std::u16string reading = line.text;
-            ReorderRtlLineW(line.text.data(), static_cast<int>(line.text.size()),
-                            RTL_TO_SCREEN_ORDER);
-            if (line.text != reading) line.underline = -1;  // the "&" character moved
-        }
+        // The underlined character keeps its underline where it lands.
+        for (Line& line : lines) ReorderRtlLineTracking(line.text, &line.underline);
     }
     int64_t widest = 0;
     for (Line& line : lines) {

@@ -282,22 +282,20 @@ void AddMenuButtons(BarState* st, HMENU menu, size_t position) {
                        added.end());
 }
 
-// The menu button for SC_KEYMENU's letter: the one whose text underlines
-// it ("&Go") or, without a mark, starts with it; the first menu button for
-// no letter. -1 for none.
-int KeyMenuButton(BarState* st, char16_t letter) {
-    auto upper = [](char16_t c) {
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-    };
+// The menu button for SC_KEYMENU's key (a virtual key): the one whose text
+// underlines a letter of that key ("&Go", "&תפריט") or, without a mark,
+// starts with one; the first menu button for no key. -1 for none.
+int KeyMenuButton(BarState* st, UINT key) {
     for (size_t i = 0; i < st->buttons.size(); ++i) {
         const BarButton& b = st->buttons[i];
         if (b.kind != BarButton::MenuButton) continue;
-        if (!letter) return static_cast<int>(i);
+        if (!key) return static_cast<int>(i);
         size_t amp = b.text.find(u'&');
         const char16_t named = amp != std::u16string::npos && amp + 1 < b.text.size()
                                    ? b.text[amp + 1]
                                    : (b.text.empty() ? 0 : b.text[0]);
-        if (upper(named) == upper(letter)) return static_cast<int>(i);
+        if (named && (VkKeyScanW(named) & 0xFF) == static_cast<SHORT>(key))
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -497,9 +495,9 @@ bool SipButtonAt(Window* bar, POINT screen) {
     return PtInRect(&sip, p);
 }
 
-bool BarNamesMenu(HWND bar, char16_t letter) {
+bool BarNamesMenu(HWND bar, UINT key) {
     BarState* st = BarOf(FromHandle(bar));
-    return st && KeyMenuButton(st, letter) >= 0;
+    return st && KeyMenuButton(st, key) >= 0;
 }
 
 HWND MenuBarFor(Window* top) {
@@ -593,7 +591,7 @@ LRESULT BarProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         // F10 or Alt alone (lParam 0): the first menu button drops its menu
         // down; Alt with a letter: the button that letter names.
         if ((wParam & 0xFFF0) == SC_KEYMENU) {
-            const int index = KeyMenuButton(st, static_cast<char16_t>(lParam));
+            const int index = KeyMenuButton(st, static_cast<UINT>(lParam));
             if (index >= 0) {
                 MarkFirstItemOfNextMenu();
                 Press(w, index);

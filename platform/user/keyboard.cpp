@@ -2,7 +2,8 @@
 // The keyboard beyond single keys: the modifiers held with the key being
 // handled (GetKeyState, and bits of WM_KEYDOWN's lParam), accelerator
 // tables made from entries or from a menu's shortcut labels and their
-// translation into commands, and Alt alone or F10 opening the bar's menu.
+// translation into commands, Alt alone or F10 opening the bar's menu, and
+// the key that types a character (VkKeyScanW).
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -128,8 +129,8 @@ bool KeyboardTakes(const BackendEvent& ev) {
         return true;
     }
     // Alt with a letter a bar's menu button names ("&Go") opens that menu.
-    if (ev.mods == kKeyModAlt && ev.vk >= 'A' && ev.vk <= 'Z' && !TrackingPopup())
-        if (HWND bar = ActiveMenuBar(); bar && BarNamesMenu(bar, static_cast<char16_t>(ev.vk))) {
+    if (ev.mods == kKeyModAlt && ev.vk > 0 && ev.vk <= 0xFF && !TrackingPopup())
+        if (HWND bar = ActiveMenuBar(); bar && BarNamesMenu(bar, static_cast<UINT>(ev.vk))) {
             PostMessageW(bar, WM_SYSCOMMAND, SC_KEYMENU, ev.vk);
             return true;
         }
@@ -247,4 +248,31 @@ int TranslateAcceleratorW(HWND window, HACCEL table, MSG* msg) {
             return 1;
         }
     return 0;
+}
+
+SHORT VkKeyScanW(WCHAR ch) {
+    if (ch >= u'a' && ch <= u'z') return static_cast<SHORT>(ch - u'a' + 'A');
+    if (ch >= u'A' && ch <= u'Z') return static_cast<SHORT>(0x100 | ch);
+    if (ch >= u'0' && ch <= u'9') return static_cast<SHORT>(ch);
+    // The Israeli layout's letters, alef to tav, and the keys they are on.
+    static constexpr BYTE kHebrewKeys[27] = {
+        'T', 'C',      'D', 'S',           'V', 'U', 'Z', 'J', 'Y',
+        'H', 'L',      'F', 'K',           'O', 'N', 'I', 'B', 'X',
+        'G', VK_OEM_1, 'P', VK_OEM_PERIOD, 'M', 'E', 'R', 'A', VK_OEM_COMMA,
+    };
+    if (ch >= 0x05D0 && ch <= 0x05EA) return kHebrewKeys[ch - 0x05D0];
+    switch (ch) {
+    case u';':
+        return VK_OEM_1;
+    case u',':
+        return VK_OEM_COMMA;
+    case u'.':
+        return VK_OEM_PERIOD;
+    case u'/':
+        return VK_OEM_2;
+    case u'\'':
+        return VK_OEM_7;
+    default:
+        return -1;
+    }
 }

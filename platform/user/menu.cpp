@@ -135,6 +135,7 @@ struct PopupState : ControlState {
     HMENU menu = nullptr;
     int hot = -1;
     bool done = false;
+    bool keyChose = false;  // the last key down chose or marked by its mnemonic
     UINT chosen = 0;
     HFONT font = nullptr;
 };
@@ -237,20 +238,35 @@ void Choose(PopupState* st, int row) {
 HWND g_trackingPopup = nullptr;
 bool g_markFirstItem = false;  // the next drop-down was opened by a key
 
-// The rows whose labels underline `letter` (their "&" mark).
-std::vector<int> MnemonicRows(Menu* m, WPARAM letter) {
+// The rows whose labels underline a letter of `key`, a virtual key (their
+// "&" mark): Latin or Hebrew, the letter on that key in either layout.
+std::vector<int> MnemonicRows(Menu* m, WPARAM key) {
     std::vector<int> rows;
     for (size_t i = 0; i < m->items.size(); ++i) {
         const std::u16string& t = m->items[i].text;
         for (size_t k = 0; k + 1 < t.size(); ++k) {
             if (t[k] != u'&') continue;
-            char16_t c = t[k + 1];
-            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-            if (c == letter && Selectable(m->items[i])) rows.push_back(static_cast<int>(i));
+            const SHORT named = VkKeyScanW(t[k + 1]);
+            if (named >= 0 && static_cast<WPARAM>(named & 0xFF) == key && Selectable(m->items[i]))
+                rows.push_back(static_cast<int>(i));
             break;
         }
     }
     return rows;
+}
+
+// A key that one item underlines chooses it; one that several share marks
+// them in turn, for Enter to choose. False when no item underlines it.
+bool ChooseByMnemonic(Window* w, PopupState* st, Menu* m, WPARAM key) {
+    std::vector<int> rows = MnemonicRows(m, key);
+    if (rows.size() == 1) {
+        Choose(st, rows[0]);
+    } else if (!rows.empty()) {
+        auto next = std::upper_bound(rows.begin(), rows.end(), st->hot);
+        st->hot = next == rows.end() ? rows.front() : *next;
+        InvalidateWindow(w, nullptr, false, false);
+    }
+    return !rows.empty();
 }
 
 }  // namespace
@@ -300,17 +316,9 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         int n = static_cast<int>(m->items.size());
         if (wParam == VK_ESCAPE || wParam == VK_LEFT || wParam == VK_F10) {
             st->done = true;
-        } else if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9')) {
-            // A letter that one item underlines chooses it; one that several
-            // share marks them in turn, for Enter to choose.
-            std::vector<int> rows = MnemonicRows(m, wParam);
-            if (rows.size() == 1) {
-                Choose(st, rows[0]);
-            } else if (!rows.empty()) {
-                auto next = std::upper_bound(rows.begin(), rows.end(), st->hot);
-                st->hot = next == rows.end() ? rows.front() : *next;
-                InvalidateWindow(w, nullptr, false, false);
-            }
+        } else if ((wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9') ||
+                   (wParam >= VK_OEM_1 && wParam <= VK_OEM_7)) {
+            st->keyChose = ChooseByMnemonic(w, st, m, wParam);
         } else if (wParam == VK_RETURN || wParam == VK_SPACE) {
             Choose(st, st->hot);
         } else if (wParam == VK_DOWN || wParam == VK_UP) {
@@ -324,6 +332,15 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             InvalidateWindow(w, nullptr, false, false);
             NotifyFocused(h, h);
         }
+        return 0;
+    }
+    case WM_CHAR: {
+        // A typed letter the key before did not already choose by: a key
+        // the keyboard has no virtual key for, say.
+        const SHORT key = VkKeyScanW(static_cast<WCHAR>(wParam));
+        if (m && !st->keyChose && wParam > 0x7F && key >= 0)
+            ChooseByMnemonic(w, st, m, static_cast<WPARAM>(key & 0xFF));
+        st->keyChose = false;
         return 0;
     }
     }

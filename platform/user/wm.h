@@ -270,8 +270,9 @@ HWND MenuBarFor(Window* top);
 // is the system's and stays usable under a modal dialog (the search dialog
 // offers it for typing).
 bool SipButtonAt(Window* bar, POINT screen);
-// Whether a menu button of `bar` is named by `letter` (Alt+letter).
-bool BarNamesMenu(HWND bar, char16_t letter);
+// Whether a menu button of `bar` is named by a letter of `key`, a virtual
+// key (Alt+letter).
+bool BarNamesMenu(HWND bar, UINT key);
 // The next drop-down opens with its first item marked (opened by a key).
 void MarkFirstItemOfNextMenu();
 // The bar whose buttons have the keys (after F6), or null; giving the

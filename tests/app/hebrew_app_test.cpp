@@ -63,7 +63,7 @@ TEST_F(HebrewAppTest, MenuAndMessagesAreHebrew) {
     ApplyInterfaceLanguage(kHebrew);
     Step([&] {
         EXPECT_EQ(MenuText(kCmdThisWeek), u"&פרשת השבוע\bCtrl+Home");
-        EXPECT_EQ(MenuText(kCmdExit), u"&יציאה\bCtrl+Q");
+        EXPECT_EQ(MenuText(kCmdExit), u"יציא&ה\bCtrl+Q");
         Command(kCmdSearchAgain);
     });
     EXPECT_EQ(Run(), 0);

@@ -329,17 +329,20 @@ TEST_F(HebrewResources, TheIndexDialogHasOneName) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), u"&רשימת המאמרים\bCtrl+D"), labels.end());
 }
 
-// Every item of the Hebrew menu has its own mnemonic letter (a letter
-// shared by two items only marks them in turn).
+// Every mnemonic of the Hebrew menu is a Hebrew letter of its own item,
+// on a key that types it, and no two items share one (a shared letter only
+// marks them in turn). An item may have none: the menu has more items than
+// its labels have letters to go round.
 TEST_F(HebrewResources, HebrewMenuMnemonicsAreUnique) {
     std::map<char16_t, std::u16string> seen;
     const std::vector<std::u16string> labels = MenuLabels(kHebrew);
     for (size_t i = 1; i < labels.size(); ++i) {  // the popup's own title first
         if (labels[i].empty()) continue;          // a separator
         const size_t amp = labels[i].find(u'&');
-        ASSERT_NE(amp, std::u16string::npos) << Utf8(labels[i]);
+        if (amp == std::u16string::npos) continue;
         const char16_t c = labels[i][amp + 1];
         EXPECT_TRUE(IsHebrewLetter(c)) << Utf8(labels[i]);
+        EXPECT_GE(VkKeyScanW(c), 0) << Utf8(labels[i]) << ": no key types its letter";
         EXPECT_TRUE(seen.emplace(c, labels[i]).second)
             << Utf8(labels[i]) << " and " << Utf8(seen[c]);
     }

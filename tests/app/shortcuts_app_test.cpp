@@ -14,6 +14,8 @@
 
 #include "app/appstate.h"
 #include "platform/backend/headless/headless.h"
+#include "platform/user/wm.h"
+#include "shell/language.h"
 #include "shell/mainwnd.h"
 #include "shell/shortcuts.h"
 #include "tests/app/app_fixture.h"
@@ -300,6 +302,49 @@ TEST_F(ShortcutsTest, EveryDialogOpensFromTheMenuKeysAndEscapeClosesIt) {
         });
     }
     EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+// The Hebrew menu's underlined letters by their keys: the key that types
+// the letter on the Israeli layout, which is also that key's Latin letter
+// (ג on D, ר on R, א on T); a typed Hebrew letter that came without a key
+// code chooses as well; and Alt with the bar button's letter (ת, on the
+// comma key) opens the menu.
+TEST_F(ShortcutsTest, HebrewMnemonicsWorkByTheirKeysAndByTypedLetters) {
+    ApplyInterfaceLanguage(MAKELANGID(LANG_HEBREW, SUBLANG_HEBREW_ISRAEL));
+    struct Case {
+        int key;  // after F10; 0: the letter typed instead
+        char16_t typed;
+        const char16_t* title;
+    } cases[] = {
+        {'D', 0, u"בחירת גופן"},  {'R', 0, u"בחירת מאמר"},  {'T', 0, u"Velmora"},  // אודות
+        {0, u'ג', u"בחירת גופן"}, {0, u'ר', u"בחירת מאמר"},
+    };
+    StartAt(3);
+    for (const Case& c : cases) {
+        Step([&c] {
+            if (c.key) Press(c.key);
+            Press(VK_F10);
+        });
+        if (c.typed)
+            Step([&c] {
+                ASSERT_NE(wm::TrackingPopup(), nullptr);
+                PostMessageW(wm::TrackingPopup(), WM_CHAR, c.typed, 1);
+            });
+        Step([&c, this] {
+            HWND front = GetForegroundWindow();
+            ASSERT_NE(front, MainWindow())
+                << "no dialog for key " << c.key << ", letter " << static_cast<int>(c.typed);
+            WCHAR title[64] = {};
+            GetWindowTextW(front, title, 64);
+            EXPECT_EQ(std::u16string(title), c.title);
+            Press(VK_ESCAPE);
+        });
+    }
+    Step([] { Press(VK_OEM_COMMA, kKeyModAlt); });
+    Step([] { EXPECT_NE(wm::TrackingPopup(), nullptr) << "Alt+ת did not open the menu"; });
+    EXPECT_EQ(Run(), 0);
+    ApplyInterfaceLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
     EXPECT_TRUE(messages.empty());
 }
 

@@ -130,6 +130,47 @@ TEST(Text, DrawTextClipsToItsRectangle) {
     EXPECT_GT(c.Ink(20, 10, 30, 25, kGrey), 0);
 }
 
+// In a right-to-left line the "&" mark underlines its own character where
+// the line's reordering puts it: Hebrew runs reversed, a Latin word kept.
+TEST(Text, MnemonicUnderlineFollowsItsCharacterInRightToLeftLines) {
+    const struct {
+        const char* what;
+        std::u16string marked;  // in reading order
+        std::u16string before;  // what is left of the marked character on the screen
+        char16_t mark;
+    } cases[] = {
+        {"Hebrew", u"\u05D0\u05D1&\u05D2\u05D3", u"\u05D3", u'\u05D2'},
+        {"the first letter", u"&\u05D0\u05D1\u05D2", u"\u05D2\u05D1", u'\u05D0'},
+        {"Hebrew after a Latin word", u"\u05D0 OK &\u05D1\u05D2", u"\u05D2", u'\u05D1'},
+        {"a Latin letter in a Hebrew line", u"\u05D0 O&K \u05D1", u"\u05D1 O", u'K'},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Canvas marked(200, 40, kGrey), plain(200, 40, kGrey);
+        std::u16string stripped = k.marked;
+        stripped.erase(stripped.find(u'&'), 1);
+        RECT r{10, 5, 190, 35};
+        for (Canvas* c : {&marked, &plain}) {
+            ScopedFont f(c->dc, MakeFont(kPropFace, 20));
+            RECT box = r;
+            const std::u16string& text = c == &marked ? k.marked : stripped;
+            DrawTextW(c->dc, text.data(), static_cast<int>(text.size()), &box,
+                      DT_LEFT | DT_SINGLELINE | DT_RTLREADING | (c == &plain ? DT_NOPREFIX : 0));
+        }
+        ScopedFont f(plain.dc, MakeFont(kPropFace, 20));
+        SIZE left{}, mark{};
+        GetTextExtentPoint32W(plain.dc, k.before.data(), static_cast<int>(k.before.size()), &left);
+        GetTextExtentPoint32W(plain.dc, &k.mark, 1, &mark);
+        const int x0 = r.left + static_cast<int>(left.cx), x1 = x0 + static_cast<int>(mark.cx);
+        int under = 0, elsewhere = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (marked.At(x, y) != plain.At(x, y)) ++(x >= x0 && x < x1 ? under : elsewhere);
+        EXPECT_GT(under, 0) << "no underline under the marked character";
+        EXPECT_EQ(elsewhere, 0) << "the underline is elsewhere";
+    }
+}
+
 TEST(Text, PrefixAndCalcRect) {
     Canvas c(100, 60);
     ScopedFont f(c.dc, MakeFont(kMonoFace, 20));

@@ -402,6 +402,21 @@ TEST_F(MenusTest, TheKeyboardOpensAndChoosesFromTheMenu) {
 
 // A menu's shortcut labels make its accelerator table, and a key acts only
 // with exactly the modifiers its label names.
+// The key of a character: Latin letters and digits on their own keys,
+// each Hebrew letter on the key the Israeli layout puts it on.
+TEST(VkKeyScan, LatinAndHebrewLettersShareTheirKeys) {
+    const struct {
+        char16_t ch;
+        SHORT key;
+    } cases[] = {
+        {u'f', 'F'},          {u'F', 0x100 | 'F'},   {u'7', '7'},      {u'כ', 'F'},
+        {u'ג', 'D'},          {u'א', 'T'},           {u'ש', 'A'},      {u'ך', 'L'},
+        {u'ת', VK_OEM_COMMA}, {u'ץ', VK_OEM_PERIOD}, {u'ף', VK_OEM_1}, {u',', VK_OEM_COMMA},
+        {u'!', -1},           {u'\u05BE', -1},       {u'\u0410', -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(VkKeyScanW(c.ch), c.key) << static_cast<int>(c.ch);
+}
+
 TEST_F(MenusTest, ShortcutLabelsMakeTheAcceleratorTable) {
     struct Parse {
         const char16_t* text;
