@@ -98,6 +98,49 @@ class ReadRows(unittest.TestCase):
         self.assertEqual(book.verses[(1, 1)], "אלה:")
 
 
+class MarkedText(unittest.TestCase):
+    def test_keeps_the_marks_and_strips_to_the_verse(self):
+        PASEQ = "\u05c0"
+        cases = [
+            # (what, rows of verse 1:1, its marked text)
+            ("points, accents, maqaf and sof pasuq as themselves",
+             ["שְׁנֵֽי", SP, MAQAF, SP, "בָנָ֣יו", SP, SOF], "שְׁנֵֽי־בָנָ֣יו׃"),
+            ("a paseq between spaces; a morpheme mark dropped",
+             ["בָנָ֣יו", SP, PASEQ, SP, "מַחְ/ל֤וֹן", SP, SOF], "בָנָ֣יו ׀ מַחְל֤וֹן׃"),
+            ("the written form bare, the read form marked",
+             ["וְשַׂ֧מְתְּ", SP, "שמלתך", SP, "", "/", "שִׂמְלֹתַ֛יִךְ", SP, SOF],
+             "וְשַׂ֧מְתְּ (שמלתך) [שִׂמְלֹתַ֛יִךְ]׃"),
+            ("a read form of several pieces",
+             ["מזה", SP, "", "/", "מַה", "/", MAQAF, "/", "זֶּ֣ה", SP, SOF], "(מזה) [מַה־זֶּ֣ה]׃"),
+            ("read, not written", ["תֹּאמְרִ֥י", SP, "/", "אֵלַ֖י", SP, SOF],
+             "תֹּאמְרִ֥י [אֵלַ֖י]׃"),
+        ]
+        for what, words, marked in cases:
+            with self.subTest(what):
+                book = source.read_rows(verse(1, 1, *words))
+                self.assertEqual(book.marked, {(1, 1): marked})
+                self.assertEqual(source.strip_marks(marked), book.verses[(1, 1)])
+
+    def test_every_committed_verse_strips_to_the_consonantal_one(self):
+        # What the tree ships: marked/NNN.txt holds the marked text of the
+        # verse lines of NNN.txt, one for one.
+        book = os.path.join(ROOT, "resources", "book")
+        count = 0
+        for n in range(4, 57):
+            def verses(path):
+                with open(path, encoding="utf-8") as f:
+                    return [line.rstrip("\n").split(" | ", 1) for line in f
+                            if line.startswith("verse ")]
+            plain = verses(os.path.join(book, "%03d.txt" % n))
+            marked = verses(os.path.join(book, "marked", "%03d.txt" % n))
+            self.assertEqual([v[0] for v in marked], [v[0] for v in plain], n)
+            for (label, text), (_, marks) in zip(plain, marked):
+                self.assertEqual(source.strip_marks(marks), text, "%d %s" % (n, label))
+                self.assertNotEqual(marks, text, "%d %s" % (n, label))
+            count += len(plain)
+        self.assertEqual(count, 1213 + 167 + 85 + 117)
+
+
 class Report(unittest.TestCase):
     def test_says_what_was_marked_ended_and_left_out(self):
         rows = (verse(1, 1, "שמלתך", SP, "", "/", "שִׂמְלֹתַ֛יִךְ", SP, SOF, "ס") +

@@ -13,7 +13,8 @@ Writes 003.txt (contents), 004.txt to 056.txt (the texts) and index.txt;
 output is UTF-8 in logical order in the markup of docs/book-format.md;
 tools/bookc turns it into the program's resources. Beside them it writes
 verses.tsv (the verses of each book and chapter) and written-read.tsv (the
-places with a written and a read form), which the volume's tests check the
+places with a written and a read form), and in marked/ the marked text of
+each article's verses (marked/NNN.txt beside NNN.txt), which the volume's tests check the
 compiled articles against, and it prints what it did: the places marked,
 the sections that end paragraphs, and what it could not place.
 """
@@ -24,9 +25,11 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.normpath(os.path.join(HERE, "..", "..", "resources", "book"))
+MARKED = "marked"
 sys.path.insert(0, HERE)
 
-from source import BOOK_NAMES, ESTHER, EXODUS, RUTH, SONG, chapter_counts, read_book  # noqa: E402
+from source import (BOOK_NAMES, ESTHER, EXODUS, RUTH, SONG, chapter_counts, read_book,  # noqa: E402
+                    strip_marks)
 
 # Weekly portions of Exodus: (name, first (chapter, verse), last, parts).
 PORTIONS = [
@@ -143,6 +146,22 @@ def article_lines(heading, subtitle, keys, book, chapter_titles, tally):
     return "\n".join(lines) + "\n"
 
 
+def marked_lines(keys, book):
+    """The marked text of the article's verses, one line each in the order
+    of its verse lines."""
+    lines = [HEADER]
+    for key in keys:
+        if strip_marks(book.marked[key]) != book.verses[key]:
+            raise SystemExit("genbook: %d:%d: the marked text does not strip to the verse" % key)
+        lines.append("verse %s | %s" % (hebrew_numeral(key[1]), book.marked[key]))
+    return "\n".join(lines) + "\n"
+
+
+def write_article(number, heading, subtitle, keys, book, chapter_titles, tally):
+    write("%03d.txt" % number, article_lines(heading, subtitle, keys, book, chapter_titles, tally))
+    write(os.path.join(MARKED, "%03d.txt" % number), marked_lines(keys, book))
+
+
 def write(name, text):
     with open(os.path.join(OUT, name), "w", encoding="utf-8") as f:
         f.write(text)
@@ -221,7 +240,7 @@ def main():
         raise SystemExit("genbook: %s: no such file; install bibledit-data (make book does) or "
                          "give the database's path" % path)
     db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-    os.makedirs(OUT, exist_ok=True)
+    os.makedirs(os.path.join(OUT, MARKED), exist_ok=True)
     titles = {1: "שער", 2: "איך לקרוא", 3: "תוכן העניינים"}
     ranges = {}  # article: its chapter:verse range, for the contents
     number = 4
@@ -238,7 +257,7 @@ def main():
             if parts > 1:
                 title += " %s" % hebrew_numeral(part)
             subtitle = "שמות %s - %s" % (ref(run[0]), ref(run[-1]))
-            write("%03d.txt" % number, article_lines(title, subtitle, run, book, True, tally))
+            write_article(number, title, subtitle, run, book, True, tally)
             placed.update(run)
             titles[number] = title
             ranges[number] = "%s - %s" % (ref(run[0]), ref(run[-1]))
@@ -254,7 +273,7 @@ def main():
             keys = [k for k in sorted(book.verses) if k[0] == chapter]
             title = "%s פרק %s" % (name, hebrew_numeral(chapter))
             subtitle = "%s %s - %s" % (name, ref(keys[0]), ref(keys[-1]))
-            write("%03d.txt" % number, article_lines(title, subtitle, keys, book, False, tally))
+            write_article(number, title, subtitle, keys, book, False, tally)
             placed.update(keys)
             titles[number] = title
             ranges[number] = "%s - %s" % (ref(keys[0]), ref(keys[-1]))

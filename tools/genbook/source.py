@@ -9,6 +9,12 @@ row. A written word that is not read has the empty row and no "/" row; a
 read form with no written word has "/" rows and no empty row. Such places
 become "(written) [read]", "(written)" or "[read]" in the verse text.
 
+Beside the consonantal text each verse gets its marked text: the same
+words with their vowel points and accents, maqaf (U+05BE), sof pasuq
+(U+05C3) and paseq (U+05C0) as themselves, the written form of a
+written/read place without marks and the read form with them. Dropping the
+marks from the marked text (`strip_marks`) gives the consonantal text.
+
 Standalone setuma (ס) and petucha (פ) rows end a section after their verse.
 Anything else the reader cannot turn into text or marks is noted in the
 book's `unplaced` list instead of being guessed at.
@@ -39,6 +45,7 @@ Unplaced = collections.namedtuple("Unplaced", "chapter verse what word")
 class Book:
     def __init__(self):
         self.verses = {}  # (chapter, verse): text
+        self.marked = {}  # (chapter, verse): marked text
         self.numbered = set()  # every (chapter, verse) that has a row
         self.section_ends = set()  # verses followed by a setuma or petucha
         self.setuma = 0
@@ -64,6 +71,25 @@ def consonants(word):
     return "".join(out)
 
 
+def marked(word):
+    """The word with its points and accents; only the "/" morpheme marks
+    dropped."""
+    return word.replace("/", "")
+
+
+def tidy_marked(text):
+    """tidy() for marked text: one space between words, none before sof
+    pasuq or around maqaf; a paseq keeps a space on each side."""
+    text = re.sub(r"\s+", " ", text).strip()
+    text = re.sub(" +\u05c3", "\u05c3", text)
+    return re.sub(" *\u05be *", "\u05be", text)
+
+
+def strip_marks(text):
+    """The consonantal text of a marked text."""
+    return tidy(consonants(text))
+
+
 def is_word(text):
     return LETTERS.search(text) is not None
 
@@ -81,6 +107,7 @@ class Verse:
 
     def __init__(self):
         self.parts = []
+        self.marks = []  # each part's marked text
         self.raws = []
         self.marked = set()
         self.last_word = None  # index of the last word, which an empty row refers to
@@ -90,11 +117,13 @@ class Verse:
         if is_word(text):
             self.last_word = len(self.parts)
         self.parts.append(text)
+        self.marks.append(marked(raw))
         self.raws.append(raw)
 
-    def add_mark(self, text):
+    def add_mark(self, text, marked_text):
         self.marked.add(len(self.parts))
         self.parts.append(text)
+        self.marks.append(marked_text)
         self.raws.append(None)
 
     def last_raw(self):
@@ -103,16 +132,19 @@ class Verse:
     def text(self):
         return tidy("".join(self.parts))
 
+    def marked_text(self):
+        return tidy_marked("".join(self.marks))
+
 
 def read_pieces(rows, at):
-    """The read form whose first "/" row is at `at`: its pieces joined, and
-    the index of the first row after it."""
+    """The read form whose first "/" row is at `at`: its pieces joined, the
+    same with their marks, and the index of the first row after it."""
     key = rows[at][:2] if at < len(rows) else None
     pieces = []
     while at + 1 < len(rows) and rows[at][2] == PIECE and rows[at + 1][:2] == key:
-        pieces.append(consonants(rows[at + 1][2]))
+        pieces.append(rows[at + 1][2])
         at += 2
-    return tidy("".join(pieces)), at
+    return tidy("".join(consonants(p) for p in pieces)), tidy_marked("".join(pieces)), at
 
 
 def written_word(verse):
@@ -128,7 +160,7 @@ def take_variant(book, verse, key, rows, at):
     """Handles the empty row or the "/" row at `at`; returns the index of the
     first row after the place."""
     has_marker = rows[at][2] == MARKER
-    read, after = read_pieces(rows, at + 1 if has_marker else at)
+    read, read_marked, after = read_pieces(rows, at + 1 if has_marker else at)
     w = written_word(verse) if has_marker else None
     before = consonants(verse.last_raw())
     if has_marker and w is None:
@@ -148,9 +180,10 @@ def take_variant(book, verse, key, rows, at):
     if w is not None:
         written = verse.parts[w]
         verse.parts[w] = "(%s)" % written
+        verse.marks[w] = "(%s)" % written
         verse.marked.add(w)
     if read:
-        verse.add_mark("[%s]" % read)
+        verse.add_mark("[%s]" % read, "[%s]" % read_marked)
     book.pairs.append(Pair(key[0], key[1], written, read))
     return after
 
@@ -193,6 +226,7 @@ def read_rows(rows):
         text = verse.text()
         if text:
             book.verses[key] = text
+            book.marked[key] = verse.marked_text()
         else:
             book.unplaced.append(Unplaced(key[0], key[1], "a verse with no words", ""))
     return book
