@@ -6,3 +6,7 @@
 
 constexpr uint16_t kFirstArticle = 1;
 constexpr uint16_t kArticleCount = 56;
+
+// Article n's marked text (vowel points and accents) is a resource of its
+// own beside the article: LoadBookText(kMarkedNumber + n), resource 2000 + n.
+constexpr uint16_t kMarkedNumber = 1000;

@@ -81,6 +81,13 @@ constexpr uint16_t kBackLinkTarget = 0x3FFF;
 constexpr unsigned RecordIndent(uint8_t second) { return second & 0x3F; }
 constexpr unsigned RecordLabelLevel(uint8_t second) { return second >> 6; }
 
+// A verse: a Hebrew paragraph with a hanging label. An article's marked
+// text holds one line for each of them, in their order.
+constexpr bool IsVerseRecord(const TextRecord& r) {
+    return r.kind == kRecordParagraph && (r.style & kStyleHebrew) != 0 &&
+           RecordLabelLevel(r.second) != 0;
+}
+
 // True when the style byte marks a special record (rule, link or empty).
 constexpr bool IsSpecialStyle(uint8_t style) { return (style & kStyleKindMask) == kStyleSpecial; }
 

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# The volume: tools/bookc compiles resources/book/*.txt into a resource
+# The volume: tools/bookc compiles resources/book/*.txt (and the marked
+# texts of book/marked/) into a resource
 # table (kBookResources) that is linked into velmora_resources.
-file(GLOB _book_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/book/*.txt)
+file(GLOB _book_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/book/*.txt
+     ${CMAKE_CURRENT_SOURCE_DIR}/book/marked/*.txt)
 set(_book_cpp ${CMAKE_BINARY_DIR}/generated/book_resources.cpp)
 add_custom_command(
   OUTPUT ${_book_cpp}

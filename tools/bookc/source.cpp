@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t kAlef = 0x05D0;
 constexpr uint32_t kTav = 0x05EA;
+constexpr uint32_t kFirstMark = 0x0591;
 constexpr uint8_t kLetterBase = 0x61;
 constexpr size_t kMaxText = 65535;
 
@@ -300,6 +301,33 @@ bool CompileArticle(const std::string& path, CompiledText* out, SourceError* err
             bytes.insert(bytes.end(), prefix.begin(), prefix.end());
             bytes.insert(bytes.end(), stored.begin(), stored.end());
             bytes.push_back(0);
+            return true;
+        });
+}
+
+bool CompileMarked(const std::string& path, CompiledText* out, SourceError* error) {
+    return CompileLines(
+        path, 1, out, error, [&](int, const Line& l, CompiledText* text, std::string* what) {
+            if (l.directive != "verse" || l.args.size() != 1 || l.text.empty()) {
+                *what = "a marked text holds verse lines only: verse LABEL | text";
+                return false;
+            }
+            std::vector<uint32_t> chars;
+            if (!Utf8ToUtf32(l.text, &chars)) {
+                *what = "malformed UTF-8";
+                return false;
+            }
+            for (uint32_t cp : chars) {
+                const bool hebrew = cp >= kFirstMark && cp <= kTav;
+                if (!hebrew && !(cp >= 0x20 && cp < 0x61)) {
+                    *what = Describe(cp) +
+                            " cannot stand in a marked verse (bytes 0x20..0x60 and U+0591..U+05EA "
+                            "only)";
+                    return false;
+                }
+            }
+            text->bytes.insert(text->bytes.end(), l.text.begin(), l.text.end());
+            text->bytes.push_back(0);
             return true;
         });
 }

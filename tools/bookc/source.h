@@ -28,6 +28,11 @@ struct CompiledText {
 // Compiles one article source. False with *error set on a refusal.
 bool CompileArticle(const std::string& path, CompiledText* out, SourceError* error);
 
+// Compiles the marked text of an article (marked/NNN.txt): the text of
+// each "verse LABEL | text" line as UTF-8 in reading order, each ended by
+// a zero byte, then one more zero. False with *error set on a refusal.
+bool CompileMarked(const std::string& path, CompiledText* out, SourceError* error);
+
 // Compiles the index source. False with *error set on a refusal.
 bool CompileIndex(const std::string& path, CompiledText* out, SourceError* error);
 
