@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "content/marked.h"
 #include "content/records.h"
 #include "content/verses.h"
 
@@ -38,7 +39,8 @@ std::u16string RecordToPlainText(const uint8_t* text, uint32_t length, uint16_t 
     return ReadingText(text + r.textOffset, r.textLength, (r.style & kStyleHebrew) != 0);
 }
 
-void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextRecord& r) {
+void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextRecord& r,
+                           const std::u16string* markedVerse) {
     const bool hebrew = (r.style & kStyleHebrew) != 0;
     switch (r.kind) {
     case kRecordRule:
@@ -52,7 +54,12 @@ void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextR
     case kRecordParagraph: {
         const std::u16string indent(RecordIndent(r.second), u' ');
         if (!hebrew) *out += indent;
-        *out += ReadingText(text + r.textOffset, r.textLength, hebrew);
+        const std::u16string own = ReadingText(text + r.textOffset, r.textLength, hebrew);
+        if (markedVerse && IsVerseRecord(r))
+            *out +=
+                own.substr(0, own.find(u' ')) + u' ' + *markedVerse;  // the label, then the verse
+        else
+            *out += own;
         if (hebrew) *out += indent;
         break;
     }
@@ -61,17 +68,23 @@ void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextR
     if (r.style & kStyleSpaceAfter) *out += u'\n';
 }
 
-std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink) {
+std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink,
+                                  const MarkedText* marked, MarksMode mode) {
+    if (mode == MarksMode::kNone) marked = nullptr;
     std::u16string out;
     if (!text) return out;
     const uint32_t length = TextLength(text);
     std::vector<bool> drop;
     if (backLink == kPlainWithoutBackLink) drop = NavigationRecords(text, length);
     TextRecord r;
-    size_t i = 0;
+    size_t i = 0, verse = 0;
     for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next, ++i) {
+        std::u16string shown;
+        const bool withMarks = marked && IsVerseRecord(r) && verse < marked->verses.size();
+        if (withMarks) shown = VerseForMode(marked->verses[verse], mode);
+        if (IsVerseRecord(r)) ++verse;
         if (i < drop.size() && drop[i]) continue;
-        AppendRecordPlainText(&out, text, r);
+        AppendRecordPlainText(&out, text, r, withMarks ? &shown : nullptr);
     }
     return out;
 }

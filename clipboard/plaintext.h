@@ -20,10 +20,21 @@ enum PlainBackLink : uint8_t { kPlainWithBackLink, kPlainWithoutBackLink };
 // the font's letter base and the Reverse setting. Without back links,
 // each back link goes with the rule right before it (or else right after
 // it); other rules stay.
-std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink = kPlainWithBackLink);
+//
+// With a marked text and a mode other than kNone, each verse is written
+// after its label from the marked text as the mode shows it (VerseForMode);
+// without one, the consonantal verse.
+struct MarkedText;
+enum class MarksMode : int32_t;
+std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink = kPlainWithBackLink,
+                                  const MarkedText* marked = nullptr,
+                                  MarksMode mode = static_cast<MarksMode>(0));
 
-// One record of `text` as ArticleToPlainText writes it, appended to *out.
-void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextRecord& record);
+// One record of `text` as ArticleToPlainText writes it, appended to *out;
+// a verse record with `markedVerse` is written with that text after its
+// label instead of its own.
+void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextRecord& record,
+                           const std::u16string* markedVerse = nullptr);
 
 // The string of the record at `record` (the offset of its style byte) in
 // reading order as ArticleToPlainText writes it, without indentation or

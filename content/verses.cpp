@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::u16string_view kChapterWord = u"פרק ";
 
-bool IsVerseRecord(const TextRecord& r) {
-    return r.kind == kRecordParagraph && (r.style & kStyleHebrew) &&
-           RecordLabelLevel(r.second) != 0;
-}
-
 }  // namespace
 
 std::u16string ReadingText(const uint8_t* bytes, uint16_t length, bool hebrew) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/comfort.h"
+#include "app/marks.h"
 #include "app/stop.h"
 #include "app/uistring.h"
 #include "calendar/calendar_cli.h"
@@ -104,6 +105,11 @@ std::string Usage() {
            "      --print REF        " +
            Line(Text(IDS_HELP_PRINT_REF,
                      u"write the verses of REF (\"Exodus 20:2-3\") and their citation line")) +
+           "\n"
+           "      --marks WHICH      " +
+           Line(Text(IDS_HELP_MARKS,
+                     u"the marks of the page for this run: none (the consonants), points, or "
+                     u"all (points and accents)")) +
            "\n"
            "      --search PATTERN   " +
            Line(Text(IDS_HELP_SEARCH,
@@ -357,6 +363,14 @@ static int RunProgram(int argc, char** argv) {
                                  {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
                                 NotValue(n));
             }
+        } else if (!strcmp(arg, "--marks")) {
+            const char* word = value(arg);
+            MarksMode mode;
+            if (!ParseMarksMode(word, &mode))
+                return Fail(program,
+                            Text(IDS_ERR_MARKS, u"option '--marks' needs none, points or all") +
+                                NotValue(word));
+            SetMarksForRun(mode);
         } else if (!strcmp(arg, "--search")) {
             if (searchPattern)
                 return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
@@ -435,6 +449,7 @@ static int RunProgram(int argc, char** argv) {
         if (code == kSearchBadPattern && ferror(stdout) == 0) TellTryHelp(program);
         return code;
     }
+    if (printArticle) LoadMarksSettings();  // the stored mode, unless --marks chose one
     if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
     if (printArticle == kPrintVerses) return PrintVerses(printRange, stdout, stderr);
     if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);

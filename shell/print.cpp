@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 
+#include "app/marks.h"
 #include "app/volume.h"
 #include "clipboard/plaintext.h"
 #include "content/book.h"
+#include "content/marked.h"
 #include "content/records.h"
 #include "content/verses.h"
 
@@ -17,6 +19,19 @@ int Write(const std::string& bytes, FILE* out, FILE* err) {
         return 1;
     }
     return 0;
+}
+
+// The article's marked text when Marks asks for marks; says on `err` when
+// an article with verses has none.
+void LoadMarksFor(uint16_t number, const uint8_t* text, MarkedText* marked, FILE* err) {
+    if (Marks.display == MarksMode::kNone || LoadMarkedText(number, marked)) return;
+    TextRecord r;
+    const uint32_t length = TextLength(text);
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next)
+        if (IsVerseRecord(r)) {
+            fprintf(err, "velmora: article %u has no marked text; written without marks\n", number);
+            return;
+        }
 }
 
 }  // namespace
@@ -40,7 +55,10 @@ int PrintArticle(uint16_t number, FILE* out, FILE* err) {
         fprintf(err, "velmora: article %u cannot be loaded (code %d)\n", number, code);
         return 1;
     }
-    const std::string utf8 = ArticleToUtf8(text, 0);
+    MarkedText marked;
+    LoadMarksFor(number, text, &marked, err);
+    const std::string utf8 =
+        PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink, &marked, Marks.display));
     free(text);
     return Write(utf8, out, err);
 }
@@ -57,6 +75,7 @@ std::u16string VersesToPlainText(const ReferenceRange& range) {
     std::u16string out;
     uint16_t loaded = 0;
     BYTE* text = nullptr;
+    MarkedText marked;
     for (VerseRef v = range.first; !(range.last < v);) {
         VersePlace place;
         if (FindVerse(v, &place)) {
@@ -65,10 +84,16 @@ std::u16string VersesToPlainText(const ReferenceRange& range) {
                 int code = 0;
                 text = LoadBookText(place.article, &code);
                 loaded = text ? place.article : 0;
+                if (text) LoadMarksFor(loaded, text, &marked, stderr);
             }
             TextRecord r;
+            const int32_t index = text ? VerseIndexAt(text, place.offset) : -1;
+            std::u16string shown;
+            if (Marks.display != MarksMode::kNone && index >= 0 &&
+                static_cast<size_t>(index) < marked.verses.size())
+                shown = VerseForMode(marked.verses[index], Marks.display);
             if (text && ReadRecord(text, TextLength(text), place.offset, &r))
-                AppendRecordPlainText(&out, text, r);
+                AppendRecordPlainText(&out, text, r, shown.empty() ? nullptr : &shown);
         }
         if (++v.verse > VerseCount(v.book, v.chapter)) {
             ++v.chapter;

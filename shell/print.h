@@ -19,7 +19,9 @@ std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 std::string ArticleTitleUtf8(uint16_t number);
 
 // Writes article `number` to `out` without its back links (which only
-// serve moving between articles) and the rules that set them apart; 0,
+// serve moving between articles) and the rules that set them apart, its
+// verses with the marks of Marks.display (an article without a marked
+// text is written as it is, saying so on `err` when it has verses); 0,
 // or 1 with a message on `err` when the article cannot be loaded or
 // written.
 int PrintArticle(uint16_t number, FILE* out, FILE* err);
@@ -30,7 +32,7 @@ int PrintArticle(uint16_t number, FILE* out, FILE* err);
 int PrintAllArticles(FILE* out, FILE* err);
 
 // The verses of `range` in reading order, each as its article shows it
-// (label first), then the citation line "(שמות כ, ב–ג)".
+// (label first) with the marks of Marks.display, then the citation line "(שמות כ, ב–ג)".
 std::u16string VersesToPlainText(const ReferenceRange& range);
 
 // Writes VersesToPlainText to `out`; 0, or 1 with a message on `err`.

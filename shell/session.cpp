@@ -10,6 +10,7 @@
 #include "app/appstate.h"
 #include "app/comfort.h"
 #include "app/letters.h"
+#include "app/marks.h"
 #include "app/resource_ids.h"
 #include "app/settings.h"
 #include "app/stop.h"
@@ -72,6 +73,7 @@ void LoadSettings() {
     AppState.PreviousPosition = static_cast<uint16_t>(ReadSettingNumber(u"PreviousPosition", 0));
     AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
     LoadComfortSettings();
+    LoadMarksSettings();
     LoadSearchOptions();
 
     LoadIndexBitmaps();
@@ -104,7 +106,10 @@ public:
     void Bytes(LPCWSTR name, const void* bytes, DWORD size) override {
         WriteSettingBlob(name, bytes, size);
     }
-    void Comfort() override { SaveComfortSettings(); }
+    void Comfort() override {
+        SaveComfortSettings();
+        SaveMarksSettings();
+    }
     void Search() override { SaveSearchOptions(); }
 };
 
@@ -122,7 +127,10 @@ public:
         Add(&size, sizeof size);
         Add(data, size);
     }
-    void Comfort() override { Add(&::Comfort, sizeof ::Comfort); }
+    void Comfort() override {
+        Add(&::Comfort, sizeof ::Comfort);
+        Add(&::Marks, sizeof ::Marks);
+    }
     void Search() override {
         Add(&SearchOptions.Match, sizeof SearchOptions.Match);
         Add(&SearchOptions.Scope, sizeof SearchOptions.Scope);

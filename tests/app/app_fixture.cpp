@@ -11,6 +11,7 @@
 
 #include "app/appstate.h"
 #include "app/comfort.h"
+#include "app/marks.h"
 #include "app/settings.h"
 #include "app/stop.h"
 #include "index/chooser.h"
@@ -51,6 +52,7 @@ void ResetProgramWideRecords() {
     TaskbarWindow = nullptr;
     ResetSettingsState();
     ResetComfortSettings();
+    ResetMarksSettings();
     SearchOptions = SearchOptionsRecord{};
     ChooseSectionRecord = {};
 }

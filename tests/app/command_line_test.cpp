@@ -108,6 +108,8 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--print ' 3'", "' 3'"},
         {"--scale", "'--scale' needs a whole number"},
         {"--calendar 2026 --israel --diaspora", "give one"},
+        {"--marks", "'--marks' needs none, points or all"},
+        {"--print 45 --marks most", "needs none, points or all, not 'most'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -149,6 +150,68 @@ TEST(PrintVerses, ABadReferenceIsRefusedInTheInterfaceLanguage) {
         EXPECT_NE(out.find(c.message), std::string::npos) << c.arguments << ": " << out;
         EXPECT_NE(out.find(" 2\n"), std::string::npos) << c.arguments << ": " << out;
     }
+}
+
+// The line of `printed` that starts with `label` and a space.
+std::string LineOf(const std::string& printed, const std::string& label) {
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(label + " ", 0) == 0) return line;
+    return "";
+}
+
+TEST(PrintArticle, MarksFollowTheOptionThenTheStoredSetting) {
+    const std::string plain = "א ויהי בימי שפט השפטים ויהי רעב בארץ";
+    const std::string points = "א וַיְהִי בִּימֵי שְׁפֹט הַשֹּׁפְטִים וַיְהִי רָעָב בָּאָרֶץ";
+    const std::string all = "א וַיְהִ֗י בִּימֵי֙ שְׁפֹ֣ט הַשֹּׁפְטִ֔ים וַיְהִ֥י רָעָ֖ב בָּאָ֑רֶץ";
+    char dir[] = "/tmp/velmora-marks-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string registry = std::string(dir) + "/registry.reg";
+    const char* before = getenv("VELMORA_REGISTRY");
+    const std::string saved = before ? before : "";
+    setenv("VELMORA_REGISTRY", registry.c_str(), 1);
+    const struct {
+        const char* stored;  // "Marks" in the settings file, or none
+        const char* options;
+        std::string starts;
+    } cases[] = {
+        {nullptr, "--print 45", plain},
+        {nullptr, "--print 45 --marks none", plain},
+        {nullptr, "--print 45 --marks points", points},
+        {nullptr, "--marks all --print 45", all},
+        {nullptr, "--print 'Ruth 1:1' --marks all", all},
+        {"dword:00000001", "--print 'Ruth 1:1-2'", points},
+        {"dword:00000002", "--print 45", all},
+        {"dword:00000001", "--print 45", points},
+        {"dword:00000002", "--print 45 --marks none", plain},
+        {"dword:00000009", "--print 45", plain},  // out of range: the default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options + std::string(" ") + (c.stored ? c.stored : ""));
+        std::remove(registry.c_str());
+        if (c.stored) {
+            FILE* f = fopen(registry.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            fprintf(f,
+                    "Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"Marks\"=%s\n",
+                    c.stored);
+            fclose(f);
+        }
+        const std::string line = LineOf(Printed(c.options), "א");
+        EXPECT_EQ(line.rfind(c.starts, 0), 0u) << line;
+    }
+    // Written and read forms (Ruth 3:3): the written bare, the read pointed.
+    EXPECT_NE(LineOf(Printed("--print 47 --marks all"), "ג").find("(שמלתך) [שִׂמְלֹתַ֛יִךְ]"),
+              std::string::npos);
+    // The articles without verses print as they are, with no complaint.
+    EXPECT_EQ(Printed("--print 3 --marks all"), Printed("--print 3"));
+    std::remove(registry.c_str());
+    rmdir(dir);
+    if (before)
+        setenv("VELMORA_REGISTRY", saved.c_str(), 1);
+    else
+        unsetenv("VELMORA_REGISTRY");
 }
 
 }  // namespace

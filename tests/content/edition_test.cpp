@@ -17,6 +17,7 @@
 
 #include "app/volume.h"
 #include "content/book.h"
+#include "content/marked.h"
 #include "content/records.h"
 #include "platform/res/restable.h"
 #include "search/search.h"
@@ -361,6 +362,70 @@ TEST_F(Edition, SearchFindsEveryReadFormBetweenItsBrackets) {
         std::free(text);
     }
     EXPECT_EQ(searched, wanted) << "every read form of the list";
+}
+
+std::string Utf8(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x800) {
+            PutUtf8(c, &out);
+        } else {
+            out.push_back(static_cast<char>(0xE0 | c >> 12));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// Each article's marked text, as the program loads it, has a verse for
+// each verse record; without its marks it is that verse exactly, and the
+// points mode keeps every point while dropping every accent.
+TEST_F(Edition, EveryMarkedVerseStripsToItsVerse) {
+    std::map<uint16_t, MarkedText> marked;
+    std::map<uint16_t, size_t> next;
+    size_t pointed = 0;
+    for (const SeenVerse& v : seen()) {
+        if (!marked.count(v.article)) {
+            ASSERT_TRUE(LoadMarkedText(v.article, &marked[v.article])) << v.article;
+        }
+        const MarkedText& m = marked[v.article];
+        const size_t i = next[v.article]++;
+        ASSERT_LT(i, m.verses.size()) << "article " << v.article;
+        EXPECT_EQ(Utf8(VerseForMode(m.verses[i], MarksMode::kNone)), v.text)
+            << "article " << v.article << " verse " << i;
+        const std::u16string points = VerseForMode(m.verses[i], MarksMode::kPoints);
+        for (char16_t c : points) EXPECT_FALSE((c >= 0x0591 && c <= 0x05AF) || c == 0x05C0);
+        std::u16string pointsOfAll;
+        for (char16_t c : m.verses[i])
+            if (c >= 0x05B0 && c <= 0x05C7 && c != 0x05C0) pointsOfAll.push_back(c);
+        std::u16string pointsKept;
+        for (char16_t c : points)
+            if (c >= 0x05B0 && c <= 0x05C7) pointsKept.push_back(c);
+        EXPECT_EQ(pointsKept, pointsOfAll) << "article " << v.article << " verse " << i;
+        pointed += points != m.verses[i] || points.find(0x05B0) != std::u16string::npos;
+    }
+    for (const auto& [article, m] : marked) EXPECT_EQ(next[article], m.verses.size()) << article;
+    EXPECT_EQ(pointed, seen().size());
+    MarkedText none;
+    EXPECT_FALSE(LoadMarkedText(1, &none)) << "the title page has no verses";
+    EXPECT_FALSE(LoadMarkedText(0, &none));
+}
+
+TEST(MarkedVerse, ModesOfOneVerse) {
+    // Ruth 1:2's opening: a paseq between words, a maqaf, sof pasuq.
+    const std::u16string all = u"שְׁנֵֽי־בָנָ֣יו ׀ מַחְל֤וֹן׃";
+    const struct {
+        MarksMode mode;
+        std::u16string want;
+    } cases[] = {
+        {MarksMode::kAll, all},
+        {MarksMode::kPoints, u"שְׁנֵֽי־בָנָיו מַחְלוֹן׃"},
+        {MarksMode::kNone, u"שני-בניו מחלון:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8(VerseForMode(all, c.mode)), Utf8(c.want)) << int(c.mode);
+    EXPECT_EQ(Utf8(VerseForMode(u"אֱמֶֽת ׀", MarksMode::kPoints)), Utf8(u"אֱמֶֽת"));
 }
 
 }  // namespace
