@@ -282,6 +282,16 @@ LONG Modify(Change change) {
     }
     while (::flock(dirfd, LOCK_EX) != 0 && errno == EINTR) {
     }
+    // Released on every way out, a failed allocation's exception too: a
+    // lock left behind on a leaked descriptor would make the next change
+    // of this process (the save at exit) wait on itself for ever.
+    struct FolderLock {
+        int fd;
+        ~FolderLock() {
+            ::flock(fd, LOCK_UN);
+            ::close(fd);
+        }
+    } lock{dirfd};
     Store& store = Current();
     RegTree before = store.tree;
     bool save = false;
@@ -295,8 +305,6 @@ LONG Modify(Change change) {
         }
     }
     if (result != ERROR_SUCCESS) store.tree = std::move(before);
-    ::flock(dirfd, LOCK_UN);
-    ::close(dirfd);
     return result;
 }
 
