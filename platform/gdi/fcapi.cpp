@@ -2,6 +2,9 @@
 // Loading fontconfig at run time (see fcapi.h).
 #include "platform/gdi/fcapi.h"
 
+#include <sys/mman.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -20,6 +23,19 @@ namespace {
 
 std::once_flag g_loadOnce;
 bool g_loaded = false;
+
+// Address space that loading the configuration and its caches needs.
+// Fontconfig does not survive every failed allocation inside FcInit (it
+// dereferences what it could not get), so without this much room the run
+// goes on without it, as when the library is missing.
+constexpr size_t kInitHeadroom = 4u << 20;
+
+bool HasRoomForInit() {
+    void* probe = mmap(nullptr, kInitHeadroom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED) return false;
+    munmap(probe, kInitHeadroom);
+    return true;
+}
 
 // The library and its configuration, once, from whichever thread asks
 // first; a second caller waits for the first.
@@ -54,6 +70,10 @@ bool Load() {
             {PlatSlot(fc.StrCmpIgnoreCase), "FcStrCmpIgnoreCase"},
         };
         if (!PlatLoadLibrary(library, calls)) return;
+        if (!HasRoomForInit()) {
+            std::fprintf(stderr, "velmora: cannot load fontconfig: not enough memory\n");
+            return;
+        }
         fc.Init();
         g_loaded = true;
     });
