@@ -6,12 +6,14 @@
 #include "app/appstate.h"
 #include "index/navigation.h"
 #include "shell/fontdialog.h"
+#include "shell/mainwnd.h"
 #include "view/textview.h"
 
 namespace {
 
-// The zoom keys: "+" with or without Shift (it is Shift+"=" on many
-// layouts) and the keypad's, "-" and "0" likewise.
+// Keys that no menu item names: the zoom keys, "+" with or without Shift
+// (it is Shift+"=" on many layouts) and the keypad's, "-" and "0" likewise,
+// and the keys of Find All.
 constexpr ACCEL kZoomKeys[] = {
     {FVIRTKEY | FCONTROL, VK_OEM_PLUS, kCmdZoomIn},
     {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, kCmdZoomIn},
@@ -20,6 +22,10 @@ constexpr ACCEL kZoomKeys[] = {
     {FVIRTKEY | FCONTROL, VK_SUBTRACT, kCmdZoomOut},
     {FVIRTKEY | FCONTROL, '0', kCmdZoomReset},
     {FVIRTKEY | FCONTROL, VK_NUMPAD0, kCmdZoomReset},
+    // Find All's list, and the hit before the shown one in it (F3, Search
+    // Again, steps forward).
+    {FVIRTKEY | FCONTROL | FSHIFT, 'F', kCmdFindAll},
+    {FVIRTKEY | FSHIFT, VK_F3, kCmdPreviousHit},
 };
 constexpr int kZoomKeyCount = sizeof kZoomKeys / sizeof kZoomKeys[0];
 

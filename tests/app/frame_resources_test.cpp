@@ -69,8 +69,6 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         {0, u""},
         {116, u"&Search\bAlt+F3"},
         {117, u"Search A&gain\bF3"},
-        {40161, u"Pr&evious Hit\bShift+F3"},
-        {40160, u"Find A&ll\bCtrl+Shift+F"},
         {0, u""},
         {40007, u"&Copy\bCtrl+C"},
         {40009, u"&Append to ClipBoard\bCtrl+E"},
