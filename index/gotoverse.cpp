@@ -5,22 +5,19 @@
 #include "app/appstate.h"
 #include "content/verses.h"
 #include "index/navigation.h"
+#include "view/selection.h"
 #include "view/textview.h"
 
 bool SelectVerses(TextView* view, const ReferenceRange& range) {
     if (!view || !view->text) return false;
-    uint16_t start = 0, end = 0;
+    uint16_t first = 0, last = 0;
     for (const VerseRecord& v : ListVerses(view->text, view->textLength)) {
         if (v.verse < range.first || range.last < v.verse) continue;
-        if (start == 0) start = v.offset;
-        end = v.next;
+        if (first == 0) first = v.offset;
+        last = v.offset;
     }
-    if (start == 0) return false;
-    // The highlight covers the records' strings: from the first one's
-    // string to the end of the last one's.
-    view->hitStart = static_cast<uint16_t>(start + 2);
-    view->hitEnd = static_cast<uint16_t>(end - 1);
-    view->viewFlags |= kViewSelection;
+    if (first == 0) return false;
+    SelectVerseRecords(view, first, last);
     return true;
 }
 

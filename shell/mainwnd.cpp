@@ -17,6 +17,7 @@
 #include "shell/session.h"
 #include "shell/shortcuts.h"
 #include "shell/todaysreading.h"
+#include "view/selection.h"
 #include "view/textview.h"
 
 namespace {
@@ -37,9 +38,38 @@ int KeyPageStep() {
     return (field == 2 || field == 4) ? lines / 2 : lines - 1;
 }
 
+bool ShiftHeld() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+// Shift with Up, Down, Page Up and Page Down: the selection grows or
+// shrinks verse by verse or a page of verses; Escape drops it. False for
+// any other key.
+bool HandleSelectionKey(HWND window, WPARAM key) {
+    TextView* view = AppState.view;
+    if (!view) return false;
+    bool changed = false;
+    if (key == VK_ESCAPE) {
+        changed = ClearSelection(view);
+        if (!changed) return false;
+    } else if (!ShiftHeld()) {
+        return false;
+    } else if (key == VK_DOWN || key == VK_UP) {
+        changed = ExtendSelection(view, key == VK_DOWN ? 1 : -1);
+    } else if (key == VK_NEXT || key == VK_PRIOR) {
+        changed = ExtendSelectionByPages(view, key == VK_NEXT ? 1 : -1);
+    } else {
+        return false;
+    }
+    if (changed) {
+        RepaintView(window, kPaintAll);
+        UpdateScrollBar(window);
+    }
+    return true;
+}
+
 // WM_KEYDOWN: 0 when the key is one of the program's, 1 when not.
 LRESULT HandleKey(HWND window, WPARAM key) {
     TextView* view = AppState.view;
+    if (HandleSelectionKey(window, key)) return 0;
     switch (key) {
     case VK_RETURN:
         if (AppState.SearchString[0] != 0) SearchAgain(window);

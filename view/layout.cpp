@@ -617,6 +617,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     if (!view) return kViewNoView;
     view->hitStart = view->hitEnd = 0;
     view->viewFlags &= ~kViewSelection;
+    view->selectionAnchor = view->selectionActive = 0;
     view->displayLineCount = 0;
     view->largestTopLine = 0;
 

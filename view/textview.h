@@ -83,6 +83,11 @@ struct TextView {
     uint16_t largestTopLine;
     uint16_t hitStart;  // highlighted range [hitStart, hitEnd); both 0 = none
     uint16_t hitEnd;
+    // With kViewSelection: the verse records (their offsets) where the
+    // selection was begun and where it now ends; the highlight runs from
+    // the earlier one to the later one.
+    uint16_t selectionAnchor;
+    uint16_t selectionActive;
     LinkHit* linkHits;  // owned, room for every link line + end, or none
     uint16_t viewFlags;
     // Set by the view's owner before the layout: pixels kept free at each

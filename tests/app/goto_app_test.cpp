@@ -74,6 +74,36 @@ TEST_F(GoToApp, CtrlGOpensTheVerseSelectedAndCopyTakesItWithItsCitation) {
     EXPECT_TRUE(messages.empty());
 }
 
+// Shift with the arrows moves the selection's end verse by verse, Shift
+// with Page Down a page of verses; Escape drops it and Copy takes the
+// article again.
+TEST_F(GoToApp, ShiftKeysExtendTheSelectionAndEscapeDropsIt) {
+    StartAt(2);
+    Step([] {
+        Press(
+            "key CTRL+G\ntype Exodus 20:2\nkey ENTER\nkey SHIFT+DOWN\nkey SHIFT+DOWN\n"
+            "key SHIFT+UP\nkey CTRL+C\n");
+    });
+    Step([] {
+        const std::string text = DesktopText();
+        EXPECT_EQ(text.rfind("ב אנכי יהוה", 0), 0u) << text;
+        EXPECT_NE(text.find("\n\n(שמות כ, ב–ג)\n"), std::string::npos) << text;
+        Press("key SHIFT+PGDN\n");
+    });
+    Step([] {
+        const TextView* view = AppState.view;
+        ASSERT_TRUE(view->viewFlags & kViewSelection);
+        EXPECT_GT(view->hitEnd - view->hitStart, 600) << "a page of verses";
+        Press("key ESC\nkey CTRL+C\n");
+    });
+    Step([] {
+        EXPECT_FALSE(AppState.view->viewFlags & kViewSelection);
+        const std::string text = DesktopText();
+        EXPECT_EQ(text.rfind("פרשת יתרו ג", 0), 0u) << "the whole article: " << text.substr(0, 80);
+    });
+    Run();
+}
+
 TEST_F(GoToApp, AReferenceThatPointsNowhereIsToldAndThePlaceStays) {
     StartAt(5);
     Step([] { Press("key CTRL+G\ntype Ruth 5:1\nkey ENTER\n"); });
