@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr int kMinimum = 16;  // the smallest screen the window manager takes
 constexpr int kMaxScale = 8;
+constexpr int64_t kMaxSide = 32767;  // X's limit of a window's side, in device pixels
 
 }  // namespace
 
@@ -43,19 +45,27 @@ int ScaleFromText(const char* text) {
 }
 
 FrameSize FirstWindowSize(int workWidth, int workHeight, int scale) {
-    scale = std::max(scale, 1);
-    int height = workHeight * 2 / 3;
-    int width = height * 3 / 4;
-    if (width > workWidth) {
-        width = workWidth;
+    scale = std::clamp(scale, 1, kMaxScale);
+    // The work area comes from other programs: in 64 bits and within X's
+    // limits, whatever it says.
+    const int64_t areaWidth = std::clamp<int64_t>(workWidth, 0, kMaxSide);
+    const int64_t areaHeight = std::clamp<int64_t>(workHeight, 0, kMaxSide);
+    int64_t height = areaHeight * 2 / 3;
+    int64_t width = height * 3 / 4;
+    if (width > areaWidth) {
+        width = areaWidth;
         height = width * 4 / 3;
     }
-    return {std::max(kMinimum, width / scale), std::max(kMinimum, height / scale)};
+    return {std::max(kMinimum, static_cast<int>(width / scale)),
+            std::max(kMinimum, static_cast<int>(height / scale))};
 }
 
 FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale) {
-    scale = std::max(scale, 1);
+    scale = std::clamp(scale, 1, kMaxScale);
     if (width <= 0 || height <= 0) return FirstWindowSize(workWidth, workHeight, scale);
+    const int side = static_cast<int>(kMaxSide) / scale;
+    width = std::min(width, side);
+    height = std::min(height, side);
     if (workWidth > 0) width = std::min(width, workWidth / scale);
     if (workHeight > 0) height = std::min(height, workHeight / scale);
     return {std::max(kMinimum, width), std::max(kMinimum, height)};

@@ -42,9 +42,16 @@ TEST(DesktopSize, TheFirstWindowFitsTheWorkArea) {
         int workWidth, workHeight, scale;
         FrameSize size;
     } cases[] = {
-        {1280, 900, 1, {450, 600}},  {1920, 1050, 2, {262, 350}},
-        {3840, 2100, 2, {525, 700}}, {300, 1200, 1, {300, 400}},  // narrow: the width decides
-        {20, 20, 4, {16, 16}},                                    // never below the smallest screen
+        {1280, 900, 1, {450, 600}},
+        {1920, 1050, 2, {262, 350}},
+        {3840, 2100, 2, {525, 700}},
+        {300, 1200, 1, {300, 400}},  // narrow: the width decides
+        {20, 20, 4, {16, 16}},       // never below the smallest screen
+        // Another program's work area, however large, gives a window within
+        // X's limit of 32767 device pixels, with no overflow on the way.
+        {1000, 2000000000, 1, {1000, 1333}},
+        {2147483647, 2147483647, 1, {16383, 21844}},
+        {-5, 900, 1, {16, 16}},
     };
     for (const auto& c : cases) {
         const FrameSize s = FirstWindowSize(c.workWidth, c.workHeight, c.scale);
@@ -63,6 +70,9 @@ TEST(DesktopSize, AStoredSizeIsKeptWhenItFits) {
     s = FitStoredSize(0, 0, 1280, 900, 1);
     EXPECT_EQ(s.width, 450);
     EXPECT_EQ(s.height, 600);
+    s = FitStoredSize(30000, 30000, 0, 0, 4);  // no work area: X's limit still holds
+    EXPECT_EQ(s.width, 8191);
+    EXPECT_EQ(s.height, 8191);
 }
 
 // The start of a desktop window: the display is asked only for what the
