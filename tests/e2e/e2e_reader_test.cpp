@@ -424,6 +424,73 @@ TEST_F(ReaderOnShallowXvfb, TheStartFallsBackToSdl) {
     Close(pid);
 }
 
+// Other clients on the display, against our own X11 window: input they
+// send with XSendEvent, a size far beyond the screen, and the window
+// destroyed under us.
+class HostileClients : public ReaderOnXvfbBase {
+protected:
+    void SetUp() override {
+        backend_ = "x11";
+        StartXvfb();
+    }
+};
+
+TEST_F(HostileClients, SentKeysAreIgnoredAndServerKeysObeyed) {
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(500ms);
+    const std::string before = Screenshot(window, "before");
+    // xdotool with --window sends the events to the window (XSendEvent).
+    Capture("xdotool key --window " + window + " Right Right Next");
+    Capture("xdotool click --window " + window + " 1");
+    std::this_thread::sleep_for(500ms);
+    const std::string sent = Screenshot(window, "sent");
+    Capture("xdotool windowfocus --sync " + window + " key Right");
+    std::this_thread::sleep_for(500ms);
+    const std::string typed = Screenshot(window, "typed");
+    Close(pid);
+    ASSERT_FALSE(before.empty());
+    EXPECT_TRUE(sent == before) << "a key sent by another client turned the page";
+    EXPECT_FALSE(typed == before) << "a key through the server did nothing";
+}
+
+TEST_F(HostileClients, ASizeBeyondTheScreenIsNotTakenOrKept) {
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(300ms);
+    Capture("xdotool windowsize " + window + " 30000 30000");
+    std::this_thread::sleep_for(500ms);
+    Close(pid);
+    // The screen is 600 x 800: the frame, and the size kept for the next
+    // start, stay within it.
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    const std::string width = ValueLine(settings, "WindowWidth");
+    const std::string height = ValueLine(settings, "WindowHeight");
+    ASSERT_GT(width.size(), 8u) << settings;
+    ASSERT_GT(height.size(), 8u) << settings;
+    EXPECT_LE(std::stoul(width.substr(width.size() - 8), nullptr, 16), 600u) << settings;
+    EXPECT_LE(std::stoul(height.substr(height.size() - 8), nullptr, 16), 800u) << settings;
+}
+
+TEST_F(HostileClients, OurWindowDestroyedByAnotherClientEndsTheProgramSaved) {
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(300ms);
+    Capture("xdotool windowfocus --sync " + window + " key Next");
+    Capture("xdotool windowclose " + window);
+    int status = -1;
+    const bool ended = WaitFor(pid, &status, 10s);
+    program_pid_ = -1;
+    ASSERT_TRUE(ended) << "the program runs on without its window";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    EXPECT_NE(ValueLine(settings, "LastPosition"), "") << settings;
+    EXPECT_NE(ValueLine(settings, "LastPosition"), "\"LastPosition\"=dword:00000000") << settings;
+}
+
 // A start with too little room for another thread (the stack limit makes
 // every new thread's stack larger than the address space): Ctrl+C finds
 // no selection owner, says so once, and the program goes on and saves.

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 
@@ -155,11 +156,20 @@ void Pointer(X11* x, const XEvent& e) {
 }
 
 void Configure(X11* x, const XConfigureEvent& c) {
-    if (c.width == x->windowW && c.height == x->windowH) return;
-    x->windowW = c.width;
-    x->windowH = c.height;
+    // A ConfigureNotify that a client sent (the window manager tells of a
+    // move that way, and any client may send one) says nothing true of our
+    // size; only the server's own count.
+    if (c.send_event || c.window != x->window) return;
+    // Another client may size the window far beyond the screen: the frame
+    // (and its image) never grows past the screen, nor past X's limit.
+    const int width = std::clamp(c.width, 1, std::min(DisplayWidth(x->display, x->screen), 32767));
+    const int height =
+        std::clamp(c.height, 1, std::min(DisplayHeight(x->display, x->screen), 32767));
+    if (width == x->windowW && height == x->windowH) return;
+    x->windowW = width;
+    x->windowH = height;
     x->wholeDue = true;
-    const int w = c.width / x->scale, h = c.height / x->scale;
+    const int w = width / x->scale, h = height / x->scale;
     if (w < 16 || h < 16 || (w == x->frameW && h == x->frameH)) return;
     x->frameW = w;
     x->frameH = h;
@@ -186,8 +196,26 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
     }
 }
 
+// Key, button and pointer events that a client sent with XSendEvent, not
+// the server: any program on the display can make them, so they are not
+// obeyed (as terminal emulators do by default). Input through the server,
+// XTEST among it, has send_event clear.
+bool IsSentInput(const XEvent& e) {
+    switch (e.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+        return e.xany.send_event != 0;
+    default:
+        return false;
+    }
+}
+
 // One X event into the pending backend events.
 void Dispatch(X11* x, XEvent& e) {
+    if (IsSentInput(e)) return;
     if (x->ic && xlib.FilterEvent(&e, None)) return;  // taken by the input method
     switch (e.type) {
     case KeyPress:
@@ -220,7 +248,12 @@ void Dispatch(X11* x, XEvent& e) {
         x->titleBar.lookAgain = true;
         break;
     case Expose:
-        if (e.xexpose.count == 0) X11Redraw(x);
+        // Redrawn once the events that have come are read: a flood of
+        // exposures costs one redraw.
+        x->redrawDue = true;
+        break;
+    case DestroyNotify:
+        if (e.xdestroywindow.window == x->window && !e.xany.send_event) x->windowGone = true;
         break;
     case kXFocusIn:
     case kXFocusOut: {
@@ -279,19 +312,28 @@ bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
     X11* x = X11Self(b);
     const Clock::time_point start = Clock::now();
     for (;;) {
-        if (PlatXServerLost()) return PlatWaitAfterDisplayLoss(&x->quitSent, ev, timeout);
+        // Without the server or without our window there is nothing to
+        // show: the program is told to end, and it saves on the way.
+        if (PlatXServerLost() || x->windowGone)
+            return PlatWaitAfterDisplayLoss(&x->quitSent, ev, timeout);
         if (!x->pending.empty()) {
             *ev = std::move(x->pending.front());
             x->pending.pop_front();
             return true;
         }
-        if (TitleBarChange(x, ev)) return true;
         if (xlib.Pending(x->display) > 0) {
             XEvent e;
             xlib.NextEvent(x->display, &e);
             Dispatch(x, e);
             continue;
         }
+        // Every event that has come is read: what a batch of them asked for
+        // is done once (a redraw, a look at the window manager's frame).
+        if (x->redrawDue && !x->windowGone) {
+            x->redrawDue = false;
+            X11Redraw(x);
+        }
+        if (TitleBarChange(x, ev)) return true;
         int left = -1;
         if (timeout >= 0) {
             const auto spent =

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -143,9 +144,10 @@ void FitToDesktop(X11* x, const BackendOptions& options) {
         *width = screenW;
         *height = screenH;
         const std::vector<long> area = CardinalProperty(x, x->root, x->atoms.netWorkarea, 4);
+        // Another client sets the work area: it counts only within the screen.
         if (area.size() == 4 && area[2] > 0 && area[3] > 0) {
-            *width = static_cast<int>(area[2]);
-            *height = static_cast<int>(area[3]);
+            *width = static_cast<int>(std::min<long>(area[2], screenW));
+            *height = static_cast<int>(std::min<long>(area[3], screenH));
         }
         return true;
     };
@@ -346,7 +348,10 @@ void Destroy(Backend* b) {
         X11CloseInputMethod(x);
         X11FreeImage(x);
         if (x->gc) xlib.FreeGC(x->display, x->gc);
-        xlib.DestroyWindow(x->display, x->window);
+        // A window another client destroyed is not destroyed again.
+        if (!x->windowGone) xlib.DestroyWindow(x->display, x->window);
+        // The errors of these last requests are still ours.
+        xlib.Sync(x->display, False);
         PlatDisownXErrors(x->display);
         xlib.CloseDisplay(x->display);
     }

@@ -67,6 +67,8 @@ struct X11 {
     Time lastTime = CurrentTime;  // of the last input event
     std::deque<BackendEvent> pending;
     bool quitSent = false;
+    bool redrawDue = false;   // exposed: redrawn once the events that have come are read
+    bool windowGone = false;  // destroyed by another client: the program saves and ends
 };
 
 X11* X11Self(Backend* b);
