@@ -432,37 +432,35 @@ protected:
     void SetUp() override {
         backend_ = "x11";
         StartXvfb();
+        if (IsSkipped()) return;
+        window_ = Start(&pid_);
+        ASSERT_FALSE(window_.empty()) << "no window named Velmora";
+        std::this_thread::sleep_for(500ms);
     }
+    pid_t pid_ = 0;
+    std::string window_;
 };
 
 TEST_F(HostileClients, SentKeysAreIgnoredAndServerKeysObeyed) {
-    pid_t pid = 0;
-    const std::string window = Start(&pid);
-    ASSERT_FALSE(window.empty());
-    std::this_thread::sleep_for(500ms);
-    const std::string before = Screenshot(window, "before");
+    const std::string before = Screenshot(window_, "before");
     // xdotool with --window sends the events to the window (XSendEvent).
-    Capture("xdotool key --window " + window + " Right Right Next");
-    Capture("xdotool click --window " + window + " 1");
+    Capture("xdotool key --window " + window_ + " Right Right Next");
+    Capture("xdotool click --window " + window_ + " 1");
     std::this_thread::sleep_for(500ms);
-    const std::string sent = Screenshot(window, "sent");
-    Capture("xdotool windowfocus --sync " + window + " key Right");
+    const std::string sent = Screenshot(window_, "sent");
+    Capture("xdotool windowfocus --sync " + window_ + " key Right");
     std::this_thread::sleep_for(500ms);
-    const std::string typed = Screenshot(window, "typed");
-    Close(pid);
+    const std::string typed = Screenshot(window_, "typed");
+    Close(pid_);
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(sent == before) << "a key sent by another client turned the page";
     EXPECT_FALSE(typed == before) << "a key through the server did nothing";
 }
 
 TEST_F(HostileClients, ASizeBeyondTheScreenIsNotTakenOrKept) {
-    pid_t pid = 0;
-    const std::string window = Start(&pid);
-    ASSERT_FALSE(window.empty());
-    std::this_thread::sleep_for(300ms);
-    Capture("xdotool windowsize " + window + " 30000 30000");
+    Capture("xdotool windowsize " + window_ + " 30000 30000");
     std::this_thread::sleep_for(500ms);
-    Close(pid);
+    Close(pid_);
     // The screen is 600 x 800: the frame, and the size kept for the next
     // start, stay within it.
     const std::string settings = ReadFile(dir_ + "/registry.reg");
@@ -475,14 +473,10 @@ TEST_F(HostileClients, ASizeBeyondTheScreenIsNotTakenOrKept) {
 }
 
 TEST_F(HostileClients, OurWindowDestroyedByAnotherClientEndsTheProgramSaved) {
-    pid_t pid = 0;
-    const std::string window = Start(&pid);
-    ASSERT_FALSE(window.empty());
-    std::this_thread::sleep_for(300ms);
-    Capture("xdotool windowfocus --sync " + window + " key Next");
-    Capture("xdotool windowclose " + window);
+    Capture("xdotool windowfocus --sync " + window_ + " key Next");
+    Capture("xdotool windowclose " + window_);
     int status = -1;
-    const bool ended = WaitFor(pid, &status, 10s);
+    const bool ended = WaitFor(pid_, &status, 10s);
     program_pid_ = -1;
     ASSERT_TRUE(ended) << "the program runs on without its window";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
