@@ -57,11 +57,8 @@ const std::string& SocketPath() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = SocketPath();
     if (path.empty()) std::abort();
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+    const int fd = PlatConnectSingleCopySocket();
+    if (fd < 0) std::abort();
     // Up to a little more than one request; the socket buffer takes it all.
     const size_t sent = size > 4096 ? 4096 : size;
     if (sent && ::send(fd, data, sent, MSG_NOSIGNAL) != static_cast<ssize_t>(sent)) std::abort();

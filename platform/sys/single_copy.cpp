@@ -512,6 +512,11 @@ std::string PlatSingleCopySocketPath() {
     return Names(&lock_path, &socket_path) ? socket_path : std::string();
 }
 
+int PlatConnectSingleCopySocket() {
+    std::string lock_path, socket_path;
+    return Names(&lock_path, &socket_path) ? Connect(socket_path) : -1;
+}
+
 void PlatSingleCopyReset() {
     SingleCopy& s = State();
     if (s.published) PlatUnpublishTopLevelWindow(s.published);

@@ -53,6 +53,9 @@ void PlatServeSingleCopy();
 // The socket the copies of the current settings file meet on ("" when no
 // private folder can be had).
 std::string PlatSingleCopySocketPath();
+// A connection to that socket (reached through its folder when the path is
+// too long for a socket address), or -1; the caller closes it.
+int PlatConnectSingleCopySocket();
 // Stops serving, lets the lock go and forgets every proxy; for tests.
 void PlatSingleCopyReset();
 

@@ -248,12 +248,8 @@ TEST_F(SingleCopyTest, ASlowClientNeverHoldsTheRunningCopy) {
     char ready;
     ASSERT_EQ(::read(to_parent[0], &ready, 1), 1);
 
-    const std::string path = PlatSingleCopySocketPath();
-    int slow = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    ASSERT_EQ(::connect(slow, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int slow = PlatConnectSingleCopySocket();
+    ASSERT_GE(slow, 0);
     bool dropped = false;
     std::thread trickle([&] {
         for (int i = 0; i < 12 && !dropped; ++i) {
