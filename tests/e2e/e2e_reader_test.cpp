@@ -368,11 +368,9 @@ TEST_P(XServerLoss, EndsTheProgramWithItsSettingsSaved) {
     ASSERT_FALSE(window.empty()) << "no window named Velmora";
     std::this_thread::sleep_for(500ms);
     if (copy_first) {
-        // Go (bottom left), then its Copy entry: our own selection owner
-        // serves the text from its thread.
-        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
-        std::this_thread::sleep_for(300ms);
-        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
+        // Copy (its key, which does not move as the Go menu grows): our own
+        // selection owner serves the text from its thread.
+        Capture("xdotool windowfocus --sync " + window + " key ctrl+c");
         std::this_thread::sleep_for(500ms);
         if (OnPath("xclip")) {
             EXPECT_FALSE(
@@ -595,11 +593,9 @@ TEST_P(ReaderOnXvfb, ACopyOutlivesTheReaderUnderAClipboardManager) {
         const std::string window = Start(&pid);
         ASSERT_FALSE(window.empty());
         std::this_thread::sleep_for(500ms);
-        // Go (the bar's left end), then Copy in its menu.
-        Capture("xdotool mousemove --window " + window + " 22 627 click 1");
-        std::this_thread::sleep_for(400ms);
-        Capture("xdotool mousemove --window " + window + " 40 547 click 1");
-        // The clicks queue up in order; under load the copy may take a while.
+        // Copy, by its key (the Go menu's entries move as it grows).
+        Capture("xdotool windowfocus --sync " + window + " key ctrl+c");
+        // Under load the copy may take a while.
         std::string pasted;
         for (int i = 0; i < 50 && pasted != printed; ++i) {
             std::this_thread::sleep_for(100ms);
