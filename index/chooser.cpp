@@ -131,8 +131,19 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         // Enter opens the marked row instead of pressing OK.
         SetWindowLongPtrW(dialog, DWL_MSGRESULT, wParam == VK_RETURN ? DLGC_WANTALLKEYS : 0);
         return wParam == VK_RETURN;
+    case WM_CHAR: {
+        // A typed letter whose key came without a key code (or none the
+        // index took): its key marks as a key down would.
+        const SHORT key = VkKeyScanW(static_cast<WCHAR>(wParam));
+        const bool taken = s.letterKeyTaken;
+        s.letterKeyTaken = false;
+        if (taken || wParam <= 0x7F || key < 0) return FALSE;
+        if (IndexKey(s.view, &s.mark, static_cast<WPARAM>(key & 0xFF)) != 0) UpdateIndexScrollBar();
+        return TRUE;
+    }
     case WM_KEYDOWN: {
         const int32_t r = IndexKey(s.view, &s.mark, wParam);
+        s.letterKeyTaken = r != 0 && wParam >= 'A';
         if (r > 0) {
             s.result = static_cast<uint16_t>(r);
             EndDialog(dialog, 1);

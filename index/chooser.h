@@ -23,6 +23,7 @@ struct ChooseSectionState {
     const FontSettings* font;  // the dialog's fonts are made from it
     uint16_t mark;             // the row the keys act on (index/indexkeys.h)
     int wheelRest;             // a wheel turn short of a whole row, in 1/120 rows
+    bool letterKeyTaken;       // the last key down was a letter the index took
 };
 extern ChooseSectionState ChooseSectionRecord;
 

@@ -78,6 +78,39 @@ void KeepInView(IndexView* view, uint32_t mark) {
     ScrollIndex(view, top - view->topRow, 0, 1);
 }
 
+// Whether `key` is one a letter is typed with (Latin or Hebrew).
+bool IsLetterKey(WPARAM key) {
+    return (key >= 'A' && key <= 'Z') || (key >= VK_OEM_1 && key <= VK_OEM_7);
+}
+
+// The letter a record starts with as it is read. Its text is stored as
+// shown, from left to right, and its first line holds the text's end: the
+// rightmost letter of that line (letter codes 0x61 to 0x7B are alef to
+// tav). 0 for a record without one.
+char16_t FirstLetter(const IndexView* view, uint32_t start) {
+    const IndexLine& line = view->lines[start];
+    if (!view->text) return 0;
+    const uint8_t* bytes = view->text->bytes + line.offset;
+    for (int i = line.length - 1; i >= 0; --i)
+        if (bytes[i] >= 0x61 && bytes[i] <= 0x7B)
+            return static_cast<char16_t>(0x05D0 + bytes[i] - 0x61);
+    return 0;
+}
+
+// The row of the next record after `row` (round to the top) whose first
+// letter is typed with `key`, or -1.
+int32_t NextRowByLetter(const IndexView* view, int32_t row, WPARAM key) {
+    const int32_t rows = view->shownRows;
+    for (int32_t k = 1; k <= rows; ++k) {
+        const int32_t r = (row + k) % rows;
+        const uint32_t line = LineOfRow(view, r);
+        if (RecordStart(view, line) != line) continue;
+        const SHORT typed = VkKeyScanW(FirstLetter(view, line));
+        if (typed >= 0 && static_cast<WPARAM>(typed & 0xFF) == key) return r;
+    }
+    return -1;
+}
+
 }  // namespace
 
 uint16_t MarkIndexArticle(IndexView* view, uint16_t article) {
@@ -139,7 +172,9 @@ int32_t IndexKey(IndexView* view, uint16_t* mark, WPARAM key) {
         return kIndexKeyHandled;
     }
     default:
-        return 0;
+        // A letter marks the next row that starts with it, as in lists.
+        if (!IsLetterKey(key) || (to = NextRowByLetter(view, row, key)) < 0) return 0;
+        break;
     }
     at = RecordStart(view, LineOfRow(view, std::clamp(to, 0, lastRow)));
     *mark = static_cast<uint16_t>(at);
@@ -161,7 +196,7 @@ bool IsIndexKey(WPARAM key) {
     case VK_SPACE:
         return true;
     }
-    return false;
+    return IsLetterKey(key);
 }
 
 void DrawIndexMark(const IndexView* view, uint16_t mark) {

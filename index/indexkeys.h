@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The index from the keyboard: a marked row that the arrows move, Page Up
 // and Page Down a page of rows, Home and End the first and last row, Enter
-// opening the marked article or folding the marked group. The mark is the
-// index of the first line of a shown record.
+// opening the marked article or folding the marked group, a letter key the
+// next row that starts with a letter of that key (Latin or Hebrew, by
+// VkKeyScanW). The mark is the index of the first line of a shown record.
 #pragma once
 #include <cstdint>
 

@@ -15,6 +15,7 @@ struct ListState : ControlState {
     std::vector<std::u16string> items;
     int sel = -1;
     int top = 0;
+    bool letterKeyTaken = false;  // the last key down selected by its letter
 };
 
 ListState* ListOf(Window* w) {
@@ -93,6 +94,21 @@ int Find(ListState* st, int start, const std::u16string& text, bool exact) {
         int i = (first + k) % n;
         const std::u16string& s = st->items[static_cast<size_t>(i)];
         if (exact ? ToLower16(s) == lower : StartsWithIgnoringCase(s, text)) return i;
+    }
+    return LB_ERR;
+}
+
+// The next item after `start` (round to the first) that starts with a
+// letter or digit typed with `key`, in the Latin or the Hebrew layout
+// (VkKeyScanW), or LB_ERR.
+int FindByKey(ListState* st, int start, WPARAM key) {
+    const int n = Count(st);
+    const int first = (start < 0 || start >= n) ? 0 : start + 1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (first + k) % n;
+        const std::u16string& s = st->items[static_cast<size_t>(i)];
+        const SHORT typed = s.empty() ? -1 : VkKeyScanW(s[0]);
+        if (typed >= 0 && static_cast<WPARAM>(typed & 0xFF) == key) return i;
     }
     return LB_ERR;
 }
@@ -264,6 +280,17 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (y >= 0 && row < Count(st)) Select(w, row, true);
         return 0;
     }
+    case WM_CHAR: {
+        // A typed letter whose key came without a key code (or one that
+        // selected nothing): its key selects as a key down would.
+        const bool taken = st->letterKeyTaken;
+        st->letterKeyTaken = false;
+        const SHORT key = VkKeyScanW(static_cast<WCHAR>(wParam));
+        if (taken || wParam <= 0x7F || key < 0) return 0;
+        const int found = FindByKey(st, st->sel, static_cast<WPARAM>(key & 0xFF));
+        if (found != LB_ERR) Select(w, found, true);
+        return 0;
+    }
     case WM_KEYDOWN: {
         if (Count(st) == 0) return 0;
         int rows = VisibleRows(w);
@@ -289,14 +316,17 @@ LRESULT ListBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         default: {
             // A letter or digit selects the next item that starts with it,
-            // as desktop lists do (a family among many in the font dialog).
-            const bool letter =
-                (wParam >= 'A' && wParam <= 'Z') || (wParam >= '0' && wParam <= '9');
+            // as desktop lists do (a family among many in the font dialog):
+            // a Latin letter or the Hebrew one on the same key.
+            st->letterKeyTaken = false;
+            const bool letter = (wParam >= 'A' && wParam <= 'Z') ||
+                                (wParam >= '0' && wParam <= '9') ||
+                                (wParam >= VK_OEM_1 && wParam <= VK_OEM_7);
             if (!letter || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))
                 return 0;
-            const int found =
-                Find(st, st->sel, std::u16string(1, static_cast<char16_t>(wParam)), false);
+            const int found = FindByKey(st, st->sel, wParam);
             if (found == LB_ERR) return 0;
+            st->letterKeyTaken = true;
             to = found;
         }
         }

@@ -2,6 +2,7 @@
 // Taps, folding, scrolling, resizing and painting of the index view.
 #include "index_fixture.h"
 
+#include "index/indexkeys.h"
 #include "platform/res/restable.h"
 
 namespace {
@@ -63,6 +64,42 @@ TEST_F(Taps, ScrolledViewMapsRowsFromTheTopRow) {
     view->topRow = 2;
     EXPECT_EQ(TapIndex(view, view->lines[2].x + 1, RowY(0)), 2);
     EXPECT_EQ(TapIndex(view, view->lines[4].x + 1, RowY(2)), 4);
+}
+
+using TypedLetters = IndexFixture;
+
+// A letter key marks the next record that starts with a letter of that key,
+// going round: with letter base 0x61 "l" is kaf (on F), "d" dalet (on S),
+// "z" shin (on A). A record broken over two lines starts where its first
+// line does.
+TEST_F(TypedLetters, ALetterKeyMarksTheNextRecordStartingWithIt) {
+    ASSERT_EQ(Lay(200, 300,
+                  {Top(1, "lmn"), Top(2, "dab"), Heading(5, "zzz"), Member(3, "ccc"), Top(4, "lxy"),
+                   Top(6, "dd ll ll ll ll ll ll")}),
+              kIndexOk);
+    ASSERT_GT(view->lineCount, 5) << "the last record must take two lines";
+    uint16_t mark = kIndexNoMark;
+    const struct {
+        WPARAM key;
+        int32_t result;
+        uint16_t code;  // of the marked record
+    } steps[] = {
+        {'F', kIndexKeyHandled, 0x4004},
+        {'F', kIndexKeyHandled, 0x4001},
+        {'S', kIndexKeyHandled, 0x4002},
+        {'S', kIndexKeyHandled, 0x4006},
+        {'S', kIndexKeyHandled, 0x4002},
+        {'A', kIndexKeyHandled, 0x8005},
+        {'Q', 0, 0x8005},  // nothing starts with a letter of Q
+        {'D', 0, 0x8005},  // gimel is on D, and article 3 ("ccc") is folded away
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(IndexKey(view, &mark, s.key), s.result) << char(s.key);
+        ASSERT_NE(mark, kIndexNoMark);
+        EXPECT_EQ(view->lines[mark].code, s.code) << char(s.key);
+    }
+    EXPECT_TRUE(IsIndexKey('F'));
+    EXPECT_FALSE(IsIndexKey(VK_F3));
 }
 
 using Folding = IndexFixture;

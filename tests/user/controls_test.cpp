@@ -254,6 +254,36 @@ TEST_F(OpenDialogTest, ALetterKeySelectsTheNextItemStartingWithIt) {
     }
 }
 
+// Hebrew items are picked as Latin ones: by the key that types their first
+// letter on the Israeli layout (כ and F share a key, so F goes through both
+// in turn), or by the typed Hebrew letter when it comes without a key code.
+TEST_F(OpenDialogTest, HebrewItemsArePickedByTheirLettersKey) {
+    HWND list = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 60,
+                                60, dlg_, reinterpret_cast<HMENU>(1007), nullptr, nullptr);
+    for (const char16_t* s : {u"כתר", u"Frank", u"דוד", u"שלום", u"כנרת"})
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    struct Step {
+        UINT message;
+        WPARAM key;
+        int sel;
+    } steps[] = {
+        {WM_KEYDOWN, 'F', 0}, {WM_KEYDOWN, 'F', 1}, {WM_KEYDOWN, 'F', 4},
+        {WM_KEYDOWN, 'S', 2}, {WM_KEYDOWN, 'Q', 2},  // nothing starts with Q
+        {WM_CHAR, u'ש', 3},   {WM_CHAR, u'כ', 4},   {WM_CHAR, u'ז', 4},
+    };
+    for (const Step& s : steps) {
+        SendMessageW(list, s.message, s.key, 0);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), s.sel) << s.key;
+    }
+    // The typed letter after a key down that already picked does not pick
+    // again.
+    SendMessageW(list, WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
+    SendMessageW(list, WM_CHAR, u'ש', 0);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
+    DestroyWindow(list);
+}
+
 TEST_F(OpenDialogTest, UnsortedListKeepsTheOrderOfAdding) {
     HWND sizes = CreateWindowExW(0, u"LISTBOX", u"", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 0, 0, 40,
                                  60, dlg_, reinterpret_cast<HMENU>(1006), nullptr, nullptr);
