@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Bookmarks: adding, removing (after asking) and listing whole articles.
 #include "index/bookmarks.h"
 
 #include <cstdlib>

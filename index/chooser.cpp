@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The index dialog (Choose Article): the index full screen; a tap opens an article.
 #include "index/chooser.h"
 
 #include <cstdlib>

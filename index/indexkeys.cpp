@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The index from the keyboard: the marked row, paging, Home, End and Enter.
 #include "index/indexkeys.h"
 
 #include <algorithm>

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: MIT
+// Moving between articles and keeping the reading view: which article is
+// current, opening and stepping through articles, the view's creation,
+// size and relayout, and the one-step history of the back link.
 #include "index/navigation.h"
 
 #include "app/appstate.h"
@@ -14,14 +17,6 @@ namespace {
 
 // Line-table capacity the reading view starts with.
 constexpr uint16_t kLineCapacity = 100;
-
-// Page step of a tap from its three-bit field of Flags: 2 or 4 mean
-// half a page, anything else a page less one line; never negative.
-int PageStep(TextView* view, uint32_t field) {
-    int lines = view->linesPerPage;
-    int step = (field == 2 || field == 4) ? lines / 2 : lines - 1;
-    return step < 0 ? -step : step;
-}
 
 void SetBackLinkShown(TextView* view, bool shown) {
     if (shown)
@@ -40,15 +35,15 @@ void ApplyReadingComfort(TextView* view) {
         view->viewFlags &= static_cast<uint16_t>(~kViewCompactVerses);
 }
 
+}  // namespace
+
 // The stored gutter as the page can be laid out with it: never negative,
 // and never so large that the arithmetic around the page overflows (the
 // stored value itself is kept).
-int Gutter() {
+int PageGutter() {
     const int32_t g = AppState.SurroundingGutter;
     return g < 0 ? 0 : g > 0x7FFF ? 0x7FFF : g;
 }
-
-}  // namespace
 
 void RelayOutReadingView(HWND window) {
     TextView* view = AppState.view;
@@ -62,7 +57,7 @@ void RelayOutReadingView(HWND window) {
     }
     const uint16_t offset = view->lines[i].style != 0 ? view->lines[i].offset : 0;
     ApplyReadingComfort(view);
-    SetViewText(view, view->text, 0);
+    SetViewText(view, view->text, kKeepFormerText);
     view->topLine = 0;
     if (offset != 0) ScrollToOffset(view, offset);
     RepaintView(window, kPaintAll);
@@ -99,7 +94,7 @@ void MakeArticleCurrent(uint16_t article, bool recompute) {
 }
 
 RECT ReadingViewRect(int width, int height) {
-    const int g = Gutter();
+    const int g = PageGutter();
     const int m = AppState.barHeight;
     RECT r;
     r.left = width > 2 * g ? g : 0;
@@ -131,7 +126,7 @@ int CreateReadingView(HWND window) {
     }
     SetBackLinkShown(view, AppState.PreviousLesson != 0);
     ApplyReadingComfort(view);
-    SetViewText(view, text, 0);
+    SetViewText(view, text, kKeepFormerText);
     view->topLine = AppState.LastPosition;
     UpdateScrollBar(window);
     return 0;
@@ -149,14 +144,14 @@ void ResizeReadingView(HWND window, LPARAM size) {
     UpdateScrollBar(window);
 }
 
-int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHistory) {
+int OpenArticle(HWND window, uint16_t article, uint16_t topLine, bool recordHistory) {
     TextView* view = AppState.view;
     if (!view) return 1;
     const uint16_t formerArticle = AppState.Lesson;
     const uint32_t formerFlags = AppState.Flags;
     AppState.PreviousLesson = recordHistory ? formerArticle : 0;
     AppState.PreviousPosition = view->topLine;
-    SetBackLinkShown(view, recordHistory != 0);
+    SetBackLinkShown(view, recordHistory);
     MakeArticleCurrent(article, true);
     ArticleText* text = reinterpret_cast<ArticleText*>(LoadBookText(AppState.Lesson, nullptr));
     if (!text) {
@@ -164,7 +159,7 @@ int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHisto
         AppState.Flags = formerFlags;
         return 1;
     }
-    SetViewText(view, text, 1);
+    SetViewText(view, text, kReleaseFormerText);
     view->topLine = topLine;
     RepaintView(window, kPaintAll);
     NotifyArticleChanged(window);
@@ -177,74 +172,9 @@ int StepArticle(HWND window, int step) {
         n = 1;
     else if (n < 1)
         n = kArticleCount;
-    return OpenArticle(window, static_cast<uint16_t>(n), 0, 0);
+    return OpenArticle(window, static_cast<uint16_t>(n), 0, kForgetHistory);
 }
 
 int NextArticle(HWND window) { return StepArticle(window, 1); }
 
 int PreviousArticle(HWND window) { return StepArticle(window, -1); }
-
-void PaintWindow(HDC dc, HWND window, uint32_t flags) {
-    PAINTSTRUCT ps;
-    const bool began = dc == nullptr;
-    if (began) BeginPaint(window, &ps);
-    if ((flags & kPaintPage) && AppState.view)
-        PaintPage(AppState.view, (flags & kPaintClear) ? 1 : 0);
-    if (began) EndPaint(window, &ps);
-}
-
-void RepaintView(HWND window, uint32_t flags) {
-    if (!window) window = AppState.mainWindow;
-    HDC dc = GetDC(window);
-    PaintWindow(dc, window, flags);
-    if (dc) ReleaseDC(window, dc);
-    UpdateScrollBar(window);
-}
-
-void UpdateScrollBar(HWND window) {
-    TextView* view = AppState.view;
-    if (!(AppState.Flags & kFlagScrollBar) || !view) return;
-    SCROLLINFO info = {};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_RANGE | SIF_POS;
-    info.nMin = 0;
-    info.nMax = view->largestTopLine;
-    info.nPos = view->topLine;
-    SetScrollInfo(window, SB_VERT, &info, TRUE);
-}
-
-int TapPage(HWND window, WPARAM, LPARAM lParam) {
-    TextView* view = AppState.view;
-    if (!view) return 0;
-    const int x = LOWORD(lParam);
-    const int y = HIWORD(lParam);
-    const int g = Gutter();
-    if (x < view->x - g || x > view->x + view->width + g || y < view->y - g ||
-        y > view->y + view->height + g)
-        return 0;
-
-    const uint16_t target = HitTestLink(view, x, y);
-    if (target != 0 && target != kBackLinkTarget) {
-        OpenArticle(window, target, 0, 1);
-        return 1;
-    }
-    if (target == kBackLinkTarget) {
-        if (AppState.PreviousLesson != 0)
-            OpenArticle(window, AppState.PreviousLesson, AppState.PreviousPosition, 0);
-        return 1;
-    }
-
-    if (!(AppState.Flags & kFlagTapTurnsPage)) return 0;
-    int coordinate, start, size;
-    if (AppState.Flags & kFlagTapUpperLower) {
-        coordinate = y, start = view->y, size = view->height;
-    } else {
-        coordinate = x, start = view->x, size = view->width;
-    }
-    const int middle = start + size / 2;
-    int step = PageStep(view, (AppState.Flags & kFlagTapPageStep) >> 24);
-    if (coordinate < middle) step = -step;
-    ScrollRows(view, step, 1, 1);
-    UpdateScrollBar(window);
-    return 1;
-}

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Moving between articles and keeping the reading view in the main window:
-// creating it, resizing it, painting it, its scroll bar, taps on the page,
-// and the one-step history that the back link of an article offers.
+// creating it, resizing it, and the one-step history that the back link of
+// an article offers (navigation.cpp); painting it (pagepaint.cpp), its
+// scroll bar (scrollbar.cpp) and taps on the page (taps.cpp).
 #pragma once
 #include <cstdint>
 
@@ -31,7 +32,9 @@ uint16_t ThisWeekArticle(AbsoluteDay today);
 // the article left behind becomes the back link's target; without, the
 // history is cleared. Announces the change (NotifyArticleChanged). 0 = opened; 1 = the text cannot
 // be loaded (the view keeps its article and the current article and Flags are put back).
-int OpenArticle(HWND window, uint16_t article, uint16_t topLine, int recordHistory);
+int OpenArticle(HWND window, uint16_t article, uint16_t topLine, bool recordHistory);
+// OpenArticle's `recordHistory`, named at the call.
+constexpr bool kRecordHistory = true, kForgetHistory = false;
 
 // The current article plus `step`, wrapping 57 to 1 and 0 to 56.
 int StepArticle(HWND window, int step);
@@ -69,3 +72,8 @@ int TapPage(HWND window, WPARAM wParam, LPARAM lParam);
 
 // The reading view's rectangle for a client area of width x height.
 RECT ReadingViewRect(int width, int height);
+
+// The stored gutter around the page as the page can be laid out with it:
+// never negative, and never so large that the arithmetic around the page
+// overflows (the stored value itself is kept).
+int PageGutter();

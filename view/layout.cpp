@@ -613,7 +613,7 @@ void AdoptLayout(TextView* view, const Layout& layout, ArticleText* text, uint32
 
 }  // namespace
 
-int32_t SetViewText(TextView* view, ArticleText* text, int release) {
+int32_t SetViewText(TextView* view, ArticleText* text, bool releaseFormer) {
     if (!view) return kViewNoView;
     view->hitStart = view->hitEnd = 0;
     view->viewFlags &= ~kViewSelection;
@@ -622,7 +622,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
     view->largestTopLine = 0;
 
     if (!text) {
-        if (release) {
+        if (releaseFormer) {
             free(view->text);
             view->text = nullptr;
             view->textLength = 0;
@@ -638,7 +638,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, int release) {
         return kViewRefused;
     }
 
-    if (release && view->text != text) {
+    if (releaseFormer && view->text != text) {
         free(view->text);
         view->text = nullptr;
         view->textLength = 0;

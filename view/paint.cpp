@@ -189,7 +189,7 @@ int32_t FrameBottom(const TextView* view, uint32_t i, int32_t y, int32_t remaini
 
 }  // namespace
 
-int32_t PaintPage(TextView* view, int clear) {
+int32_t PaintPage(TextView* view, bool clear) {
     if (!view || !view->text || !view->lines) return -1;
     view->linesPerPage = 0;
     const PageWalk start = FindFirstLine(view);

@@ -111,7 +111,10 @@ extern TEXTMETRICW ViewTextMetrics;
 
 // --- creation, fonts, layout ---
 TextView* CreateTextView(HDC dc, const RECT* rect, const FontSettings* font, uint16_t capacity);
-int32_t SetViewText(TextView* view, ArticleText* text, int release);
+// Lays `text` out. With `releaseFormer` the view owns its texts: the one
+// it showed before is freed (and a null `text` frees the current one).
+int32_t SetViewText(TextView* view, ArticleText* text, bool releaseFormer);
+constexpr bool kReleaseFormerText = true, kKeepFormerText = false;
 int32_t SetViewFont(TextView* view, const FontSettings* font);
 void MeasureRun(HDC dc, const uint8_t* bytes, int32_t* width, int32_t* count);
 HFONT SelectViewFont(TextView* view, uint32_t styleWord);
@@ -121,7 +124,7 @@ int32_t GrowLineTable(TextView* view, uint16_t index);
 int32_t UpdateLargestTopLine(TextView* view);
 
 // --- painting ---
-int32_t PaintPage(TextView* view, int clear);
+int32_t PaintPage(TextView* view, bool clear);
 int32_t PaintHitHighlight(TextView* view);
 void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* run, int32_t length,
                           int32_t x, int32_t y);

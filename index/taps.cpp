@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Taps on the reading page: its links, the back link, and turning the page
+// by the half of the page tapped.
+#include "app/appstate.h"
+#include "index/navigation.h"
+#include "view/textview.h"
+
+namespace {
+
+// Page step of a tap from its three-bit field of Flags: 2 or 4 mean
+// half a page, anything else a page less one line; never negative.
+int PageStep(TextView* view, uint32_t field) {
+    int lines = view->linesPerPage;
+    int step = (field == 2 || field == 4) ? lines / 2 : lines - 1;
+    return step < 0 ? -step : step;
+}
+
+}  // namespace
+
+int TapPage(HWND window, WPARAM, LPARAM lParam) {
+    TextView* view = AppState.view;
+    if (!view) return 0;
+    const int x = LOWORD(lParam);
+    const int y = HIWORD(lParam);
+    const int g = PageGutter();
+    if (x < view->x - g || x > view->x + view->width + g || y < view->y - g ||
+        y > view->y + view->height + g)
+        return 0;
+
+    const uint16_t target = HitTestLink(view, x, y);
+    if (target != 0 && target != kBackLinkTarget) {
+        OpenArticle(window, target, 0, kRecordHistory);
+        return 1;
+    }
+    if (target == kBackLinkTarget) {
+        if (AppState.PreviousLesson != 0)
+            OpenArticle(window, AppState.PreviousLesson, AppState.PreviousPosition, kForgetHistory);
+        return 1;
+    }
+
+    if (!(AppState.Flags & kFlagTapTurnsPage)) return 0;
+    int coordinate, start, size;
+    if (AppState.Flags & kFlagTapUpperLower) {
+        coordinate = y, start = view->y, size = view->height;
+    } else {
+        coordinate = x, start = view->x, size = view->width;
+    }
+    const int middle = start + size / 2;
+    int step = PageStep(view, (AppState.Flags & kFlagTapPageStep) >> 24);
+    if (coordinate < middle) step = -step;
+    ScrollRows(view, step, 1, 1);
+    UpdateScrollBar(window);
+    return 1;
+}
