@@ -15,12 +15,15 @@ struct FontSettings {
     int32_t FontAsciiBase;  // letter base: 0x61, 0xE0 or 0x5D0
 };
 
+// Members in PascalCase hold a stored setting and are named as its registry
+// value (LastPosition, Flags, Lesson, ...: docs/settings.md), so a setting
+// is found by its name in both; camelCase members live for one run only.
 struct AppStateRecord {
     HINSTANCE instance;
     FontSettings font;
     uint16_t LastPosition;
     uint32_t Flags;
-    uint16_t Lesson;           // current article
+    uint16_t Lesson;           // the current article (1 to kArticleCount)
     uint8_t SearchString[34];  // at most 33 letter-code bytes and a 0
     TextView* view;            // the reading view, or none
     int32_t MenuBarOnBottom;
@@ -34,7 +37,10 @@ struct AppStateRecord {
     uint16_t bookmarkCount;
     uint16_t* bookmarks;  // owned, ended by 0, or none
     uint16_t bookmarkPromptFlags;
-    int32_t todayFlag;
+    // The command line asked for this week's article (/today, the desktop
+    // entry's This Week): a running copy is told so, and the start recomputes
+    // it over an explicit choice.
+    bool thisWeekAsked;
 };
 
 // Zeroed by AppMain at start.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Start-up: the single copy, the main window and its bar, the message loop.
 #include "shell/app.h"
 #include "shell/aliyotnotes.h"
 
@@ -163,7 +164,7 @@ HWND InitInstance(int showState) {
         // A start that asks for this week (/today, the desktop entry's This
         // Week action) gets it from the running copy even when that copy is
         // behind another window; a plain start only brings it forward.
-        if (other == foreground || AppState.todayFlag)
+        if (other == foreground || AppState.thisWeekAsked)
             SendMessageW(other, WM_COMMAND, kCmdThisWeek, 0);
         if (other != ancestor) SetForegroundWindow(other);
         return nullptr;
@@ -172,7 +173,7 @@ HWND InitInstance(int showState) {
     InitCommonControls();
     if (TaskbarWindow) ShowWindow(TaskbarWindow, SW_HIDE);
     LoadSettings();
-    MakeArticleCurrent(0, AppState.todayFlag != 0);
+    MakeArticleCurrent(0, AppState.thisWeekAsked);
     RegisterMainClass(AppState.instance, kMainWindowName);
 
     DWORD style = WS_VISIBLE;
@@ -222,7 +223,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     AppState.MenuBarOnBottom = ReadRegistryNumber(kMakerKey, u"MenuBarOnBottom", 0);
     AppState.SurroundingGutter = ReadRegistryNumber(kMakerKey, u"SurroundingGutter", 0);
 
-    if (IsTodayCommandLine(commandLine)) AppState.todayFlag = 1;
+    if (IsTodayCommandLine(commandLine)) AppState.thisWeekAsked = true;
 
     if (!InitInstance(showState)) return 0;
 

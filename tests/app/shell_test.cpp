@@ -207,14 +207,14 @@ TEST_F(ShellTest, TheTodayCommandLineIsTheWholeLineInAnyCase) {
     StoreFaceName();
     StoreNumber(u"Lesson", 3);
     StoreNumber(u"Flags", 0xD1140040u | kFlagExplicitArticle);
-    int32_t todayFlag = -1;
+    bool thisWeekAsked = false;
     uint32_t flags = 0;
     Step([&] {
-        todayFlag = AppState.todayFlag;
+        thisWeekAsked = AppState.thisWeekAsked;
         flags = AppState.Flags;
     });
     EXPECT_EQ(Run(u"/Today"), 0);
-    EXPECT_EQ(todayFlag, 1);
+    EXPECT_TRUE(thisWeekAsked);
     EXPECT_EQ(flags & kFlagExplicitArticle, 0u);
 }
 
