@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The program-wide state record and the values beside it.
 #include "app/appstate.h"
 
 AppStateRecord AppState;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Loading and saving the reading-comfort settings, each written only when it changed.
 #include "app/comfort.h"
 
 #include "app/settings.h"

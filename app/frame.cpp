@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Pocket PC frame of the full-screen dialogs.
 #include "app/frame.h"
 
 #include "app/appstate.h"

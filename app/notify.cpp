@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The handler that hears of a change of the current article.
 #include "app/notify.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The day and night colours of the reading page and the index.
 #include "app/palette.h"
 
 #include "app/comfort.h"

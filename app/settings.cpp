@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Typed reads and writes of the program's values in the registry.
 #include "app/settings.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stop hook run when memory is lacking, and the once-only exit sequence.
 #include "app/stop.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// `--calendar YEAR`: the readings of each Saturday of a year in words.
 #include "calendar/calendar_cli.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Hebrew and Gregorian calendar arithmetic over a running day count.
 #include "calendar/hebcal.h"
 
 #include "platform/api/windows.h"

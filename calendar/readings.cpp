@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The readings of each day taken from the volume's books.
 #include "calendar/readings.h"
 
 #include "calendar/thisweek.h"

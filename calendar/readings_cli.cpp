@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// `--readings YEAR`: every date of a year with a reading, and its verses.
 #include "calendar/readings_cli.h"
 
 #include <cerrno>

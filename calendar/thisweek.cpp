@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The weekly portion of each Sabbath of a year, and this week's article.
 #include "calendar/thisweek.h"
 
 #include "platform/api/windows.h"

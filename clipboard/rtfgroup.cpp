@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Finding the group of another program's Rich Text that an Append builds on.
 #include "clipboard/rtfgroup.h"
 
 #include <cstring>

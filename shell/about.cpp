@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The About box with its link to the maker's site, and Check For Updates.
 #include "shell/about.h"
 
 #include "velmora_version.h"

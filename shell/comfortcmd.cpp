@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Go menu's reading-comfort commands and their check marks.
 #include "shell/comfortcmd.h"
 
 #include "app/appstate.h"

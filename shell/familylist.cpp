@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The font dialog's list of families, those with Hebrew letters first.
 #include "shell/familylist.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Choose Font dialog: families, sizes, the letter base and a sample.
 #include "shell/fontdialog.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The main window procedure and the command dispatcher.
 #include "shell/mainwnd.h"
 
 #include "app/appstate.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// `--print N` and `--print all`: articles as plain UTF-8 text.
 #include "shell/print.h"
 
 #include <cstdlib>

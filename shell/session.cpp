@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Loading the program's values at start-up and saving them at exit.
 #include "shell/session.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The accelerator table from the menu's labels, the zoom keys and the wheel.
 #include "shell/shortcuts.h"
 
 #include <cstdlib>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Today's Reading: the day's reading opened at its first verse, marked.
 #include "shell/todaysreading.h"
 
 #include <cstdio>

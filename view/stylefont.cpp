@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The font of a record style for the reading view and the index.
 #include "view/stylefont.h"
 
 #include <climits>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The XDG folders, making folders and writing a file whole.
 #include "platform/sys/files.h"
 
 #include <fcntl.h>

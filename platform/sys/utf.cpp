@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// UTF-8 and UTF-16 conversions.
 #include "platform/sys/utf.h"
 
 namespace {

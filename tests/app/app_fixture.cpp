@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The fixture that runs the whole program headless with its own settings.
 #include "tests/app/app_fixture.h"
 
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Finding and loading resources in a linked table.
 #include <gtest/gtest.h>
 
 #include "platform/api/resource.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The Xlib display under an SDL window, read through SDL's window-manager info.
 #include "platform/backend/sdl/sdl_x11.h"
 
 #include <SDL_syswm.h>
