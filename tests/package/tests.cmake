@@ -40,3 +40,8 @@ set_tests_properties(package.home_url PROPERTIES TIMEOUT 120)
 # The monkey runs set every settings value the program reads.
 add_test(NAME style.monkey_settings COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/monkey --check)
 set_tests_properties(style.monkey_settings PROPERTIES TIMEOUT 120)
+
+# A backend's folder is its own: the configure rule refuses a file that
+# includes another backend's headers.
+add_test(NAME style.backend_rules COMMAND ${_pkg}/backend_rules_test.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(style.backend_rules PROPERTIES TIMEOUT 120)
