@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// ATK objects for the nodes of the accessibility tree (see objects.h). Four
+// ATK objects for the nodes of the accessibility tree (see objects.h). Five
 // GObject types share one instance record: the application (no
 // interfaces), plain nodes (Component), top-level windows (Component and
 // Window), text nodes (Component and Text) and nodes with actions

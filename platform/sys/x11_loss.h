@@ -2,13 +2,13 @@
 // Internal to the platform layer: what happens when the X server goes away.
 //
 // libX11's default answer to a lost connection is exit() from inside the
-// Xlib call that noticed it, on whichever thread made it. With the SDL
-// window and the clipboard thread each holding a connection, both threads
-// then run exit() at once and deadlock in the library's teardown, and the
+// Xlib call that noticed it, on whichever thread made it. With the window
+// and the clipboard thread each holding a connection, both threads then
+// run exit() at once and deadlock in the library's teardown, and the
 // settings are never saved. Instead a lost connection is only noted here;
-// the SDL backend sees the note on the UI thread and ends the program
-// through its normal exit sequence, and the clipboard thread stops by
-// itself.
+// the desktop backend in use sees the note on the UI thread and ends the
+// program through its normal exit sequence (PlatWaitAfterDisplayLoss),
+// and the clipboard thread stops by itself.
 #pragma once
 
 // Takes over libX11's I/O error handling for `display` (an Xlib Display*):
