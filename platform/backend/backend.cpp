@@ -107,10 +107,10 @@ MemoryClipboard g_clipboard;
 
 void NoPresent(Backend*, const PlatSurface&) {}
 
-bool SleepWait(Backend*, BackendEvent*, int timeout) {
+bool SleepWait(Backend*, BackendEvent*, int timeout_ms) {
     // No input ever comes; a caller that waits forever is woken regularly.
-    int ms = timeout < 0 || timeout > 50 ? 50 : timeout;
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const int sleep_ms = timeout_ms < 0 || timeout_ms > 50 ? 50 : timeout_ms;
+    if (sleep_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
     return false;
 }
 
@@ -148,15 +148,15 @@ void KeepScreenSize(Backend*, int*, int*) {}
 
 }  // namespace
 
-bool PlatWaitAfterDisplayLoss(bool* quitSent, BackendEvent* ev, int timeout) {
+bool PlatWaitAfterDisplayLoss(bool* quitSent, BackendEvent* ev, int timeout_ms) {
     if (!*quitSent) {
         *quitSent = true;
         *ev = BackendEvent{};
         ev->type = BackendEventType::Quit;
         return true;
     }
-    const int ms = timeout < 0 || timeout > 100 ? 100 : timeout;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const int sleep_ms = timeout_ms < 0 || timeout_ms > 100 ? 100 : timeout_ms;
+    std::this_thread::sleep_for(std::chrono::milliseconds(sleep_ms));
     return false;
 }
 

@@ -90,7 +90,7 @@ void RunStep(Headless* h, const ScriptStep& s) {
 // as much as composing it.
 void Present(Backend* b, const PlatSurface& frame) { Self(b)->frame = &frame; }
 
-bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
+bool WaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
     Headless* h = Self(b);
     for (;;) {
         if (!h->pending.empty()) {
@@ -101,11 +101,11 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
         if (h->waiting) {
             auto now = std::chrono::steady_clock::now();
             if (now < h->waitUntil) {
-                auto left =
+                auto left_ms =
                     std::chrono::duration_cast<std::chrono::milliseconds>(h->waitUntil - now)
                         .count();
-                if (timeout >= 0 && timeout < left) left = timeout;
-                std::this_thread::sleep_for(std::chrono::milliseconds(left));
+                if (timeout_ms >= 0 && timeout_ms < left_ms) left_ms = timeout_ms;
+                std::this_thread::sleep_for(std::chrono::milliseconds(left_ms));
                 if (std::chrono::steady_clock::now() < h->waitUntil) return false;
             }
             h->waiting = false;

@@ -157,7 +157,7 @@ bool WindowTitled(Sdl* s) {
 // A change of the window manager's title bar as an event; while the
 // manager may still be taking the new window in, looked at on every wait.
 bool TitleBarChange(Sdl* s, BackendEvent* ev) {
-    const bool settling = sdl.GetTicks() - s->createdMs < 3000;
+    const bool settling = sdl.GetTicks() - s->created_ms < 3000;
     return PlatTitleBarChanged(
         &s->titleBar, settling, [s] { return WindowTitled(s); }, ev);
 }
@@ -188,7 +188,7 @@ void SdlStopWaker(Sdl* s) {
 
 bool SdlWaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
     Sdl* s = SdlSelf(b);
-    const Uint32 startMs = sdl.GetTicks();
+    const Uint32 start_ms = sdl.GetTicks();
     for (;;) {
         if (SdlGone()) return PlatWaitAfterDisplayLoss(&s->quitSent, ev, timeout_ms);
         if (TitleBarChange(s, ev)) return true;
@@ -197,15 +197,15 @@ bool SdlWaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
         if (timeout_ms < 0) {
             got = sdl.WaitEvent(&e);
         } else {
-            int leftMs = timeout_ms - static_cast<int>(sdl.GetTicks() - startMs);
-            if (leftMs < 0) leftMs = 0;
-            got = leftMs == 0 ? sdl.PollEvent(&e) : sdl.WaitEventTimeout(&e, leftMs);
+            int left_ms = timeout_ms - static_cast<int>(sdl.GetTicks() - start_ms);
+            if (left_ms < 0) left_ms = 0;
+            got = left_ms == 0 ? sdl.PollEvent(&e) : sdl.WaitEventTimeout(&e, left_ms);
         }
         if (!got) return false;
         if (e.type == s->wakeType) return false;  // the loop has something to serve
         *ev = BackendEvent{};
         if (Convert(s, e, ev)) return true;
-        if (timeout_ms >= 0 && static_cast<int>(sdl.GetTicks() - startMs) >= timeout_ms)
+        if (timeout_ms >= 0 && static_cast<int>(sdl.GetTicks() - start_ms) >= timeout_ms)
             return false;
     }
 }

@@ -107,7 +107,7 @@ struct Sdl {
     // window events and, while the manager may still be taking the new
     // window in (its first 3 s), on every wait.
     TitleBarWatch titleBar;
-    Uint32 createdMs = 0;  // SDL_GetTicks when the window was made
+    Uint32 created_ms = 0;  // SDL_GetTicks when the window was made
 };
 
 Sdl* SdlSelf(Backend* b);

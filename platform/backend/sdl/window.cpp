@@ -214,7 +214,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     Sdl* s = StartVideo(&why) ? OpenWindow(options, &why) : nullptr;
     if (!s) return Refuse(options, why);
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
-    s->createdMs = sdl.GetTicks();
+    s->created_ms = sdl.GetTicks();
     SdlStartWaker(s);
     WatchDisplay(s->window);
     auto* b = new Backend{};

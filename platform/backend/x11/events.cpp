@@ -292,10 +292,10 @@ bool TitleBarChange(X11* x, BackendEvent* ev) {
 
 // Waits for the connection or the wake descriptor; false when the loop was
 // woken or the time ran out.
-bool WaitReadable(X11* x, int timeout) {
+bool WaitReadable(X11* x, int timeout_ms) {
     const int wakeFd = PlatLoopWakeFd();
     pollfd fds[2] = {{ConnectionNumber(x->display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeout);
+    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeout_ms);
     if (n <= 0) return false;
     if (wakeFd >= 0 && fds[1].revents) {
         char buffer[64];
@@ -308,14 +308,14 @@ bool WaitReadable(X11* x, int timeout) {
 
 }  // namespace
 
-bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
+bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
     X11* x = X11Self(b);
     const Clock::time_point start = Clock::now();
     for (;;) {
         // Without the server or without our window there is nothing to
         // show: the program is told to end, and it saves on the way.
         if (PlatXServerLost() || x->windowGone)
-            return PlatWaitAfterDisplayLoss(&x->quitSent, ev, timeout);
+            return PlatWaitAfterDisplayLoss(&x->quitSent, ev, timeout_ms);
         if (!x->pending.empty()) {
             *ev = std::move(x->pending.front());
             x->pending.pop_front();
@@ -334,15 +334,15 @@ bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout) {
             X11Redraw(x);
         }
         if (TitleBarChange(x, ev)) return true;
-        int left = -1;
-        if (timeout >= 0) {
+        int left_ms = -1;
+        if (timeout_ms >= 0) {
             const auto spent =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-            left = timeout - static_cast<int>(spent.count());
-            if (left <= 0) return false;
+            left_ms = timeout_ms - static_cast<int>(spent.count());
+            if (left_ms <= 0) return false;
         }
         // Woken (a signal, a posted message) or out of time: back to the loop.
-        if (!WaitReadable(x, left)) return false;
+        if (!WaitReadable(x, left_ms)) return false;
     }
 }
 

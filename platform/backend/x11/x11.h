@@ -80,7 +80,7 @@ void X11Redraw(X11* x);
 void X11FreeImage(X11* x);
 
 // Events (events.cpp).
-bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout);
+bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout_ms);
 void X11SetTextInput(Backend* b, bool on);
 void X11CloseInputMethod(X11* x);
 
