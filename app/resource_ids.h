@@ -7,17 +7,18 @@
 #define VELMORA_APP_RESOURCE_IDS_H
 
 // Resources.
-#define IDI_VELMORA 101         // the program's icon
-#define IDR_MENUBAR 102         // the Go menu and the menu-bar record
-#define IDD_ABOUT 103           // the About box
-#define IDD_FONT 105            // Choose Font
-#define IDB_ABOUT 113           // the About box's picture
-#define IDB_TOOLS 114           // seven 16 x 16 tool images
-#define IDD_SEARCH 115          // the search dialog
-#define IDD_CHOOSE_SECTION 118  // the index dialog
-#define IDD_GO_TO 1120          // Go To: a verse reference
-#define IDB_KEYBOARD 119        // the search dialog's keyboard
-#define IDB_INDEX_FOLDED 201    // index bitmaps: folded, unfolded, page
+#define IDI_VELMORA 101            // the program's icon
+#define IDR_MENUBAR 102            // the Go menu and the menu-bar record
+#define IDD_ABOUT 103              // the About box
+#define IDD_FONT 105               // Choose Font
+#define IDB_ABOUT 113              // the About box's picture
+#define IDB_TOOLS 114              // seven 16 x 16 tool images
+#define IDD_SEARCH 115             // the search dialog
+#define IDD_CHOOSE_SECTION 118     // the index dialog
+#define IDD_GO_TO 1120             // Go To: a verse reference
+#define IDB_KEYBOARD 119           // the search dialog's keyboard
+#define IDB_KEYBOARD_ISRAELI 1171  // the same in the Israeli layout
+#define IDB_INDEX_FOLDED 201       // index bitmaps: folded, unfolded, page
 #define IDB_INDEX_UNFOLDED 202
 #define IDB_INDEX_PAGE 203
 #define IDS_GO 302  // the menu bar button's title
@@ -142,6 +143,9 @@
 #define IDC_SEARCH_FIND_ALL 1167
 #define IDC_SEARCH_COUNT 1168
 #define IDC_SEARCH_LIST 1169
+#define IDC_SEARCH_ISRAELI 1170  // the keyboard's layout
+#define IDC_SEARCH_PICTURE 1172
+#define IDC_SEARCH_PICTURE_ISRAELI 1173
 #define IDC_ABOUT_LINK 1025
 #define IDC_BOOKMARK_REMOVE_ALWAYS 1200  // the bookmark question's third button
 #define IDC_GO_TO_EDIT 1121

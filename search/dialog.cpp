@@ -133,6 +133,16 @@ void KeepBannerShown() {
     if (AppState.view) PaintHeadingBanner(AppState.view);
 }
 
+// Shows the keyboard picture of the layout in use and hides the other.
+void ShowKeyboard(HWND dialog) {
+    const KeyboardPicture& shown = CurrentKeyboard();
+    for (const KeyboardPicture& picture : kKeyboardPictures)
+        if (HWND control = GetDlgItem(dialog, picture.pictureId))
+            ShowWindow(control, &picture == &shown ? SW_SHOW : SW_HIDE);
+    CheckDlgButton(dialog, IDC_SEARCH_ISRAELI,
+                   SearchOptions.KeyboardLayout == kKeyboardIsraeli ? BST_CHECKED : BST_UNCHECKED);
+}
+
 // The edit box's text as the search string, the check boxes and the scope
 // as the search options.
 void TakeDialogChoices(HWND dialog) {
@@ -238,6 +248,7 @@ BOOL OnInitDialog(HWND dialog, bool openWithList) {
             list, GWL_EXSTYLE,
             GetWindowLongPtrW(list, GWL_EXSTYLE) | WS_EX_RTLREADING | (mirrored ? 0 : WS_EX_RIGHT));
     }
+    ShowKeyboard(dialog);
     if (openWithList) FillList(dialog, kFillAlways);
     return TRUE;
 }
@@ -270,6 +281,12 @@ BOOL OnCommand(HWND dialog, WORD command, WORD code) {
         SearchOptions = DialogState.options;
         ClearHitList();
         CloseSearchDialog(dialog, IDCANCEL);
+        return TRUE;
+    case IDC_SEARCH_ISRAELI:
+        SearchOptions.KeyboardLayout = IsDlgButtonChecked(dialog, IDC_SEARCH_ISRAELI) == BST_CHECKED
+                                           ? kKeyboardIsraeli
+                                           : kKeyboardAlphabetical;
+        ShowKeyboard(dialog);
         return TRUE;
     case IDC_SEARCH_FIND_ALL:
         DialogState.listTooSlow = false;
@@ -323,20 +340,19 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int KeyPositionAt(int dx, int dy) {
-    if (dy < 0 || dx < 0 || dy >= kKeyboardHeight || dx >= kKeyboardWidth) return -1;
-    const int row = dy / kKeyHeight;
-    const int column = dx / kKeyWidth;  // 9 only on the picture's last pixel column
-    if (row < kKeyRows) return kKeyColumns * (row + 1) - column;
-    if (column == kQuestionKeyColumn) return kQuestionKeyPosition;
-    if (column == kStarKeyColumn) return kStarKeyPosition;
-    if (column < kSpaceBarLeft / kKeyWidth || column > kSpaceBarRight / kKeyWidth) return -1;
-    return 0;
-}
-
 int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y) {
-    const int left = kKeyboardLeftDlu * DialogState.baseX / 4;
-    const int top = kKeyboardTopDlu * DialogState.baseY / 8;
+    int left = kKeyboardLeftDlu * DialogState.baseX / 4;
+    int top = kKeyboardTopDlu * DialogState.baseY / 8;
+    // The picture where the dialog put it: a mirrored dialog puts it at
+    // its right edge, and its keys stay as drawn.
+    if (HWND picture = GetDlgItem(dialog, CurrentKeyboard().pictureId)) {
+        RECT r;
+        GetWindowRect(picture, &r);
+        POINT corner{r.left, r.top};
+        ScreenToClient(dialog, &corner);
+        left = corner.x;
+        top = corner.y;
+    }
     const int position = KeyPositionAt(int(x) - left, int(y) - top);
     if (position < 0) return 1;
     InsertKeyLetter(dialog, position);

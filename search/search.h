@@ -20,30 +20,34 @@
 // Bytes of the search string besides its terminating 0.
 constexpr int kSearchStringMax = 33;
 
-// Dialog template, edit box and keyboard bitmap of the search dialog.
+// Dialog template and edit box of the search dialog.
 constexpr int kSearchDialogId = IDD_SEARCH;
 constexpr int kSearchEditId = IDC_SEARCH_EDIT;
-constexpr int kKeyboardBitmapId = IDB_KEYBOARD;
 
-// The keyboard picture: three rows of nine keys and a fourth row whose
-// middle is the space bar between the two wildcard keys, in bitmap pixels.
-constexpr int kKeyboardWidth = 154;
-constexpr int kKeyboardHeight = 95;
-constexpr int kKeyWidth = 17;
-constexpr int kKeyHeight = 25;
-constexpr int kKeyColumns = 9;
-constexpr int kKeyRows = 3;
-constexpr int kSpaceBarLeft = 34;    // first pixel column of the space bar
-constexpr int kSpaceBarRight = 118;  // last pixel column of the space bar
-// The wildcard keys of the fourth row: "?" in its second column, "*" in
-// its eighth, at key positions 28 and 29.
-constexpr int kQuestionKeyColumn = 1;
-constexpr int kStarKeyColumn = 7;
+// The keyboard pictures: four rows of square keys of kKeyCell pixels (at
+// least 28, so that a finger hits them), each row given by its cells from
+// left to right: a letter code, '?' or '*' for the wildcard keys, '_' for a
+// cell of the space bar, ' ' for no key. The letters in the order of the
+// alphabet run from right to left as Hebrew is read, each final after its
+// letter; the Israeli layout is the desktop keyboard's.
+constexpr int kKeyCell = 28;
+constexpr int kKeyRows = 4;
+struct KeyboardPicture {
+    int bitmapId;
+    int pictureId;  // the dialog's static control that shows it
+    int columns;
+    const char* rows[kKeyRows];
+};
+// Indexed by KeyboardLayout (options.h).
+extern const KeyboardPicture kKeyboardPictures[2];
+// The picture of SearchOptions.KeyboardLayout.
+const KeyboardPicture& CurrentKeyboard();
+// The wildcard keys' positions (after the 27 letters).
 constexpr int kQuestionKeyPosition = 28;
 constexpr int kStarKeyPosition = 29;
 // The picture's top-left corner in dialog units.
 constexpr int kKeyboardLeftDlu = 7;
-constexpr int kKeyboardTopDlu = 65;
+constexpr int kKeyboardTopDlu = 75;
 
 // The letter code of each key position 1 to 27 (position k takes byte
 // k - 1); position 0 is the space bar.
@@ -116,8 +120,10 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y);
 
 // The key position (0 to 29) under the point (dx, dy) of the keyboard
-// picture, or -1 when the point is on no key.
+// picture in use, or -1 when the point is on no key.
 int KeyPositionAt(int dx, int dy);
+// The same on a given picture.
+int KeyPositionIn(const KeyboardPicture& picture, int dx, int dy);
 
 // Puts the letter of key `position` (0 = space, 1 to 27, or one of the
 // wildcard keys 28 and 29) into the edit box

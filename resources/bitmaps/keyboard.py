@@ -1,30 +1,29 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes keyboard.pbm, the picture of the search dialog's Hebrew keyboard.
+"""Writes keyboard.pbm and keyboard-israeli.pbm, the pictures of the search
+dialog's Hebrew keyboard in its two layouts: the letters in the order of
+the alphabet, and the standard Israeli layout of a desktop keyboard.
 
-154 x 95 pixels, one bit per pixel: three rows of nine 17 x 25 keys from the
-top-left corner, and below them, from pixel row 75, a space bar across
-pixels 34 to 118 between two wildcard keys, "?" over pixels 17 to 33 and "*"
-over pixels 119 to 135 (key positions 28 and 29). Row r, column c (column 0 at the left) is key position
-9 * (r + 1) - c, so each row runs from right to left, and position k shows
-the letter of byte k - 1 of "abcdefghijlkmonqprsutwvxyz{" (the letter code:
-0x61 is alef, 0x7B is tav).
+One bit per pixel, four rows of square keys of CELL pixels from the
+top-left corner. Each row below lists its cells from left to right, as the
+program's own table of the layouts does (search/keyboard.cpp): a letter
+code (0x61 is alef, 0x7B is tav), "?" or "*" for the wildcard keys, "_" for
+a cell of the space bar, " " for no key.
 
 The letters are rendered once with ImageMagick from the culmus face Miriam
-Mono CLM Bold; the resulting keyboard.pbm is committed, so the build needs
+Mono CLM Bold; the resulting pictures are committed, so the build needs
 neither. Run from anywhere: python3 resources/bitmaps/keyboard.py
 """
 import os
 import subprocess
 
-WIDTH, HEIGHT = 154, 95
-KEY_W, KEY_H = 17, 25
-COLUMNS, ROWS = 9, 3
-SPACE_TOP, SPACE_LEFT, SPACE_RIGHT = 75, 34, 118
-WILDCARDS = (("?", 17), ("*", 119))  # the sign and its key's first pixel column
-CODES = "abcdefghijlkmonqprsutwvxyz{"
+CELL = 28
+LAYOUTS = {
+    "keyboard.pbm": ["ihgfedcba", "rpqnomklj", "{zyxvwtus", " ?_____* "],
+    "keyboard-israeli.pbm": ["  xyaifpnu", "zdclsjhmkt", "grbeqow{v ", " ?______* "],
+}
 FONT_QUERY = "Miriam Mono CLM:bold"
-POINT_SIZE = 15
+POINT_SIZE = 20
 
 
 def font_file():
@@ -32,21 +31,21 @@ def font_file():
                           capture_output=True, text=True).stdout
 
 
-def render(letter, width, height, font):
-    """The letter centred in a width x height cell, as rows of 0/1."""
+def render(text, width, height, font):
+    """The text centred in a width x height cell, as rows of 0/1."""
     out = subprocess.run(
         ["convert", "-size", f"{width}x{height}", "-background", "white", "-fill", "black",
          "-gravity", "center", "-font", font, "-pointsize", str(POINT_SIZE),
-         "label:" + letter, "-threshold", "50%", "-compress", "none", "pbm:-"],
+         "label:" + text, "-threshold", "50%", "-compress", "none", "pbm:-"],
         check=True, capture_output=True).stdout.decode().split()
     assert out[0] == "P1" and int(out[1]) == width and int(out[2]) == height
     bits = [int(b) for b in "".join(out[3:])]
     return [bits[y * width:(y + 1) * width] for y in range(height)]
 
 
-def main():
-    font = font_file()
-    image = [[0] * WIDTH for _ in range(HEIGHT)]
+def draw(rows, font):
+    width, height = len(rows[0]) * CELL, len(rows) * CELL
+    image = [[0] * width for _ in range(height)]
 
     def frame(left, top, right, bottom):
         # A one-pixel frame with cut corners, inclusive bounds.
@@ -55,42 +54,44 @@ def main():
         for y in range(top + 1, bottom):
             image[y][left] = image[y][right] = 1
 
-    for row in range(ROWS):
-        for column in range(COLUMNS):
-            position = 9 * (row + 1) - column
-            letter = chr(0x5D0 + ord(CODES[position - 1]) - 0x61)
-            left, top = column * KEY_W, row * KEY_H
-            frame(left, top, left + KEY_W - 1, top + KEY_H - 1)
-            glyph = render(letter, KEY_W - 2, KEY_H - 2, font)
-            for y, line in enumerate(glyph):
-                for x, bit in enumerate(line):
-                    if bit:
-                        image[top + 1 + y][left + 1 + x] = 1
-
-    # The space bar with a small open-box sign in its middle.
-    frame(SPACE_LEFT, SPACE_TOP + 1, SPACE_RIGHT, HEIGHT - 2)
-    mid_x, base_y = (SPACE_LEFT + SPACE_RIGHT) // 2, SPACE_TOP + 13
-    for x in range(mid_x - 8, mid_x + 9):
-        image[base_y][x] = 1
-    for y in range(base_y - 4, base_y):
-        image[y][mid_x - 8] = image[y][mid_x + 8] = 1
-
-    # The wildcard keys on either side of the space bar.
-    for sign, left in WILDCARDS:
-        right = left + KEY_W - 1
-        frame(left, SPACE_TOP + 1, right, HEIGHT - 2)
-        glyph = render(sign, KEY_W - 2, HEIGHT - SPACE_TOP - 4, font)
+    def put(glyph, left, top):
         for y, line in enumerate(glyph):
             for x, bit in enumerate(line):
                 if bit:
-                    image[SPACE_TOP + 2 + y][left + 1 + x] = 1
+                    image[top + y][left + x] = 1
 
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "keyboard.pbm")
-    with open(path, "w") as f:
-        f.write("P1\n# The search dialog's Hebrew keyboard; written by keyboard.py\n")
-        f.write(f"{WIDTH} {HEIGHT}\n")
-        for line in image:
-            f.write("".join(str(b) for b in line) + "\n")
+    for r, row in enumerate(rows):
+        top = r * CELL
+        for c, cell in enumerate(row):
+            left = c * CELL
+            if cell == " " or cell == "_":
+                continue
+            frame(left, top, left + CELL - 1, top + CELL - 1)
+            sign = cell if cell in "?*" else chr(0x5D0 + ord(cell) - 0x61)
+            put(render(sign, CELL - 2, CELL - 2, font), left + 1, top + 1)
+        if "_" in row:
+            # The space bar over its cells, a small open-box sign in its middle.
+            first, last = row.index("_"), row.rindex("_")
+            left, right = first * CELL, (last + 1) * CELL - 1
+            frame(left, top, right, top + CELL - 1)
+            mid_x, base_y = (left + right) // 2, top + CELL // 2 + 4
+            for x in range(mid_x - 8, mid_x + 9):
+                image[base_y][x] = 1
+            for y in range(base_y - 4, base_y):
+                image[y][mid_x - 8] = image[y][mid_x + 8] = 1
+    return image
+
+
+def main():
+    font = font_file()
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name, rows in LAYOUTS.items():
+        image = draw(rows, font)
+        with open(os.path.join(here, name), "w") as f:
+            f.write("P1\n# The search dialog's Hebrew keyboard; written by keyboard.py\n")
+            f.write(f"{len(image[0])} {len(image)}\n")
+            for line in image:
+                f.write("".join(str(b) for b in line) + "\n")
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/user/wm.h"
 #include "search/search.h"
+#include "shell/language.h"
 #include "shell/mainwnd.h"
 #include "view/textview.h"
 
@@ -80,11 +81,15 @@ protected:
             PlatHeadlessAddStepNext(tap);
         }
     }
-    // The middle of the key at a position (1 to 27).
+    // The middle of the key at a position (0 to 29) of the picture shown.
     static POINT KeyCentre(int position) {
-        const int row = (position - 1) / 9;
-        const int column = 9 * (row + 1) - position;
-        return POINT{column * 17 + 8, row * 25 + 12};
+        const KeyboardPicture& picture = CurrentKeyboard();
+        for (int row = 0; row < kKeyRows; ++row)
+            for (int column = 0; column < picture.columns; ++column) {
+                const POINT p{column * kKeyCell + kKeyCell / 2, row * kKeyCell + kKeyCell / 2};
+                if (KeyPositionAt(p.x, p.y) == position) return p;
+            }
+        return POINT{-100, -100};
     }
     void TapKeys(HWND dialog, const std::vector<int>& positions) {
         std::vector<POINT> points;
@@ -224,12 +229,12 @@ TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
         // The stored string is shown in the display font's letters.
         EXPECT_EQ(EditText(d), (std::u16string{0x5D0, 0x5D1}));
         SetDlgItemTextW(d, kSearchEditId, u"");
-        // The fourth row's outer columns, the space bar, the last pixel
-        // column.
-        TapPicture(d, {{5, 80}, {60, 80}, {153, 30}, {145, 90}});
+        // The fourth row's outer cells, the space bar, the last key of row 0.
+        const int bottom = 3 * kKeyCell + kKeyCell / 2;
+        TapPicture(d, {{5, bottom}, KeyCentre(0), KeyCentre(9), {8 * kKeyCell + 5, bottom}});
     });
     Step([&] {
-        // One space, and the key 9 (tet) from the last column of row 1.
+        // One space, and the key 9 (tet).
         EXPECT_EQ(EditText(dialog), (std::u16string{0x5D8, u' '}));
         std::vector<int> many(40, 1);
         TapKeys(dialog, many);
@@ -266,10 +271,7 @@ TEST_F(SearchApp, TypedAndTappedWildcardsGoWhereLettersGo) {
                 TypeOnDesktop(c.typed);
                 return;
             }
-            const int left =
-                (c.wildcardKey == kQuestionKeyPosition ? kQuestionKeyColumn : kStarKeyColumn) *
-                kKeyWidth;
-            TapPicture(d, {KeyCentre(kMem), {left + 8, 85}, KeyCentre(kHe)});
+            TapPicture(d, {KeyCentre(kMem), KeyCentre(c.wildcardKey), KeyCentre(kHe)});
         });
         Step([&] {
             EXPECT_EQ(EditText(dialog), (std::u16string{0x5D4, c.sign, 0x5DE}));
@@ -290,6 +292,49 @@ TEST_F(SearchApp, TypedAndTappedWildcardsGoWhereLettersGo) {
         });
         EXPECT_EQ(Run(), 0);
         EXPECT_TRUE(messages.empty());
+    }
+}
+
+// The keys type the letter they show wherever the dialog puts the picture
+// (the Hebrew dialog is mirrored, its picture at the right), in either
+// layout; the layout chosen is kept.
+TEST_F(SearchApp, EachKeyTypesTheLetterItShowsInBothLayoutsAndLanguages) {
+    for (LANGID language : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                            MAKELANGID(LANG_HEBREW, SUBLANG_HEBREW_ISRAEL)}) {
+        SCOPED_TRACE(language);
+        StartAt(1);
+        ApplyInterfaceLanguage(language);
+        HWND dialog = nullptr;
+        // Taps the key in `row`, `column` of the picture shown, at its middle.
+        auto tapKey = [&dialog](int row, int column) {
+            RECT r;
+            GetWindowRect(GetDlgItem(dialog, CurrentKeyboard().pictureId), &r);
+            ScriptStep tap;
+            tap.kind = ScriptStep::Kind::Tap;
+            tap.x = r.left + column * kKeyCell + kKeyCell / 2;
+            tap.y = r.top + row * kKeyCell + kKeyCell / 2;
+            PlatHeadlessAddStepNext(tap);
+        };
+        OpenSearch(&dialog, [&](HWND d) {
+            SetDlgItemTextW(d, kSearchEditId, u"");
+            tapKey(0, 8);  // alef, the alphabet's first key at the right
+        });
+        Step([&] {
+            EXPECT_EQ(EditText(dialog), u"\u05D0");
+            SetDlgItemTextW(dialog, kSearchEditId, u"");
+            CheckDlgButton(dialog, IDC_SEARCH_ISRAELI, BST_CHECKED);
+            SendMessageW(dialog, WM_COMMAND, IDC_SEARCH_ISRAELI, 0);
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, IDC_SEARCH_PICTURE_ISRAELI)));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_SEARCH_PICTURE)));
+            tapKey(1, 0);  // shin, where the desktop keyboard has A
+        });
+        Step([&] {
+            EXPECT_EQ(EditText(dialog), u"\u05E9");
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(Run(), 0);
+        ApplyInterfaceLanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+        EXPECT_FALSE(HasValue(u"KeyboardLayout"));  // Cancel kept the layout as it was
     }
 }
 

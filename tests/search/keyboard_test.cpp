@@ -1,118 +1,136 @@
 // SPDX-License-Identifier: MIT
-// The on-screen keyboard: which key a point of the picture types, and the
-// picture itself (bitmap 119).
+// The on-screen keyboard: which key a point of each layout's picture
+// types, and the pictures themselves (bitmap 119 and the Israeli one).
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/api/windows.h"
 #include "platform/res/restable.h"
+#include "search/options.h"
 #include "search/search.h"
 
 namespace {
 
-TEST(KeyPositionAt, RowsRunFromRightToLeft) {
+// Key positions: 1 to 27 the letters of KeyLetterCodes, 0 the space bar,
+// 28 "?" and 29 "*".
+TEST(KeyPositionIn, TheAlphabetRunsFromRightToLeft) {
+    const KeyboardPicture& alphabet = kKeyboardPictures[kKeyboardAlphabetical];
+    const int c = kKeyCell;
     struct {
         int dx, dy, position;
     } cases[] = {
         {0, 0, 9},
-        {16, 24, 9},
-        {17, 0, 8},
-        {152, 0, 1},  // row 0
-        {0, 25, 18},
-        {152, 49, 10},  // row 1
-        {0, 50, 27},
-        {152, 74, 19},
-        {76, 60, 23},  // row 2
-        // The last pixel column lies past the ninth key: 9 * (row + 1) - 9.
-        {153, 0, 0},
-        {153, 30, 9},
-        {153, 74, 18},
-        // The fourth row: "?", the space bar and "*"; its outer columns
-        // type nothing.
-        {16, 80, -1},
-        {17, 80, 28},
-        {33, 94, 28},
-        {34, 80, 0},
-        {118, 94, 0},
-        {119, 80, 29},
-        {135, 75, 29},
-        {136, 80, -1},
-        {0, 75, -1},
+        {c - 1, c - 1, 9},
+        {c, 0, 8},
+        {9 * c - 1, 0, 1},  // row 0
+        {0, c, 18},
+        {9 * c - 1, 2 * c - 1, 10},  // row 1
+        {0, 2 * c, 27},
+        {9 * c - 1, 3 * c - 1, 19},  // row 2
+        // The fourth row: "?", the space bar and "*"; its outer cells type
+        // nothing.
+        {c - 1, 3 * c, -1},
+        {c, 3 * c, kQuestionKeyPosition},
+        {2 * c, 4 * c - 1, 0},
+        {7 * c - 1, 3 * c, 0},
+        {7 * c, 3 * c, kStarKeyPosition},
+        {8 * c, 3 * c, -1},
         // Outside the picture.
         {-1, 0, -1},
         {0, -1, -1},
-        {154, 0, -1},
-        {0, 95, -1},
+        {9 * c, 0, -1},
+        {0, 4 * c, -1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(KeyPositionAt(c.dx, c.dy), c.position) << "dx " << c.dx << " dy " << c.dy;
+    for (const auto& k : cases)
+        EXPECT_EQ(KeyPositionIn(alphabet, k.dx, k.dy), k.position)
+            << "dx " << k.dx << " dy " << k.dy;
+}
+
+TEST(KeyPositionIn, TheIsraeliLayoutIsTheDesktopKeyboards) {
+    const KeyboardPicture& israeli = kKeyboardPictures[kKeyboardIsraeli];
+    const int c = kKeyCell, half = kKeyCell / 2;
+    // The letter (Unicode) under the middle of a key.
+    auto letter = [&](int row, int column) -> int {
+        const int p = KeyPositionIn(israeli, column * c + half, row * c + half);
+        return p >= 1 && p <= 27 ? 0x5D0 + KeyLetterCodes[p - 1] - 0x61 : p;
+    };
+    EXPECT_EQ(letter(0, 0), -1);     // where "/" is
+    EXPECT_EQ(letter(0, 2), 0x5E7);  // qof on E
+    EXPECT_EQ(letter(0, 9), 0x5E4);  // pe on P
+    EXPECT_EQ(letter(1, 0), 0x5E9);  // shin on A
+    EXPECT_EQ(letter(1, 9), 0x5E3);  // final pe on ;
+    EXPECT_EQ(letter(2, 0), 0x5D6);  // zayin on Z
+    EXPECT_EQ(letter(2, 8), 0x5E5);  // final tsadi on .
+    EXPECT_EQ(letter(3, 1), kQuestionKeyPosition);
+    EXPECT_EQ(letter(3, 5), 0);
+    EXPECT_EQ(letter(3, 8), kStarKeyPosition);
+    // Every letter is on exactly one key.
+    int seen[28] = {};
+    for (int row = 0; row < kKeyRows; ++row)
+        for (int column = 0; column < israeli.columns; ++column) {
+            const int p = KeyPositionIn(israeli, column * c + half, row * c + half);
+            if (p >= 1 && p <= 27) ++seen[p];
+        }
+    for (int p = 1; p <= 27; ++p) EXPECT_EQ(seen[p], 1) << p;
 }
 
 TEST(KeyLetterCodes, FinalFormsFollowTheirLetters) {
     EXPECT_EQ(strlen(KeyLetterCodes), 27u);
     EXPECT_STREQ(KeyLetterCodes, "abcdefghijlkmonqprsutwvxyz{");
-    // Every letter code 0x61 to 0x7B is on exactly one key.
-    for (int code = 0x61; code <= 0x7B; ++code)
-        EXPECT_NE(strchr(KeyLetterCodes, code), nullptr) << code;
 }
 
-// The packed DIB of bitmap 119: 154 x 95 at one bit per pixel, and each
-// key's frame on the 17 x 25 grid.
-TEST(KeyboardBitmap, IsTheKeyGridAtOneBitPerPixel) {
+// Each layout's picture is its grid at one bit per pixel: a frame round
+// every key with a sign inside it, and no ink where there is no key.
+TEST(KeyboardBitmap, IsTheKeyGridOfItsLayout) {
     VelmoraRegisterBuiltinResources();
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(kKeyboardBitmapId), RT_BITMAP);
-    ASSERT_NE(found, nullptr);
-    const auto* bytes = static_cast<const uint8_t*>(LoadResource(nullptr, found));
-    ASSERT_NE(bytes, nullptr);
-    BITMAPINFOHEADER header;
-    memcpy(&header, bytes, sizeof header);
-    EXPECT_EQ(header.biWidth, kKeyboardWidth);
-    EXPECT_EQ(header.biHeight, kKeyboardHeight);
-    EXPECT_EQ(header.biBitCount, 1);
-    ASSERT_EQ(header.biClrUsed, 2u);
-    const uint8_t* palette = bytes + header.biSize;
-    const bool zeroIsBlack = palette[0] == 0 && palette[1] == 0 && palette[2] == 0;
-    const uint8_t* rows = palette + 8;
-    const int stride = (kKeyboardWidth + 31) / 32 * 4;
-    ASSERT_GE(SizeofResource(nullptr, found),
-              header.biSize + 8 + uint32_t(stride * kKeyboardHeight));
-    auto black = [&](int x, int y) {
-        const uint8_t* row = rows + (kKeyboardHeight - 1 - y) * stride;  // bottom-up
-        const bool bit = (row[x / 8] >> (7 - x % 8)) & 1;
-        return bit != zeroIsBlack;
-    };
-    for (int row = 0; row < kKeyRows; ++row) {
-        for (int column = 0; column < kKeyColumns; ++column) {
-            const int left = column * kKeyWidth, top = row * kKeyHeight;
-            // The frame's edges at their middles, and a letter inside.
-            EXPECT_TRUE(black(left, top + 12) && black(left + 16, top + 12))
-                << row << "," << column;
-            EXPECT_TRUE(black(left + 8, top) && black(left + 8, top + 24)) << row << "," << column;
-            int ink = 0;
-            for (int y = top + 3; y < top + 22; ++y)
-                for (int x = left + 3; x < left + 14; ++x) ink += black(x, y);
-            EXPECT_GT(ink, 6) << row << "," << column;
-        }
-    }
-    // The fourth row has ink only over the space bar and the two wildcard
-    // keys, and each wildcard key shows its sign inside its frame.
-    const int questionLeft = kQuestionKeyColumn * kKeyWidth, starLeft = kStarKeyColumn * kKeyWidth;
-    int strayInk = 0, questionInk = 0, starInk = 0;
-    for (int y = 75; y < kKeyboardHeight; ++y)
-        for (int x = 0; x < kKeyboardWidth; ++x) {
-            const bool onKey = x >= questionLeft && x < starLeft + kKeyWidth;
-            strayInk += !onKey && black(x, y);
-            if (y > 78 && y < kKeyboardHeight - 4) {
-                questionInk += x > questionLeft + 2 && x < questionLeft + 14 && black(x, y);
-                starInk += x > starLeft + 2 && x < starLeft + 14 && black(x, y);
+    for (const KeyboardPicture& picture : kKeyboardPictures) {
+        SCOPED_TRACE(picture.bitmapId);
+        HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(picture.bitmapId), RT_BITMAP);
+        ASSERT_NE(found, nullptr);
+        const auto* bytes = static_cast<const uint8_t*>(LoadResource(nullptr, found));
+        ASSERT_NE(bytes, nullptr);
+        BITMAPINFOHEADER header;
+        memcpy(&header, bytes, sizeof header);
+        const int width = picture.columns * kKeyCell, height = kKeyRows * kKeyCell;
+        EXPECT_EQ(header.biWidth, width);
+        EXPECT_EQ(header.biHeight, height);
+        EXPECT_EQ(header.biBitCount, 1);
+        ASSERT_EQ(header.biClrUsed, 2u);
+        const uint8_t* palette = bytes + header.biSize;
+        const bool zeroIsBlack = palette[0] == 0 && palette[1] == 0 && palette[2] == 0;
+        const uint8_t* rows = palette + 8;
+        const int stride = (width + 31) / 32 * 4;
+        ASSERT_GE(SizeofResource(nullptr, found), header.biSize + 8 + uint32_t(stride * height));
+        auto black = [&](int x, int y) {
+            const uint8_t* row = rows + (height - 1 - y) * stride;  // bottom-up
+            const bool bit = (row[x / 8] >> (7 - x % 8)) & 1;
+            return bit != zeroIsBlack;
+        };
+        const int c = kKeyCell, mid = kKeyCell / 2;
+        for (int row = 0; row < kKeyRows; ++row) {
+            for (int column = 0; column < picture.columns; ++column) {
+                const char cell = picture.rows[row][column];
+                const int left = column * c, top = row * c;
+                int ink = 0;
+                for (int y = top + 3; y < top + c - 3; ++y)
+                    for (int x = left + 3; x < left + c - 3; ++x) ink += black(x, y);
+                if (cell == ' ') {
+                    EXPECT_EQ(ink, 0) << row << "," << column;
+                    continue;
+                }
+                // The top and bottom edges at the cell's middle; a sign inside
+                // a key (the space bar's is in its middle cell).
+                EXPECT_TRUE(black(left + mid, top) && black(left + mid, top + c - 1))
+                    << row << "," << column;
+                if (cell != '_') {
+                    EXPECT_TRUE(black(left, top + mid) && black(left + c - 1, top + mid))
+                        << row << "," << column;
+                    EXPECT_GT(ink, 6) << row << "," << column;
+                }
             }
         }
-    EXPECT_EQ(strayInk, 0);
-    EXPECT_GT(questionInk, 6);
-    EXPECT_GT(starInk, 6);
-    EXPECT_TRUE(black(kSpaceBarLeft, 85) && black(kSpaceBarRight, 85));
-    EXPECT_TRUE(black(questionLeft, 85) && black(starLeft + kKeyWidth - 1, 85));
+    }
 }
 
 }  // namespace
