@@ -85,7 +85,8 @@ std::string Usage() {
            Line(Text(IDS_HELP_TODAY, u"open this week's article instead of the last one read")) +
            "\n"
            "      --backend NAME     " +
-           PlatBackendSummaries() +
+           (HebrewInterface() ? Line(PlatBackendSummaries(BackendTextLanguage::Hebrew))
+                              : PlatBackendSummaries()) +
            "\n"
            "      --script FILE      " +
            Line(Text(IDS_HELP_SCRIPT, u"run the taps, keys and commands in FILE"), offscreen) +

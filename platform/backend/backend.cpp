@@ -36,13 +36,15 @@ bool AnyDesktopThere() {
 // window first (it shows its first frame soonest), SDL for Wayland and
 // wherever the X11 one cannot start.
 const BackendEntry kBackends[] = {
-    {"x11", PlatCreateX11Backend, "a window on an X11 desktop", kBackendDesktop | kBackendOnX11,
-     nullptr, nullptr, X11DesktopThere},
-    {"sdl", PlatCreateSdlBackend, "a desktop window through SDL: X11 or Wayland", kBackendDesktop,
-     nullptr, nullptr, AnyDesktopThere},
-    {"headless", PlatCreateHeadlessBackend, "no window", kBackendOffscreen,
+    {"x11", PlatCreateX11Backend, "a window on an X11 desktop",
+     "חלון בשולחן עבודה של \u2066X11\u2069", kBackendDesktop | kBackendOnX11, nullptr, nullptr,
+     X11DesktopThere},
+    {"sdl", PlatCreateSdlBackend, "a desktop window through SDL: X11 or Wayland",
+     "חלון דרך \u2066SDL\u2069: \u2066X11\u2069 או \u2066Wayland\u2069", kBackendDesktop, nullptr,
+     nullptr, AnyDesktopThere},
+    {"headless", PlatCreateHeadlessBackend, "no window", "ללא חלון", kBackendOffscreen,
      PlatHeadlessCheckOptions, PlatHeadlessStatus, nullptr},
-    {nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr},
 };
 
 const BackendEntry* PlatFindBackend(const char* name) {
@@ -72,12 +74,19 @@ const char* PlatBackendNameWithRoles(unsigned roles) {
 
 namespace {
 
-std::string JoinRows(const char* separator, const char* lastSeparator, bool withSummary) {
+// The names with `separator` between and `lastSeparator` before the last;
+// with `summaries`, each followed by its summary in brackets; in Hebrew
+// the names are left-to-right isolates.
+enum class Summaries { Without, With };
+std::string JoinRows(const char* separator, const char* lastSeparator, Summaries summaries,
+                     BackendTextLanguage language = BackendTextLanguage::English) {
+    const bool hebrew = language == BackendTextLanguage::Hebrew;
     std::string out;
     for (const BackendEntry* e = kBackends; e->name; ++e) {
         if (e != kBackends) out += e[1].name ? separator : lastSeparator;
-        out += e->name;
-        if (withSummary && e->summary) out += std::string(" (") + e->summary + ")";
+        out += hebrew ? std::string("\u2066") + e->name + "\u2069" : std::string(e->name);
+        const char* summary = hebrew ? e->summaryHebrew : e->summary;
+        if (summaries == Summaries::With && summary) out += std::string(" (") + summary + ")";
     }
     return out;
 }
@@ -85,10 +94,14 @@ std::string JoinRows(const char* separator, const char* lastSeparator, bool with
 }  // namespace
 
 std::string PlatBackendNames(const char* separator, const char* lastSeparator) {
-    return JoinRows(separator, lastSeparator, false);
+    return JoinRows(separator, lastSeparator, Summaries::Without);
 }
 
-std::string PlatBackendSummaries() { return JoinRows(", ", " or ", true); }
+std::string PlatBackendSummaries(BackendTextLanguage language) {
+    return language == BackendTextLanguage::Hebrew
+               ? JoinRows(", ", " או ", Summaries::With, language)
+               : JoinRows(", ", " or ", Summaries::With);
+}
 
 Backend* PlatCreateBackend(const BackendEntry& entry, const BackendOptions& options) {
     Backend* b = entry.create(options);

@@ -148,6 +148,7 @@ struct BackendEntry {
     const char* name;
     Backend* (*create)(const BackendOptions& options);  // null when it cannot start
     const char* summary;                                // for --help: "a desktop window"
+    const char* summaryHebrew;                          // the same in Hebrew
     unsigned roles;                                     // BackendRole bits
     // Checks the options before anything starts (null: nothing to check);
     // false with a message in *error.
@@ -175,8 +176,10 @@ const char* PlatBackendNameWithRoles(unsigned roles);
 // Every name of the table in order, `separator` between two and
 // `lastSeparator` before the last ("a, b" or "a or b").
 std::string PlatBackendNames(const char* separator, const char* lastSeparator);
-// The same with each backend's summary: "a (what a is) or b (what b is)".
-std::string PlatBackendSummaries();
+// The same with each backend's summary: "a (what a is) or b (what b is)";
+// in Hebrew with each name a left-to-right isolate (U+2066 ... U+2069).
+enum class BackendTextLanguage { English, Hebrew };
+std::string PlatBackendSummaries(BackendTextLanguage language = BackendTextLanguage::English);
 // Makes the row's backend and names it after the row; null when it cannot
 // start.
 Backend* PlatCreateBackend(const BackendEntry& entry, const BackendOptions& options);

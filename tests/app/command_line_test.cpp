@@ -287,6 +287,7 @@ TEST(CommandLine, HebrewOutputKeepsLatinTokensInIsolates) {
         const char* says;
     } cases[] = {
         {"--lang he --help", 0, "ביצוע ההקשות"},
+        {"--lang he --help", 0, "\u2066headless\u2069 (ללא חלון)"},  // the backend table's line
         {"--lang he --version", 0, "תוכנה חופשית"},
         {"--lang he --bogus", 2, "ארגומנט לא מוכר"},
         {"--lang he --print 57", 2, "\u2066all\u2069"},
