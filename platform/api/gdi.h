@@ -164,6 +164,11 @@ UINT GetTextAlign(HDC dc);
 // ExtTextOutW options.
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
+// The text is one right-to-left run in reading order: it is shaped (its
+// combining marks placed on their letters by the font) and drawn from
+// right to left, ending at x + its width. Without the shaping library
+// the characters are drawn in screen order, marks unplaced.
+#define ETO_RTLREADING 0x0080
 
 // Draws `count` characters with their top-left at (x, y), glyph by glyph
 // from left to right (no reordering). ETO_OPAQUE fills `rect` with the
@@ -172,6 +177,28 @@ UINT GetTextAlign(HDC dc);
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const int* dx);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+
+// GetCharacterPlacementW: with GCP_REORDER, `text` is one right-to-left
+// run in reading order, measured as ETO_RTLREADING draws it. lpDx gets
+// `count` advances, one for each character of `text` (a cluster's width
+// on its first character, 0 on the marks after it), so that any prefix
+// of the run in reading order measures as the sum of its entries. The
+// result is the width in the low word and the font's height in the high
+// word; 0 on failure.
+#define GCP_REORDER 0x0002
+typedef struct tagGCP_RESULTSW {
+    DWORD lStructSize;
+    LPWSTR lpOutString;
+    UINT* lpOrder;
+    int* lpDx;
+    int* lpCaretPos;
+    char* lpClass;
+    LPWSTR lpGlyphs;
+    UINT nGlyphs;
+    int nMaxFit;
+} GCP_RESULTSW;
+DWORD GetCharacterPlacementW(HDC dc, LPCWSTR text, int count, int maxExtent, GCP_RESULTSW* results,
+                             DWORD flags);
 
 // Reorders `count` characters of one right-to-left line in place by the
 // Unicode bidirectional algorithm (paragraph direction right to left).

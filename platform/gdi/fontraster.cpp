@@ -2,6 +2,7 @@
 // Drawing runs of text: glyph coverage, kept per face while a budget
 // lasts, blended onto a surface.
 #include "platform/gdi/fontengine.h"
+#include "platform/gdi/shaping.h"
 
 namespace gdi {
 
@@ -182,6 +183,24 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
         FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
                 pixel);
     }
+}
+
+int64_t DrawShapedRun(PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
+                      const ShapedGlyph* glyphs, size_t count, uint32_t pixel) {
+    Engine& e = TheEngine();
+    int64_t pen = 0;  // 1/64 pixel from x
+    thread_local std::vector<uint8_t> scratch;
+    for (size_t i = 0; i < count; ++i) {
+        const ShapedGlyph& g = glyphs[i];
+        GlyphImage img;
+        if (e.ok && !box.Empty() && g.face && GlyphCoverage(*g.face, g.glyph, scratch, &img)) {
+            const int64_t gx = x + (pen + g.xOffset + 32) / 64;
+            const int64_t gy = baseline - (g.yOffset + 32) / 64;
+            BlitCoverage(s, box, gx + img.left, gy - img.top, img, pixel);
+        }
+        pen += g.advance;
+    }
+    return (pen + 32) / 64;
 }
 
 }  // namespace gdi

@@ -170,6 +170,12 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
              const WCHAR* text, int count, uint32_t pixel, bool underline, bool strikeOut,
              const int* dx);
 
+struct ShapedGlyph;
+// Draws shaped glyphs left to right from x (1/64 pixel offsets and
+// advances rounded as they add up); returns the run's width in pixels.
+int64_t DrawShapedRun(PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
+                      const ShapedGlyph* glyphs, size_t count, uint32_t pixel);
+
 // Decodes the code point at text[i] (a surrogate pair counts as one
 // character at its first unit); sets `units` to 1 or 2.
 inline char32_t CodePointAt(const WCHAR* text, int count, int i, int* units) {

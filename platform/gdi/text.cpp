@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/observer.h"
+#include "platform/gdi/shaping.h"
 
 using namespace gdi;
 
@@ -63,8 +64,97 @@ int Length(LPCWSTR text, int count) {
 
 }  // namespace
 
+namespace {
+
+// A reading-order run turned into screen order by clusters (each letter
+// keeps its marks after it), for drawing and measuring without shaping.
+std::u16string ScreenOrderByClusters(const WCHAR* text, int count) {
+    std::u16string out;
+    out.reserve(static_cast<size_t>(count));
+    for (int end = count; end > 0;) {
+        int start = end - 1;
+        while (start > 0 && IsCombiningMark(text[start])) --start;
+        out.append(text + start, text + end);
+        end = start;
+    }
+    return out;
+}
+
+// Per-character advances of a reading-order run (see
+// GetCharacterPlacementW); the run's width.
+int64_t RunAdvances(FontFace& face, const WCHAR* text, int count, int* dx) {
+    thread_local std::vector<ShapedGlyph> glyphs;
+    thread_local std::vector<int64_t> cluster;
+    cluster.assign(static_cast<size_t>(count) + 1, 0);
+    if (ShapeRightToLeft(face, text, count, &glyphs)) {
+        for (const ShapedGlyph& g : glyphs)
+            if (g.cluster < static_cast<uint32_t>(count)) cluster[g.cluster] += g.advance;
+    } else {
+        for (int i = 0; i < count; ++i)
+            cluster[static_cast<size_t>(i)] = int64_t{AdvanceOf(face, text[i])} * 64;
+    }
+    int64_t sum = 0, before = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += cluster[static_cast<size_t>(i)];
+        const int64_t rounded = (sum + 32) / 64;
+        if (dx) dx[i] = static_cast<int>(rounded - before);
+        before = rounded;
+    }
+    return before;
+}
+
+}  // namespace
+
+DWORD GetCharacterPlacementW(HDC handle, LPCWSTR text, int count, int, GCP_RESULTSW* results,
+                             DWORD flags) {
+    Dc* dc = DcOf(handle);
+    if (!dc || count < 0 || (!text && count > 0) || !(flags & GCP_REORDER)) return 0;
+    FontFace& face = FaceOf(*dc);
+    const int64_t width = RunAdvances(face, text, count, results ? results->lpDx : nullptr);
+    if (results) {
+        results->nGlyphs = static_cast<UINT>(count);
+        results->nMaxFit = count;
+    }
+    const int64_t w = std::min<int64_t>(width, 0xFFFF);
+    return static_cast<DWORD>(w) | (static_cast<DWORD>(MetricsOf(face).height & 0xFFFF) << 16);
+}
+
 BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
                  const int* dx) {
+    if ((options & ETO_RTLREADING) && count > 0 && text && count <= 0x7FFFFFFF) {
+        Dc* dc = DcOf(handle);
+        if (!dc) return FALSE;
+        if (!dc->surface) return TRUE;
+        FontFace& face = FaceOf(*dc);
+        const int n = static_cast<int>(count);
+        thread_local std::vector<ShapedGlyph> glyphs;
+        if (!ShapeRightToLeft(face, text, n, &glyphs)) {
+            const std::u16string screen = ScreenOrderByClusters(text, n);
+            return ExtTextOutW(handle, x, y, options & ~ETO_RTLREADING, rect,
+                               reinterpret_cast<LPCWSTR>(screen.data()), count, nullptr);
+        }
+        const FaceMetrics& m = MetricsOf(face);
+        if ((options & ETO_OPAQUE) && rect)
+            FillBox(*dc->surface, ClipBoxOf(*dc, rect), PlatPixelFromColorref(dc->bkColour));
+        int64_t pen = 0;
+        for (const ShapedGlyph& g : glyphs) pen += g.advance;
+        const int64_t width = (pen + 32) / 64;
+        const int64_t left = x + dc->OffsetX(), top = y + dc->OffsetY();
+        const Box box = ClipBoxOf(*dc, (options & ETO_CLIPPED) ? rect : nullptr);
+        if (dc->bkMode == OPAQUE)
+            FillBox(*dc->surface, Intersect(box, Box{left, top, left + width, top + m.height}),
+                    PlatPixelFromColorref(dc->bkColour));
+        DrawShapedRun(*dc->surface, box, left, top + m.ascent, glyphs.data(), glyphs.size(),
+                      PlatPixelFromColorref(dc->textColour));
+        if (g_drawObserver && !dc->memory) {
+            const Box cell = Intersect(box, Box{left, top, left + width, top + m.height});
+            if (!cell.Empty())
+                g_drawObserver->text(dc->surface, static_cast<int>(cell.x0),
+                                     static_cast<int>(cell.y0), static_cast<int>(cell.x1),
+                                     static_cast<int>(cell.y1), text, n);
+        }
+        return TRUE;
+    }
     Dc* dc = DcOf(handle);
     if (!dc || (!text && count > 0) || count > 0x7FFFFFFF) return FALSE;
     if (!dc->surface) return TRUE;
