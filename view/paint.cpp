@@ -2,6 +2,7 @@
 // Painting the page of the reading view: lines in the fonts and colours of
 // their styles, labels, rules, framed links and the highlighted search hit.
 #include "app/palette.h"
+#include "view/marks.h"
 #include "view/stylefont.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
@@ -147,8 +148,10 @@ void DrawTextLine(TextView* view, const LineEntry& e, int32_t y) {
     const bool hebrew = IsHebrewStyle(e.style);
     if (e.labelMargin == 0 || IsSpecialLine(e)) {
         ViewUseLetterBase(hebrew);
-        DrawRun(dc, text + e.offset, MainLength(view, e.offset, e.length), e.x, y, e.width,
-                e.height);
+        const int32_t length = MainLength(view, e.offset, e.length);
+        if (IsSpecialLine(e) || !DrawMarkedRun(view, e.offset, static_cast<uint32_t>(length), e.x,
+                                               y, e.width, e.height))
+            DrawRun(dc, text + e.offset, length, e.x, y, e.width, e.height);
         ViewUseLetterBase(false);
         return;
     }
@@ -160,7 +163,9 @@ void DrawTextLine(TextView* view, const LineEntry& e, int32_t y) {
         DrawRun(dc, text + l.label, fit, e.x + e.width + e.labelMargin - width, y, width, e.height);
     else
         DrawRun(dc, text + l.label, fit, e.x - e.labelMargin, y, width, e.height);
-    DrawRun(dc, text + l.main, MainLength(view, l.main, e.length), e.x, y, e.width, e.height);
+    const int32_t mainLength = MainLength(view, l.main, e.length);
+    if (!DrawMarkedRun(view, l.main, static_cast<uint32_t>(mainLength), e.x, y, e.width, e.height))
+        DrawRun(dc, text + l.main, mainLength, e.x, y, e.width, e.height);
     ViewUseLetterBase(false);
 }
 

@@ -3,6 +3,7 @@
 // a point.
 #include <cstdlib>
 
+#include "view/marks.h"
 #include "view/textview.h"
 #include "view/view_internal.h"
 
@@ -24,6 +25,7 @@ void DestroyTextView(TextView* view, int release) {
     view->lineCount = view->lineCapacity = 0;
     free(view->linkHits);
     view->linkHits = nullptr;
+    FreeViewMarks(view);
     SetViewFont(view, nullptr);
     // The view ends here: its font cache entries go with it.
     while (view->fonts) {

@@ -95,6 +95,9 @@ struct TextView {
     // font (0: the whole width), centred when the page is wider.
     int32_t sideMargin;
     int32_t measureChars;
+    // Owned: the marks the page shows over the verses (view/marks.h), or
+    // none for the consonantal page.
+    struct ViewMarks* marks;
 };
 
 // Heading or subtitle of an article, as the banner shows it.

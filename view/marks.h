@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The reading view's marks: when the page shows vowel points (and
+// accents), each stored byte of a verse record stands for its letter with
+// the marks the article's marked text puts on it. The layout and the
+// positions keep working on the consonantal bytes; only measuring and
+// drawing of those bytes go through the marked text, shaped in reading
+// order.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "view/textview.h"
+
+// Makes the view's marks for `text` (the held article or the one being
+// laid out) by Marks.display and the current article, or drops them when
+// the page shows consonants, the article has no marked text, or a verse's
+// marked text does not match it (that verse then shows its consonants).
+void UpdateViewMarks(TextView* view, const uint8_t* text, uint32_t length);
+
+// Releases the view's marks.
+void FreeViewMarks(TextView* view);
+
+// The marked letters of the stored bytes [from, from + count), screen
+// order, as one run in reading order; `units`, when given, receives for
+// each byte in reading order the number of UTF-16 units it became. False
+// when none of those bytes carries marks.
+bool MarkedReadingRun(const TextView* view, uint32_t from, uint32_t count, std::u16string* out,
+                      std::u16string* unitCounts);
+
+// Draws the bytes [from, from + count) with their marks, shaped in reading
+// order, with the run's left edge at x; false when they carry none.
+bool DrawMarkedRun(TextView* view, uint32_t from, uint32_t count, int32_t x, int32_t y,
+                   int32_t width, int32_t height);
