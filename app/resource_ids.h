@@ -116,6 +116,9 @@
 #define IDM_APPEND 40009
 #define IDM_NIGHT_PAGE 40010
 #define IDM_COMPACT_VERSES 40011
+#define IDM_MARKS_NONE 40110    // the page shows the consonants
+#define IDM_MARKS_POINTS 40111  // ... with the vowel points
+#define IDM_MARKS_ALL 40112     // ... with the points and the accents
 #define IDM_FULL_WIDTH 40012
 #define IDM_SCHEDULE_BY_ZONE 40013
 #define IDM_SCHEDULE_ISRAEL 40014

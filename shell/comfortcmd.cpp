@@ -4,10 +4,12 @@
 
 #include "app/appstate.h"
 #include "app/comfort.h"
+#include "app/marks.h"
 #include "app/resource_ids.h"
 #include "calendar/thisweek.h"
 #include "index/navigation.h"
 #include "shell/mainwnd.h"
+#include "view/textview.h"
 
 void UpdateComfortChecks() {
     SHSetNightDialogs(Comfort.NightPage != 0);
@@ -16,6 +18,9 @@ void UpdateComfortChecks() {
     SetMenuCheck(menu, kCheckSet, IDM_COMPACT_VERSES, Comfort.CompactVerses != 0);
     SetMenuCheck(menu, kCheckSet, IDM_FULL_WIDTH, Comfort.LineLength == kLineLengthFullWidth);
     SetMenuCheck(menu, kCheckSet, IDM_ALIYOT, !Comfort.HideAliyot);
+    SetMenuCheck(menu, kCheckSet, IDM_MARKS_NONE, Marks.display == MarksMode::kNone);
+    SetMenuCheck(menu, kCheckSet, IDM_MARKS_POINTS, Marks.display == MarksMode::kPoints);
+    SetMenuCheck(menu, kCheckSet, IDM_MARKS_ALL, Marks.display == MarksMode::kAll);
     SetMenuCheck(menu, kCheckSet, IDM_SCHEDULE_BY_ZONE, Comfort.Schedule == kScheduleByTimeZone);
     SetMenuCheck(menu, kCheckSet, IDM_SCHEDULE_ISRAEL, Comfort.Schedule == kScheduleInIsrael);
     SetMenuCheck(menu, kCheckSet, IDM_SCHEDULE_OUTSIDE, Comfort.Schedule == kScheduleOutsideIsrael);
@@ -32,6 +37,41 @@ void ChooseSchedule(HWND window, int32_t schedule) {
     const GregorianDate today = LocalToday();
     const uint16_t week = ThisWeekArticle(GregorianToAbsolute(today.month, today.day, today.year));
     if (ArticleOrFirst(week) != AppState.Lesson) OpenArticle(window, 0, 0, 0);
+}
+
+// The page with other marks: the verse at the top of the page stays there
+// (its first line when the page began with it, else the line that holds
+// the top line's first byte).
+void ShowMarks(HWND window, MarksMode mode) {
+    if (Marks.display == mode) return;
+    ChooseMarks(mode);
+    TextView* view = AppState.view;
+    if (!view || !view->text || !view->lines) return;
+    uint32_t passed = 0, i = 0;
+    while (view->lines[i].style != 0 && passed < view->topLine) {
+        passed += (view->lines[i].style & kStyleSpaceAfter) ? 2 : 1;
+        ++i;
+    }
+    const LineEntry top = view->lines[i];
+    uint32_t start = 0, end = 0;
+    TextRecord r;
+    for (uint32_t at = 0; ReadRecord(view->text, view->textLength, at, &r); at = r.next)
+        if (top.style != 0 && top.offset >= r.textOffset && top.offset < r.next) {
+            start = r.textOffset;
+            end = r.next;
+            break;
+        }
+    bool recordStart = end != 0;
+    for (uint32_t k = 0; recordStart && k < i; ++k)
+        recordStart = !(view->lines[k].offset >= start && view->lines[k].offset < end);
+    SetViewText(view, view->text, 0);
+    view->topLine = 0;
+    if (recordStart)
+        ScrollToRecord(view, static_cast<uint16_t>(start), static_cast<uint16_t>(end));
+    else if (top.style != 0)
+        ScrollToOffset(view, top.offset);
+    RepaintView(window, kPaintAll);
+    UpdateScrollBar(window);
 }
 
 }  // namespace
@@ -58,6 +98,15 @@ int DispatchComfortCommand(HWND window, UINT command) {
     case IDM_ALIYOT:
         Comfort.HideAliyot = !Comfort.HideAliyot;
         RepaintView(window, kPaintAll);
+        break;
+    case IDM_MARKS_NONE:
+        ShowMarks(window, MarksMode::kNone);
+        break;
+    case IDM_MARKS_POINTS:
+        ShowMarks(window, MarksMode::kPoints);
+        break;
+    case IDM_MARKS_ALL:
+        ShowMarks(window, MarksMode::kAll);
         break;
     case IDM_SCHEDULE_BY_ZONE:
         ChooseSchedule(window, kScheduleByTimeZone);

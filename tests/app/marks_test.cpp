@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The page's marks in the whole program: the Go menu's three choices and
+// their keys, the verse at the top kept across a switch, the shaped page
+// inside its width, and the choice stored while --marks is not.
+#include "app/marks.h"
+#include "app/appstate.h"
+#include "app/resource_ids.h"
+#include "content/records.h"
+#include "shell/mainwnd.h"
+#include "tests/app/app_fixture.h"
+#include "view/textview.h"
+
+namespace apptest {
+namespace {
+
+class MarksTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        StoreText(u"FontName", u"Frank Ruehl CLM");
+        StoreNumber(u"Lesson", 45);  // Ruth 1
+        StoreNumber(u"Flags", kFlagsDefault | kFlagExplicitArticle);
+    }
+    static bool Checked(UINT command) {
+        return (GetMenuState(GetGoMenu(), command, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+    // The record whose text holds the first byte of the page's top line.
+    static uint32_t TopRecord(const TextView* v) {
+        uint32_t passed = 0, i = 0;
+        while (passed < v->topLine) passed += (v->lines[i++].style & kStyleSpaceAfter) ? 2 : 1;
+        TextRecord r;
+        for (uint32_t at = 0; ReadRecord(v->text, v->textLength, at, &r); at = r.next)
+            if (v->lines[i].offset >= r.textOffset && v->lines[i].offset < r.next) return at;
+        return 0;
+    }
+    // Ink right of the page's text column: a line that overflowed.
+    int InkPastTheColumn(const TextView* v) {
+        int right = 0;
+        for (const LineEntry* e = v->lines; e->style; ++e)
+            right = std::max(right, e->x + e->width + e->labelMargin);
+        int ink = 0;
+        const COLORREF page = ScreenPixel(v->x + v->width - 1, v->y + 1);
+        for (int y = v->y; y < v->y + v->height; ++y)
+            for (int x = right + 2; x < v->x + v->width - 1; ++x) ink += ScreenPixel(x, y) != page;
+        return ink;
+    }
+};
+
+TEST_F(MarksTest, TheGoMenuChoosesTheMarksAndKeepsTheTopVerse) {
+    const struct {
+        UINT command;
+        MarksMode mode;
+    } steps[] = {
+        {IDM_MARKS_ALL, MarksMode::kAll},
+        {IDM_MARKS_POINTS, MarksMode::kPoints},
+        {IDM_MARKS_NONE, MarksMode::kNone},
+        {IDM_MARKS_ALL, MarksMode::kAll},
+    };
+    uint32_t top = 0;
+    Step([&] {
+        EXPECT_TRUE(Checked(IDM_MARKS_NONE));
+        ScrollRows(AppState.view, 9, 1, 0);
+        top = TopRecord(AppState.view);
+    });
+    for (const auto& s : steps) {
+        Step([&, s] { Command(s.command); });
+        Step([&, s] {
+            SCOPED_TRACE(static_cast<int>(s.mode));
+            EXPECT_EQ(Marks.display, s.mode);
+            EXPECT_TRUE(Checked(s.command));
+            EXPECT_EQ(TopRecord(AppState.view), top);
+            EXPECT_EQ(InkPastTheColumn(AppState.view), 0);
+        });
+    }
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(StoredNumber(u"Marks"), 2u);
+
+    // The next run starts with the stored marks; --marks for one run
+    // shows its own and leaves the stored value alone.
+    Step([&] { EXPECT_TRUE(Checked(IDM_MARKS_ALL)); });
+    EXPECT_EQ(Run(), 0);
+    SetMarksForRun(MarksMode::kPoints);
+    Step([&] { EXPECT_TRUE(Checked(IDM_MARKS_POINTS)); });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(StoredNumber(u"Marks"), 2u);
+}
+
+}  // namespace
+}  // namespace apptest
