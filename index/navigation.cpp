@@ -50,11 +50,7 @@ void RelayOutReadingView(HWND window) {
     if (!view || !view->text || !view->lines) return;
     // The entry at the top stays at the top: its display line differs
     // between the two ways of spacing verses.
-    uint32_t passed = 0, i = 0;
-    while (view->lines[i].style != 0 && passed < view->topLine) {
-        passed += (view->lines[i].style & kStyleSpaceAfter) ? 2 : 1;
-        ++i;
-    }
+    const uint32_t i = TopLineEntry(view);
     const uint16_t offset = view->lines[i].style != 0 ? view->lines[i].offset : 0;
     ApplyReadingComfort(view);
     SetViewText(view, view->text, kKeepFormerText);

@@ -47,11 +47,7 @@ void ShowMarks(HWND window, MarksMode mode) {
     ChooseMarks(mode);
     TextView* view = AppState.view;
     if (!view || !view->text || !view->lines) return;
-    uint32_t passed = 0, i = 0;
-    while (view->lines[i].style != 0 && passed < view->topLine) {
-        passed += (view->lines[i].style & kStyleSpaceAfter) ? 2 : 1;
-        ++i;
-    }
+    const uint32_t i = TopLineEntry(view);
     const LineEntry top = view->lines[i];
     uint32_t start = 0, end = 0;
     TextRecord r;
@@ -64,7 +60,7 @@ void ShowMarks(HWND window, MarksMode mode) {
     bool recordStart = end != 0;
     for (uint32_t k = 0; recordStart && k < i; ++k)
         recordStart = !(view->lines[k].offset >= start && view->lines[k].offset < end);
-    SetViewText(view, view->text, 0);
+    SetViewText(view, view->text, kKeepFormerText);
     view->topLine = 0;
     if (recordStart)
         ScrollToRecord(view, static_cast<uint16_t>(start), static_cast<uint16_t>(end));

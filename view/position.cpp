@@ -51,6 +51,15 @@ int32_t ScrollToOffset(TextView* view, uint16_t offset) {
     return 0;
 }
 
+uint32_t TopLineEntry(const TextView* view) {
+    uint32_t passed = 0, i = 0;
+    while (view->lines[i].style != 0 && passed < view->topLine) {
+        passed += (view->lines[i].style & kStyleSpaceAfter) ? 2 : 1;
+        ++i;
+    }
+    return i;
+}
+
 int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end) {
     if (!view || !view->lines) return 0;
     uint32_t line = 0;

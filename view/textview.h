@@ -164,5 +164,8 @@ int32_t ScrollToOffset(TextView* view, uint16_t offset);
 // Puts the first line of the bytes [start, end) (a record's) at the top of
 // the page, or as near as the last page allows. 1 = found, 0 = no such line.
 int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end);
+// The index of the line entry at the top of the page (the end entry when
+// the page is past the last one).
+uint32_t TopLineEntry(const TextView* view);
 uint16_t HitTestLink(TextView* view, int32_t x, int32_t y);
 int32_t ScrollRows(TextView* view, int32_t delta, int32_t repaint, int stopAtEnd);
