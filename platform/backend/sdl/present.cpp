@@ -119,6 +119,11 @@ bool SdlStartPresenting(Sdl* s) {
     }
     if (!std::strcmp(asked, "surface")) {
         if (sdl.GetWindowSurface(s->window)) return true;
+        // A driver without a framebuffer of its own (Wayland) gives a
+        // surface only through a renderer: the start's "no acceleration"
+        // is taken back (a value in the environment still decides).
+        sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        if (sdl.GetWindowSurface(s->window)) return true;
         asked = "software";  // no framebuffer from this video driver
     }
     if (!std::strcmp(asked, "software")) {
