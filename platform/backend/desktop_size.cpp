@@ -72,7 +72,7 @@ FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, in
 }
 
 DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueries& ask) {
-    DesktopScreen screen{options.scale > 0 ? options.scale : 1, {options.width, options.height}};
+    DesktopScreen screen{std::clamp(options.scale, 1, kMaxScale), {options.width, options.height}};
     if (options.desktopScale) screen.scale = ScaleForDpi(ask.dpi());
     if (!options.desktopSize) return screen;
     int workWidth = 0, workHeight = 0;

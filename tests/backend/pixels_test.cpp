@@ -63,6 +63,10 @@ TEST(X11Pixels, RectanglesAreCutToTheFrameAndTheImage) {
         {{0, 0, 10, 10}, 2, 15, 7, {0, 0, 15, 7}},
         // Wholly outside: nothing.
         {{12, 0, 3, 3}, 1, 10, 10, {10, 0, 0, 0}},
+        // Edges far out of range, and a scale below one, overflow nothing.
+        {{2147483600, 0, 2147483600, 5}, 4, 10, 10, {10, 0, 0, 0}},
+        {{-2147483647, -2147483647, 2147483647, 2147483647}, 8, 20, 20, {0, 0, 0, 0}},
+        {{0, 0, 3, 3}, 0, 10, 10, {0, 0, 3, 3}},
     };
     for (const auto& c : cases) {
         Image image(c.imageW, c.imageH, c.imageW);
@@ -74,8 +78,9 @@ TEST(X11Pixels, RectanglesAreCutToTheFrameAndTheImage) {
             EXPECT_EQ(wrote.x, c.wrote.x);
             EXPECT_EQ(wrote.y, c.wrote.y);
             const int lastX = wrote.x + wrote.width - 1, lastY = wrote.y + wrote.height - 1;
+            const int scale = c.scale > 0 ? c.scale : 1;
             EXPECT_EQ(image.At(lastX, lastY),
-                      static_cast<uint32_t>(((lastY / c.scale) << 8) | (lastX / c.scale)));
+                      static_cast<uint32_t>(((lastY / scale) << 8) | (lastX / scale)));
         }
     }
 }
@@ -86,6 +91,12 @@ TEST(X11Pixels, OnlyWhatLiesOutsideTheFrameIsFilled) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             EXPECT_EQ(image.At(x, y), x < 4 && y < 3 ? kUntouched : 0xFFFFFFu) << x << "," << y;
+    // A covered part of negative size covers nothing: all is filled, and
+    // nothing before the image is written.
+    Image all(7, 5, 7);
+    X11FillOutside(all.Block(), -3, -1, 0xFFFFFF);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(all.At(x, y), 0xFFFFFFu) << x << "," << y;
 }
 
 }  // namespace

@@ -3,15 +3,21 @@
 #include "platform/backend/x11/pixels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-BackendRect Cut(const BackendRect& r, int width, int height) {
-    const int left = std::max(r.x, 0), top = std::max(r.y, 0);
-    const int right = std::min(r.x + r.width, width), bottom = std::min(r.y + r.height, height);
-    if (right <= left || bottom <= top) return BackendRect{left, top, 0, 0};
-    return BackendRect{left, top, right - left, bottom - top};
+// A rectangle given in 64 bits (so that no edge overflows) cut to
+// width x height.
+BackendRect Cut(int64_t x, int64_t y, int64_t w, int64_t h, int width, int height) {
+    const int64_t left = std::clamp<int64_t>(x, 0, width), top = std::clamp<int64_t>(y, 0, height);
+    const int64_t right = std::min<int64_t>(x + w, width),
+                  bottom = std::min<int64_t>(y + h, height);
+    if (right <= left || bottom <= top)
+        return BackendRect{static_cast<int>(left), static_cast<int>(top), 0, 0};
+    return BackendRect{static_cast<int>(left), static_cast<int>(top),
+                       static_cast<int>(right - left), static_cast<int>(bottom - top)};
 }
 
 void FillRows(const PixelBlock& image, int left, int top, int right, int bottom, uint32_t colour) {
@@ -23,14 +29,14 @@ void FillRows(const PixelBlock& image, int left, int top, int right, int bottom,
 }  // namespace
 
 BackendRect X11ScaledRect(const BackendRect& rect, int scale, int imageWidth, int imageHeight) {
-    const BackendRect scaled{rect.x * scale, rect.y * scale, rect.width * scale,
-                             rect.height * scale};
-    return Cut(scaled, imageWidth, imageHeight);
+    const int64_t s = std::max(scale, 1);
+    return Cut(rect.x * s, rect.y * s, rect.width * s, rect.height * s, imageWidth, imageHeight);
 }
 
 BackendRect X11CopyScaled(const uint32_t* frame, int frameWidth, int frameHeight,
                           const BackendRect& rect, int scale, const PixelBlock& image) {
-    const BackendRect from = Cut(rect, frameWidth, frameHeight);
+    scale = std::max(scale, 1);
+    const BackendRect from = Cut(rect.x, rect.y, rect.width, rect.height, frameWidth, frameHeight);
     const BackendRect to = X11ScaledRect(from, scale, image.width, image.height);
     if (!to.width || !to.height) return to;
     for (int y = to.y; y < to.y + to.height; ++y) {
@@ -51,8 +57,8 @@ BackendRect X11CopyScaled(const uint32_t* frame, int frameWidth, int frameHeight
 }
 
 void X11FillOutside(const PixelBlock& image, int coveredWidth, int coveredHeight, uint32_t colour) {
-    const int right = std::min(coveredWidth, image.width);
-    const int bottom = std::min(coveredHeight, image.height);
+    const int right = std::clamp(coveredWidth, 0, image.width);
+    const int bottom = std::clamp(coveredHeight, 0, image.height);
     FillRows(image, right, 0, image.width, bottom, colour);
     FillRows(image, 0, bottom, image.width, image.height, colour);
 }
