@@ -486,15 +486,12 @@ TEST_F(HostileClients, OurWindowDestroyedByAnotherClientEndsTheProgramSaved) {
 // A start with too little room for another thread (the stack limit makes
 // every new thread's stack larger than the address space): Ctrl+C finds
 // no selection owner, says so once, and the program goes on and saves.
-class ReaderWithoutThreads : public ReaderOnXvfbBase {
-protected:
-    void SetUp() override {
-        backend_ = "x11";
-        StartXvfb();
-    }
-};
+class ReaderWithoutThreads : public ReaderOnXvfb {};
 
-TEST_F(ReaderWithoutThreads, ACopyWithoutTheClipboardThreadIsReportedOnce) {
+INSTANTIATE_TEST_SUITE_P(Backends, ReaderWithoutThreads, ::testing::Values("x11", "sdl"),
+                         BackendName);
+
+TEST_P(ReaderWithoutThreads, ACopyWithoutTheClipboardThreadIsReportedOnce) {
     const std::string errors = dir_ + "/stderr.txt";
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_STACK, &before), 0);
@@ -523,10 +520,15 @@ TEST_F(ReaderWithoutThreads, ACopyWithoutTheClipboardThreadIsReportedOnce) {
     }
     Close(pid);
     const std::string said = ReadFile(errors);
-    const std::string line = "cannot start the clipboard's X selection owner (no thread:";
-    const size_t first = said.find(line);
-    EXPECT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "reported twice: " << said;
+    // Each thread that could not start is told of once (SDL's window has
+    // a wake thread of its own).
+    std::vector<std::string> lines = {"cannot start the clipboard's X selection owner (no thread:"};
+    if (backend_ == "sdl") lines.push_back("cannot start SDL's wake thread");
+    for (const std::string& line : lines) {
+        const size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "told twice: " << said;
+    }
     EXPECT_FALSE(ValueLine(ReadFile(dir_ + "/registry.reg"), "Lesson").empty());
 }
 

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <system_error>
 
 #include "platform/api/windows.h"
 #include "platform/backend/keys.h"
@@ -170,7 +172,18 @@ void SdlStartWaker(Sdl* s) {
     s->wakeType = sdl.RegisterEvents(1);
     if (s->wakeType == static_cast<Uint32>(-1)) return;
     if (::pipe2(s->stopFds, O_CLOEXEC) != 0) return;
-    s->waker = std::thread(WatchWakes, s, wakeFd);
+    try {
+        s->waker = std::thread(WatchWakes, s, wakeFd);
+    } catch (const std::system_error& e) {
+        // No room for a thread (a tight ulimit): the wait is kept short
+        // instead (SdlWaitEvent).
+        std::fprintf(stderr, "velmora: cannot start SDL's wake thread (%s); going on without it\n",
+                     e.code().message().c_str());
+        for (int& fd : s->stopFds) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
 }
 
 void SdlStopWaker(Sdl* s) {
@@ -188,6 +201,11 @@ void SdlStopWaker(Sdl* s) {
 
 bool SdlWaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
     Sdl* s = SdlSelf(b);
+    // Without the wake thread nothing interrupts SDL's wait: it is kept
+    // short, so that a signal or a posted message is seen soon.
+    constexpr int kWakeLessWaitMs = 100;
+    if (!s->waker.joinable() && (timeout_ms < 0 || timeout_ms > kWakeLessWaitMs))
+        timeout_ms = kWakeLessWaitMs;
     const Uint32 start_ms = sdl.GetTicks();
     for (;;) {
         if (SdlGone()) return PlatWaitAfterDisplayLoss(&s->quitSent, ev, timeout_ms);
