@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Reading and storing which marks the page shows, and the choice of one run.
 #include "app/marks.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The aliyot of the weekly portions as margin notes of the reading view.
 #include "shell/aliyotnotes.h"
 
 #include <cstring>
