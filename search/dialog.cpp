@@ -26,7 +26,7 @@ struct SearchDialogState {
     WNDPROC editProc;       // the edit box's own procedure, while typing is routed here
     bool swallowBackspace;  // the WM_CHAR of a Backspace handled at WM_KEYDOWN
     bool listed;            // Find All has filled the list: typing fills it again
-    bool listTooSlow;       // a filling took longer than a frame: no more while typing
+    bool listTooSlow;       // a filling while typing took longer than a frame: no more
     // What Cancel puts back.
     uint8_t searchString[sizeof AppState.SearchString];
     SearchOptionsRecord options;
@@ -161,7 +161,7 @@ void TakeDialogChoices(HWND dialog) {
 enum FillWhen { kFillAlways, kFillWhileTyping };
 
 // Fills the list with every hit of what the dialog holds, and the count
-// above it. While typing, only as long as a filling fits into a frame.
+// above it. While typing, only until a filling takes longer than a frame.
 void FillList(HWND dialog, FillWhen when) {
     if (when == kFillWhileTyping && (!DialogState.listed || DialogState.listTooSlow)) return;
     const auto started = std::chrono::steady_clock::now();
@@ -188,7 +188,8 @@ void FillList(HWND dialog, FillWhen when) {
     SetDlgItemTextW(dialog, IDC_SEARCH_COUNT, label.c_str());
     if (count > 0) SendMessageW(list, LB_SETCURSEL, 0, 0);
     DialogState.listed = true;
-    if (std::chrono::steady_clock::now() - started > kFrame) DialogState.listTooSlow = true;
+    if (when == kFillWhileTyping && std::chrono::steady_clock::now() - started > kFrame)
+        DialogState.listTooSlow = true;
 }
 
 // Opens the hit of the list's selected row and closes the dialog over it.

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/appstate.h"
 #include "app/stop.h"
 #include "app/volume.h"
 #include "content/records.h"
 #include "content/textcache.h"
+#include "content/verses.h"
 #include "search/reference.h"
 #include "search/search.h"
 #include "view/textview.h"
@@ -96,7 +98,19 @@ std::u16string HitRow(int index) {
     const uint8_t* text = CachedBookText(h.article, &length, nullptr);
     TextRecord r;
     if (!text || !ReadRecord(text, length, h.record, &r)) return std::u16string();
-    const VerseReference ref = FindVerseReference(text, length, h.record);
+    // The verses of each article, read once (again when the kept text is
+    // another one).
+    static const uint8_t* versesOf[kArticleCount + 1];
+    static std::vector<VerseRecord> versesIn[kArticleCount + 1];
+    std::vector<VerseRecord>& verses = versesIn[h.article];
+    if (versesOf[h.article] != text) {
+        verses = ListVerses(text, length);
+        versesOf[h.article] = text;
+    }
+    VerseRecord v;
+    VerseReference ref{kBookNone, 0, 0};
+    if (VerseAt(verses, h.record, &v) && v.offset == h.record)
+        ref = VerseReference{ReferenceBook(v.verse.book), v.verse.chapter, v.verse.verse};
     std::u16string row = ref.book != kBookNone ? HebrewReference(ref)
                                                : u"#" + std::u16string(1, u'0' + h.article / 10) +
                                                      char16_t(u'0' + h.article % 10);

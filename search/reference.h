@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The reference of a record in an article: its book, chapter and verse,
-// read from the article itself (the book and first chapter from the
-// subtitle, later chapters from their "פרק" headings, the verse from the
-// record's label), and written as a Hebrew reader cites it ("שמות ו, יא")
-// or in English ("Exodus 6:11").
+// as the volume's verse table finds them in the article, and written as a
+// Hebrew reader cites it ("שמות ו, יא") or in English ("Exodus 6:11"). A
+// small face for the search's lists over content/reference.h and
+// content/verses.h.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,11 +41,5 @@ std::string EnglishReference(const VerseReference& reference);
 
 struct TextRecord;
 
-// The record's string in reading order: a Hebrew record's stored bytes
-// turned round with Unicode letters, a Latin one as stored. (Hebrew
-// records with Latin runs inside are not told apart.)
+// The record's string in reading order, Hebrew letters as Unicode ones.
 std::u16string RecordReadingOrder(const uint8_t* text, const TextRecord& r);
-
-// The value of a Hebrew numeral in letters (U+05D0 to U+05EA, finals
-// counted as their letters); 0 when a unit is no letter.
-int HebrewNumeralValue(const std::u16string& numeral);

@@ -12,6 +12,7 @@
 #include "clipboard/plaintext.h"
 #include "content/records.h"
 #include "content/textcache.h"
+#include "content/verses.h"
 #include "search/findall.h"
 #include "search/reference.h"
 #include "search/search.h"
@@ -35,10 +36,13 @@ bool NoteRecord(const SearchHit& hit, void* context) {
     return true;
 }
 
-std::string LineFor(const uint8_t* text, uint32_t length, uint16_t article, uint16_t record) {
-    const VerseReference ref = FindVerseReference(text, length, record);
+std::string LineFor(const uint8_t* text, uint32_t length, uint16_t article, uint16_t record,
+                    const std::vector<VerseRecord>& verses) {
+    VerseRecord v;
     std::string line =
-        ref.book != kBookNone ? EnglishReference(ref) : "Article " + std::to_string(article);
+        VerseAt(verses, record, &v) && v.offset == record
+            ? EnglishReference({ReferenceBook(v.verse.book), v.verse.chapter, v.verse.verse})
+            : "Article " + std::to_string(article);
     line += '\t';
     line += PlainTextToUtf8(RecordToPlainText(text, length, record));
     line += '\n';
@@ -79,8 +83,10 @@ int RunSearchCommand(const std::u16string& pattern, uint32_t match, FILE* out, F
         if (!text) continue;
         std::vector<uint16_t> records;
         FindAllInText(query, article, text, length, NoteRecord, &records);
+        const std::vector<VerseRecord> verses =
+            records.empty() ? std::vector<VerseRecord>() : ListVerses(text, length);
         for (uint16_t record : records) {
-            const std::string line = LineFor(text, length, article, record);
+            const std::string line = LineFor(text, length, article, record, verses);
             if (fwrite(line.data(), 1, line.size(), out) != line.size()) {
                 fprintf(err, "velmora: cannot write the search results\n");
                 return kSearchBadPattern;

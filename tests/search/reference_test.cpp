@@ -12,16 +12,6 @@
 
 namespace {
 
-TEST(HebrewNumeralValue, CountsLettersAndFinalsAlike) {
-    const struct {
-        const char16_t* numeral;
-        int value;
-    } cases[] = {{u"א", 1},  {u"יא", 11}, {u"טו", 15},   {u"טז", 16}, {u"כ", 20},
-                 {u"ך", 20}, {u"מ", 40},  {u"קיט", 119}, {u"", 0},    {u"1", 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(HebrewNumeralValue(c.numeral), c.value) << int(c.numeral[0]);
-}
-
 TEST(Reference, WrittenInHebrewAndInEnglish) {
     const struct {
         VerseReference ref;
