@@ -8,9 +8,11 @@
 //     every hit and its row (reference and marked verse) over the volume
 //     (goal: within one frame, 16 ms).
 // Ratio: divide PCRE2's time by ours for the same pattern.
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include <benchmark/benchmark.h>
+#if VELMORA_BENCH_PCRE2
+#define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
+#endif
 
 #include <cstring>
 #include <string>
@@ -70,6 +72,25 @@ const Volume& TheVolume() {
     return volume;
 }
 
+int OurCount(const SearchQuery& q) {
+    return FindAllInArticles(q, kFirstArticle, kArticleCount, nullptr, nullptr);
+}
+
+void BM_FindAll(benchmark::State& state) {
+    const Pattern& p = kPatterns[state.range(0)];
+    state.SetLabel(p.name);
+    TheVolume();
+    SearchQuery q;
+    PrepareQuery(reinterpret_cast<const uint8_t*>(p.stored), 0, QueryScript::kAny, &q);
+    int found = 0;
+    for (auto _ : state) {
+        found = OurCount(q);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["hits"] = found;
+}
+
+#if VELMORA_BENCH_PCRE2
 // The expression that matches what the query matches: the pattern read
 // backwards as the matcher reads it ('?' any byte, '*' the shortest run),
 // over the stored bytes. Matches are found from the record's end down by
@@ -88,24 +109,6 @@ std::string ExpressionFor(const char* stored) {
             out += *c;
     }
     return out;
-}
-
-int OurCount(const SearchQuery& q) {
-    return FindAllInArticles(q, kFirstArticle, kArticleCount, nullptr, nullptr);
-}
-
-void BM_FindAll(benchmark::State& state) {
-    const Pattern& p = kPatterns[state.range(0)];
-    state.SetLabel(p.name);
-    TheVolume();
-    SearchQuery q;
-    PrepareQuery(reinterpret_cast<const uint8_t*>(p.stored), 0, QueryScript::kAny, &q);
-    int found = 0;
-    for (auto _ : state) {
-        found = OurCount(q);
-        benchmark::DoNotOptimize(found);
-    }
-    state.counters["hits"] = found;
 }
 
 void BM_Pcre2Jit(benchmark::State& state) {
@@ -143,6 +146,8 @@ void BM_Pcre2Jit(benchmark::State& state) {
     pcre2_code_free(re);
 }
 
+#endif
+
 // What the dialog does for a typed character: the list made again and
 // each row written (without the list box's own drawing).
 void BM_DialogRefill(benchmark::State& state) {
@@ -162,7 +167,9 @@ void BM_DialogRefill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FindAll)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+#if VELMORA_BENCH_PCRE2
 BENCHMARK(BM_Pcre2Jit)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+#endif
 BENCHMARK(BM_DialogRefill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

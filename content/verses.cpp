@@ -21,6 +21,30 @@ constexpr std::u16string_view kChapterWord = u"פרק ";
 std::u16string ReadingText(const uint8_t* bytes, uint16_t length, bool hebrew) {
     std::u16string out;
     if (length == 0) return out;
+    // A Hebrew string of letters, spaces and punctuation reads as its bytes
+    // turned round, brackets turned with them; only one with Latin capitals
+    // or digits needs the bidirectional algorithm, which costs far more and
+    // loads its library.
+    bool plain = hebrew;
+    for (uint16_t i = 0; plain && i < length; ++i)
+        plain = !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= '0' && bytes[i] <= '9'));
+    if (plain) {
+        static const char16_t kPairs[] = u"()[]{}";
+        out.resize(length);
+        for (uint16_t i = 0; i < length; ++i) {
+            const uint8_t b = bytes[length - 1 - i];
+            char16_t c = b >= kLetterCodeFirst && b <= kLetterCodeLast
+                             ? char16_t(kUnicodeAlef + (b - kLetterCodeFirst))
+                             : char16_t(b);
+            for (int k = 0; k < 6; ++k)
+                if (c == kPairs[k]) {
+                    c = kPairs[k ^ 1];
+                    break;
+                }
+            out[i] = c;
+        }
+        return out;
+    }
     const uint32_t savedFlags = AppState.Flags;
     const int32_t savedBase = DisplayBuffer.letterBase;
     AppState.Flags |= kFlagReverse;  // the conversion gives reading order

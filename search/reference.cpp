@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "app/letters.h"
 #include "content/records.h"
 #include "content/reference.h"
 #include "content/verses.h"
@@ -21,31 +20,7 @@ ReferenceRange OneVerse(const VerseReference& reference) {
 }  // namespace
 
 std::u16string RecordReadingOrder(const uint8_t* text, const TextRecord& r) {
-    const uint8_t* bytes = text + r.textOffset;
-    const bool hebrew = (r.style & kStyleHebrew) != 0;
-    // A Hebrew record of letters, spaces and punctuation reads as its
-    // bytes turned round, brackets turned with them; only one with Latin
-    // capitals or digits needs the bidirectional algorithm, which costs
-    // far more and would slow the lists of many hits.
-    bool plain = hebrew;
-    for (uint16_t i = 0; plain && i < r.textLength; ++i)
-        plain = !((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= '0' && bytes[i] <= '9'));
-    if (!plain) return ReadingText(bytes, r.textLength, hebrew);
-    std::u16string out(r.textLength, u' ');
-    for (uint16_t i = 0; i < r.textLength; ++i) {
-        const uint8_t b = bytes[r.textLength - 1 - i];
-        char16_t c = b >= kLetterCodeFirst && b <= kLetterCodeLast
-                         ? char16_t(kUnicodeAlef + (b - kLetterCodeFirst))
-                         : char16_t(b);
-        static const char16_t kPairs[] = u"()[]{}";
-        for (int k = 0; k < 6; ++k)
-            if (c == kPairs[k]) {
-                c = kPairs[k ^ 1];
-                break;
-            }
-        out[i] = c;
-    }
-    return out;
+    return ReadingText(text + r.textOffset, r.textLength, (r.style & kStyleHebrew) != 0);
 }
 
 ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
