@@ -143,11 +143,24 @@ bool MarkedReadingRun(const TextView* view, uint32_t from, uint32_t count, std::
 }
 
 bool DrawMarkedRun(TextView* view, uint32_t from, uint32_t count, int32_t x, int32_t y,
-                   int32_t width, int32_t height) {
+                   int32_t width, int32_t height, MarkedFill fill) {
     thread_local std::u16string run;
     if (!MarkedReadingRun(view, from, count, &run, nullptr)) return false;
     RECT r{x, y, x + width, y + height};
-    ExtTextOutW(view->dc, x, y, ETO_RTLREADING, &r, reinterpret_cast<LPCWSTR>(run.data()),
+    const UINT options = ETO_RTLREADING | (fill == MarkedFill::kFillCell ? ETO_OPAQUE : 0);
+    const int mode = SetBkMode(view->dc, TRANSPARENT);
+    ExtTextOutW(view->dc, x, y, options, &r, reinterpret_cast<LPCWSTR>(run.data()),
                 static_cast<UINT>(run.size()), nullptr);
+    SetBkMode(view->dc, mode);
     return true;
+}
+
+int32_t MarkedRunWidth(const TextView* view, uint32_t from, uint32_t count) {
+    thread_local std::u16string run;
+    if (count == 0) return 0;
+    if (!MarkedReadingRun(view, from, count, &run, nullptr)) return -1;
+    const DWORD placed =
+        GetCharacterPlacementW(view->dc, reinterpret_cast<LPCWSTR>(run.data()),
+                               static_cast<int>(run.size()), 0, nullptr, GCP_REORDER);
+    return static_cast<int32_t>(LOWORD(placed));
 }

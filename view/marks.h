@@ -28,6 +28,12 @@ bool MarkedReadingRun(const TextView* view, uint32_t from, uint32_t count, std::
                       std::u16string* unitCounts);
 
 // Draws the bytes [from, from + count) with their marks, shaped in reading
-// order, with the run's left edge at x; false when they carry none.
+// order, with the run's left edge at x (on the background colour filling
+// the cell when `fill` is kFillCell); false when they carry none.
+enum class MarkedFill : uint8_t { kTransparent, kFillCell };
 bool DrawMarkedRun(TextView* view, uint32_t from, uint32_t count, int32_t x, int32_t y,
-                   int32_t width, int32_t height);
+                   int32_t width, int32_t height, MarkedFill fill = MarkedFill::kTransparent);
+
+// The shaped width of the bytes [from, from + count) with their marks, or
+// -1 when they carry none.
+int32_t MarkedRunWidth(const TextView* view, uint32_t from, uint32_t count);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Painting the page of the reading view: lines in the fonts and colours of
 // their styles, labels, rules, framed links and the highlighted search hit.
+#include <algorithm>
+
 #include "app/palette.h"
 #include "view/marks.h"
 #include "view/stylefont.h"
@@ -291,10 +293,26 @@ void PaintHighlightedPart(TextView* view, const uint8_t* text, const uint8_t* ru
     if (toEnd < length) length = toEnd;
     if (length <= 0) return;
 
-    const int32_t width = ViewRunExtent(dc, start, length);
-    const int32_t left = x + dx;
     TEXTMETRICW metrics;
     const int32_t height = GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
+    // A hit in a verse with marks is drawn with them, where the shaped
+    // line has its letters.
+    const uint32_t from = static_cast<uint32_t>(start - text);
+    const int32_t markedWidth = MarkedRunWidth(view, from, static_cast<uint32_t>(length));
+    if (markedWidth >= 0) {
+        const int32_t before = start > run ? MarkedRunWidth(view, static_cast<uint32_t>(runOffset),
+                                                            static_cast<uint32_t>(start - run))
+                                           : 0;
+        const COLORREF oldText = SetTextColor(dc, HighlightText(view));
+        const COLORREF oldBack = SetBkColor(dc, HighlightBack(view));
+        DrawMarkedRun(view, from, static_cast<uint32_t>(length), x + std::max(before, 0), y,
+                      markedWidth, height, MarkedFill::kFillCell);
+        SetBkColor(dc, oldBack);
+        SetTextColor(dc, oldText);
+        return;
+    }
+    const int32_t width = ViewRunExtent(dc, start, length);
+    const int32_t left = x + dx;
     DrawRunInColours(dc, start, length, left, y, width, height, HighlightText(view),
                      HighlightBack(view));
 }

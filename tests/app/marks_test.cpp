@@ -4,6 +4,7 @@
 // inside its width, and the choice stored while --marks is not.
 #include "app/marks.h"
 #include "app/appstate.h"
+#include "app/palette.h"
 #include "app/resource_ids.h"
 #include "content/records.h"
 #include "shell/mainwnd.h"
@@ -83,6 +84,45 @@ TEST_F(MarksTest, TheGoMenuChoosesTheMarksAndKeepsTheTopVerse) {
     Step([&] { EXPECT_TRUE(Checked(IDM_MARKS_POINTS)); });
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(StoredNumber(u"Marks"), 2u);
+}
+
+TEST_F(MarksTest, APointedQueryFindsTheLettersAndTheHitShowsWithItsMarks) {
+    struct Hit {
+        uint16_t article, start, end;
+    };
+    Hit plain{}, pointed{};
+    int highlighted = 0;
+    // Each query put into the search dialog's box, which holds what it
+    // shows: the letters from left to right, each with its marks.
+    auto search = [&](const char16_t* typed, Hit* hit) {
+        Step([&] {
+            AppState.view->topLine = 0;
+            Command(IDM_SEARCH);
+        });
+        Step([&, typed] {
+            SetDlgItemTextW(GetActiveWindow(), IDC_SEARCH_EDIT, reinterpret_cast<LPCWSTR>(typed));
+            PostMessageW(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+        });
+        Step([hit] {
+            *hit = Hit{AppState.Lesson, AppState.view->hitStart, AppState.view->hitEnd};
+        });
+    };
+    Step([&] { Command(IDM_MARKS_ALL); });
+    search(u"ימענ", &plain);  // Naomi, נעמי
+    search(u"יִמֳעָנ", &pointed);
+    Step([&] {
+        // The hit's background filled on the page, over the shaped line.
+        const TextView* v = AppState.view;
+        const COLORREF back = CurrentPalette().highlightBack;
+        for (int y = v->y; y < v->y + v->height; ++y)
+            for (int x = v->x; x < v->x + v->width; ++x) highlighted += ScreenPixel(x, y) == back;
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_NE(plain.end, 0);
+    EXPECT_EQ(pointed.article, plain.article);
+    EXPECT_EQ(pointed.start, plain.start);
+    EXPECT_EQ(pointed.end, plain.end);
+    EXPECT_GT(highlighted, 100) << "a filled highlight";
 }
 
 }  // namespace
