@@ -483,6 +483,42 @@ TEST_F(HostileClients, OurWindowDestroyedByAnotherClientEndsTheProgramSaved) {
     EXPECT_NE(ValueLine(settings, "LastPosition"), "\"LastPosition\"=dword:00000000") << settings;
 }
 
+// What another client sends with XSendEvent (x_sender); false when it
+// failed.
+bool Send(const std::string& what) {
+    return std::system((std::string(X_SENDER_PATH) + " " + what).c_str()) == 0;
+}
+
+TEST_F(HostileClients, ASentConfigureNotifyChangesNoSize) {
+    const std::string before = Screenshot(window_, "before");
+    ASSERT_TRUE(Send("configure " + window_ + " 3000 3000"));
+    std::this_thread::sleep_for(500ms);
+    const std::string after = Screenshot(window_, "after");
+    Close(pid_);
+    EXPECT_TRUE(after == before) << "the page changed";
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    EXPECT_EQ(ValueLine(settings, "WindowWidth"), "\"WindowWidth\"=dword:000001e0") << settings;
+    EXPECT_EQ(ValueLine(settings, "WindowHeight"), "\"WindowHeight\"=dword:00000280") << settings;
+}
+
+// 50,000 exposures and 20,000 frame-extent changes cost one redraw and one
+// look at the frame: a key right after them turns the page at once (each
+// handled alone took seconds).
+TEST_F(HostileClients, AFloodOfEventsIsHandledAsOneBatch) {
+    const std::string before = Screenshot(window_, "before");
+    ASSERT_TRUE(Send("expose " + window_ + " 50000"));
+    ASSERT_TRUE(Send("extents " + window_ + " 20000"));
+    const auto sent = std::chrono::steady_clock::now();
+    Capture("xdotool windowfocus --sync " + window_ + " key Next");
+    std::string after = before;
+    while (after == before && std::chrono::steady_clock::now() - sent < 3s) {
+        std::this_thread::sleep_for(100ms);
+        after = Screenshot(window_, "after");
+    }
+    EXPECT_FALSE(after == before) << "no page turn within 3 s of the flood";
+    Close(pid_);
+}
+
 // A start with too little room for another thread (the stack limit makes
 // every new thread's stack larger than the address space): Ctrl+C finds
 // no selection owner, says so once, and the program goes on and saves.
