@@ -126,6 +126,8 @@
 #define IDM_FIND_ALL 40160      // the search dialog with every hit listed
 #define IDM_PREVIOUS_HIT 40161  // the hit before the shown one in that list
 #define IDM_GO_TO 40120
+#define IDM_HISTORY_BACK 40121     // Alt+Left: the place before the last jump
+#define IDM_HISTORY_FORWARD 40122  // Alt+Right: where Back came from
 
 // Controls of the dialogs.
 #define IDC_FONT_FAMILY_LIST 1001

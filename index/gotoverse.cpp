@@ -24,7 +24,7 @@ bool SelectVerses(TextView* view, const ReferenceRange& range) {
 int OpenVerses(HWND window, const ReferenceRange& range) {
     VersePlace place{};
     if (!FindVerse(range.first, &place) || !AppState.view) return 1;
-    if (OpenArticle(window, place.article, 0, 1) != 0) return 1;
+    if (OpenArticle(window, place.article, 0, kRecordHistory) != 0) return 1;
     TextView* view = AppState.view;
     for (const VerseRecord& v : ListVerses(view->text, view->textLength)) {
         if (v.offset != place.offset) continue;

@@ -4,6 +4,8 @@
 // size and relayout, and the one-step history of the back link.
 #include "index/navigation.h"
 
+#include "index/history.h"
+
 #include "app/appstate.h"
 #include "app/comfort.h"
 #include "app/notify.h"
@@ -144,6 +146,7 @@ int OpenArticle(HWND window, uint16_t article, uint16_t topLine, bool recordHist
     TextView* view = AppState.view;
     if (!view) return 1;
     const uint16_t formerArticle = AppState.Lesson;
+    const uint16_t formerTop = view->topLine;
     const uint32_t formerFlags = AppState.Flags;
     AppState.PreviousLesson = recordHistory ? formerArticle : 0;
     AppState.PreviousPosition = view->topLine;
@@ -156,6 +159,7 @@ int OpenArticle(HWND window, uint16_t article, uint16_t topLine, bool recordHist
         return 1;
     }
     SetViewText(view, text, kReleaseFormerText);
+    NoteJumpFrom({formerArticle, formerTop});
     view->topLine = topLine;
     RepaintView(window, kPaintAll);
     NotifyArticleChanged(window);
@@ -168,7 +172,11 @@ int StepArticle(HWND window, int step) {
         n = 1;
     else if (n < 1)
         n = kArticleCount;
-    return OpenArticle(window, static_cast<uint16_t>(n), 0, kForgetHistory);
+    // A step through the volume, not a jump: the history notes nothing.
+    ++History.paused;
+    const int result = OpenArticle(window, static_cast<uint16_t>(n), 0, kForgetHistory);
+    --History.paused;
+    return result;
 }
 
 int NextArticle(HWND window) { return StepArticle(window, 1); }

@@ -2,6 +2,7 @@
 // Taps on the reading page: its links, the back link, and turning the page
 // by the half of the page tapped.
 #include "app/appstate.h"
+#include "index/history.h"
 #include "index/navigation.h"
 #include "view/textview.h"
 
@@ -33,8 +34,20 @@ int TapPage(HWND window, WPARAM, LPARAM lParam) {
         return 1;
     }
     if (target == kBackLinkTarget) {
-        if (AppState.PreviousLesson != 0)
+        // The back link is the history's last step when the two agree; it
+        // takes one step only, and goes.
+        const HistoryPlace* last =
+            History.backCount > 0 ? &History.back[History.backCount - 1] : nullptr;
+        if (last && last->article == AppState.PreviousLesson &&
+            last->topLine == AppState.PreviousPosition && GoBack(window) == 0) {
+            AppState.PreviousLesson = 0;
+            view->viewFlags &= static_cast<uint16_t>(~kViewShowBackLink);
+            RepaintView(window, kPaintAll);
+        } else if (AppState.PreviousLesson != 0) {
+            ++History.paused;
             OpenArticle(window, AppState.PreviousLesson, AppState.PreviousPosition, kForgetHistory);
+            --History.paused;
+        }
         return 1;
     }
 

@@ -7,6 +7,7 @@
 #include "clipboard/export.h"
 #include "index/bookmarks.h"
 #include "index/chooser.h"
+#include "index/history.h"
 #include "index/navigation.h"
 #include "search/hitlist.h"
 #include "search/search.h"
@@ -237,6 +238,12 @@ int DispatchCommand(HWND window, WPARAM wParam) {
         return 0;
     case kCmdSearch:
         if (!stopping) RunDialog(kSearchDialog, AppState.mainWindow, SearchDialogProc, 0);
+        return 0;
+    case kCmdHistoryBack:
+        if (!stopping) GoBack(window);
+        return 0;
+    case kCmdHistoryForward:
+        if (!stopping) GoForward(window);
         return 0;
     case kCmdGoTo:
         if (!stopping) RunDialog(kGoToDialog, AppState.mainWindow, GoToDialogProc, 0);

@@ -29,6 +29,8 @@ enum : uint16_t {
     kCmdCopy = IDM_COPY,
     kCmdAppend = IDM_APPEND,
     kCmdGoTo = IDM_GO_TO,
+    kCmdHistoryBack = IDM_HISTORY_BACK,
+    kCmdHistoryForward = IDM_HISTORY_FORWARD,
 };
 
 // Dialog templates run by the commands.

@@ -2,6 +2,7 @@
 // Loading the program's values at start-up and saving them at exit.
 #include "shell/session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -16,6 +17,7 @@
 #include "app/settings.h"
 #include "app/stop.h"
 #include "index/bookmarks.h"
+#include "index/history.h"
 #include "search/options.h"
 #include "view/textview.h"
 
@@ -78,6 +80,15 @@ void LoadSettings() {
     LoadSearchOptions();
 
     LoadIndexBitmaps();
+
+    if (WCHAR* history = ReadSettingText(u"History")) {
+        // A damaged value loses only the places that cannot be read.
+        if (HistoryFromText(history) > 0)
+            fprintf(stderr, "velmora: some places of the History setting were unreadable\n");
+        free(history);
+    } else {
+        HistoryFromText(u"");
+    }
 
     DWORD bookmarkSize = 0;
     void* block = ReadSettingBlob(u"Bookmarks", nullptr, &bookmarkSize);
@@ -159,6 +170,7 @@ void PutSession(SessionSink& sink) {
     sink.Number(u"PreviousLesson", AppState.PreviousLesson);
     sink.Number(u"PreviousPosition", AppState.PreviousPosition);
     if (AppState.Lesson != 0) sink.Number(u"Lesson", AppState.Lesson);
+    sink.Text(u"History", HistoryToText().c_str());
     sink.Comfort();
     sink.Search();
     if (AppState.bookmarks) {

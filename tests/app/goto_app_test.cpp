@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Go To Verse and Copy in the running program, from the keyboard as the
-// desktop sends the keys: the verse opens at the top, selected, and Copy
-// takes it with its citation instead of the article; a reference that
-// points nowhere is told and changes nothing.
+// Go To Verse, Copy and the history in the running program, from the
+// keyboard as the desktop sends the keys: the verse opens at the top,
+// selected, and Copy takes it with its citation instead of the article; a
+// reference that points nowhere is told and changes nothing; Back and
+// Forward walk the jumps.
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/appstate.h"
 #include "app_fixture.h"
 #include "clipboard/plaintext.h"
+#include "index/history.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/script.h"
@@ -22,7 +24,7 @@ using apptest::AppTest;
 using cliptest::ClipboardRtf;
 
 constexpr uint32_t kExplicitFlags = 0xD1140044;  // the default with "chosen explicitly"
-constexpr uint16_t kRuth3 = 47;
+constexpr uint16_t kRuth3 = 47, kYitro3 = 18;
 
 class GoToApp : public AppTest {
 protected:
@@ -118,6 +120,46 @@ TEST_F(GoToApp, AReferenceThatPointsNowhereIsToldAndThePlaceStays) {
         EXPECT_EQ(AppState.Lesson, 5);
         EXPECT_FALSE(AppState.view->viewFlags & kViewSelection);
     });
+    Run();
+}
+
+// Back and Forward: jumps are noted, Alt+Left and Alt+Right walk them
+// both ways, Previous and Next Article note nothing, and the history is
+// there again after a restart.
+TEST_F(GoToApp, AltArrowsWalkTheJumpsBothWaysAndTheyOutliveARestart) {
+    StartAt(2);
+    Step([] {
+        Press("key CTRL+G\ntype רות ג ג\nkey ENTER\nkey CTRL+G\ntype Exodus 20:2\nkey ENTER\n");
+    });
+    Step([] {
+        ASSERT_EQ(AppState.Lesson, kYitro3);
+        Press("key ALT+LEFT\n");
+    });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, kRuth3);
+        EXPECT_GT(AppState.view->topLine, 0) << "back at the place, not the article's top";
+        EXPECT_EQ(AppState.PreviousLesson, 2) << "the back link agrees with the history";
+        Press("key ALT+LEFT\nkey ALT+LEFT\n");  // the second has nowhere to go
+    });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, 2);
+        Press("key ALT+RIGHT\nkey RIGHT\n");  // Next Article is no jump
+    });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, kRuth3 + 1);
+        EXPECT_EQ(History.backCount, 1);
+        EXPECT_EQ(History.forwardCount, 1) << "a step keeps Forward";
+    });
+    Run();
+    const std::u16string stored = StoredText(u"History");
+    EXPECT_EQ(stored.substr(0, 4), u"b2:0") << std::string(stored.begin(), stored.end());
+
+    // The next run starts with the same history.
+    Step([] {
+        EXPECT_EQ(History.backCount, 1);
+        Press("key ALT+LEFT\n");
+    });
+    Step([] { EXPECT_EQ(AppState.Lesson, 2); });
     Run();
 }
 
