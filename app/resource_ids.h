@@ -154,5 +154,6 @@
 #define IDC_ABOUT_LINK 1025
 #define IDC_BOOKMARK_REMOVE_ALWAYS 1200  // the bookmark question's third button
 #define IDC_GO_TO_EDIT 1121
+#define IDC_GO_TO_PICTURE 1122  // the Go To dialog's keyboard picture
 
 #endif

@@ -72,9 +72,17 @@ BOOL GoToDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
         return OnInitDialog(dialog);
     case WM_LBUTTONDOWN: {
-        const int left = kKeyboardLeftDlu * BaseX / 4;
-        const int top = kKeyboardTopDlu * BaseY / 8;
-        TypeKey(dialog, KeyPositionAt(int(LOWORD(lParam)) - left, int(HIWORD(lParam)) - top));
+        // Measured from where the dialog put the picture: a mirrored dialog
+        // puts it at its right edge, and its keys stay as drawn.
+        POINT corner{kKeyboardLeftDlu * BaseX / 4, kKeyboardTopDlu * BaseY / 8};
+        if (HWND picture = GetDlgItem(dialog, IDC_GO_TO_PICTURE)) {
+            RECT r;
+            GetWindowRect(picture, &r);
+            corner = {r.left, r.top};
+            ScreenToClient(dialog, &corner);
+        }
+        TypeKey(dialog, KeyPositionIn(kKeyboardPictures[0], int(LOWORD(lParam)) - corner.x,
+                                      int(HIWORD(lParam)) - corner.y));
         return TRUE;
     }
     case WM_COMMAND:
