@@ -69,7 +69,8 @@ void AppendRecordPlainText(std::u16string* out, const uint8_t* text, const TextR
 }
 
 std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink,
-                                  const MarkedText* marked, MarksMode mode) {
+                                  const MarkedText* marked, MarksMode mode,
+                                  std::vector<PlainPlace>* places) {
     if (mode == MarksMode::kNone) marked = nullptr;
     std::u16string out;
     if (!text) return out;
@@ -84,6 +85,7 @@ std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink,
         if (withMarks) shown = VerseForMode(marked->verses[verse], mode);
         if (IsVerseRecord(r)) ++verse;
         if (i < drop.size() && drop[i]) continue;
+        if (places) places->push_back(PlainPlace{r.textOffset, static_cast<uint32_t>(out.size())});
         AppendRecordPlainText(&out, text, r, withMarks ? &shown : nullptr);
     }
     return out;

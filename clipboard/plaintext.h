@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/records.h"
 
@@ -24,11 +25,20 @@ enum PlainBackLink : uint8_t { kPlainWithBackLink, kPlainWithoutBackLink };
 // With a marked text and a mode other than kNone, each verse is written
 // after its label from the marked text as the mode shows it (VerseForMode);
 // without one, the consonantal verse.
+//
+// With `places`, the place of every record kept is appended to it, in
+// order: `stored` is the record's text offset in the article, `plain` the
+// UTF-16 offset of its line in the result.
 struct MarkedText;
 enum class MarksMode : int32_t;
+struct PlainPlace {
+    uint16_t stored;
+    uint32_t plain;
+};
 std::u16string ArticleToPlainText(const uint8_t* text, PlainBackLink backLink = kPlainWithBackLink,
                                   const MarkedText* marked = nullptr,
-                                  MarksMode mode = static_cast<MarksMode>(0));
+                                  MarksMode mode = static_cast<MarksMode>(0),
+                                  std::vector<PlainPlace>* places = nullptr);
 
 // One record of `text` as ArticleToPlainText writes it, appended to *out;
 // a verse record with `markedVerse` is written with that text after its

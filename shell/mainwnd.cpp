@@ -16,6 +16,7 @@
 #include "shell/comfortcmd.h"
 #include "shell/fontdialog.h"
 #include "shell/gotodialog.h"
+#include "shell/readingtext.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
 #include "shell/todaysreading.h"
@@ -298,6 +299,8 @@ int DispatchCommand(HWND window, WPARAM wParam) {
 }
 
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT answer = 0; AnswerReadingText(window, message, wParam, lParam, &answer))
+        return answer;
     switch (message) {
     case WM_CREATE:
         OnMainWindowCreate(window);

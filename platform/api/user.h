@@ -63,6 +63,17 @@ typedef WORD ATOM;
 #define MK_CONTROL 0x0008
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_USER 0x0400
+// The reading text of a window that paints its own text, so that
+// assistive technologies read all of it, not only the part on the screen.
+// WM_GETREADINGTEXT: lParam points to a buffer of wParam UTF-16 units (0
+// and null to ask the length); the window copies its whole text in
+// reading order, paragraphs ended by '\n', and returns its length, or 0
+// when it has none. WM_GETREADINGPOS returns the offset in that text where
+// the reading stands (the top of the page); WM_SETREADINGPOS shows the
+// text at the offset wParam (the page scrolls there).
+#define WM_GETREADINGTEXT 0x03F0
+#define WM_GETREADINGPOS 0x03F1
+#define WM_SETREADINGPOS 0x03F2
 
 // WM_ACTIVATE states (low word of wParam)
 #define WA_INACTIVE 0
