@@ -41,6 +41,7 @@ bool g_running = false;
 struct PageSeen {
     uint64_t version = ~uint64_t{0};
     std::u16string text;
+    int caret = 0;
     std::vector<Key> children;  // its links, or a dialog's rows
 };
 std::map<Key, PageSeen> g_pages;
@@ -120,12 +121,18 @@ void CheckPages() {
         const uint64_t version = layer ? layer->Version() : 0;
         if (version == seen.version) continue;
         seen.version = version;
-        std::u16string text = TextOf(key).text;
-        if (text == seen.text) continue;
-        // A new page: all of it, read from its start.
-        const int oldLength = static_cast<int>(seen.text.size());
-        seen.text = std::move(text);
-        EmitTextChanged(key, 0, oldLength, static_cast<int>(seen.text.size()), 0);
+        NodeText now = TextOf(key);
+        if (now.text == seen.text) {
+            // The same text read from another place: the page turned.
+            if (now.caret != seen.caret) EmitCaretMoved(key, now.caret);
+            seen.caret = now.caret;
+            if (ChildrenOf(key) != seen.children) ChildrenRenewed(key, seen);
+            continue;
+        }
+        // A new text: all of it, read from its reading position.
+        EmitTextChanged(key, 0, seen.text, now.text, now.caret);
+        seen.text = std::move(now.text);
+        seen.caret = now.caret;
         ChildrenRenewed(key, seen);
     }
 }
@@ -150,7 +157,9 @@ void WatchPages() {
         PageSeen& seen = g_pages[key];
         const TextLayer* layer = ShownTextOf(w->handle);
         seen.version = layer ? layer->Version() : 0;
-        seen.text = TextOf(key).text;
+        NodeText now = TextOf(key);
+        seen.text = std::move(now.text);
+        seen.caret = now.caret;
         seen.children = ChildrenOf(key);
     }
     for (wm::Window* w : wm::ZOrder()) WatchEdits(w);
@@ -276,8 +285,9 @@ void TextChanged(HWND h) {
         while (tail < before.size() - head && tail < now.text.size() - head &&
                before[before.size() - 1 - tail] == now.text[now.text.size() - 1 - tail])
             ++tail;
-        EmitTextChanged(key, static_cast<int>(head), static_cast<int>(before.size() - head - tail),
-                        static_cast<int>(now.text.size() - head - tail), now.caret);
+        EmitTextChanged(key, static_cast<int>(head),
+                        before.substr(head, before.size() - head - tail),
+                        now.text.substr(head, now.text.size() - head - tail), now.caret);
         before = now.text;
         return;
     }

@@ -536,12 +536,36 @@ bool GrabFocus(const Key& key) {
     return true;
 }
 
+namespace {
+
+// The whole text of a window that gives one (the reading page), with the
+// reading position as the caret.
+bool ReadingTextOf(HWND window, NodeText* out) {
+    const LRESULT length = SendMessageW(window, WM_GETREADINGTEXT, 0, 0);
+    if (length <= 0) return false;
+    out->text.assign(static_cast<size_t>(length), u'\0');
+    const LRESULT got = SendMessageW(window, WM_GETREADINGTEXT, static_cast<WPARAM>(length),
+                                     reinterpret_cast<LPARAM>(out->text.data()));
+    out->text.resize(static_cast<size_t>(std::clamp<LRESULT>(got, 0, length)));
+    const LRESULT caret = SendMessageW(window, WM_GETREADINGPOS, 0, 0);
+    out->caret = static_cast<int>(std::clamp<LRESULT>(caret, 0, length));
+    return true;
+}
+
+}  // namespace
+
+bool MoveCaret(const Key& key, int offset) {
+    if (key.kind != Kind::Document || offset < 0 || !Win(key)) return false;
+    return PostMessageW(key.window, WM_SETREADINGPOS, static_cast<WPARAM>(offset), 0) != 0;
+}
+
 NodeText TextOf(const Key& key) {
     NodeText out;
     Window* w = Win(key);
     if (!w) return out;
     if (key.kind == Kind::Document) {
         if (wm::InspectMessageBox(key.window, &out.text)) return out;
+        if (ReadingTextOf(key.window, &out)) return out;
         std::vector<ShownLine> lines = PageLines(w);
         out.text = JoinLines(lines);
         for (const ShownLine& l : lines) out.lineCells.push_back(l.cell);

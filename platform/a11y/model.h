@@ -117,11 +117,17 @@ bool GrabFocus(const Key& key);
 
 // Text of a Text node (the page, an edit box), with the cells of its lines
 // for the character positions (pages only; empty for edit boxes).
+// A page whose window gives its whole text (WM_GETREADINGTEXT) is read
+// as that text, paragraphs as lines, with the reading position as caret
+// and no cells; other pages are the lines drawn on them.
 struct NodeText {
     std::u16string text;
     std::vector<RECT> lineCells;  // screen pixels, one per line of text
-    int caret = 0;                // an edit box's caret; the start of a page
+    int caret = 0;                // an edit box's caret; a page's reading position or start
 };
 NodeText TextOf(const Key& key);
+// Moves a page's reading position to a caret offset (posted); false when
+// the node is not a page.
+bool MoveCaret(const Key& key, int offset);
 
 }  // namespace a11y

@@ -303,10 +303,14 @@ gunichar GetCharacterAtOffset(AtkText* text, gint offset) {
                : 0;
 }
 
-// A page's caret stays at its start: a screen reader reads from there, and
-// the view has no caret of its own to follow. An edit box has its own.
+// A page's caret is its reading position: a screen reader reads from
+// there, and moving it turns the page. An edit box has its own caret.
 gint GetCaretOffset(AtkText* text) { return TextOf(KeyOf(text)).caret; }
-gboolean SetCaretOffset(AtkText*, gint) { return TRUE; }
+gboolean SetCaretOffset(AtkText* text, gint offset) {
+    const Key key = KeyOf(text);
+    if (key.kind == Kind::Document) return MoveCaret(key, offset);
+    return TRUE;
+}
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\n' || c == U'\t'; }
 
@@ -603,12 +607,29 @@ void EmitNameChanged(const Key& key) {
         gobj.object_notify(reinterpret_cast<GObject*>(o), "accessible-name");
 }
 
-void EmitTextChanged(const Key& key, int at, int removed, int inserted, int caret) {
+// The signals that carry their text: the deleted text is gone from the
+// object by the time a client could ask for it.
+void EmitTextChanged(const Key& key, int at, const std::u16string& removed,
+                     const std::u16string& inserted, int caret) {
     AtkObject* o = ExistingObjectOf(key);
     if (!o) return;
-    if (removed > 0) gobj.signal_emit_by_name(o, "text-changed::delete", at, removed);
-    if (inserted > 0) gobj.signal_emit_by_name(o, "text-changed::insert", at, inserted);
-    gobj.signal_emit_by_name(o, "text-caret-moved", caret);
+    const gint start = at;
+    if (!removed.empty()) {
+        const std::string utf8 = Utf8(removed);
+        gobj.signal_emit_by_name(o, "text-remove", start, static_cast<gint>(Chars(removed).size()),
+                                 utf8.c_str());
+    }
+    if (!inserted.empty()) {
+        const std::string utf8 = Utf8(inserted);
+        gobj.signal_emit_by_name(o, "text-insert", start, static_cast<gint>(Chars(inserted).size()),
+                                 utf8.c_str());
+    }
+    EmitCaretMoved(key, caret);
+}
+
+void EmitCaretMoved(const Key& key, int caret) {
+    if (AtkObject* o = ExistingObjectOf(key))
+        gobj.signal_emit_by_name(o, "text-caret-moved", caret);
 }
 
 // Only objects with the Window interface have its signals (a top-level

@@ -3,6 +3,8 @@
 // the tree (model.h), one per node for as long as its window lives, and
 // the events the bridge sends about them.
 #pragma once
+#include <string>
+
 #include "platform/a11y/model.h"
 
 typedef struct _AtkObject AtkObject;
@@ -22,9 +24,11 @@ void EmitChildRemoved(const Key& parent, const Key& child, int index);
 void EmitFocus(const Key& key, bool focused);
 void EmitState(const Key& key, StateBit state, bool on);
 void EmitNameChanged(const Key& key);
-// At `at`, `removed` characters went and `inserted` came; the caret is now
-// at `caret`.
-void EmitTextChanged(const Key& key, int at, int removed, int inserted, int caret);
+// At `at` (a character offset), the text `removed` went and `inserted`
+// came; the caret is now at `caret`.
+void EmitTextChanged(const Key& key, int at, const std::u16string& removed,
+                     const std::u16string& inserted, int caret);
+void EmitCaretMoved(const Key& key, int caret);
 // "activate", "deactivate", "create" or "destroy" of a top-level window.
 void EmitWindowSignal(const Key& key, const char* signal);
 // Marks a node's object defunct and lets it go.
