@@ -15,6 +15,8 @@ import subprocess
 import sys
 import time
 
+from checks import check, end_program, failures
+
 try:
     import gi
 
@@ -25,15 +27,7 @@ except (ImportError, ValueError):
     sys.exit(77)
 
 VELMORA = sys.argv[1]
-failures = []
 events = []
-
-
-def check(ok, what):
-    if not ok:
-        failures.append(what)
-        print("FAILED:", what, flush=True)
-    return ok
 
 
 def on_event(event):
@@ -129,12 +123,7 @@ def main():
     try:
         run(program)
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            failures.append("the program did not end on SIGTERM")
+        end_program(program)
     check(program.returncode == 0, "the program ended with %s" % program.returncode)
     return 1 if failures else 0
 
@@ -343,6 +332,8 @@ def page_of(page, whole, titles):
     fit, or None."""
     at, matched = 0, 0
     for line in (without_notes(words(l)) for l in page.splitlines()):
+        if not line.strip("-"):
+            continue  # a blank line or a rule, which --print's words leave out
         found = whole.find(line, at)
         if found >= 0 and (matched or found == 0):
             at = found + len(line)
@@ -353,9 +344,8 @@ def page_of(page, whole, titles):
 
 
 def compare_with_print():
-    """After the run: the first page read is the start of one article (this
-    week's), the page after Next Article the start of the next one, as
-    --print writes them."""
+    """After the run: the text of the first page read is one article (this
+    week's) in --print's order, the page after Next Article the next one."""
     articles = {n: printed(n) for n in range(1, 57)}
     titles = {words(text.splitlines()[0]) for text in articles.values()}
     found = {}

@@ -5,7 +5,8 @@
 // the Next Article button's action, opens the search dialog by the Go
 // menu's item, types into it, opens an article from the index's rows,
 // follows a link, and follows the focus through Tab, the bar (F6) and
-// the Go menu. Skipped when the tools or the client libraries are not
+// the Go menu. A second client runs the Orca screen reader and checks
+// what it says. Skipped when the tools or the client libraries are not
 // installed.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -54,14 +55,20 @@ bool OnPath(const char* tool) {
     return system(command.c_str()) == 0;
 }
 
-TEST(AccessibilityOnXvfb, AScreenReaderReadsThePageAndDrivesTheControls) {
-    for (const char* tool : {"Xvfb", "dbus-run-session", "xdotool"})
-        if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-    if (access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0)
-        GTEST_SKIP() << "at-spi2-core is not installed";
+// The outcome of a client run under a private X server and session bus.
+struct ClientRun {
+    bool exited = false;
+    int code = -1;
+    std::string output;
+};
 
+// Runs `client` (a Python script of tests/e2e/) with the program under a
+// fresh X server and session bus; the client gets the program and a
+// private folder (with the runtime folder inside) as its arguments.
+ClientRun RunClient(const char* client) {
+    ClientRun run;
     char pattern[] = "/tmp/velmora-a11y-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    if (!mkdtemp(pattern)) return run;
     const std::string dir = pattern;
     fs::create_directories(dir + "/runtime");
     fs::permissions(dir + "/runtime", fs::perms::owner_all);
@@ -70,10 +77,14 @@ TEST(AccessibilityOnXvfb, AScreenReaderReadsThePageAndDrivesTheControls) {
                                             "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
                                             "\"FontName\"=\"DejaVu Sans\"\n";
     chmod((dir + "/registry.reg").c_str(), 0600);
+    fs::create_directories(dir + "/client");
     pid_t xvfb = -1;
     const std::string display = StartXvfb(&xvfb);
-    ASSERT_NE(display, "") << "Xvfb did not start";
-
+    if (display.empty()) {
+        run.output = "Xvfb did not start";
+        fs::remove_all(dir);
+        return run;
+    }
     // The client is Debian's Python (python3-pyatspi lives there). The
     // program under the desktop keeps blocks of SDL's drivers until exit,
     // which a sanitizer build would report as its own.
@@ -82,21 +93,47 @@ TEST(AccessibilityOnXvfb, AScreenReaderReadsThePageAndDrivesTheControls) {
         "-u AT_SPI_BUS_ADDRESS ASAN_OPTIONS=detect_leaks=0 VELMORA_REGISTRY=" +
         dir + "/registry.reg XDG_RUNTIME_DIR=" + dir + "/runtime XDG_CONFIG_HOME=" + dir +
         " DISPLAY=" + display +
-        " dbus-run-session -- "
-        "/usr/bin/python3 " VELMORA_SOURCE_DIR "/tests/e2e/a11y_client.py " VELMORA_BINARY_DIR
-        "/velmora 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
-    const int status = pclose(p);
+        " dbus-run-session -- /usr/bin/python3 " VELMORA_SOURCE_DIR "/tests/e2e/" + client +
+        " " VELMORA_BINARY_DIR "/velmora " + dir + "/client 2>&1";
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[512];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) run.output.append(buffer, n);
+        const int status = pclose(p);
+        run.exited = WIFEXITED(status);
+        run.code = run.exited ? WEXITSTATUS(status) : -1;
+    }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     fs::remove_all(dir);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "python3-pyatspi is not installed";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    return run;
+}
+
+// What a screen reader needs before either test can run; "" when all is there.
+std::string MissingTool() {
+    for (const char* tool : {"Xvfb", "dbus-run-session", "xdotool"})
+        if (!OnPath(tool)) return std::string(tool) + " is not installed";
+    if (access("/usr/libexec/at-spi-bus-launcher", X_OK) != 0)
+        return "at-spi2-core is not installed";
+    return "";
+}
+
+// Runs a client; it skips (77) when `skipped` is not installed.
+void ExpectClientPasses(const char* client, const char* skipped) {
+    if (const std::string missing = MissingTool(); !missing.empty()) GTEST_SKIP() << missing;
+    const ClientRun run = RunClient(client);
+    ASSERT_TRUE(run.exited) << run.output;
+    if (run.code == 77) GTEST_SKIP() << skipped << " is not installed";
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST(AccessibilityOnXvfb, AScreenReaderReadsThePageAndDrivesTheControls) {
+    ExpectClientPasses("a11y_client.py", "python3-pyatspi");
+}
+
+// Orca itself, its speech written to a file: it hears our keys, announces
+// the window, reads the whole article, and speaks pages and dialogs.
+TEST(AccessibilityOnXvfb, OrcaSpeaksTheArticleAndTheDialogs) {
+    ExpectClientPasses("orca_client.py", "Orca or speech-dispatcher");
 }
 
 }  // namespace
