@@ -70,6 +70,10 @@ void UpdateScrollBar(HWND window);
 // 1 = the tap was used, 0 = not.
 int TapPage(HWND window, WPARAM wParam, LPARAM lParam);
 
+// Follows a link of the page as a tap does: `target` an article, or the
+// back link. False for target 0 (nothing to follow).
+bool FollowLink(HWND window, uint16_t target);
+
 // The reading view's rectangle for a client area of width x height.
 RECT ReadingViewRect(int width, int height);
 

@@ -18,6 +18,30 @@ int PageStep(TextView* view, uint32_t field) {
 
 }  // namespace
 
+bool FollowLink(HWND window, uint16_t target) {
+    TextView* view = AppState.view;
+    if (!view || target == 0) return false;
+    if (target != kBackLinkTarget) {
+        OpenArticle(window, target, 0, kRecordHistory);
+        return true;
+    }
+    // The back link is the history's last step when the two agree; it
+    // takes one step only, and goes.
+    const HistoryPlace* last =
+        History.backCount > 0 ? &History.back[History.backCount - 1] : nullptr;
+    if (last && last->article == AppState.PreviousLesson &&
+        last->topLine == AppState.PreviousPosition && GoBack(window) == 0) {
+        AppState.PreviousLesson = 0;
+        view->viewFlags &= static_cast<uint16_t>(~kViewShowBackLink);
+        RepaintView(window, kPaintAll);
+    } else if (AppState.PreviousLesson != 0) {
+        ++History.paused;
+        OpenArticle(window, AppState.PreviousLesson, AppState.PreviousPosition, kForgetHistory);
+        --History.paused;
+    }
+    return true;
+}
+
 int TapPage(HWND window, WPARAM, LPARAM lParam) {
     TextView* view = AppState.view;
     if (!view) return 0;
@@ -28,28 +52,7 @@ int TapPage(HWND window, WPARAM, LPARAM lParam) {
         y > view->y + view->height + g)
         return 0;
 
-    const uint16_t target = HitTestLink(view, x, y);
-    if (target != 0 && target != kBackLinkTarget) {
-        OpenArticle(window, target, 0, kRecordHistory);
-        return 1;
-    }
-    if (target == kBackLinkTarget) {
-        // The back link is the history's last step when the two agree; it
-        // takes one step only, and goes.
-        const HistoryPlace* last =
-            History.backCount > 0 ? &History.back[History.backCount - 1] : nullptr;
-        if (last && last->article == AppState.PreviousLesson &&
-            last->topLine == AppState.PreviousPosition && GoBack(window) == 0) {
-            AppState.PreviousLesson = 0;
-            view->viewFlags &= static_cast<uint16_t>(~kViewShowBackLink);
-            RepaintView(window, kPaintAll);
-        } else if (AppState.PreviousLesson != 0) {
-            ++History.paused;
-            OpenArticle(window, AppState.PreviousLesson, AppState.PreviousPosition, kForgetHistory);
-            --History.paused;
-        }
-        return 1;
-    }
+    if (FollowLink(window, HitTestLink(view, x, y))) return 1;
 
     if (!(AppState.Flags & kFlagTapTurnsPage)) return 0;
     int coordinate, start, size;

@@ -74,7 +74,13 @@ LRESULT HandleKey(HWND window, WPARAM key) {
     TextView* view = AppState.view;
     if (HandleSelectionKey(window, key)) return 0;
     switch (key) {
+    case VK_TAB:
+        // Tab and Shift+Tab move the focus frame from link to link.
+        if (view && FocusNextLink(view, ShiftHeld() ? -1 : 1)) RepaintView(window, kPaintAll);
+        return 0;
     case VK_RETURN:
+        // Enter follows the focused link, or else repeats the search.
+        if (FollowLink(window, FocusedLinkTarget(view))) return 0;
         if (AppState.SearchString[0] != 0) SearchAgain(window);
         return 0;
     case VK_PRIOR:

@@ -644,6 +644,7 @@ int32_t SetViewText(TextView* view, ArticleText* text, bool releaseFormer) {
     view->hitStart = view->hitEnd = 0;
     view->viewFlags &= ~kViewSelection;
     view->selectionAnchor = view->selectionActive = 0;
+    view->focusedLink = 0;
     view->displayLineCount = 0;
     view->largestTopLine = 0;
 

@@ -237,6 +237,16 @@ int32_t PaintPage(TextView* view, bool clear) {
                 const int32_t bottom = FrameBottom(view, i, y, walk.remaining, &last);
                 HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
                 RoundRect(dc, e.x - 10, y - 2, e.x + e.width + 10, bottom + 3, 6, 6);
+                if (view->focusedLink != 0 && e.offset == view->focusedLink) {
+                    // The keyboard focus: a second frame in the selection colour.
+                    HPEN focus = CreatePen(PS_SOLID, 2, palette.selectionBack);
+                    HGDIOBJ pen = focus ? SelectObject(dc, focus) : nullptr;
+                    RoundRect(dc, e.x - 13, y - 5, e.x + e.width + 13, bottom + 6, 8, 8);
+                    if (focus) {
+                        SelectObject(dc, pen);
+                        DeleteObject(focus);
+                    }
+                }
                 SelectObject(dc, brush);
                 framedUpTo = last;
             }

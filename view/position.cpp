@@ -74,6 +74,49 @@ int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end) {
     return 0;
 }
 
+namespace {
+
+// The first line of each link drawn by the last PaintPage, in page order;
+// a link that runs over several lines counts once.
+int FirstLinkLines(const TextView* view, const LineEntry** out, int room) {
+    int n = 0;
+    const LineEntry* previous = nullptr;
+    for (const LinkHit* hit = view->linkHits; hit && hit->line && n < room; ++hit) {
+        const LineEntry* e = hit->line;
+        // The lines of one link follow each other in the line table.
+        const bool continues = previous && e == previous + 1 &&
+                               e->linkTarget == previous->linkTarget && e->style == previous->style;
+        previous = e;
+        if (!continues) out[n++] = e;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool FocusNextLink(TextView* view, int step) {
+    if (!view || !view->linkHits) return false;
+    const LineEntry* links[256];
+    const int n = FirstLinkLines(view, links, 256);
+    if (n == 0) return false;
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (links[i]->offset == view->focusedLink) at = i;
+    if (at < 0)
+        at = step > 0 ? 0 : n - 1;
+    else
+        at = (at + (step > 0 ? 1 : n - 1)) % n;
+    view->focusedLink = links[at]->offset;
+    return true;
+}
+
+uint16_t FocusedLinkTarget(const TextView* view) {
+    if (!view || !view->linkHits || view->focusedLink == 0) return 0;
+    for (const LinkHit* hit = view->linkHits; hit->line; ++hit)
+        if (hit->line->offset == view->focusedLink) return hit->line->linkTarget;
+    return 0;
+}
+
 uint16_t HitTestLink(TextView* view, int32_t x, int32_t y) {
     if (!view || !view->linkHits) return 0;
     for (const LinkHit* hit = view->linkHits; hit->line; ++hit) {

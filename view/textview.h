@@ -88,6 +88,9 @@ struct TextView {
     // the earlier one to the later one.
     uint16_t selectionAnchor;
     uint16_t selectionActive;
+    // The link that Tab moved the keyboard focus to: its first line's
+    // text offset, 0 for none.
+    uint16_t focusedLink;
     LinkHit* linkHits;  // owned, room for every link line + end, or none
     uint16_t viewFlags;
     // Set by the view's owner before the layout: pixels kept free at each
@@ -168,4 +171,10 @@ int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end);
 // the page is past the last one).
 uint32_t TopLineEntry(const TextView* view);
 uint16_t HitTestLink(TextView* view, int32_t x, int32_t y);
+// Moves the keyboard focus to the next (`step` 1) or previous (-1) link
+// drawn by the last PaintPage, from the first or last one when none of
+// them has it; false when the page shows no link. FocusedLinkTarget is
+// the focused link's target, 0 when no link on the page has the focus.
+bool FocusNextLink(TextView* view, int step);
+uint16_t FocusedLinkTarget(const TextView* view);
 int32_t ScrollRows(TextView* view, int32_t delta, int32_t repaint, int stopAtEnd);

@@ -163,4 +163,20 @@ TEST_F(GoToApp, AltArrowsWalkTheJumpsBothWaysAndTheyOutliveARestart) {
     Run();
 }
 
+// Links from the keyboard: Tab and Shift+Tab move the focus frame over the
+// page's links, Enter follows the focused one.
+TEST_F(GoToApp, TabFocusesTheLinksAndEnterFollowsTheFocusedOne) {
+    StartAt(3);  // the contents: a link to each article from 4 on
+    Step([] { Press("key TAB\nkey TAB\nkey SHIFT+TAB\n"); });
+    Step([] {
+        EXPECT_EQ(FocusedLinkTarget(AppState.view), 4) << "back on the first link";
+        Press("key SHIFT+TAB\nkey TAB\nkey TAB\nkey ENTER\n");
+    });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, 5) << "the second link";
+        EXPECT_EQ(AppState.view->focusedLink, 0) << "a new page starts without a focus";
+    });
+    Run();
+}
+
 }  // namespace
