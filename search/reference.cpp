@@ -28,11 +28,14 @@ ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
     return verses.empty() ? kBookNone : ReferenceBook(verses.front().verse.book);
 }
 
-VerseReference FindVerseReference(const uint8_t* text, uint32_t length, uint16_t record) {
+VerseReference FindVerseReference(const std::vector<VerseRecord>& verses, uint16_t record) {
     VerseRecord v;
-    if (!VerseAt(ListVerses(text, length), record, &v) || v.offset != record)
-        return VerseReference{kBookNone, 0, 0};
+    if (!VerseAt(verses, record, &v) || v.offset != record) return VerseReference{kBookNone, 0, 0};
     return VerseReference{ReferenceBook(v.verse.book), v.verse.chapter, v.verse.verse};
+}
+
+VerseReference FindVerseReference(const uint8_t* text, uint32_t length, uint16_t record) {
+    return FindVerseReference(ListVerses(text, length), record);
 }
 
 std::u16string HebrewReference(const VerseReference& reference) {

@@ -7,7 +7,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "content/verses.h"
 #include "platform/api/windows.h"
 
 // The books of the volume (VerseReference.book).
@@ -29,6 +31,10 @@ struct VerseReference {
 // style byte) of the `length`-byte article text. A record that is not a
 // labelled verse of a book gets kBookNone.
 VerseReference FindVerseReference(const uint8_t* text, uint32_t length, uint16_t record);
+
+// The same from the article's verse list (ListVerses), for code that asks
+// about many records of one article: the list is made once.
+VerseReference FindVerseReference(const std::vector<VerseRecord>& verses, uint16_t record);
 
 // The book an article's subtitle names, kBookNone for an article of no
 // book (the title page, the help, the contents).

@@ -68,11 +68,12 @@ bool JoinedThisYear() {
 void Build(const ArticleText* text, uint32_t length, NameScript script, bool joined) {
     cache.count = 0;
     if (ArticleBook(text, length) != kBookExodus) return;
+    const std::vector<VerseRecord> verses = ListVerses(text, length);
     TextRecord r;
     for (uint32_t at = 0; ReadRecord(text, length, at, &r) && cache.count < kMaxNotes;
          at = r.next) {
         if (r.kind != kRecordParagraph || RecordLabelLevel(r.second) == 0) continue;
-        const VerseReference ref = FindVerseReference(text, length, r.offset);
+        const VerseReference ref = FindVerseReference(verses, r.offset);
         if (ref.book != kBookExodus) continue;
         for (int value = 12; value <= 22; ++value) {
             const int read = joined && (value == 21 || value == 22) ? -21 : value;

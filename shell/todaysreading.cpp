@@ -101,10 +101,11 @@ bool FindRangeInArticle(const uint8_t* text, uint32_t length, const VerseRange& 
     const ReferenceBook book = ReferenceBookOf(range.book);
     bool found = false;
     bool firstVerse = true;
+    const std::vector<VerseRecord> verses = ListVerses(text, length);
     TextRecord r;
     for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
         if (r.kind != kRecordParagraph || RecordLabelLevel(r.second) == 0) continue;
-        const VerseReference ref = FindVerseReference(text, length, r.offset);
+        const VerseReference ref = FindVerseReference(verses, r.offset);
         if (ref.book != book) continue;
         const bool inRange =
             CompareVerses(ref.chapter, ref.verse, range.fromChapter, range.fromVerse) >= 0 &&
