@@ -77,6 +77,7 @@ void LoadSettings() {
     AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
     LoadComfortSettings();
     LoadMarksSettings();
+    SetAccessibleTextMarks(Marks.read == ReadMarks::kAsShown);
     LoadSearchOptions();
 
     LoadIndexBitmaps();

@@ -178,6 +178,11 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
                  const int* dx);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 
+// What assistive technologies are told a run drawn with ETO_RTLREADING
+// says: its letters only (FALSE, the default: a speech engine spells a
+// letter with points one sign at a time) or with its marks (TRUE).
+void SetAccessibleTextMarks(BOOL withMarks);
+
 // GetCharacterPlacementW: with GCP_REORDER, `text` is one right-to-left
 // run in reading order, measured as ETO_RTLREADING draws it. lpDx gets
 // `count` advances, one for each character of `text` (a cluster's width

@@ -80,6 +80,19 @@ std::u16string ScreenOrderByClusters(const WCHAR* text, int count) {
     return out;
 }
 
+bool g_accessibleMarks = false;
+
+// What the draw observer hears of a reading-order run: its characters
+// from left to right, without the marks unless they are asked for.
+std::u16string AccessibleText(const WCHAR* text, int count) {
+    std::u16string screen = ScreenOrderByClusters(text, count);
+    if (!g_accessibleMarks)
+        screen.erase(std::remove_if(screen.begin(), screen.end(),
+                                    [](char16_t c) { return IsCombiningMark(c); }),
+                     screen.end());
+    return screen;
+}
+
 // Per-character advances of a reading-order run (see
 // GetCharacterPlacementW); the run's width.
 int64_t RunAdvances(FontFace& face, const WCHAR* text, int count, int* dx) {
@@ -104,6 +117,8 @@ int64_t RunAdvances(FontFace& face, const WCHAR* text, int count, int* dx) {
 }
 
 }  // namespace
+
+void SetAccessibleTextMarks(BOOL withMarks) { g_accessibleMarks = withMarks != FALSE; }
 
 DWORD GetCharacterPlacementW(HDC handle, LPCWSTR text, int count, int, GCP_RESULTSW* results,
                              DWORD flags) {
@@ -148,10 +163,12 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
                       PlatPixelFromColorref(dc->textColour));
         if (g_drawObserver && !dc->memory) {
             const Box cell = Intersect(box, Box{left, top, left + width, top + m.height});
+            const std::u16string heard = AccessibleText(text, n);
             if (!cell.Empty())
-                g_drawObserver->text(dc->surface, static_cast<int>(cell.x0),
-                                     static_cast<int>(cell.y0), static_cast<int>(cell.x1),
-                                     static_cast<int>(cell.y1), text, n);
+                g_drawObserver->text(
+                    dc->surface, static_cast<int>(cell.x0), static_cast<int>(cell.y0),
+                    static_cast<int>(cell.x1), static_cast<int>(cell.y1),
+                    reinterpret_cast<const WCHAR*>(heard.data()), static_cast<int>(heard.size()));
         }
         return TRUE;
     }

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/observer.h"
 #include "platform/gdi/shaping.h"
 #include "platform/sys/utf.h"
 #include "tests/gdi/gdi_fixture.h"
@@ -150,6 +151,39 @@ TEST_F(Shaping, ReadingOrderAdvancesAddUpAndMarksTakeNoWidth) {
     // Nothing is drawn beyond the run's width: the marks stay on their letters.
     EXPECT_EQ(canvas.Ink(10 + sum + 2, 0, 400, 60, 0xFFFFFF), 0);
     EXPECT_EQ(canvas.Ink(0, 0, 8, 60, 0xFFFFFF), 0);
+    DeleteObject(font);
+}
+
+std::u16string g_heard;
+void Heard(const PlatSurface*, int, int, int, int, const WCHAR* text, int count) {
+    g_heard.assign(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(count));
+}
+
+TEST_F(Shaping, AssistiveTechnologiesHearTheLettersUnlessAskedForTheMarks) {
+    Canvas canvas(300, 40, 0xFFFFFF);
+    HFONT font = MakeFont(kSerifFace, -kPixels);
+    SelectObject(canvas.dc, font);
+    const PlatDrawObserver observer{[](const PlatSurface*, int, int, int, int) {}, Heard,
+                                    [](const PlatSurface*, int, int, int, int) {}};
+    PlatSetDrawObserver(&observer);
+    const std::u16string word = u"שָׁלוֹם";  // reading order
+    const struct {
+        BOOL withMarks;
+        std::u16string heard;  // from left to right, as the observer reports
+    } cases[] = {
+        {FALSE, u"םולש"},
+        {TRUE, u"םוֹלשָׁ"},
+    };
+    for (const auto& c : cases) {
+        SetAccessibleTextMarks(c.withMarks);
+        g_heard.clear();
+        ExtTextOutW(canvas.dc, 5, 5, ETO_RTLREADING, nullptr,
+                    reinterpret_cast<LPCWSTR>(word.data()), static_cast<UINT>(word.size()),
+                    nullptr);
+        EXPECT_TRUE(g_heard == c.heard) << c.withMarks;
+    }
+    SetAccessibleTextMarks(FALSE);
+    PlatSetDrawObserver(nullptr);
     DeleteObject(font);
 }
 
