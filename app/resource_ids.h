@@ -119,6 +119,7 @@
 #define IDM_MARKS_NONE 40110    // the page shows the consonants
 #define IDM_MARKS_POINTS 40111  // ... with the vowel points
 #define IDM_MARKS_ALL 40112     // ... with the points and the accents
+#define IDM_COPY_WITHOUT_MARKS 40113
 #define IDM_FULL_WIDTH 40012
 #define IDM_SCHEDULE_BY_ZONE 40013
 #define IDM_SCHEDULE_ISRAEL 40014

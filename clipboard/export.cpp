@@ -8,15 +8,18 @@
 #include <cstring>
 
 #include <string>
+#include <vector>
 
 #include "app/appstate.h"
 #include "app/letters.h"
+#include "app/marks.h"
 #include "app/stop.h"
 #include "app/uistring.h"
 #include "clipboard/plaintext.h"
 #include "clipboard/rtfgroup.h"
 #include "clipboard/selection.h"
 #include "content/display.h"
+#include "content/marked.h"
 #include "content/records.h"
 #include "view/textview.h"
 
@@ -342,7 +345,10 @@ size_t WideTextUnits(const uint8_t* text) {
     return bytes + bytes / 2 + 2 * (records + spaceAfter) + rules + indent + 1;
 }
 
-int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
+int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes,
+                      const std::vector<std::u16string>* verses) {
+    size_t verse = 0;
+    std::u16string shown;
     WideWriter w{buffer, 0, sizeBytes / 2};
     const uint32_t length = TextLength(text);
     const int32_t savedBase = DisplayBuffer.letterBase;
@@ -370,6 +376,13 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
                 result = kWideTextNoMemory;
                 break;
             }
+            if (verses && IsVerseRecord(r) && verse < verses->size()) {
+                // The label as stored, then the verse as the page shows it.
+                const std::u16string own(reinterpret_cast<const char16_t*>(converted));
+                shown = own.substr(0, own.find(u' ')) + u' ' + (*verses)[verse];
+                converted = reinterpret_cast<const WCHAR*>(shown.c_str());
+            }
+            if (IsVerseRecord(r)) ++verse;
             size_t units = 0;
             while (converted[units]) ++units;
             if (!w.Fits(spaces + units)) {
@@ -402,24 +415,35 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes) {
     return result;
 }
 
-void CopyArticle(TextView* view, int append) {
+void CopyArticle(TextView* view, int append, CopyMarks marks) {
     const uint32_t savedFlags = AppState.Flags;
     if (!view || !view->text) return;
     // With a selection, what is selected goes, with its citation.
     if (CopySelection(view, append)) return;
-    const size_t units = WideTextUnits(view->text);
+    // The verses as the page shows them: with their marks, unless the
+    // reader asked for the consonants (or the page shows only those).
+    MarkedText marked;
+    std::vector<std::u16string> verses;
+    const MarksMode mode = marks == kCopyWithoutMarks ? MarksMode::kNone : Marks.display;
+    if (mode != MarksMode::kNone && AppState.font.FontAsciiBase > 256 &&
+        LoadMarkedText(AppState.Lesson, &marked))
+        for (const std::u16string& v : marked.verses) verses.push_back(VerseForMode(v, mode));
+    size_t units = WideTextUnits(view->text);
+    for (const std::u16string& v : verses) units += v.size();
     auto* wide = static_cast<WCHAR*>(AllocateOrQuit(units * sizeof(WCHAR)));
     if (!wide) return;
     // A Rich Text reader lays right-to-left text out by itself: it gets
     // the Hebrew paragraphs in reading order, whatever the screen setting
     // (the page shows alike in both since the drawing reorders itself).
     if (AppState.font.FontAsciiBase > 256) AppState.Flags |= kFlagReverse;
-    const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR));
+    const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR),
+                                         verses.empty() ? nullptr : &verses);
     AppState.Flags = savedFlags;
     if (result == kWideTextOk && AppState.font.FontAsciiBase > 256) {
         // Other programs that cannot read Rich Text get the article's plain text,
         // as --print writes it (without the back links).
-        const std::u16string plain = ArticleToPlainText(view->text, kPlainWithoutBackLink);
+        const std::u16string plain = ArticleToPlainText(view->text, kPlainWithoutBackLink,
+                                                        verses.empty() ? nullptr : &marked, mode);
         PutRichTextOnClipboard(wide, &plain, append);
     } else if (result == kWideTextOk) {
         PutTextOnClipboard(wide, append);

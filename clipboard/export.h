@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/api/windows.h"
 
@@ -30,7 +31,10 @@ enum : int {
 // starts a new document with that text.
 // Does nothing without a view or a text. AppState.Flags is the same
 // afterwards as before.
-void CopyArticle(TextView* view, int append);
+// The verses go with the marks the page shows (Marks.display) unless
+// `marks` is kCopyWithoutMarks, which copies the consonants.
+enum CopyMarks : uint8_t { kCopyAsShown, kCopyWithoutMarks };
+void CopyArticle(TextView* view, int append, CopyMarks marks = kCopyAsShown);
 
 // The size in UTF-16 units (terminating 0 included) that the wide text of
 // `text` can take at most: rules and links as hyphen runs, paragraph
@@ -47,7 +51,11 @@ size_t WideTextUnits(const uint8_t* text);
 // Latin text, after a Hebrew one). Ends with a 0 unit. When the result
 // would not fit `sizeBytes` it shows "(obuf > (start + size))" and returns
 // kWideTextTooSmall; the buffer's content is then undefined.
-int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes);
+// With `verses` (one for each verse record, in order), each verse record
+// is written as its label and that text instead of its own; the buffer
+// must then have room for their units beyond WideTextUnits.
+int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes,
+                      const std::vector<std::u16string>* verses = nullptr);
 
 // Puts the 0-terminated `text` on the clipboard: as Rich Text when the
 // letter base is above 256 (PutRtfOnClipboard), else as CF_UNICODETEXT,

@@ -293,6 +293,9 @@ int DispatchCommand(HWND window, WPARAM wParam) {
     case kCmdAppend:
         if (!stopping && AppState.view) CopyArticle(AppState.view, 1);
         return 0;
+    case IDM_COPY_WITHOUT_MARKS:
+        if (!stopping && AppState.view) CopyArticle(AppState.view, 0, kCopyWithoutMarks);
+        return 0;
     case kCmdZoomIn:
     case kCmdZoomOut:
     case kCmdZoomReset:

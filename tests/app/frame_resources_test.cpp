@@ -75,6 +75,7 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         {117, u"Search A&gain\bF3"},
         {0, u""},
         {40007, u"&Copy\bCtrl+C"},
+        {40113, u"Copy Without Marks"},
         {40009, u"&Append to ClipBoard\bCtrl+E"},
         {0, u""},
         {40005, u"E&xit\bCtrl+Q"},

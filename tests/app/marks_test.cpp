@@ -9,6 +9,7 @@
 #include "content/records.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
+#include "tests/clipboard/clipboard_reading.h"
 #include "view/textview.h"
 
 namespace apptest {
@@ -123,6 +124,33 @@ TEST_F(MarksTest, APointedQueryFindsTheLettersAndTheHitShowsWithItsMarks) {
     EXPECT_EQ(pointed.start, plain.start);
     EXPECT_EQ(pointed.end, plain.end);
     EXPECT_GT(highlighted, 100) << "a filled highlight";
+}
+
+TEST_F(MarksTest, CopyTakesTheMarksOfThePageOrLeavesThemOut) {
+    // Ruth 1:1's first word in the Rich Text, with its marks and without.
+    const std::string pointed = "\\u1493\\u1463\\u1497\\u1456\\u1492\\u1460\\u1431\\u1497 ";
+    const std::string bare = "\\u1493\\u1497\\u1492\\u1497 ";
+    const struct {
+        UINT mode, copy;
+        bool marked;
+    } cases[] = {
+        {IDM_MARKS_ALL, IDM_COPY, true},
+        {IDM_MARKS_ALL, IDM_COPY_WITHOUT_MARKS, false},
+        {IDM_MARKS_NONE, IDM_COPY, false},
+    };
+    for (const auto& c : cases) {
+        Step([&, c] {
+            Command(c.mode);
+            Command(c.copy);
+        });
+        Step([&, c] {
+            SCOPED_TRACE(c.copy);
+            const std::string rtf = cliptest::ClipboardRtf();
+            EXPECT_EQ(rtf.find(pointed) != std::string::npos, c.marked);
+            EXPECT_EQ(rtf.find(bare) != std::string::npos, !c.marked);
+        });
+    }
+    EXPECT_EQ(Run(), 0);
 }
 
 }  // namespace
