@@ -191,7 +191,7 @@ void BM_SearchAgainNotFound(benchmark::State& state) {
     }
     PlatSetMessageBoxHook(nullptr);
     AppState.view = nullptr;
-    DestroyTextView(view, 1);
+    DestroyTextView(view, true);
     PlatDeleteSurfaceDC(dc);
 }
 

@@ -155,7 +155,7 @@ void BM_ViewLayout(benchmark::State& state) {
     state.counters["lines"] = view->lineCount;
     state.SetLabel("article " + std::to_string(a.number) + ", " + std::to_string(a.bytes.size()) +
                    " bytes");
-    DestroyTextView(view, 1);
+    DestroyTextView(view, true);
 }
 BENCHMARK(BM_ViewLayout)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
 
@@ -166,7 +166,7 @@ void BM_ViewLayoutFallback(benchmark::State& state) {
         if (SetViewText(view, Copy(a), 1) != kViewOk) state.SkipWithError("layout failed");
     }
     state.counters["lines"] = view->lineCount;
-    DestroyTextView(view, 1);
+    DestroyTextView(view, true);
 }
 BENCHMARK(BM_ViewLayoutFallback)->Unit(benchmark::kMicrosecond);
 
@@ -252,7 +252,7 @@ void BM_ViewPaintPage(benchmark::State& state) {
     const int clear = int(state.range(0));
     for (auto _ : state) PaintPage(view, clear);
     state.counters["lines"] = view->linesPerPage;
-    DestroyTextView(view, 1);
+    DestroyTextView(view, true);
 }
 // 1: as the reader paints (the page cleared first); 0: the lines alone.
 BENCHMARK(BM_ViewPaintPage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -263,7 +263,7 @@ void BM_ViewPaintPageFallback(benchmark::State& state) {
     view->topLine = 0;
     for (auto _ : state) PaintPage(view, 1);
     state.counters["lines"] = view->linesPerPage;
-    DestroyTextView(view, 1);
+    DestroyTextView(view, true);
 }
 BENCHMARK(BM_ViewPaintPageFallback)->Unit(benchmark::kMicrosecond);
 
@@ -292,7 +292,7 @@ void BM_ViewPageTurn(benchmark::State& state) {
             PaintPage(view, 1);
         }
     }
-    DestroyTextView(view, 1);
+    DestroyTextView(view, true);
 }
 BENCHMARK(BM_ViewPageTurn)->Unit(benchmark::kMicrosecond);
 

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ResizeTextView(view, width + 13, 200);
             PaintPage(view, 1);
         }
-        DestroyTextView(view, 1);
+        DestroyTextView(view, true);
     }
     return 0;
 }

@@ -253,7 +253,7 @@ void SaveSettingsAndQuit() {
     StoreSession();
 
     if (AppState.view) {
-        DestroyTextView(AppState.view, 1);
+        DestroyTextView(AppState.view, true);
         AppState.view = nullptr;
     }
     FreeBookmarks();

@@ -15,7 +15,7 @@ int32_t ResizeTextView(TextView* view, int32_t width, int32_t height) {
     return SetViewText(view, view->text, 0);
 }
 
-void DestroyTextView(TextView* view, int release) {
+void DestroyTextView(TextView* view, bool releaseView) {
     if (!view) return;
     free(view->text);
     view->text = nullptr;
@@ -34,7 +34,7 @@ void DestroyTextView(TextView* view, int release) {
         free(view->fonts);
         view->fonts = next;
     }
-    if (release) free(view);
+    if (releaseView) free(view);
 }
 
 int32_t ScrollToOffset(TextView* view, uint16_t offset) {

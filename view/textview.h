@@ -162,7 +162,8 @@ void DrawNestedFrames(HDC dc, RECT* rect, COLORREF colour, int count);
 
 // --- positioning and hit testing ---
 int32_t ResizeTextView(TextView* view, int32_t width, int32_t height);
-void DestroyTextView(TextView* view, int release);
+// Frees what the view holds, and the view itself when `releaseView`.
+void DestroyTextView(TextView* view, bool releaseView);
 int32_t ScrollToOffset(TextView* view, uint16_t offset);
 // Puts the first line of the bytes [start, end) (a record's) at the top of
 // the page, or as near as the last page allows. 1 = found, 0 = no such line.

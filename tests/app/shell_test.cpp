@@ -241,7 +241,7 @@ TEST_F(ShellTest, ASecondCopyInThisProcessHandsOverAndEnds) {
         // is no longer referenced afterwards, so release it here.
         TextView* firstView = AppState.view;
         second = AppMain(GetModuleHandleW(nullptr), nullptr, u"", SW_SHOW);
-        if (firstView && AppState.view != firstView) DestroyTextView(firstView, 1);
+        if (firstView && AppState.view != firstView) DestroyTextView(firstView, true);
     });
     Step([&] {
         // The window in front was sent This Week.

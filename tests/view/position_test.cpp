@@ -146,13 +146,13 @@ TEST_F(Position, DestroyReleasesEverything) {
     ASSERT_EQ(PaintPage(view_, 1), 0);
     // Kept record: its owned blocks and fonts are gone (the leak checker
     // sees the rest).
-    DestroyTextView(view_, 0);
+    DestroyTextView(view_, false);
     EXPECT_EQ(view_->text, nullptr);
     EXPECT_EQ(view_->lines, nullptr);
     EXPECT_EQ(view_->linkHits, nullptr);
     EXPECT_EQ(view_->fonts, nullptr);
     EXPECT_EQ(PaintPage(view_, 1), -1);
-    DestroyTextView(nullptr, 1);
+    DestroyTextView(nullptr, true);
 }
 
 TEST_F(Position, CreateTextView) {
@@ -169,13 +169,13 @@ TEST_F(Position, CreateTextView) {
     EXPECT_EQ(v->lines[0].style, 0);
     EXPECT_EQ(v->font.FontSize, 20);
     EXPECT_EQ(v->text, nullptr);
-    DestroyTextView(v, 1);
+    DestroyTextView(v, true);
 
     v = CreateTextView(dc_, nullptr, &font, 0);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->width, 0);
     EXPECT_EQ(v->lines, nullptr);
-    DestroyTextView(v, 1);
+    DestroyTextView(v, true);
 }
 
 }  // namespace

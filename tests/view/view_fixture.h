@@ -92,12 +92,12 @@ protected:
         ASSERT_NE(dc_, nullptr);
     }
     void TearDown() override {
-        if (view_) DestroyTextView(view_, 1);
+        if (view_) DestroyTextView(view_, true);
         PlatDeleteSurfaceDC(dc_);
     }
 
     TextView* MakeView(int x, int y, int width, int height, uint16_t capacity = 100) {
-        if (view_) DestroyTextView(view_, 1);
+        if (view_) DestroyTextView(view_, true);
         RECT r{x, y, x + width, y + height};
         view_ = CreateTextView(dc_, &r, &AppState.font, capacity);
         return view_;
