@@ -52,6 +52,10 @@
 #define IDS_HELP_PRINT 345
 #define IDS_HELP_PRINT_ALL 346
 #define IDS_HELP_PRINT_REF 420
+#define IDS_MENU_COPY_VERSE 421  // the page's context menu
+#define IDS_MENU_COPY_WITH_CITATION 422
+#define IDS_MENU_SEARCH_WORD 423
+#define IDS_MENU_GO_TO 424
 #define IDS_HELP_MARKS 400
 #define IDS_ERR_MARKS 401
 #define IDS_HELP_CALENDAR 347
@@ -129,6 +133,10 @@
 #define IDM_GO_TO 40120
 #define IDM_HISTORY_BACK 40121     // Alt+Left: the place before the last jump
 #define IDM_HISTORY_FORWARD 40122  // Alt+Right: where Back came from
+// The page's context menu (Shift+F10).
+#define IDM_COPY_VERSE 40123
+#define IDM_COPY_WITH_CITATION 40124
+#define IDM_SEARCH_WORD 40125
 
 // Controls of the dialogs.
 #define IDC_FONT_FAMILY_LIST 1001

@@ -22,7 +22,7 @@ bool HasSelection(const TextView* view) {
 
 }  // namespace
 
-std::u16string SelectionToPlainText(const TextView* view) {
+std::u16string SelectionToPlainText(const TextView* view, SelectionCitation citation) {
     std::u16string out;
     if (!HasSelection(view)) return out;
     const uint8_t* text = view->text;
@@ -48,14 +48,15 @@ std::u16string SelectionToPlainText(const TextView* view) {
         for (const VerseRecord& v : chosen)
             if (ReadRecord(text, length, v.offset, &r)) AppendRecordPlainText(&out, text, r);
     }
+    if (citation == kWithoutCitation) return out;
     out += FormatCitation({chosen.front().verse, chosen.back().verse});
     out += u'\n';
     return out;
 }
 
-bool CopySelection(TextView* view, int append) {
+bool CopySelection(TextView* view, int append, SelectionCitation citation) {
     if (!HasSelection(view)) return false;
-    const std::u16string plain = SelectionToPlainText(view);
+    const std::u16string plain = SelectionToPlainText(view, citation);
     // The text form ends lines with CR LF, as the article's copy does.
     std::u16string wide;
     for (char16_t c : plain) {
@@ -64,4 +65,25 @@ bool CopySelection(TextView* view, int append) {
     }
     PutTextWithPlainOnClipboard(wide.c_str(), plain, kHebrewParagraphs, append);
     return true;
+}
+
+std::u16string SelectionFirstWord(const TextView* view) {
+    const std::u16string text = SelectionToPlainText(view, kWithoutCitation);
+    // A selection that begins at a verse's start begins with its label.
+    bool skip = false;
+    for (const VerseRecord& v : ListVerses(view->text, view->textLength))
+        skip = skip || view->hitStart == v.offset + 2u;
+    std::u16string word;
+    for (char16_t c : text) {
+        const bool letter = c >= 0x05D0 && c <= 0x05EA;
+        if (letter) {
+            word += c;
+        } else if (!word.empty() && skip) {
+            word.clear();
+            skip = false;
+        } else if (!word.empty()) {
+            break;
+        }
+    }
+    return word;
 }

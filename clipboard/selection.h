@@ -13,8 +13,16 @@ struct TextView;
 // selected within one verse on a line of its own; then the citation line.
 // A selection outside the verses gives its records' text without a
 // citation. Empty when the view has no selection.
-std::u16string SelectionToPlainText(const TextView* view);
+// Whether the citation line follows the selected text.
+enum SelectionCitation : uint8_t { kWithCitation, kWithoutCitation };
+
+std::u16string SelectionToPlainText(const TextView* view,
+                                    SelectionCitation citation = kWithCitation);
 
 // Copies (or with `append` appends) the selection; false when the view has
 // none, and nothing is done.
-bool CopySelection(TextView* view, int append);
+bool CopySelection(TextView* view, int append, SelectionCitation citation = kWithCitation);
+
+// The first word of the selection in reading order (a whole verse's label
+// passed over), without punctuation; empty without a selection.
+std::u16string SelectionFirstWord(const TextView* view);

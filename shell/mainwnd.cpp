@@ -16,6 +16,7 @@
 #include "shell/comfortcmd.h"
 #include "shell/fontdialog.h"
 #include "shell/gotodialog.h"
+#include "shell/pagemenu.h"
 #include "shell/readingtext.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
@@ -74,6 +75,11 @@ LRESULT HandleKey(HWND window, WPARAM key) {
     TextView* view = AppState.view;
     if (HandleSelectionKey(window, key)) return 0;
     switch (key) {
+    case VK_F10:
+        // Shift+F10 opens the page's context menu.
+        if (!ShiftHeld()) return 1;
+        ShowPageMenu(window);
+        return 0;
     case VK_TAB:
         // Tab and Shift+Tab move the focus frame from link to link.
         if (view && FocusNextLink(view, ShiftHeld() ? -1 : 1)) RepaintView(window, kPaintAll);
@@ -303,6 +309,7 @@ int DispatchCommand(HWND window, WPARAM wParam) {
             ZoomText(LOWORD(wParam) == kCmdZoomIn ? 1 : LOWORD(wParam) == kCmdZoomOut ? -1 : 0);
         return 0;
     default:
+        if (!stopping && DispatchPageMenuCommand(window, LOWORD(wParam))) return 0;
         return DispatchComfortCommand(window, LOWORD(wParam));
     }
 }

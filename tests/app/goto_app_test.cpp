@@ -9,6 +9,7 @@
 
 #include "../clipboard/clipboard_reading.h"
 #include "app/appstate.h"
+#include "app/resource_ids.h"
 #include "app_fixture.h"
 #include "clipboard/plaintext.h"
 #include "index/history.h"
@@ -175,6 +176,31 @@ TEST_F(GoToApp, TabFocusesTheLinksAndEnterFollowsTheFocusedOne) {
     Step([] {
         EXPECT_EQ(AppState.Lesson, 5) << "the second link";
         EXPECT_EQ(AppState.view->focusedLink, 0) << "a new page starts without a focus";
+    });
+    Run();
+}
+
+// The page's context menu: it opens on Shift+F10 (selecting the verse at
+// the top when nothing is selected); Copy Verse leaves the citation out,
+// Search for This Word finds the selection's first word.
+TEST_F(GoToApp, ThePageMenuCopiesTheVerseAndSearchesItsFirstWord) {
+    StartAt(kRuth3);
+    Step([] { Press("key SHIFT+F10\nkey ESC\n"); });
+    Step([this] {
+        EXPECT_TRUE(AppState.view->viewFlags & kViewSelection) << "Ruth 3:1 at the top, selected";
+        Command(IDM_COPY_VERSE);
+    });
+    Step([this] {
+        const std::string text = DesktopText();
+        EXPECT_EQ(text.rfind("א ותאמר לה נעמי", 0), 0u) << text;
+        EXPECT_EQ(text.find("(רות"), std::string::npos) << "no citation: " << text;
+        Command(IDM_SEARCH_WORD);
+    });
+    Step([] {
+        const TextView* view = AppState.view;
+        EXPECT_FALSE(view->viewFlags & kViewSelection) << "the hit is shown instead";
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(AppState.SearchString)), "yoa{f")
+            << "the letter codes of ותאמר, stored last letter first";
     });
     Run();
 }

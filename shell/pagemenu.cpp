@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The page's context menu (see pagemenu.h).
+#include "shell/pagemenu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/appstate.h"
+#include "app/uistring.h"
+#include "clipboard/selection.h"
+#include "index/navigation.h"
+#include "search/search.h"
+#include "shell/mainwnd.h"
+#include "view/selection.h"
+#include "view/textview.h"
+
+void ShowPageMenu(HWND window) {
+    TextView* view = AppState.view;
+    if (!view) return;
+    if (!(view->viewFlags & kViewSelection) && ExtendSelection(view, 0))
+        RepaintView(window, kPaintAll);
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    const struct {
+        UINT command;
+        UINT text;
+        const WCHAR* english;
+    } items[] = {
+        {IDM_COPY_VERSE, IDS_MENU_COPY_VERSE, u"Copy Verse"},
+        {IDM_COPY_WITH_CITATION, IDS_MENU_COPY_WITH_CITATION, u"Copy with Citation"},
+        {IDM_SEARCH_WORD, IDS_MENU_SEARCH_WORD, u"Search for This Word"},
+        {IDM_GO_TO, IDS_MENU_GO_TO, u"Go To Verse..."},
+    };
+    for (const auto& item : items)
+        AppendMenuW(menu, MF_STRING, item.command, LoadUiString(item.text, item.english).text);
+    POINT corner{view->x + view->width / 4, view->y + view->height / 4};
+    ClientToScreen(window, &corner);
+    const BOOL chosen =
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, corner.x, corner.y, window, nullptr);
+    DestroyMenu(menu);
+    if (chosen > 0) SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+}
+
+int DispatchPageMenuCommand(HWND window, UINT command) {
+    TextView* view = AppState.view;
+    switch (command) {
+    case IDM_COPY_VERSE:
+    case IDM_COPY_WITH_CITATION:
+        if (view)
+            CopySelection(view, 0, command == IDM_COPY_VERSE ? kWithoutCitation : kWithCitation);
+        return 1;
+    case IDM_SEARCH_WORD: {
+        // The search takes its string in the order the page stores Hebrew:
+        // the word's last letter first.
+        std::u16string word = view ? SelectionFirstWord(view) : std::u16string();
+        std::reverse(word.begin(), word.end());
+        if (!word.empty()) {
+            ConvertSearchText(word.c_str());
+            SearchAgain(window);
+        }
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
