@@ -10,6 +10,7 @@
 
 #include "app/palette.h"
 #include "content/display.h"
+#include "view/backlink.h"
 #include "view/marks.h"
 #include "view/stylefont.h"
 #include "view/textview.h"
@@ -560,6 +561,34 @@ int32_t LayOutRule(Layout* layout, const TextRecord& r) {
     return kViewOk;
 }
 
+// The back link's first line shows the interface language's words
+// instead of the stored ones (view/backlink.h): its script, width and
+// place for them; any further line of the stored text shows nothing.
+void UseBackLinkWords(Layout* layout, uint32_t first) {
+    const BackLinkText words = ViewBackLinkText();
+    LineEntry& e = layout->view->lines[first];
+    const uint8_t script = words.hebrew ? kStyleHebrew : 0;
+    const uint8_t key = script | kStyleSmall;
+    if (layout->currentKey != key) SelectLayoutFont(layout, key);
+    ViewUseLetterBase(words.hebrew);
+    const int32_t width = ViewRunExtent(layout->view->dc, words.bytes, words.length);
+    ViewUseLetterBase(false);
+    const int32_t shift = int32_t(e.width) - width;
+    switch (e.style & kStyleAlignMask) {
+    case kStyleAlignRight:
+        e.x = Clamp16(int64_t(e.x) + shift);
+        break;
+    case kStyleAlignCentre:
+        e.x = Clamp16(int64_t(e.x) + shift / 2);
+        break;
+    default:
+        break;
+    }
+    e.width = Clamp16(width);
+    e.style = static_cast<uint8_t>((e.style & ~kStyleHebrew) | script);
+    for (uint32_t i = first + 1; i < layout->index; ++i) layout->view->lines[i].width = 0;
+}
+
 // A link record: its text in the small, never bold type of its script.
 int32_t LayOutLink(Layout* layout, const TextRecord& r) {
     if (r.target == 0) return kViewOk;
@@ -567,7 +596,12 @@ int32_t LayOutLink(Layout* layout, const TextRecord& r) {
     const uint8_t key = (r.style & kStyleHebrew) | kStyleSmall;
     if (layout->currentKey != key) SelectLayoutFont(layout, key);
     const uint8_t runStyle = (r.style & 0xFA) | kStyleSmall;
-    return LayOutRun(layout, r.textOffset, r.textLength, runStyle, r.style, 0, r.target);
+    const uint32_t first = layout->index;
+    const int32_t result =
+        LayOutRun(layout, r.textOffset, r.textLength, runStyle, r.style, 0, r.target);
+    if (result == kViewOk && r.target == kBackLinkTarget && layout->index > first)
+        UseBackLinkWords(layout, first);
+    return result;
 }
 
 // Lays out every record of the text in turn; stops at the first failure.

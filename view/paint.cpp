@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/palette.h"
+#include "view/backlink.h"
 #include "view/marks.h"
 #include "view/stylefont.h"
 #include "view/textview.h"
@@ -148,6 +149,16 @@ void DrawTextLine(TextView* view, const LineEntry& e, int32_t y) {
     const uint8_t* text = view->text;
     HDC dc = view->dc;
     const bool hebrew = IsHebrewStyle(e.style);
+    if (IsSpecialLine(e) && e.linkTarget == kBackLinkTarget) {
+        // The interface language's words (laid out in their place); a line
+        // of the link after the first shows nothing.
+        if (e.width == 0) return;
+        const BackLinkText words = ViewBackLinkText();
+        ViewUseLetterBase(words.hebrew);
+        DrawRun(dc, words.bytes, words.length, e.x, y, e.width, e.height);
+        ViewUseLetterBase(false);
+        return;
+    }
     if (e.labelMargin == 0 || IsSpecialLine(e)) {
         ViewUseLetterBase(hebrew);
         const int32_t length = MainLength(view, e.offset, e.length);

@@ -3,6 +3,9 @@
 // links, display lines and the line table.
 #include "view_fixture.h"
 
+#include "platform/res/restable.h"
+#include "view/backlink.h"
+
 namespace {
 
 struct Line {
@@ -165,11 +168,50 @@ TEST_F(Layout, LinksKeepTheirStyleAndSmallType) {
     EXPECT_EQ(l[1].linkTarget, 5);
     EXPECT_EQ(l[2].linkTarget, 5);
     EXPECT_EQ(l[3].linkTarget, kBackLinkTarget);
-    EXPECT_EQ(l[3].style, 0x57);  // the article's last line has no blank line
+    // The article's last line has no blank line; the back link shows the
+    // interface's words, here English, in Latin type.
+    EXPECT_EQ(l[3].style, 0x47);
     EXPECT_EQ(l[1].height, Height(0x02));
     EXPECT_EQ(l[1].width, 9 * small);
     EXPECT_EQ(l[1].x, (10 * small - 9 * small) / 2);
     EXPECT_NE(view_->linkHits, nullptr);
+}
+
+// The back link shows the string table's words in the interface language,
+// whatever the article stores, laid out as a run of their script; the
+// stored text stays as it is.
+TEST_F(Layout, TheBackLinkShowsTheInterfaceLanguagesWords) {
+    VelmoraRegisterBuiltinResources();
+    const struct {
+        LANGID language;
+        std::vector<uint8_t> shown;  // the words as a stored run
+        bool hebrew;
+    } cases[] = {
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), {'<', '<', ' ', 'B', 'a', 'c', 'k'}, false},
+        // חזרה, from left to right in the letter code (0x61 is alef)
+        {MAKELANGID(LANG_HEBREW, SUBLANG_HEBREW_ISRAEL), {0x65, 0x79, 0x67, 0x68}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetThreadUILanguage(c.language);
+        const BackLinkText words = ViewBackLinkText();
+        EXPECT_EQ(std::vector<uint8_t>(words.bytes, words.bytes + words.length), c.shown);
+        EXPECT_EQ(words.hebrew, c.hebrew);
+        MakeView(0, 0, 300, 600);
+        TextBuilder b;
+        b.Para(0x01, 0, "a");
+        const uint16_t back = b.Next();
+        b.Link(0xC7, kBackLinkTarget, "<< Back");
+        ASSERT_EQ(Lay(b), kViewOk);
+        const LineEntry& line = view_->lines[1];
+        EXPECT_EQ(line.linkTarget, kBackLinkTarget);
+        EXPECT_EQ((line.style & kStyleHebrew) != 0, c.hebrew);
+        const int advance = Advance(c.hebrew ? kStyleHebrew | kStyleSmall : kStyleSmall);
+        EXPECT_EQ(line.width, static_cast<int>(c.shown.size()) * advance);
+        EXPECT_NEAR(line.x, (300 - line.width) / 2, 1);  // centred
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(view_->text) + back + 4, 7), "<< Back");
+    }
+    SetThreadUILanguage(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
 }
 
 TEST_F(Layout, DisplayLinesAndBlankLines) {
