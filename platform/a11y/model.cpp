@@ -206,7 +206,7 @@ uint32_t StatesOf(const Key& key) {
     case Kind::MenuItem: {
         MenuEntry e;
         ReadMenuEntry(MenuOf(key), key.index, &e);
-        s = kVisible | kEnabled;
+        s = (s & kFocused) | kVisible | kEnabled;
         if (e.state & MF_GRAYED) s &= ~kEnabled;
         if (e.state & MF_CHECKED) s |= kCheckable | kChecked;
         RECT shown;
@@ -524,9 +524,7 @@ bool DoAction(const Key& key, int action) {
 std::u16string KeyBindingOf(const Key& key) {
     if (key.kind != Kind::MenuItem) return {};
     MenuEntry e;
-    std::u16string label, shortcut;
-    if (ReadMenuEntry(MenuOf(key), key.index, &e)) SplitMenuText(e.text, &label, &shortcut);
-    return shortcut;
+    return ReadMenuEntry(MenuOf(key), key.index, &e) ? MenuKeyBinding(e.text) : std::u16string();
 }
 
 bool GrabFocus(const Key& key) {

@@ -85,6 +85,54 @@ std::u16string WithoutMnemonic(const std::u16string& s) {
     return out;
 }
 
+namespace {
+
+// "Ctrl+Shift+D" as the toolkits write accelerators: "<Control><Shift>d".
+std::u16string AcceleratorOf(const std::u16string& shortcut) {
+    struct Modifier {
+        const char16_t* written;
+        const char16_t* named;
+    };
+    static const Modifier kModifiers[] = {
+        {u"Ctrl+", u"<Control>"}, {u"Shift+", u"<Shift>"}, {u"Alt+", u"<Alt>"}};
+    std::u16string rest = shortcut, out;
+    for (bool found = true; found;) {
+        found = false;
+        for (const Modifier& m : kModifiers) {
+            const std::u16string written = m.written;
+            if (rest.compare(0, written.size(), written) == 0) {
+                out += m.named;
+                rest.erase(0, written.size());
+                found = true;
+            }
+        }
+    }
+    if (rest.size() == 1 && rest[0] >= u'A' && rest[0] <= u'Z') rest[0] = rest[0] - u'A' + u'a';
+    return rest.empty() ? std::u16string() : out + rest;
+}
+
+}  // namespace
+
+std::u16string MenuKeyBinding(const std::u16string& text) {
+    const size_t cut = text.find_first_of(u"\b\t");
+    const std::u16string label = text.substr(0, cut);
+    std::u16string mnemonic;
+    for (size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != u'&') continue;
+        if (label[i + 1] != u'&') {
+            char16_t c = label[i + 1];
+            if (c >= u'A' && c <= u'Z') c = c - u'A' + u'a';
+            mnemonic.assign(1, c);
+            break;
+        }
+        ++i;  // "&&" is a plain "&"
+    }
+    const std::u16string shortcut = cut == std::u16string::npos ? u"" : text.substr(cut + 1);
+    const std::u16string accelerator = AcceleratorOf(shortcut);
+    if (mnemonic.empty() && accelerator.empty()) return {};
+    return mnemonic + u";;" + accelerator;
+}
+
 // A menu item's label and shortcut (after a 0x08 or a tab).
 void SplitMenuText(const std::u16string& text, std::u16string* label, std::u16string* shortcut) {
     const size_t cut = text.find_first_of(u"\b\t");

@@ -37,6 +37,10 @@ wm::Window* Win(const Key& key);
 std::u16string WithoutMnemonic(const std::u16string& s);
 // A menu item's label and shortcut (after a 0x08 or a tab).
 void SplitMenuText(const std::u16string& text, std::u16string* label, std::u16string* shortcut);
+// A menu item's keys as screen readers read them: its mnemonic letter and
+// its shortcut in the toolkits' form, "i;;<Control>d" for "&Index" with
+// "Ctrl+D"; empty when it has neither.
+std::u16string MenuKeyBinding(const std::u16string& text);
 // The text drawn inside a window's rectangle (owner-drawn controls).
 std::u16string DrawnTextIn(const wm::Window* w);
 // A control's label: the static text just before it among its siblings.

@@ -30,8 +30,15 @@ VELMORA = sys.argv[1]
 events = []
 
 
+# For each object that gained the focus, whether it said so itself when
+# the event came (a screen reader asks at once).
+focused_when_told = []
+
+
 def on_event(event):
     events.append((event.type, event.source, event.detail1))
+    if event.type == "object:state-changed:focused" and event.detail1 == 1:
+        focused_when_told.append((event.source.name, event.source.getState().contains(pyatspi.STATE_FOCUSED)))
 
 
 def pump(seconds):
@@ -202,7 +209,9 @@ def run(program):
     item = go and find(go, pyatspi.ROLE_MENU_ITEM, "Search")
     if not check(item is not None, 'no menu item "Search" in the Go menu'):
         return
-    check(item.queryAction().getKeyBinding(0) == "Alt+F3", "the Search item's key binding")
+    # Mnemonic and shortcut, in the form screen readers parse.
+    check(item.queryAction().getKeyBinding(0) == "s;;<Alt>F3",
+          "the Search item's key binding %r" % item.queryAction().getKeyBinding(0))
     do_action(item)
     dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG))
     if not check(dialog is not None, "no search dialog after the Search item's action"):
@@ -299,6 +308,11 @@ def run(program):
     if check(about and about[-1].getRoleName() == "menu item", "F10 on the Go menu focused %s" % about):
         box = about[-1].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         check(box.width > 0 and box.height > 0, "the menu item About has no place while shown")
+        check(("About", True) in focused_when_told and ("About", False) not in focused_when_told,
+              "the menu item About was not focused when its focus was told: %s" % focused_when_told)
+        # Its keys as a screen reader reads them: the mnemonic, no shortcut.
+        check(about[-1].queryAction().getKeyBinding(0) == "a;;",
+              "About's key binding %r" % about[-1].queryAction().getKeyBinding(0))
     del events[:]
     press("Escape")
     wait_for(lambda: focus_events() and focus_events()[-1] == document, 5)

@@ -217,6 +217,12 @@ def run():
     step(["Prior"], lambda s: len(s) > len("page up"), "Page Up was silent")
     step(["Next"], lambda s: any(v in s for v in all_verses), "Page Down did not speak a verse")
 
+    # The Go menu by its key: each row is spoken as Down reaches it, with
+    # its shortcut, from the first opening on.
+    step(["F10"], lambda s: "About" in s, "F10 did not speak the Go menu's first row")
+    step(["Down"], lambda s: "menu" in s or len(s) > len("down"), "Down in the Go menu was silent")
+    step(["Escape"], lambda s: len(s) > len("escape"), "closing the Go menu was silent")
+
     # The index announces itself.
     step(["ctrl+d"], lambda s: "Choose Article dialog" in s, "the index was not announced")
     step(["Escape"], lambda s: "Velmora frame" in s, "the return to the page was not announced")
