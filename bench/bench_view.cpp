@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/appstate.h"
+#include "bench/pango_page.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "platform/gdi/surface.h"
@@ -201,32 +202,8 @@ struct PangoPage {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
-    int LayOut() {
-        int lines = 0;
-        for (PangoLayout* l : layouts) {
-            pango_layout_context_changed(l);  // drop the cached lines
-            lines += pango_layout_get_line_count(l);
-        }
-        return lines;
-    }
-    // Draws the paragraphs from the top, each followed by its blank line,
-    // until the page is full: the page the view shows.
-    void Paint() {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        int y = 0;
-        for (size_t i = 0; i < layouts.size(); ++i) {
-            int w = 0, h = 0;
-            pango_layout_get_pixel_size(layouts[i], &w, &h);
-            if (y + h > kPageHeight) break;
-            cairo_move_to(cr, 0, y);
-            pango_cairo_show_layout(cr, layouts[i]);
-            y += h;
-            if (spaceAfter[i]) y += h / pango_layout_get_line_count(layouts[i]);
-        }
-        cairo_surface_flush(surface);
-    }
+    int LayOut() { return pangopage::LayOut(layouts); }
+    void Paint() { pangopage::Paint(cr, surface, layouts, spaceAfter, kPageHeight); }
 };
 
 void BM_PangoLayout(benchmark::State& state) {

@@ -5,8 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "app/palette.h"
 #include "content/display.h"
@@ -187,28 +185,6 @@ bool MeasureWholeRun(Layout* layout, const uint8_t* bytes, uint32_t n, bool hebr
     return true;
 }
 
-// A verse with marks: the running widths are those of its letters with
-// their marks, shaped in reading order, so that a line measures what it
-// draws. Without the shaping the widths of the bytes stay.
-void MeasureMarkedRun(Layout* layout, uint32_t offset, uint32_t n) {
-    thread_local std::u16string run, units;
-    thread_local std::vector<int> dx;
-    if (!MarkedReadingRun(layout->view, offset, n, &run, &units)) return;
-    dx.assign(run.size(), 0);
-    GCP_RESULTSW r{};
-    r.lStructSize = sizeof r;
-    r.lpDx = dx.data();
-    if (!GetCharacterPlacementW(layout->view->dc, reinterpret_cast<LPCWSTR>(run.data()),
-                                static_cast<int>(run.size()), 0, &r, GCP_REORDER))
-        return;
-    int64_t sum = 0;
-    size_t at = 0;
-    for (uint32_t k = 0; k < n; ++k) {
-        for (char16_t u = 0; u < units[k]; ++u) sum += dx[at++];
-        layout->widths[k] = int(sum > INT_MAX ? INT_MAX : sum);
-    }
-}
-
 // Width of the characters [from, to) of the run.
 int32_t SliceWidth(const Layout* layout, uint32_t from, uint32_t to) {
     if (to <= from) return 0;
@@ -274,7 +250,7 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
     const int32_t pageWidth = layout->pageWidth;
     if (layout->indent >= pageWidth) layout->indent = 0;
     if (n > 0 && !MeasureWholeRun(layout, work, n, hebrew)) return kViewNoMemory;
-    if (hebrew && n > 0) MeasureMarkedRun(layout, offset, n);
+    if (hebrew && n > 0) MarkedRunningWidths(view, offset, n, layout->widths);
 
     int32_t result = kViewOk;
     uint32_t pos = 0;

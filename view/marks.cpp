@@ -2,7 +2,9 @@
 // The reading view's marks (see marks.h).
 #include "view/marks.h"
 
+#include <climits>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "app/letters.h"
@@ -18,6 +20,9 @@ struct ViewMarks {
     // empty range for bytes outside the marked verses.
     std::vector<uint32_t> start;
     std::u16string chars;
+    // The width of each letter with its marks in the layout's font, made
+    // afresh for each layout (the font may have changed since the last).
+    std::unordered_map<std::u16string, int> widths;
 };
 
 namespace {
@@ -97,8 +102,10 @@ void UpdateViewMarks(TextView* view, const uint8_t* text, uint32_t length) {
     const MarksMode mode = Marks.display;
     const uint16_t article = AppState.Lesson;
     if (view->marks && view->marks->mode == mode && view->marks->article == article &&
-        view->text == text)
+        view->text == text) {
+        view->marks->widths.clear();
         return;
+    }
     FreeViewMarks(view);
     if (mode == MarksMode::kNone || AppState.font.FontAsciiBase != kLetterBaseHebrew) return;
     try {
@@ -140,6 +147,36 @@ bool MarkedReadingRun(const TextView* view, uint32_t from, uint32_t count, std::
         if (unitCounts) unitCounts->push_back(static_cast<char16_t>(b - a));
     }
     return marked;
+}
+
+bool MarkedRunningWidths(const TextView* view, uint32_t from, uint32_t count, int* widths) {
+    ViewMarks* m = view->marks;
+    if (!m || count == 0 || from + count >= m->start.size()) return false;
+    bool marked = false;
+    for (uint32_t i = from; i < from + count; ++i) {
+        if (m->start[i] == m->start[i + 1]) return false;
+        marked |= m->start[i + 1] - m->start[i] > 1;
+    }
+    if (!marked) return false;
+    try {
+        int64_t sum = 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t i = from + count - 1 - k;  // reading order
+            std::u16string cluster = m->chars.substr(m->start[i], m->start[i + 1] - m->start[i]);
+            auto found = m->widths.find(cluster);
+            if (found == m->widths.end()) {
+                const DWORD placed = GetCharacterPlacementW(
+                    view->dc, reinterpret_cast<LPCWSTR>(cluster.data()),
+                    static_cast<int>(cluster.size()), 0, nullptr, GCP_REORDER);
+                found = m->widths.emplace(std::move(cluster), int(LOWORD(placed))).first;
+            }
+            sum += found->second;
+            widths[k] = int(sum > INT_MAX ? INT_MAX : sum);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;  // the widths of the bytes stay
+    }
+    return true;
 }
 
 bool DrawMarkedRun(TextView* view, uint32_t from, uint32_t count, int32_t x, int32_t y,

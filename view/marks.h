@@ -27,6 +27,13 @@ void FreeViewMarks(TextView* view);
 bool MarkedReadingRun(const TextView* view, uint32_t from, uint32_t count, std::u16string* out,
                       std::u16string* unitCounts);
 
+// The running widths of the stored bytes [from, from + count) in reading
+// order with their marks: each letter's width with its marks, shaped once
+// a layout for each distinct letter and marks (marks are placed, not
+// advanced, so a line measures as the sum). False, widths untouched, when
+// those bytes carry no marks.
+bool MarkedRunningWidths(const TextView* view, uint32_t from, uint32_t count, int* widths);
+
 // Draws the bytes [from, from + count) with their marks, shaped in reading
 // order, with the run's left edge at x (on the background colour filling
 // the cell when `fill` is kFillCell); false when they carry none.

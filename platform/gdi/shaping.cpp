@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/gdi/fontengine.h"
@@ -110,9 +112,53 @@ bool HasCombiningMarks(const WCHAR* text, int count) {
     return false;
 }
 
+namespace {
+
+// Runs shaped lately, by face and text: a page painted again, or a line
+// measured and then drawn, is shaped once. Emptied when it grows past its
+// bound, and whenever a face goes (ReleaseShapingFonts).
+constexpr size_t kShapedRunsKept = 512;
+std::unordered_map<std::u16string, std::vector<ShapedGlyph>>& ShapedRuns() {
+    static std::unordered_map<std::u16string, std::vector<ShapedGlyph>> runs;
+    return runs;
+}
+
+// Keyed by the face's file (whose record lives for the run) and size, not
+// by the face record, which a font's deletion releases.
+std::u16string RunKey(const FontFace& face, const WCHAR* text, int count) {
+    const FaceFile* file = face.file;
+    std::u16string key(reinterpret_cast<const char16_t*>(&file), sizeof file / 2);
+    key += static_cast<char16_t>(face.scaler.height);
+    key += static_cast<char16_t>(face.syntheticBold ? 1 : 0);
+    key.append(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(count));
+    return key;
+}
+
+bool Shape(FontFace& face, const WCHAR* text, int count, std::vector<ShapedGlyph>* glyphs);
+
+}  // namespace
+
 bool ShapeRightToLeft(FontFace& face, const WCHAR* text, int count,
                       std::vector<ShapedGlyph>* glyphs) {
     glyphs->clear();
+    if (count <= 0) return false;
+    const std::u16string key = RunKey(face, text, count);
+    auto& runs = ShapedRuns();
+    if (auto it = runs.find(key); it != runs.end()) {
+        *glyphs = it->second;
+        FontFace& shaper = FaceForMarks(face, text, count);  // the live record of the face
+        for (ShapedGlyph& g : *glyphs) g.face = &shaper;
+        return true;
+    }
+    if (!Shape(face, text, count, glyphs)) return false;
+    if (runs.size() >= kShapedRunsKept) runs.clear();
+    runs.emplace(key, *glyphs);
+    return true;
+}
+
+namespace {
+
+bool Shape(FontFace& face, const WCHAR* text, int count, std::vector<ShapedGlyph>* glyphs) {
     static const bool loaded = LoadHarfBuzz();
     if (!loaded || !face.file || count <= 0) return false;
     FontFace& shaper = FaceForMarks(face, text, count);
@@ -136,7 +182,10 @@ bool ShapeRightToLeft(FontFace& face, const WCHAR* text, int count,
     return true;
 }
 
+}  // namespace
+
 void ReleaseShapingFonts() {
+    ShapedRuns().clear();
     for (auto& [key, font] : Fonts())
         if (font) hb.font_destroy(font);
     Fonts().clear();
