@@ -4,10 +4,37 @@
 
 #include <SDL_syswm.h>
 
-void* SdlX11Display(SDL_Window* window, void* get_info) {
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/sys/xlib.h"
+
+namespace {
+
+// What SDL knows of the window on X11; false when it is not on X11.
+bool X11Info(SDL_Window* window, void* get_info, SDL_SysWMinfo* info) {
     auto call = reinterpret_cast<decltype(&SDL_GetWindowWMInfo)>(get_info);
+    SDL_VERSION(&info->version);
+    return call && call(window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+}  // namespace
+
+void* SdlX11Display(SDL_Window* window, void* get_info) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!call || !call(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    return X11Info(window, get_info, &info) ? info.info.x11.display : nullptr;
+}
+
+void SdlX11SetTitle(SDL_Window* window, void* get_info, const char* utf8) {
+    SDL_SysWMinfo info;
+    if (!X11Info(window, get_info, &info) || !PlatLoadXlib()) return;
+    Display* display = info.info.x11.display;
+    const Atom utf8String = xlib.InternAtom(display, "UTF8_STRING", False);
+    const Atom netWmName = xlib.InternAtom(display, "_NET_WM_NAME", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
+    const int length = static_cast<int>(std::strlen(utf8));
+    for (const Atom property : {static_cast<Atom>(XA_WM_NAME), netWmName})
+        xlib.ChangeProperty(display, info.info.x11.window, property, utf8String, 8, PropModeReplace,
+                            bytes, length);
+    xlib.Flush(display);
 }

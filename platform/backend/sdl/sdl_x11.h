@@ -8,3 +8,9 @@
 // The window's X Display*, or null when it is not on X11. `get_info` is
 // SDL_GetWindowWMInfo as loaded from the library.
 void* SdlX11Display(SDL_Window* window, void* get_info);
+
+// Writes the window's title to WM_NAME and _NET_WM_NAME in UTF-8 when it is
+// on X11. SDL converts a title to the process's character set first, and
+// in the C locale it writes anything past ASCII as raw bytes into WM_NAME
+// and leaves _NET_WM_NAME as it was.
+void SdlX11SetTitle(SDL_Window* window, void* get_info, const char* utf8);

@@ -57,7 +57,9 @@ void SetFullscreen(Backend* b, bool on) {
 
 void SetTitle(Backend* b, const char* title) {
     if (SdlGone()) return;
-    sdl.SetWindowTitle(SdlSelf(b)->window, title ? title : "");
+    const char* text = title ? title : "";
+    sdl.SetWindowTitle(SdlSelf(b)->window, text);
+    SdlX11SetTitle(SdlSelf(b)->window, sdl.GetWindowWMInfo, text);
 }
 
 // Raising alone leaves the keyboard where it was when no window manager

@@ -253,8 +253,9 @@ void SetTitle(Backend* b, const char* title) {
     X11* x = X11Self(b);
     if (Gone()) return;
     const char* text = title ? title : "";
-    xlib.Utf8SetWMProperties(x->display, x->window, text, nullptr, nullptr, 0, nullptr, nullptr,
-                             nullptr);
+    // WM_NAME in UTF-8 as well: a title with Hebrew and a dash fits no
+    // single legacy character set, and compound text would drop the dash.
+    SetUtf8Property(x, XA_WM_NAME, text);
     SetUtf8Property(x, x->atoms.netWmName, text);
     xlib.Flush(x->display);
 }
