@@ -189,6 +189,7 @@ HWND InitInstance(int showState) {
         SHFullScreen(window, kFullScreenFlags);
         MoveWindow(window, r.left, 0, r.right, r.bottom, FALSE);
     }
+    ShowArticleInTitle();
     ShowWindow(window, showState);
     UpdateWindow(window);
     StartSessionSaving(window);
@@ -207,7 +208,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     // The lower layers stop the program and announce a new current article
     // through these hooks instead of calling up into the shell.
     SetStopHook(SaveSettingsAndQuit);
-    SetArticleChangedHandler(UpdateBookmarkCheck);
+    SetArticleChangedHandler(FollowArticleChange);
     InstallAliyotNotes();
 
     IgnoreActivate = ReadRegistryNumber(kMakerKey, u"IgnoreActivate", 0);

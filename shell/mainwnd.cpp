@@ -17,6 +17,7 @@
 #include "shell/fontdialog.h"
 #include "shell/gotodialog.h"
 #include "shell/pagemenu.h"
+#include "shell/print.h"
 #include "shell/readingtext.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
@@ -213,6 +214,16 @@ int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted) {
 
 void UpdateBookmarkCheck(HWND) {
     SetMenuCheck(GetGoMenu(), kCheckSet, kCmdBookmark, IsBookmarked());
+}
+
+void ShowArticleInTitle() {
+    if (AppState.mainWindow)
+        SHSetTitleDocument(AppState.mainWindow, ArticleTitle(AppState.Lesson).c_str());
+}
+
+void FollowArticleChange(HWND window) {
+    UpdateBookmarkCheck(window);
+    ShowArticleInTitle();
 }
 
 void UpdateReverseCheck(HWND, int mode) {

@@ -60,9 +60,17 @@ HMENU GetGoMenu();
 // of `item`; returns its new state, 1 checked / 0 not.
 int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted);
 
-// The Bookmark check mark follows IsBookmarked(); AppMain installs it as the
-// handler of NotifyArticleChanged.
+// The Bookmark check mark follows IsBookmarked().
 void UpdateBookmarkCheck(HWND window);
+
+// The desktop's title names the current article before the main window's
+// own text ("פרשת וארא א – Velmora"); the window's text stays the program's
+// name, which finds a running copy.
+void ShowArticleInTitle();
+
+// After a move to another article: the Bookmark check and the title follow
+// it. AppMain installs it as the handler of NotifyArticleChanged.
+void FollowArticleChange(HWND window);
 
 // The Reverse check mark and Flags bit 0x800: set mode makes the mark
 // follow the bit; toggle mode flips the mark and the bit takes its state.

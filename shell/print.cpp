@@ -11,6 +11,7 @@
 #include "content/marked.h"
 #include "content/records.h"
 #include "content/verses.h"
+#include "search/reference.h"
 
 namespace {
 
@@ -39,6 +40,24 @@ void LoadMarksFor(uint16_t number, const uint8_t* text, MarkedText* marked, FILE
 
 std::string ArticleToUtf8(const uint8_t* text, uint32_t) {
     return PlainTextToUtf8(ArticleToPlainText(text, kPlainWithoutBackLink));
+}
+
+std::u16string ArticleTitle(uint16_t number) {
+    BYTE* text = LoadBookText(number, nullptr);
+    if (!text) return u"";
+    // The heading is the first paragraph, one run of a single direction:
+    // its letters in reading order without the line reordering (and its
+    // library) that a whole article needs.
+    std::u16string title;
+    const uint32_t length = TextLength(text);
+    TextRecord r;
+    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next)
+        if (r.kind == kRecordParagraph) {
+            title = RecordReadingOrder(text, r);
+            break;
+        }
+    free(text);
+    return title;
 }
 
 std::string ArticleTitleUtf8(uint16_t number) {

@@ -14,8 +14,9 @@
 // paragraphs that have one. The plain text of a copy is the same.
 std::string ArticleToUtf8(const uint8_t* text, uint32_t length);
 
-// The article's heading (its first line) in UTF-8, or "" when it cannot be
-// loaded.
+// The article's heading (its first line), or "" when it cannot be loaded;
+// the same in UTF-8.
+std::u16string ArticleTitle(uint16_t number);
 std::string ArticleTitleUtf8(uint16_t number);
 
 // Writes article `number` to `out` without its back links (which only

@@ -1006,6 +1006,10 @@ BOOL CommandBar_Destroy(HWND bar);
 BOOL SHCreateMenuBar(SHMENUBARINFO* info);
 BOOL SHInitDialog(SHINITDLGINFO* info);
 BOOL SHFullScreen(HWND window, DWORD state);
+// The desktop's title of top-level `window` names `document` before the
+// window's own text: "document – text" (null or empty: the text alone).
+// The window's text, and what the program shows of it, stay as they are.
+BOOL SHSetTitleDocument(HWND window, LPCWSTR document);
 BOOL SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info);
 BOOL SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info,
                         DWORD flags);

@@ -112,6 +112,14 @@ BOOL SHFullScreen(HWND window, DWORD state) {
     return TRUE;
 }
 
+BOOL SHSetTitleDocument(HWND window, LPCWSTR document) {
+    Window* w = FromHandle(window);
+    if (!w) return FALSE;
+    w->titleDocument = document ? std::u16string(document) : std::u16string();
+    TaskbarTitleChanged();
+    return TRUE;
+}
+
 BOOL SHHandleWMSettingChange(HWND window, WPARAM, LPARAM, SHACTIVATEINFO*) {
     // The desktop has no input panel that changes the work area; nothing
     // to follow.

@@ -58,11 +58,14 @@ Window* Taskbar() {
 
 void TaskbarTitleChanged() {
     if (Window* t = Taskbar()) InvalidateWindow(t, nullptr, true, false);
-    // The desktop window carries the main window's title.
+    // The desktop window carries the main window's title, after the
+    // document it shows when it names one.
     static std::string shown;
     Window* main = FromHandle(PlatFirstTopLevelWindow());
     if (!main) return;
-    std::string title = PlatWideToUtf8(main->text.c_str(), main->text.size());
+    std::u16string text = main->text;
+    if (!main->titleDocument.empty()) text = main->titleDocument + u" \u2013 " + text;
+    std::string title = PlatWideToUtf8(text.c_str(), text.size());
     if (title == shown) return;
     shown = title;
     if (Backend* b = BackendIfAny()) b->set_title(b, title.c_str());

@@ -53,6 +53,9 @@ struct Window {
     HINSTANCE instance = nullptr;
     RECT rect{};  // top-level: screen pixels; child: parent's client pixels
     std::u16string text;
+    // Top-level: what the desktop's title names before `text` (the
+    // document shown), empty for none.
+    std::u16string titleDocument;
     LONG_PTR userData = 0;
     std::vector<LONG_PTR> extra;
     HFONT font = nullptr;

@@ -96,6 +96,19 @@ TEST(PrintArticle, EveryArticleReadsAsItsSource) {
     }
 }
 
+// The heading the window's title shows is the printed article's first
+// line, for every article; a missing one has none.
+TEST(PrintArticle, EveryArticlesTitleIsItsFirstLine) {
+    VelmoraRegisterBuiltinResources();
+    for (uint16_t n = kFirstArticle; n <= kArticleCount; ++n) {
+        SCOPED_TRACE(n);
+        const std::u16string title = ArticleTitle(n);
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(PlainTextToUtf8(title), ArticleTitleUtf8(n));
+    }
+    EXPECT_EQ(ArticleTitle(0), u"");
+}
+
 TEST(PrintArticle, TheProgramPrintsOneArticleOrAll) {
     VelmoraRegisterBuiltinResources();
     const std::string article2 = Printed("--print 2");

@@ -152,7 +152,7 @@ def run(program):
     # desktop window (below the taskbar strip), as wide as it.
     extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     geometry = subprocess.run(
-        ["xdotool", "search", "--name", "^Velmora$", "getwindowgeometry"], capture_output=True, text=True
+        ["xdotool", "search", "--name", "Velmora$", "getwindowgeometry"], capture_output=True, text=True
     ).stdout
     place = re.search(r"Position: (\d+),(\d+).*\n.*Geometry: (\d+)x(\d+)", geometry)
     if check(place is not None, "no desktop window named Velmora"):

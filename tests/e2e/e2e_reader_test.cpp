@@ -167,7 +167,7 @@ protected:
                 return "";
             }
             std::string id =
-                Capture("xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1");
+                Capture("xdotool search --onlyvisible --name 'Velmora$' 2>/dev/null | head -1");
             if (!id.empty()) return id;
             std::this_thread::sleep_for(100ms);
         }
@@ -345,6 +345,41 @@ TEST_P(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
 
     const std::string settings = ReadFile(dir_ + "/registry.reg");
     EXPECT_EQ(ValueLine(settings, "Lesson"), "\"Lesson\"=dword:00000003") << settings;
+}
+
+// The desktop's title names the article shown before the program's name,
+// from the start and after each move, in _NET_WM_NAME and WM_NAME alike
+// (UTF-8, the dash kept).
+TEST_P(ReaderOnXvfb, TheTitleNamesTheArticleAfterEachMove) {
+    if (!OnPath("xprop")) GTEST_SKIP() << "xprop is not installed";
+    std::ofstream(dir_ + "/registry.reg", std::ios::app) << "\"Lesson\"=dword:00000001\n"
+                                                         << "\"Flags\"=dword:d1140044\n";
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    // The property's value as xprop shows it, between its quotes.
+    auto title = [&](const char* property) {
+        const std::string line =
+            Capture("LANG=C.UTF-8 xprop -notype -id " + window + " " + property);
+        const size_t first = line.find('"'), last = line.rfind('"');
+        return first < last ? line.substr(first + 1, last - first - 1) : line;
+    };
+    auto expected = [&](int article) {
+        return Capture("'" + program_ + "' --print " + std::to_string(article) + " | head -1") +
+               " \u2013 Velmora";
+    };
+    for (int article = 1; article <= 3; ++article) {
+        SCOPED_TRACE("article " + std::to_string(article));
+        if (article > 1) Capture("xdotool windowfocus --sync " + window + " key Right");
+        std::string shown;
+        for (int i = 0; i < 50 && shown != expected(article); ++i) {
+            std::this_thread::sleep_for(100ms);
+            shown = title("_NET_WM_NAME");
+        }
+        EXPECT_EQ(shown, expected(article));
+        EXPECT_EQ(title("WM_NAME"), expected(article));
+    }
+    Close(pid);
 }
 
 // The X server goes away under the running program (a crashed or ended

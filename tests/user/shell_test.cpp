@@ -71,6 +71,20 @@ TEST_F(ShellTest, FullScreenHidesTheTaskbarAndGivesItsPlaceToTheWindow) {
     EXPECT_EQ(Top(main_), 0);
 }
 
+// The desktop's title names the document before the window's text; the
+// text itself, which a second start looks the window up by, stays.
+TEST_F(ShellTest, TheDesktopTitleNamesTheDocumentAndKeepsTheWindowText) {
+    EXPECT_TRUE(SHSetTitleDocument(main_, u"\u05e4\u05e8\u05e9\u05ea \u05d0"));
+    EXPECT_EQ(g_rec.title, "\u05e4\u05e8\u05e9\u05ea \u05d0 \u2013 Velmora");
+    WCHAR text[32] = {};
+    GetWindowTextW(main_, text, 32);
+    EXPECT_EQ(std::u16string(text), u"Velmora");
+    EXPECT_EQ(FindWindowW(u"ShellMain", u"Velmora"), main_);
+    EXPECT_TRUE(SHSetTitleDocument(main_, nullptr));
+    EXPECT_EQ(g_rec.title, "Velmora");
+    EXPECT_FALSE(SHSetTitleDocument(nullptr, u"x"));
+}
+
 TEST_F(ShellTest, InputPanelAndEditFocusSwitchTextInput) {
     SipShowIM(SIPF_ON);
     EXPECT_TRUE(g_rec.textInput);
