@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -70,6 +71,9 @@ bool LoadHarfBuzz() {
 // none (kept, so it is not tried again) when the file cannot be read.
 std::map<std::pair<const FaceFile*, unsigned>, hb_font_t*>& Fonts() {
     static std::map<std::pair<const FaceFile*, unsigned>, hb_font_t*> fonts;
+    // Registered once the map exists, so that the fonts go before it does.
+    static const bool releaseAtExit = (std::atexit(ReleaseShapingFonts), true);
+    (void)releaseAtExit;
     return fonts;
 }
 

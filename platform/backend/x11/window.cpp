@@ -345,10 +345,12 @@ void ScreenSize(Backend* b, int* width, int* height) {
 
 void Destroy(Backend* b) {
     X11* x = X11Self(b);
+    if (!Gone()) X11CloseInputMethod(x);
+    // The image and the graphics context are memory of ours too, freed also
+    // after a loss: Xlib sends nothing more on a connection it found broken.
+    X11FreeImage(x);
+    if (x->gc) xlib.FreeGC(x->display, x->gc);
     if (!Gone()) {
-        X11CloseInputMethod(x);
-        X11FreeImage(x);
-        if (x->gc) xlib.FreeGC(x->display, x->gc);
         // A window another client destroyed is not destroyed again.
         if (!x->windowGone) xlib.DestroyWindow(x->display, x->window);
         // The errors of these last requests are still ours.
