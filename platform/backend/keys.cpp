@@ -2,6 +2,8 @@
 // Keysyms to the program's virtual keys and typed characters.
 #include "platform/backend/keys.h"
 
+#include <string>
+
 #include <X11/keysym.h>
 
 #include "platform/api/windows.h"
@@ -47,6 +49,13 @@ constexpr KeyRow kKeys[] = {
     {XK_equal, VK_OEM_PLUS},
     {XK_plus, VK_OEM_PLUS},
     {XK_minus, VK_OEM_MINUS},
+    // The punctuation keys that carry Hebrew letters on the Israeli layout
+    // (ף, ת, ץ): their mnemonics need a key code.
+    {XK_semicolon, VK_OEM_1},
+    {XK_comma, VK_OEM_COMMA},
+    {XK_period, VK_OEM_PERIOD},
+    {XK_slash, VK_OEM_2},
+    {XK_apostrophe, VK_OEM_7},
     {XK_KP_Add, VK_ADD},
     {XK_KP_Subtract, VK_SUBTRACT},
     // Ctrl+keypad 0 resets the zoom, beside Ctrl+0; the other keypad digits
@@ -78,6 +87,41 @@ int KeysymVirtualKey(unsigned long current, unsigned long base) {
     if (base >= XK_a && base <= XK_z) return 'A' + static_cast<int>(base - XK_a);
     if (base >= XK_A && base <= XK_Z) return 'A' + static_cast<int>(base - XK_A);
     if (base >= XK_0 && base <= XK_9) return '0' + static_cast<int>(base - XK_0);
+    return 0;
+}
+
+unsigned long ShortcutKeysym(const unsigned long* groups, int count, unsigned long usKey) {
+    if (count <= 0) return usKey;
+    // A character keysym beyond Latin-1 that gives no virtual key (the
+    // legacy sets of Cyrillic, Greek, Hebrew, Arabic ..., or a Unicode
+    // keysym) is a letter of a script the shortcuts do not name.
+    auto otherScript = [](unsigned long keysym) {
+        const bool character =
+            (keysym >= 0x100 && keysym < 0x2000) || (keysym >= 0x01000100 && keysym <= 0x0110FFFF);
+        return character && KeysymVirtualKey(keysym, keysym) == 0;
+    };
+    if (!otherScript(groups[0])) return groups[0];
+    for (int g = 1; g < count; ++g)
+        if (groups[g] != 0 && KeysymVirtualKey(groups[g], groups[g]) != 0) return groups[g];
+    return usKey ? usKey : groups[0];
+}
+
+unsigned long UsKeysymAtKeycode(int keycode) {
+    // The rows of a US keyboard by evdev key code: digits from 10, then the
+    // letter rows from 24, 38 and 52 with the punctuation keys among them.
+    static const char kDigits[] = "1234567890";
+    static const char kTop[] = "qwertyuiop";
+    static const char kMiddle[] = "asdfghjkl;'";
+    static const char kBottom[] = "zxcvbnm,./";
+    struct Row {
+        int first;
+        const char* keys;
+    };
+    for (const Row& r : {Row{10, kDigits}, Row{24, kTop}, Row{38, kMiddle}, Row{52, kBottom}}) {
+        const int at = keycode - r.first;
+        if (at >= 0 && at < static_cast<int>(std::char_traits<char>::length(r.keys)))
+            return static_cast<unsigned char>(r.keys[at]);
+    }
     return 0;
 }
 

@@ -16,6 +16,22 @@
 // Latin one is the first group.
 int KeysymVirtualKey(unsigned long current, unsigned long base);
 
+// The keysym Ctrl and Alt shortcuts match a key by, as web browsers do:
+// the key's keysym in the first layout group (`groups[0]`) unless it is a
+// letter of another script, which gives no virtual key; then the first
+// group whose keysym gives one (a Latin layout after a Hebrew one); then
+// the keysym a US keyboard has at the key's place (`usKey`, 0 when not
+// known). `groups` holds the key's keysym at the first level of each group
+// the keyboard has, first group first. So Ctrl+F finds the font dialog on
+// the key that types כ under an Israeli layout alone, and under a Russian
+// one.
+unsigned long ShortcutKeysym(const unsigned long* groups, int count, unsigned long usKey);
+
+// The keysym a US keyboard has at evdev key code `keycode` (the X11 key
+// code; the Linux scan code plus 8), for letters, digits and the
+// punctuation keys among them; 0 elsewhere.
+unsigned long UsKeysymAtKeycode(int keycode);
+
 // Whether the key is F1 or Help (and no Ctrl or Alt is held: the caller
 // checks those).
 bool IsHelpKeysym(unsigned long base);

@@ -13,3 +13,6 @@ if(VELMORA_XVFB)
       ENVIRONMENT "${VELMORA_TEST_ENV};VELMORA_TEST_X11=1" TIMEOUT 120 SKIP_RETURN_CODE 77
       RESOURCE_LOCK xserver)
 endif()
+# The SDL backend's key conversion is tested with SDL's own key codes.
+target_include_directories(${VELMORA_TEST} PRIVATE ${SDL2_INCLUDE_DIRS})
+target_compile_options(${VELMORA_TEST} PRIVATE ${SDL2_CFLAGS_OTHER})

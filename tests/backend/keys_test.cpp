@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/api/windows.h"
+#include "platform/backend/sdl/sdl.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +79,67 @@ TEST(Keysyms, HelpIsF1OrTheHelpKey) {
     EXPECT_TRUE(IsHelpKeysym(XK_F1));
     EXPECT_TRUE(IsHelpKeysym(XK_Help));
     EXPECT_FALSE(IsHelpKeysym(XK_F2));
+}
+
+// Ctrl and Alt shortcuts under any layout, by the key's Latin letter: a
+// table of layouts (the key's keysym in each group, and the group that is
+// active) for the keys of Ctrl+F, Ctrl+D, Ctrl+C and Alt+G, in the X11
+// backend (groups and evdev key codes) and the SDL one (the active
+// layout's key and its scan code).
+TEST(Keysyms, ShortcutsFindTheirKeysUnderEveryLayout) {
+    struct Key {
+        int vk;
+        int keycode;               // evdev
+        SDL_Scancode scancode;     // SDL
+        unsigned long us, il, ru;  // the keysym in each layout
+        char32_t ilChar, ruChar;   // SDL's key code: the letter itself
+    };
+    const Key keys[] = {
+        {'F', 41, SDL_SCANCODE_F, XK_f, XK_hebrew_kaph, XK_Cyrillic_a, U'כ', U'а'},
+        {'D', 40, SDL_SCANCODE_D, XK_d, XK_hebrew_gimel, XK_Cyrillic_ve, U'ג', U'в'},
+        {'C', 54, SDL_SCANCODE_C, XK_c, XK_hebrew_bet, XK_Cyrillic_es, U'ב', U'с'},
+        {'G', 42, SDL_SCANCODE_G, XK_g, XK_hebrew_ayin, XK_Cyrillic_pe, U'ע', U'п'},
+    };
+    enum Script { kLatin, kHebrew, kCyrillic };
+    const struct {
+        const char* name;
+        std::vector<Script> groups;  // the layout's groups, first group first
+        int active;                  // the group in use
+    } layouts[] = {
+        {"us", {kLatin}, 0},
+        {"il", {kHebrew}, 0},
+        {"us+il, us active", {kLatin, kHebrew}, 0},
+        {"us+il, il active", {kLatin, kHebrew}, 1},
+        {"il+us", {kHebrew, kLatin}, 0},
+        {"ru", {kCyrillic}, 0},
+    };
+    for (const Key& k : keys) {
+        const unsigned long keysyms[] = {k.us, k.il, k.ru};
+        const char32_t sdlCodes[] = {static_cast<char32_t>(k.us), k.ilChar, k.ruChar};
+        for (const auto& l : layouts) {
+            SCOPED_TRACE(std::string(l.name) + " " + char(k.vk));
+            std::vector<unsigned long> groups;
+            for (Script g : l.groups) groups.push_back(keysyms[g]);
+            const unsigned long active = groups[static_cast<size_t>(l.active)];
+            // X11: every group of the key, and its place.
+            const unsigned long x11 = ShortcutKeysym(groups.data(), static_cast<int>(groups.size()),
+                                                     UsKeysymAtKeycode(k.keycode));
+            EXPECT_EQ(KeysymVirtualKey(active, x11), k.vk) << "x11";
+            // SDL: the active layout's key (by its character) and its place.
+            const char32_t sdlCode = sdlCodes[l.groups[static_cast<size_t>(l.active)]];
+            const unsigned long sdlActive = SdlKeysym(static_cast<SDL_Keycode>(sdlCode));
+            const unsigned long sdl = ShortcutKeysym(&sdlActive, 1, SdlUsKeysym(k.scancode));
+            EXPECT_EQ(KeysymVirtualKey(sdlActive, sdl), k.vk) << "sdl";
+        }
+    }
+    // Keys that are not letters keep their meaning, and a key without a
+    // place keeps its own keysym.
+    const unsigned long f5[] = {XK_F5};
+    EXPECT_EQ(ShortcutKeysym(f5, 1, 0), static_cast<unsigned long>(XK_F5));
+    const unsigned long kaph[] = {XK_hebrew_kaph};
+    EXPECT_EQ(ShortcutKeysym(kaph, 1, 0), static_cast<unsigned long>(XK_hebrew_kaph));
+    EXPECT_EQ(UsKeysymAtKeycode(59), static_cast<unsigned long>(','));  // the key of ת
+    EXPECT_EQ(UsKeysymAtKeycode(9), 0ul);                               // Escape
 }
 
 }  // namespace

@@ -77,7 +77,11 @@ bool OnKeyDown(const SDL_Keysym& key, BackendEvent* ev) {
         ev->type = BackendEventType::Help;
         return true;
     }
-    const int vk = KeysymVirtualKey(keysym, keysym);
+    // SDL gives the active layout's key; shortcuts fall back on the key's
+    // place on a US keyboard when that is a letter of another script.
+    const unsigned long groups[] = {keysym};
+    const unsigned long base = ShortcutKeysym(groups, 1, SdlUsKeysym(key.scancode));
+    const int vk = KeysymVirtualKey(keysym, base);
     if (!vk) return false;
     ev->type = BackendEventType::KeyDown;
     ev->vk = vk;

@@ -47,5 +47,32 @@ unsigned long SdlKeysym(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return XK_F1 + static_cast<unsigned long>(key - SDLK_F1);
     // Space, the digits, the lower-case letters, '=', '+' and '-'.
     if (key >= SDLK_SPACE && key <= SDLK_z) return static_cast<unsigned long>(key);
+    // A letter of another layout (SDL names it by its character): the
+    // Unicode keysym.
+    if (key > 0x7F && !(key & SDLK_SCANCODE_MASK))
+        return 0x01000000ul + static_cast<unsigned long>(key);
     return 0;
+}
+
+unsigned long SdlUsKeysym(SDL_Scancode place) {
+    if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z)
+        return XK_a + static_cast<unsigned long>(place - SDL_SCANCODE_A);
+    if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9)
+        return XK_1 + static_cast<unsigned long>(place - SDL_SCANCODE_1);
+    switch (place) {
+    case SDL_SCANCODE_0:
+        return XK_0;
+    case SDL_SCANCODE_SEMICOLON:
+        return XK_semicolon;
+    case SDL_SCANCODE_APOSTROPHE:
+        return XK_apostrophe;
+    case SDL_SCANCODE_COMMA:
+        return XK_comma;
+    case SDL_SCANCODE_PERIOD:
+        return XK_period;
+    case SDL_SCANCODE_SLASH:
+        return XK_slash;
+    default:
+        return 0;
+    }
 }

@@ -141,3 +141,6 @@ bool SdlGetClipboardText(Backend* b, std::string* text);
 // rules of platform/backend/keys.h apply; 0 for keys the program does not
 // use.
 unsigned long SdlKeysym(SDL_Keycode key);
+// The keysym a US keyboard has at an SDL scan code (a key's place), for
+// letters, digits and the punctuation keys among them; 0 elsewhere.
+unsigned long SdlUsKeysym(SDL_Scancode place);

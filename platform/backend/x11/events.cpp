@@ -103,7 +103,13 @@ KeySym CurrentKeysym(XKeyEvent* key) {
 
 void OnKeyPress(X11* x, XKeyEvent* key) {
     const KeySym current = CurrentKeysym(key);
-    const KeySym base = xlib.LookupKeysym(key, 0);
+    // The key in each group at its first level (the core key map holds
+    // group g at index 2g): shortcuts go by the first Latin one.
+    unsigned long groups[4];
+    int count = 0;
+    for (int g = 0; g < 4; ++g) groups[count++] = xlib.LookupKeysym(key, 2 * g);
+    const KeySym base =
+        ShortcutKeysym(groups, count, UsKeysymAtKeycode(static_cast<int>(key->keycode)));
     const bool ctrlOrAlt = (key->state & (ControlMask | Mod1Mask)) != 0;
     PushRawKey(x, key, current, true);
     BackendEvent ev;
