@@ -5,7 +5,9 @@
 //   velmora-faces | 1
 //   fingerprint | <hex digest>
 //   face | <bold> | <italic> | <index> | <synthetic bold> | <hebrew> | <size>
-//        | <mtime ns> | <asked> | <family> | <path>
+//        | <mtime ns> | <asked> | <family> | <path> | <letters>
+// where <letters> is L (letters), S (symbols) or - (not known); a line
+// without it (an older file) reads as not known.
 // Any line that does not parse discards the whole file.
 #include "platform/gdi/facecache.h"
 
@@ -118,6 +120,30 @@ bool ReadAll(const std::string& path, size_t limit, std::string* text) {
     return ok;
 }
 
+bool Letters(std::string_view field, LetterGlyphs* out) {
+    if (field == "L")
+        *out = LetterGlyphs::kLetters;
+    else if (field == "S")
+        *out = LetterGlyphs::kSymbols;
+    else if (field == "-")
+        *out = LetterGlyphs::kUnknown;
+    else
+        return false;
+    return true;
+}
+
+const char* LettersField(LetterGlyphs letters) {
+    switch (letters) {
+    case LetterGlyphs::kLetters:
+        return "L";
+    case LetterGlyphs::kSymbols:
+        return "S";
+    case LetterGlyphs::kUnknown:
+        break;
+    }
+    return "-";
+}
+
 // Parses the whole file into entries; false (and nothing kept) when any
 // part of it is damaged or it belongs to another font configuration.
 bool Parse(const std::string& text, const std::string& fingerprint,
@@ -135,7 +161,7 @@ bool Parse(const std::string& text, const std::string& fingerprint,
         } else if (lineNo == 1) {
             if (f.size() != 2 || f[0] != "fingerprint" || f[1] != fingerprint) return false;
         } else {
-            if (f.size() != 11 || f[0] != "face") return false;
+            if ((f.size() != 11 && f.size() != 12) || f[0] != "face") return false;
             bool bold = false, italic = false;
             CachedFace c;
             if (!Flag(f[1], &bold) || !Flag(f[2], &italic) || !Number(f[3], &c.index) ||
@@ -144,6 +170,7 @@ bool Parse(const std::string& text, const std::string& fingerprint,
                 return false;
             c.family = std::string(f[9]);
             c.file = std::string(f[10]);
+            if (f.size() == 12 && !Letters(f[11], &c.letters)) return false;
             (*entries)[{std::string(f[8]), bold, italic}] = std::move(c);
         }
         ++lineNo;
@@ -168,7 +195,7 @@ bool Save(const FaceCache& cache) {
                 std::to_string(c.index) + "\t" + std::to_string(c.syntheticBold) + "\t" +
                 std::to_string(c.hebrew) + "\t" + std::to_string(c.fileSize) + "\t" +
                 std::to_string(c.fileMtimeNs) + "\t" + asked + "\t" + c.family + "\t" + c.file +
-                "\n";
+                "\t" + LettersField(c.letters) + "\n";
     }
     return WriteCacheFile(cache.path, text);
 }

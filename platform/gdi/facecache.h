@@ -20,11 +20,17 @@
 
 namespace gdi {
 
+// What a face's glyphs for the Latin letters are, learnt once from their
+// names (a dingbat face maps A to a pencil): reading the names parses a
+// whole table, so the answer is kept with the face.
+enum class LetterGlyphs { kUnknown, kLetters, kSymbols };
+
 struct CachedFace {
     std::string file;  // font file path
     int index = 0;     // face index inside it
     bool syntheticBold = false;
     bool hebrew = false;
+    LetterGlyphs letters = LetterGlyphs::kUnknown;
     std::string family;  // family name the match reports
     // The font file as it was when resolved.
     int64_t fileSize = -1;

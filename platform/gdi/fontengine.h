@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/facecache.h"
 #include "platform/gdi/gdi_internal.h"
 
 namespace gdi {
@@ -53,6 +54,8 @@ struct FaceFile {
     // empty when it cannot be read.
     std::string identity;
     bool identityRead = false;
+    // Learnt from the glyph names on first use, or from the face cache.
+    LetterGlyphs letters = LetterGlyphs::kUnknown;
 };
 
 struct Engine {
@@ -68,6 +71,9 @@ struct Engine {
 Engine& TheEngine();
 // The face file for a path and face index, made on first use.
 FaceFile* FileFor(const std::string& path, int index);
+// Whether the file's face draws letters or symbols for A and a, read from
+// its glyph names the first time and kept in the FaceFile after that.
+LetterGlyphs LettersOf(FaceFile* file);
 
 // The result of matching a family, weight and slant with fontconfig.
 struct Match {

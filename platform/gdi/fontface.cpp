@@ -81,6 +81,21 @@ bool DrawsSymbolsForLetters(FT_Face ft) {
     return !NamedAs(ft, U'A', "A") && !NamedAs(ft, U'a', "a");
 }
 
+}  // namespace
+
+LetterGlyphs LettersOf(FaceFile* file) {
+    if (!file || file->letters != LetterGlyphs::kUnknown)
+        return file ? file->letters : LetterGlyphs::kUnknown;
+    Engine& e = TheEngine();
+    FT_Face ft = nullptr;
+    if (!e.ok || FTC_Manager_LookupFace(e.manager, file, &ft) != 0 || !ft)
+        return LetterGlyphs::kUnknown;
+    file->letters = DrawsSymbolsForLetters(ft) ? LetterGlyphs::kSymbols : LetterGlyphs::kLetters;
+    return file->letters;
+}
+
+namespace {
+
 // Bumped whenever a change here makes glyph images come out differently,
 // so that images of an older program are not used.
 constexpr uint32_t kRenderVersion = 1;
@@ -148,7 +163,7 @@ std::shared_ptr<FontFace> MakeFace(const Match& m, int height) {
         ft->units_per_EM > 0) {
         face->file = m.file;
         face->unicodeMap = ft->charmap && ft->charmap->encoding == FT_ENCODING_UNICODE &&
-                           !DrawsSymbolsForLetters(ft);
+                           LettersOf(m.file) != LetterGlyphs::kSymbols;
         const int64_t upem = ft->units_per_EM;
         int64_t asc = ft->ascender, desc = -ft->descender;
         if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2))) {

@@ -176,6 +176,13 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
         FaceFile* file = FileFor(c.file, c.index);
         if (HasWhatItClaims(file, c.hebrew)) {
+            if (c.letters != LetterGlyphs::kUnknown) {
+                file->letters = c.letters;
+            } else if (LettersOf(file) != LetterGlyphs::kUnknown) {
+                // An entry of an older file: kept with what was learnt.
+                c.letters = file->letters;
+                FaceCacheStore(known, family, bold, italic, c, FaceCacheWrite::kLater);
+            }
             m.file = file;
             m.syntheticBold = c.syntheticBold;
             m.hebrew = c.hebrew;
@@ -204,6 +211,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         c.index = m.file->index;
         c.syntheticBold = m.syntheticBold;
         c.hebrew = m.hebrew;
+        c.letters = LettersOf(m.file);
         c.family = Utf8FromUtf16(m.family.data(), m.family.size());
         FaceCacheStore(known, family, bold, italic, std::move(c), FaceCacheWrite::kLater);
     }

@@ -104,7 +104,8 @@ TEST_F(GlyphCacheRun, AFaceEntryThatIsNotAFontIsRebuilt) {
     ASSERT_EQ(stat(impostor.c_str(), &st), 0);
     const std::string mtime =
         std::to_string(int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec);
-    // Fields: face bold italic index synthetic hebrew size mtime asked family file.
+    // Fields: face bold italic index synthetic hebrew size mtime asked family file
+    // letters.
     std::string line, rewritten;
     int entries = 0;
     while (std::getline(lines, line)) {
@@ -112,7 +113,7 @@ TEST_F(GlyphCacheRun, AFaceEntryThatIsNotAFontIsRebuilt) {
             std::vector<std::string> f;
             std::istringstream fields(line);
             for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
-            ASSERT_EQ(f.size(), 11u) << line;
+            ASSERT_EQ(f.size(), 12u) << line;
             f[6] = std::to_string(st.st_size);
             f[7] = mtime;
             f[10] = impostor;

@@ -53,6 +53,7 @@ protected:
         f.index = 2;
         f.syntheticBold = true;
         f.hebrew = true;
+        f.letters = gdi::LetterGlyphs::kSymbols;
         f.family = "Some Sans";
         return f;
     }
@@ -75,11 +76,28 @@ TEST_F(FaceCacheTest, StoredFaceIsFoundByALaterRunWithEverythingItLearnt) {
     EXPECT_EQ(got.index, 2);
     EXPECT_TRUE(got.syntheticBold);
     EXPECT_TRUE(got.hebrew);
+    EXPECT_EQ(got.letters, gdi::LetterGlyphs::kSymbols);
     EXPECT_EQ(got.family, "Some Sans");
     // Bold and italic are part of what was asked.
     EXPECT_FALSE(gdi::FaceCacheLookup(later, "Some Sans", false, false, &got));
     EXPECT_FALSE(gdi::FaceCacheLookup(later, "Some Sans", true, true, &got));
     EXPECT_FALSE(gdi::FaceCacheLookup(later, "Other", true, false, &got));
+}
+
+TEST_F(FaceCacheTest, EntryWithoutWhatItsLettersDrawIsReadAsNotKnown) {
+    FaceCache first = Open();
+    ASSERT_TRUE(gdi::FaceCacheStore(first, "Some Sans", false, false, Resolved()));
+    // The file as a program that did not keep the letters wrote it.
+    std::string text = Read(cachePath);
+    const size_t last = text.rfind('\t');
+    ASSERT_NE(last, std::string::npos);
+    text.erase(last, text.size() - 1 - last);
+    Write(cachePath, text);
+    FaceCache later = Open();
+    CachedFace got;
+    ASSERT_TRUE(gdi::FaceCacheLookup(later, "Some Sans", false, false, &got));
+    EXPECT_EQ(got.letters, gdi::LetterGlyphs::kUnknown);
+    EXPECT_EQ(got.file, font);
 }
 
 TEST_F(FaceCacheTest, EntryGoesStaleWhenItsFontFileChangesOrGoes) {
