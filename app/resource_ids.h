@@ -95,6 +95,7 @@
 #define IDS_ERR_CALENDAR_ONLY 514
 #define IDS_ERR_OFFSCREEN_ONLY 515
 #define IDS_NO_DISPLAY 516
+#define IDS_NO_USABLE_DISPLAY 540  // a display is named, but no backend could use it
 #define IDS_SCALE_IGNORED 517
 #define IDS_BACK_LINK 518         // the link back to the contents on every article
 #define IDS_BOOKMARK_BUTTONS 519  // the bookmark question's buttons, one a line

@@ -468,12 +468,21 @@ static int RunProgram(int argc, char** argv) {
     std::string error;
     if (!PlatStartBackend(backend, options, &error)) {
         fprintf(stderr, "%s: %s\n", program, error.c_str());
+        // The line before names each backend tried and why it failed; this
+        // one says "without a display" only when none is named.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
         if (!backend || (PlatFindBackend(backend)->roles & kBackendDesktop))
             fprintf(stderr, "%s: %s\n", program,
-                    Line(Text(IDS_NO_DISPLAY,
-                              u"without a display, run for example: %1 --backend %2 "
-                              u"--screenshot page.png",
-                              {program, offscreen}))
+                    Line(displayNamed ? Text(IDS_NO_USABLE_DISPLAY,
+                                             u"where no display can be used, run for example: %1 "
+                                             u"--backend %2 --screenshot page.png",
+                                             {program, offscreen})
+                                      : Text(IDS_NO_DISPLAY,
+                                             u"without a display, run for example: %1 --backend %2 "
+                                             u"--screenshot page.png",
+                                             {program, offscreen}))
                         .c_str());
         return 1;
     }

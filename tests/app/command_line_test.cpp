@@ -192,6 +192,9 @@ TEST(CommandLine, WithoutABackendNamedEachDesktopBackendIsTriedInTurn) {
     ASSERT_NE(sdl, std::string::npos) << run.output;
     EXPECT_LT(x11, sdl) << run.output;
     EXPECT_NE(run.output.find("--backend headless"), std::string::npos) << run.output;
+    // A display was named: the way out does not claim there is none.
+    EXPECT_EQ(run.output.find("without a display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("where no display can be used"), std::string::npos) << run.output;
 
     // Under Wayland the X11 window is not tried: SDL's is the desktop's own.
     const ProgramRun wayland =
