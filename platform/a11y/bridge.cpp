@@ -131,6 +131,7 @@ void CheckPages() {
         }
         // A new text: all of it, read from its reading position.
         EmitTextChanged(key, 0, seen.text, now.text, now.caret);
+        EmitNameChanged(key);
         seen.text = std::move(now.text);
         seen.caret = now.caret;
         ChildrenRenewed(key, seen);

@@ -126,6 +126,12 @@ std::u16string NameOf(const Key& key) {
     case Kind::Document: {
         std::u16string text;
         if (wm::InspectMessageBox(key.window, &text)) return text;
+        // A page read whole is named by its first line (the article's
+        // heading), which a screen reader says when the page takes the focus.
+        if (SendMessageW(key.window, WM_GETREADINGTEXT, 0, 0) > 0) {
+            text = TextOf(key).text;
+            return text.substr(0, text.find(u'\n'));
+        }
         return w ? w->text : std::u16string();
     }
     case Kind::BarItem: {

@@ -196,8 +196,10 @@ def run():
     all_verses = verses(text)
     global mark
     mark = len(heard())
-    # The window, its page and the page's first line, without a key.
-    check(wait_for_speech(lambda s: "Velmora frame" in s and "document text" in s, 15),
+    # The window, then its page by its first line (the heading), without a
+    # key.
+    heading = words(text.splitlines()[0])
+    check(wait_for_speech(lambda s: "Velmora frame" in s and heading + " document text" in s, 15),
           "the window was not announced at start; heard: %r" % words(heard()[mark:])[:400])
 
     # Orca hears the keys: its own command to read everything (KP_Add)
