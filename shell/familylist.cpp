@@ -7,6 +7,7 @@
 #include "shell/fontdialog.h"
 
 const WCHAR kHebrewFamilyMark[] = u"  (\u05D0)";
+const WCHAR kPointedFamilyMark[] = u"  (\u05D0\u05B8\u0591)";
 
 namespace {
 
@@ -25,12 +26,29 @@ int CompareFamilies(const void* a, const void* b) {
 
 }  // namespace
 
+namespace {
+
+// True when `entry` ends at `at` with `mark`.
+bool EndsWithMark(const WCHAR* entry, size_t at, const WCHAR* mark) {
+    size_t k = 0;
+    while (mark[k] && entry[at + k] == mark[k]) ++k;
+    return !mark[k] && !entry[at + k];
+}
+
+// The mark a family's entry ends with: none, the letters, or the letters
+// with the points and accents.
+const WCHAR* MarkOf(const FontFamilyEntry* e) {
+    if (e->charSet != HEBREW_CHARSET) return u"";
+    return e->marks ? kPointedFamilyMark : kHebrewFamilyMark;
+}
+
+}  // namespace
+
 size_t FamilyNameLength(const WCHAR* entry) {
     size_t n = 0;
     while (entry[n]) {
-        size_t k = 0;
-        while (kHebrewFamilyMark[k] && entry[n + k] == kHebrewFamilyMark[k]) ++k;
-        if (!kHebrewFamilyMark[k] && !entry[n + k]) return n;
+        if (EndsWithMark(entry, n, kHebrewFamilyMark) || EndsWithMark(entry, n, kPointedFamilyMark))
+            return n;
         ++n;
     }
     return n;
@@ -52,8 +70,7 @@ void FillFamilyList(HWND dialog) {
     for (i = 0; i < count; ++i) {
         size_t n = 0;
         for (; order[i]->faceName[n]; ++n) text[n] = order[i]->faceName[n];
-        if (order[i]->charSet == HEBREW_CHARSET)
-            for (size_t k = 0; kHebrewFamilyMark[k]; ++k) text[n++] = kHebrewFamilyMark[k];
+        for (const WCHAR* m = MarkOf(order[i]); *m; ++m) text[n++] = *m;
         text[n] = 0;
         SendDlgItemMessageW(dialog, kFontFamilyList, LB_INSERTSTRING, static_cast<WPARAM>(i),
                             reinterpret_cast<LPARAM>(text));
@@ -82,7 +99,7 @@ void SelectDefaultHebrewFamily(HWND dialog) {
             WCHAR text[64];
             size_t n = 0;
             for (; e->faceName[n]; ++n) text[n] = e->faceName[n];
-            for (size_t m = 0; kHebrewFamilyMark[m]; ++m) text[n++] = kHebrewFamilyMark[m];
+            for (const WCHAR* m = MarkOf(e); *m; ++m) text[n++] = *m;
             text[n] = 0;
             at = SendDlgItemMessageW(dialog, kFontFamilyList, LB_FINDSTRINGEXACT,
                                      static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));

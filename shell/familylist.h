@@ -10,6 +10,9 @@
 // The mark after the name of a family that has the Hebrew letters: the
 // letter alef in brackets.
 extern const WCHAR kHebrewFamilyMark[];
+// The mark of a family that has the vowel points and the cantillation
+// accents too: alef with qamats and etnahta in brackets.
+extern const WCHAR kPointedFamilyMark[];
 
 // Fills the dialog's family list from FontFamilyList.
 void FillFamilyList(HWND dialog);

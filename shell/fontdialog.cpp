@@ -137,6 +137,8 @@ int AddFontFamily(const LOGFONTW* logFont, const TEXTMETRICW* metrics) {
     FontFamilyEntry* entry = &list.block[list.used++];
     CopyFaceName(entry->faceName, logFont->lfFaceName, LF_FACESIZE);
     entry->charSet = metrics->tmCharSet;
+    // The enumeration's metrics are the family's NEWTEXTMETRICW.
+    entry->marks = (static_cast<const NEWTEXTMETRICW*>(metrics)->ntmFlags & NTM_HEBREW_MARKS) != 0;
     if (!list.tail) list.tail = &list.head;
     *list.tail = entry;
     list.tail = &entry->next;

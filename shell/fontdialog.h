@@ -34,6 +34,7 @@ struct FontFamilyEntry {
     FontFamilyEntry* next;
     WCHAR faceName[32];  // at most 31 characters and a 0
     uint8_t charSet;     // HEBREW_CHARSET (177) for a family with the Hebrew letters
+    uint8_t marks;       // nonzero: it has the vowel points and accents too
     uint8_t blockStart;
 };
 enum : int { kFontFamilyBlock = 25 };

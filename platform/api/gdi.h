@@ -102,6 +102,9 @@ struct ENUMLOGFONTW {
     WCHAR elfStyle[LF_FACESIZE];
 };
 // The text metrics of a family's face, and what the enumeration adds.
+// ntmFlags bit of a family with the Hebrew vowel points and cantillation
+// accents as well as the letters.
+#define NTM_HEBREW_MARKS 0x00800000
 struct NEWTEXTMETRICW : TEXTMETRICW {
     DWORD ntmFlags;
     UINT ntmSizeEM;

@@ -138,6 +138,7 @@ int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam)
             ntm.tmWeight = elf.elfLogFont.lfWeight;
             ntm.tmCharSet = elf.elfLogFont.lfCharSet;
             ntm.tmPitchAndFamily = static_cast<BYTE>((info.fixed ? 0 : 1) | 0x06);
+            ntm.ntmFlags = info.marks ? NTM_HEBREW_MARKS : 0;
             ntm.tmFirstChar = 0x20;
             ntm.tmLastChar = 0xFFFC;
             result = proc(&elf.elfLogFont, &ntm, TRUETYPE_FONTTYPE, lParam);

@@ -126,6 +126,7 @@ struct FamilyInfo {
     std::vector<std::u16string> styles;
     std::vector<int> weights;
     bool hebrew = false;
+    bool marks = false;  // the vowel points and the accents as well
     bool fixed = false;
 };
 std::vector<FamilyInfo> ListFamilies();

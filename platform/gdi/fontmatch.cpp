@@ -24,6 +24,16 @@ bool CoversHebrew(FcPattern* font) {
     return fc.CharSetHasChar(cs, 0x05D0) && fc.CharSetHasChar(cs, 0x05EA);
 }
 
+// The points and the accents a pointed verse needs: sheva, dagesh, qamats,
+// holam, the shin dot, etnahta and munah.
+bool CoversHebrewMarks(FcPattern* font) {
+    FcCharSet* cs = nullptr;
+    if (fc.PatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+    for (FcChar32 c : {0x05B0, 0x05BC, 0x05B8, 0x05B9, 0x05C1, 0x0591, 0x05A3})
+        if (!fc.CharSetHasChar(cs, c)) return false;
+    return true;
+}
+
 // What fontconfig chose, as plain values: a face can be resolved on the
 // prefetching thread and opened later on the program's own.
 struct Resolved {
@@ -294,6 +304,7 @@ std::vector<FamilyInfo> ListFamilies() {
             FamilyInfo& info = families[name];
             info.name = name;
             if (CoversHebrew(font)) info.hebrew = true;
+            if (info.hebrew && CoversHebrewMarks(font)) info.marks = true;
             int spacing = 0;
             if (fc.PatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch &&
                 spacing >= FC_MONO)

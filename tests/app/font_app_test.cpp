@@ -379,12 +379,17 @@ TEST_F(FontApp, FamiliesComeFromTheSystemHebrewOnesFirst) {
     StartWith(kLatinFace, 16, 0xE0);
     OpenFont([](HWND d) {
         const std::vector<std::u16string> shown = Entries(d, kFontFamilyList);
-        const std::u16string mark = kHebrewFamilyMark;
-        auto marked = [&mark](const std::u16string& e) {
-            return e.size() > mark.size() &&
-                   e.compare(e.size() - mark.size(), mark.size(), mark) == 0;
+        const std::u16string mark = kHebrewFamilyMark, pointed = kPointedFamilyMark;
+        auto endsWith = [](const std::u16string& e, const std::u16string& m) {
+            return e.size() > m.size() && e.compare(e.size() - m.size(), m.size(), m) == 0;
         };
-        EXPECT_NE(std::find(shown.begin(), shown.end(), kHebrewFace + mark), shown.end());
+        auto marked = [&](const std::u16string& e) {
+            return endsWith(e, mark) || endsWith(e, pointed);
+        };
+        EXPECT_TRUE(std::find(shown.begin(), shown.end(), kHebrewFace + mark) != shown.end() ||
+                    std::find(shown.begin(), shown.end(), kHebrewFace + pointed) != shown.end());
+        // A family with the points and accents carries their mark.
+        EXPECT_NE(std::find(shown.begin(), shown.end(), u"Frank Ruehl CLM" + pointed), shown.end());
         for (const auto& face : {kLatinFace, kOtherLatinFace})
             EXPECT_NE(std::find(shown.begin(), shown.end(), face), shown.end());
         const auto firstPlain = std::find_if_not(shown.begin(), shown.end(), marked);
@@ -398,7 +403,8 @@ TEST_F(FontApp, FamiliesComeFromTheSystemHebrewOnesFirst) {
         size_t listed = 0;
         for (const FontFamilyEntry* e = FontFamilyList.head; e; e = e->next, ++listed) {
             const std::u16string face = e->faceName;
-            const bool hebrew = std::find(shown.begin(), firstPlain, face + mark) != firstPlain;
+            const bool hebrew = std::find(shown.begin(), firstPlain,
+                                          face + (e->marks ? pointed : mark)) != firstPlain;
             EXPECT_EQ(hebrew, e->charSet == HEBREW_CHARSET)
                 << std::string(face.begin(), face.end());
         }
