@@ -68,8 +68,7 @@
     CALL(table, Sync, XSync)                                         \
     CALL(table, TranslateCoordinates, XTranslateCoordinates)         \
     CALL(table, UnsetICFocus, XUnsetICFocus)                         \
-    CALL(table, Utf8LookupString, Xutf8LookupString)                 \
-    CALL(table, Utf8SetWMProperties, Xutf8SetWMProperties)
+    CALL(table, Utf8LookupString, Xutf8LookupString)
 
 // libXext's shared-memory images (MIT-SHM).
 #define VELMORA_XEXT_CALLS(CALL, table)          \

@@ -166,4 +166,11 @@ void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* re
     }
     if (x->last.Keep(frame)) x->wholeDue = true;
     Draw(x, rects, count);
+    if (!x->autoRepeatAsked) {
+        // A held key repeats as presses alone, without a release between
+        // them. Asked once the first frame is up: it costs a round trip,
+        // and no key can be held before the window shows.
+        x->autoRepeatAsked = true;
+        xlib.SetDetectableAutoRepeat(x->display, True, nullptr);
+    }
 }

@@ -100,24 +100,36 @@ void SetUtf8Property(X11* x, Atom property, const char* text) {
                         static_cast<int>(std::strlen(text)));
 }
 
-// The names, class, protocols, type and process the desktop reads.
+void SetStringProperty(X11* x, Atom property, const char* bytes, size_t length) {
+    xlib.ChangeProperty(x->display, x->window, property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes), static_cast<int>(length));
+}
+
+// The names, class, protocols, type and process the desktop reads. Each is
+// written as the property itself: the text-property helpers of Xlib would
+// load and parse its locale database (twice) for a name that is ASCII.
 void DescribeWindow(X11* x, int left, int top) {
-    char name[] = "Velmora", resName[] = "velmora", resClass[] = "velmora";
-    XSizeHints* hints = xlib.AllocSizeHints();
-    if (hints) {
+    const char* name = "Velmora";
+    SetUtf8Property(x, XA_WM_NAME, name);
+    SetUtf8Property(x, XA_WM_ICON_NAME, name);
+    SetUtf8Property(x, x->atoms.netWmName, name);
+    SetUtf8Property(x, x->atoms.netWmIconName, name);
+    // Instance and class, each ending in a NUL.
+    static constexpr char kClass[] = "velmora\0velmora";
+    SetStringProperty(x, XA_WM_CLASS, kClass, sizeof kClass);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0 && host[0])
+        SetStringProperty(x, XA_WM_CLIENT_MACHINE, host, std::strlen(host));
+    if (XSizeHints* hints = xlib.AllocSizeHints()) {
         hints->flags = PPosition | PSize | PMinSize;
         hints->x = left;
         hints->y = top;
         hints->width = x->windowW;
         hints->height = x->windowH;
         hints->min_width = hints->min_height = 16 * x->scale;
+        xlib.SetWMNormalHints(x->display, x->window, hints);
+        xlib.Free(hints);
     }
-    XClassHint classHint{resName, resClass};
-    xlib.Utf8SetWMProperties(x->display, x->window, name, name, nullptr, 0, hints, nullptr,
-                             &classHint);
-    if (hints) xlib.Free(hints);
-    SetUtf8Property(x, x->atoms.netWmName, name);
-    SetUtf8Property(x, x->atoms.netWmIconName, name);
     Atom protocols[] = {x->atoms.wmDelete, x->atoms.netWmPing};
     xlib.SetWMProtocols(x->display, x->window, protocols, 2);
     long type = static_cast<long>(x->atoms.netWmWindowTypeNormal);
@@ -240,8 +252,6 @@ X11* Open(const BackendOptions& options, std::string* why) {
                (error.empty() ? "" : ": " + error);
         return nullptr;
     }
-    // A held key repeats as presses alone, without a release between them.
-    xlib.SetDetectableAutoRepeat(x->display, True, nullptr);
     xlib.Flush(x->display);
     closeDisplay.Keep();
     return x.release();

@@ -48,8 +48,9 @@ struct X11 {
     int windowW = 0, windowH = 0;    // the window in device pixels
     int scale = 1;
     LastFrame last;
-    bool wholeDue = true;  // the image lost its pixels: the next present puts it all
-    bool shown = false;    // mapped with the first frame
+    bool wholeDue = true;          // the image lost its pixels: the next present puts it all
+    bool shown = false;            // mapped with the first frame
+    bool autoRepeatAsked = false;  // detectable auto-repeat asked for
 
     // Text typed while an edit box has the focus: through the input method
     // (opened on first use), else from the keysyms.
