@@ -62,6 +62,23 @@ typedef WORD ATOM;
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
 #define WM_LBUTTONDBLCLK 0x0203
+// The right button, as the left: lParam the pointer in client pixels.
+// DefWindowProcW answers WM_RBUTTONUP with WM_CONTEXTMENU.
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define MK_RBUTTON 0x0002
+// The side buttons (back and forward): HIWORD(wParam) XBUTTON1 (back) or
+// XBUTTON2 (forward), lParam the pointer in client pixels.
+#define WM_XBUTTONDOWN 0x020B
+#define WM_XBUTTONUP 0x020C
+#define XBUTTON1 0x0001
+#define XBUTTON2 0x0002
+#define GET_XBUTTON_WPARAM(w) (HIWORD(w))
+// A context menu is asked for: wParam the window, lParam the pointer in
+// screen pixels, or -1 (both words 0xFFFF) when it came from the keyboard
+// (the Menu key) and the window picks the place itself. A child that has
+// no menu of its own hands it to its parent.
+#define WM_CONTEXTMENU 0x007B
 #define WM_USER 0x0400
 // The reading text of a window that paints its own text, so that
 // assistive technologies read all of it, not only the part on the screen.
@@ -122,6 +139,7 @@ typedef WORD ATOM;
 #define VK_F10 0x79
 #define VK_F11 0x7A
 #define VK_F12 0x7B
+#define VK_APPS 0x5D  // the Menu key (a context menu)
 #define VK_NUMPAD0 0x60
 #define VK_ADD 0x6B
 #define VK_SUBTRACT 0x6D

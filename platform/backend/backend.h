@@ -38,7 +38,14 @@ enum class BackendEventType {
     // that see every key (a screen reader, through the accessibility
     // bridge) may take it, and then those events are dropped.
     RawKey,
+    // A button other than the left one went down or up: x, y the pointer in
+    // screen pixels, button which one.
+    ButtonDown,
+    ButtonUp,
 };
+
+// The buttons of BackendEventType::ButtonDown and ButtonUp.
+enum class BackendButton { Unset, Right, Back, Forward };
 
 // The desktop's own record of a key (BackendEventType::RawKey).
 struct BackendRawKey {
@@ -57,6 +64,7 @@ struct BackendEvent {
     BackendEventType type = BackendEventType::None;
     int x = 0, y = 0;
     int buttons = 0;
+    BackendButton button = BackendButton::Unset;
     int vk = 0;
     int mods = 0;
     int wheelX = 0, wheelY = 0;

@@ -46,6 +46,7 @@ constexpr KeyRow kKeys[] = {
     {XK_KP_Insert, VK_INSERT},
     {XK_Delete, VK_DELETE},
     {XK_KP_Delete, VK_DELETE},
+    {XK_Menu, VK_APPS},
     {XK_equal, VK_OEM_PLUS},
     {XK_plus, VK_OEM_PLUS},
     {XK_minus, VK_OEM_MINUS},

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Input translation: backend events (pointer, keys, text, resizing,
-// closing) become the messages of the window they are meant for.
+// Input translation: backend events (pointer and buttons, keys, text,
+// resizing, closing) become the messages of the window they are meant for.
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
@@ -149,6 +149,39 @@ void MouseUp(POINT p) {
     if (target) PostInput(target->handle, WM_LBUTTONUP, 0, PointParam(ToClient(target, p)));
 }
 
+// The client window under `p` that takes input there, or none: beside a
+// modal dialog, over a title bar or a scroll bar, nothing.
+Window* ClientAt(POINT p) {
+    if (Window* cap = FromHandle(GetCapture())) return cap;
+    Window* top = TopAt(p);
+    if (!top || (top->style & WS_DISABLED) || !TakesInput(top)) return nullptr;
+    Window* target = ChildAt(top, p, true);
+    for (Window* x = target; x; x = x->parent)
+        if (x->style & WS_DISABLED) return nullptr;
+    RECT c = ClientInWindow(target);
+    return PtInRect(&c, ToWindow(target, p)) ? target : nullptr;
+}
+
+// The right button and the side buttons: WM_RBUTTON* and WM_XBUTTON* to
+// the client window under the pointer.
+void OtherButton(const BackendEvent& ev) {
+    const POINT p{ev.x, ev.y};
+    g_lastPoint = p;
+    const bool down = ev.type == BackendEventType::ButtonDown;
+    Window* target = ClientAt(p);
+    if (!target) return;
+    if (down && !IsShellWindow(TopLevelOf(target)) && TopLevelOf(target) != ActiveWindow())
+        Activate(TopLevelOf(target), WA_CLICKACTIVE);
+    if (!FromHandle(target->handle)) return;
+    const LPARAM at = PointParam(ToClient(target, p));
+    if (ev.button == BackendButton::Right) {
+        PostInput(target->handle, down ? WM_RBUTTONDOWN : WM_RBUTTONUP, down ? MK_RBUTTON : 0, at);
+        return;
+    }
+    const WORD which = ev.button == BackendButton::Back ? XBUTTON1 : XBUTTON2;
+    PostInput(target->handle, down ? WM_XBUTTONDOWN : WM_XBUTTONUP, MAKEWPARAM(0, which), at);
+}
+
 HWND KeyTarget() {
     if (HWND menu = TrackingPopup()) return menu;
     if (HWND bar = KeyBar()) return bar;
@@ -195,12 +228,22 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::MouseUp:
         MouseUp(POINT{ev.x, ev.y});
         break;
+    case BackendEventType::ButtonDown:
+    case BackendEventType::ButtonUp:
+        LeaveBarKeys();
+        OtherButton(ev);
+        break;
     case BackendEventType::KeyDown:
     case BackendEventType::KeyUp:
         if (ev.type == BackendEventType::KeyDown && BarTakesKey(ev)) break;
         if (KeyboardTakes(ev)) break;
-        if (HWND h = KeyTarget())
-            PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), KeyParam(ev.mods));
+        if (HWND h = KeyTarget()) {
+            // The Menu key asks the focused window for its context menu.
+            if (ev.type == BackendEventType::KeyDown && ev.vk == VK_APPS)
+                PostInput(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), LPARAM(-1));
+            else
+                PostInput(h, WM_KEYDOWN, static_cast<WPARAM>(ev.vk), KeyParam(ev.mods));
+        }
         break;
     case BackendEventType::Text: {
         HWND h = KeyTarget();

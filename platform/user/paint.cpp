@@ -361,6 +361,17 @@ LRESULT DefWindowProcW(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
         if (w->parent) return SendMessageW(w->parent->handle, WM_HELP, wParam, lParam);
         return 0;
+    case WM_RBUTTONUP: {
+        // Letting the right button go asks for the context menu there.
+        POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        ClientToScreen(h, &at);
+        return SendMessageW(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h),
+                            MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(at.x)),
+                                       static_cast<WORD>(static_cast<SHORT>(at.y))));
+    }
+    case WM_CONTEXTMENU:
+        if (w->parent) return SendMessageW(w->parent->handle, WM_CONTEXTMENU, wParam, lParam);
+        return 0;
     }
     return 0;
 }

@@ -37,7 +37,7 @@ TEST(Keysyms, VirtualKeysFollowTheBaseKeyExceptOnTheKeypad) {
         {XK_KP_0, XK_KP_Insert, VK_NUMPAD0},
         {XK_KP_Add, XK_KP_Add, VK_ADD},
         {XK_KP_Enter, XK_KP_Enter, VK_RETURN},
-        {XK_Menu, XK_Menu, 0},
+        {XK_Menu, XK_Menu, VK_APPS},  // the Menu key: the context menu
     };
     for (const auto& c : cases)
         EXPECT_EQ(KeysymVirtualKey(c.current, c.base), c.vk)

@@ -60,6 +60,8 @@ TEST_F(ScriptTest, BadLinesAreReportedWithTheirNumber) {
         {"\n\n\nwait soon\n", "line 4: wait needs milliseconds from 0 to 60000"},
         {"screenshot\n", "line 1: screenshot needs a file name"},
         {"idle now\n", "line 1: idle takes nothing"},
+        {"click middle 1 2\n", "line 1: click needs right, back or forward and X Y (pixels)"},
+        {"click right 1\n", "line 1: click needs right, back or forward and X Y (pixels)"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptStep> steps;

@@ -20,6 +20,10 @@ LRESULT RecordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_XBUTTONUP:
+    case WM_CONTEXTMENU:
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_VSCROLL:
@@ -81,6 +85,45 @@ TEST_F(WindowsTest, TapsArriveInClientCoordinatesAndKeysAtTheFocus) {
     ASSERT_EQ(chars.size(), 2u);
     EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('a'));
     EXPECT_EQ(chars[1].wParam, static_cast<WPARAM>('b'));
+}
+
+// The right button reaches the window under the pointer and, let go,
+// asks for a context menu there (a child hands the request to its
+// parent); the side buttons say which they are; the Menu key asks the
+// focused window for its menu instead of being a key.
+TEST_F(WindowsTest, TheRightAndSideButtonsAndTheMenuKeyAskForMenusAndSteps) {
+    HWND main = MakeMain();
+    ASSERT_NE(main, nullptr);
+    RECT wr;
+    GetWindowRect(main, &wr);
+    HWND child = CreateWindowExW(0, u"TestMain", u"Child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50,
+                                 main, nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    SetFocus(main);
+    Script(
+        "click right 100 130\nclick right 10 40\nclick back 100 130\nclick forward 100 "
+        "130\nkey APPS\n");
+    RunLoop();
+    auto downs = Only(WM_RBUTTONDOWN);
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[0].window, main);
+    EXPECT_EQ(downs[0].wParam, static_cast<WPARAM>(MK_RBUTTON));
+    EXPECT_EQ(LOWORD(downs[0].lParam), 100);
+    EXPECT_EQ(HIWORD(downs[0].lParam), 130 - wr.top);
+    EXPECT_EQ(downs[1].window, child);
+    auto menus = Only(WM_CONTEXTMENU);
+    ASSERT_EQ(menus.size(), 4u) << "the main window's, the child's and its parent's, the key's";
+    EXPECT_EQ(menus[0].window, main);
+    EXPECT_EQ(menus[0].lParam, MAKELPARAM(100, 130)) << "in screen pixels";
+    EXPECT_EQ(menus[1].window, child);
+    EXPECT_EQ(menus[2].window, main);
+    EXPECT_EQ(menus[2].wParam, reinterpret_cast<WPARAM>(child)) << "the window clicked";
+    EXPECT_EQ(menus[3].lParam, LPARAM(-1)) << "from the keyboard";
+    auto sides = Only(WM_XBUTTONUP);
+    ASSERT_EQ(sides.size(), 2u);
+    EXPECT_EQ(GET_XBUTTON_WPARAM(sides[0].wParam), XBUTTON1);
+    EXPECT_EQ(GET_XBUTTON_WPARAM(sides[1].wParam), XBUTTON2);
+    EXPECT_TRUE(Only(WM_KEYDOWN).empty());
 }
 
 // Destroying every window at the end (the exit path) with a window that

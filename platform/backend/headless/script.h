@@ -30,12 +30,13 @@ struct ScriptStep {
         Close,
         Focus,
         Wheel,
+        Click,
         Call
     };
     Kind kind = Kind::Idle;
     int line = 0;  // line of the script (0 for steps added by code)
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    int value = 0;     // key, command id, milliseconds, width, focus (1 in, 0 out)
+    int value = 0;     // key, command id, milliseconds, width, focus (1 in, 0 out), button
     int value2 = 0;    // height
     int mods = 0;      // kKeyMod* held with a key or a wheel turn
     std::string text;  // typed text or file name
@@ -62,7 +63,7 @@ bool PlatReadScriptFile(const char* path, std::vector<ScriptStep>* steps, std::s
 // The commands (script_commands.cpp).
 
 // Appends the events of an input step (tap, press, release, move, drag,
-// key, wheel, type, help, close, focus, resize) to *events; false, with
+// click, key, wheel, type, help, close, focus, resize) to *events; false, with
 // nothing appended, for the steps the backend carries out itself (command,
 // screenshot, call, idle, wait).
 bool PlatScriptStepEvents(const ScriptStep& step, std::deque<BackendEvent>* events);

@@ -68,6 +68,13 @@ bool PlatScriptStepEvents(const ScriptStep& s, std::deque<BackendEvent>* events)
     case K::Drag:
         Drag(s, events);
         return true;
+    case K::Click:
+        e = Mouse(BackendEventType::ButtonDown, s.x, s.y, 0);
+        e.button = static_cast<BackendButton>(s.value);
+        events->push_back(e);
+        e.type = BackendEventType::ButtonUp;
+        events->push_back(e);
+        return true;
     case K::Key:
         Key(s, events);
         return true;

@@ -70,6 +70,25 @@ bool ReadPointer(const Line& l, ScriptStep* s, std::string* what) {
     return true;
 }
 
+// click right|back|forward X Y: another button than the left pressed and
+// let go.
+bool ReadClick(const Line& l, ScriptStep* s, std::string* what) {
+    const std::vector<std::string>& words = l.words;
+    const BackendButton button = words.empty()           ? BackendButton::Unset
+                                 : words[0] == "right"   ? BackendButton::Right
+                                 : words[0] == "back"    ? BackendButton::Back
+                                 : words[0] == "forward" ? BackendButton::Forward
+                                                         : BackendButton::Unset;
+    if (button == BackendButton::Unset || words.size() != 3 ||
+        !ParseInt(words[1], 0, 32767, &s->x) || !ParseInt(words[2], 0, 32767, &s->y)) {
+        *what = "click needs right, back or forward and X Y (pixels)";
+        return false;
+    }
+    s->kind = ScriptStep::Kind::Click;
+    s->value = static_cast<int>(button);
+    return true;
+}
+
 // wheel X Y [MODIFIERS+]up|down|left|right [NOTCHES]
 bool ReadWheel(const Line& l, ScriptStep* s, std::string* what) {
     const std::vector<std::string>& words = l.words;
@@ -175,7 +194,7 @@ constexpr Verb kVerbs[] = {
     {"wheel", ReadWheel},  {"type", ReadValue},       {"command", ReadValue},
     {"resize", ReadValue}, {"screenshot", ReadValue}, {"idle", ReadBare},
     {"wait", ReadValue},   {"help", ReadBare},        {"focus", ReadValue},
-    {"close", ReadBare},
+    {"close", ReadBare},   {"click", ReadClick},
 };
 
 // Splits a line into its verb, the text after it and its words; false for
@@ -213,7 +232,7 @@ int PlatKeyFromName(const std::string& raw) {
         {"PAGEDOWN", VK_NEXT},   {"NEXT", VK_NEXT},       {"DELETE", VK_DELETE},
         {"DEL", VK_DELETE},      {"INSERT", VK_INSERT},   {"SHIFT", VK_SHIFT},
         {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL},    {"ALT", VK_MENU},
-        {"PLUS", VK_OEM_PLUS},   {"MINUS", VK_OEM_MINUS},
+        {"PLUS", VK_OEM_PLUS},   {"MINUS", VK_OEM_MINUS}, {"APPS", VK_APPS},
     };
     for (const K& k : kKeys)
         if (n == k.name) return k.vk;

@@ -106,12 +106,30 @@ bool OnWheel(Sdl* s, const SDL_MouseWheelEvent& e, BackendEvent* ev) {
     return true;
 }
 
+// The right button and the side buttons (back, forward); None for others.
+BackendButton OtherButton(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_RIGHT:
+        return BackendButton::Right;
+    case SDL_BUTTON_X1:
+        return BackendButton::Back;
+    case SDL_BUTTON_X2:
+        return BackendButton::Forward;
+    default:
+        return BackendButton::Unset;
+    }
+}
+
 bool OnButton(Sdl* s, const SDL_MouseButtonEvent& e, BackendEvent* ev) {
-    if (e.button != SDL_BUTTON_LEFT) return false;
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    ev->type = down ? BackendEventType::MouseDown : BackendEventType::MouseUp;
     ev->x = ToFrame(e.x, s->scale);
     ev->y = ToFrame(e.y, s->scale);
+    if (e.button != SDL_BUTTON_LEFT) {
+        ev->button = OtherButton(e.button);
+        ev->type = down ? BackendEventType::ButtonDown : BackendEventType::ButtonUp;
+        return ev->button != BackendButton::Unset;
+    }
+    ev->type = down ? BackendEventType::MouseDown : BackendEventType::MouseUp;
     ev->buttons = down ? 1 : 0;
     return true;
 }

@@ -44,6 +44,7 @@ constexpr KeyRow kKeys[] = {
 unsigned long SdlKeysym(SDL_Keycode key) {
     for (const KeyRow& row : kKeys)
         if (row.key == key) return row.keysym;
+    if (key == SDLK_APPLICATION) return XK_Menu;  // the Menu key
     if (key >= SDLK_F1 && key <= SDLK_F12) return XK_F1 + static_cast<unsigned long>(key - SDLK_F1);
     // Space, the digits, the lower-case letters, '=', '+' and '-'.
     if (key >= SDLK_SPACE && key <= SDLK_z) return static_cast<unsigned long>(key);

@@ -152,6 +152,17 @@ void Pointer(X11* x, const XEvent& e) {
         x->pending.push_back(ev);
         return;
     }
+    // Button 3 is the right one; 8 and 9 the side buttons, back and forward.
+    const BackendButton other = b.button == Button3 ? BackendButton::Right
+                                : b.button == 8     ? BackendButton::Back
+                                : b.button == 9     ? BackendButton::Forward
+                                                    : BackendButton::Unset;
+    if (other != BackendButton::Unset) {
+        ev.type = e.type == ButtonPress ? BackendEventType::ButtonDown : BackendEventType::ButtonUp;
+        ev.button = other;
+        x->pending.push_back(ev);
+        return;
+    }
     // Buttons 4 to 7 are the wheel's notches: up, down, left, right.
     if (e.type != ButtonPress || b.button < 4 || b.button > 7) return;
     ev.type = BackendEventType::Wheel;
