@@ -398,6 +398,15 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_MOUSEWHEEL:
         if (!ExitSequenceDone()) OnMainWindowWheel(window, wParam);
         return 0;
+    case WM_CONTEXTMENU:
+        if (!ExitSequenceDone()) ShowPageMenuAt(window, lParam);
+        return 0;
+    case WM_XBUTTONUP:
+        // The mouse's side buttons go back and forward through the history.
+        if (!ExitSequenceDone())
+            DispatchCommand(window, GET_XBUTTON_WPARAM(wParam) == XBUTTON1 ? kCmdHistoryBack
+                                                                           : kCmdHistoryForward);
+        return 0;
     case kMsgQuitProgram:
         DestroyWindow(window);
         return 0;

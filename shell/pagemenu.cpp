@@ -14,7 +14,10 @@
 #include "view/selection.h"
 #include "view/textview.h"
 
-void ShowPageMenu(HWND window) {
+namespace {
+
+// Opens the menu with its top left corner at `corner` (screen pixels).
+void OpenPageMenu(HWND window, POINT corner) {
     TextView* view = AppState.view;
     if (!view) return;
     if (!(view->viewFlags & kViewSelection) && ExtendSelection(view, 0))
@@ -33,12 +36,35 @@ void ShowPageMenu(HWND window) {
     };
     for (const auto& item : items)
         AppendMenuW(menu, MF_STRING, item.command, LoadUiString(item.text, item.english).text);
-    POINT corner{view->x + view->width / 4, view->y + view->height / 4};
-    ClientToScreen(window, &corner);
     const BOOL chosen =
         TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, corner.x, corner.y, window, nullptr);
     DestroyMenu(menu);
     if (chosen > 0) SendMessageW(window, WM_COMMAND, static_cast<WPARAM>(chosen), 0);
+}
+
+}  // namespace
+
+void ShowPageMenu(HWND window) {
+    TextView* view = AppState.view;
+    if (!view) return;
+    POINT corner{view->x + view->width / 4, view->y + view->height / 4};
+    ClientToScreen(window, &corner);
+    OpenPageMenu(window, corner);
+}
+
+void ShowPageMenuAt(HWND window, LPARAM at) {
+    TextView* view = AppState.view;
+    if (!view) return;
+    if (at == LPARAM(-1) || (LOWORD(at) == 0xFFFF && HIWORD(at) == 0xFFFF)) {
+        ShowPageMenu(window);
+        return;
+    }
+    const POINT screen{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+    POINT client = screen;
+    ScreenToClient(window, &client);
+    const RECT page{view->x, view->y, view->x + view->width, view->y + view->height};
+    if (!PtInRect(&page, client)) return;
+    OpenPageMenu(window, screen);
 }
 
 int DispatchPageMenuCommand(HWND window, UINT command) {

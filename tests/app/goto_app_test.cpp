@@ -205,4 +205,44 @@ TEST_F(GoToApp, ThePageMenuCopiesTheVerseAndSearchesItsFirstWord) {
     Run();
 }
 
+// The right button and the Menu key open the same menu (Down and Enter
+// take its first item, Copy Verse); a right click outside the page, on
+// the bar, opens nothing.
+TEST_F(GoToApp, TheRightButtonAndTheMenuKeyOpenThePageMenuOverThePage) {
+    const struct {
+        const char* ask;
+        bool opens;
+    } cases[] = {
+        {"click right 200 300", true},
+        {"key APPS", true},
+        {"click right 150 628", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ask);
+        StartAt(kRuth3);
+        Step([&c] {
+            const std::string empty;
+            PlatCurrentBackend()->set_clipboard(PlatCurrentBackend(), &empty, nullptr);
+            Press(std::string(c.ask) + "\nkey DOWN\nkey ENTER\n");
+        });
+        Step([&c] {
+            const std::string text = DesktopText();
+            EXPECT_EQ(text.rfind("א ותאמר לה נעמי", 0) == 0, c.opens) << text;
+        });
+        Run();
+    }
+}
+
+// The mouse's side buttons walk the history as Alt+Left and Alt+Right do.
+TEST_F(GoToApp, TheSideButtonsGoBackAndForward) {
+    StartAt(2);
+    Step([] { Press("key CTRL+G\ntype רות ג ג\nkey ENTER\nclick back 200 300\n"); });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, 2);
+        Press("click forward 200 300\n");
+    });
+    Step([] { EXPECT_EQ(AppState.Lesson, kRuth3); });
+    Run();
+}
+
 }  // namespace
