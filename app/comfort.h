@@ -29,6 +29,12 @@ struct ComfortSettings {
     int32_t WindowWidth;    // the main window's last size, 0 when never stored
     int32_t WindowHeight;
     int32_t HideAliyot;  // nonzero: the page leaves out the marks of the aliyot
+    // Where the desktop window's frame was (device pixels), when WindowPlaced;
+    // and whether it was maximised or covered the screen.
+    int32_t WindowPlaced;
+    int32_t WindowLeft, WindowTop;
+    int32_t WindowMaximized;
+    int32_t WindowFullScreen;
 };
 
 extern ComfortSettings Comfort;

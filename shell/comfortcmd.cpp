@@ -2,6 +2,8 @@
 // The Go menu's reading-comfort commands and their check marks.
 #include "shell/comfortcmd.h"
 
+#include <algorithm>
+
 #include "app/appstate.h"
 #include "app/comfort.h"
 #include "app/marks.h"
@@ -122,6 +124,22 @@ int DispatchComfortCommand(HWND window, UINT command) {
 
 void NoteWindowSize() {
     if (!RememberWindowSize) return;
+    // A maximised or full-screen window keeps the size it goes back to.
+    SHDESKTOPPLACEMENT place{};
+    if (SHGetDesktopPlacement(&place) && (place.maximized || place.fullScreen)) return;
     Comfort.WindowWidth = GetSystemMetrics(SM_CXSCREEN);
     Comfort.WindowHeight = GetSystemMetrics(SM_CYSCREEN);
+}
+
+void NoteWindowPlace() {
+    SHDESKTOPPLACEMENT place{};
+    if (!RememberWindowSize || !SHGetDesktopPlacement(&place)) return;
+    Comfort.WindowPlaced = 1;
+    Comfort.WindowMaximized = place.maximized ? 1 : 0;
+    Comfort.WindowFullScreen = place.fullScreen ? 1 : 0;
+    // The place of a maximised or full-screen window is the screen's corner:
+    // the one it goes back to stays.
+    if (place.maximized || place.fullScreen) return;
+    Comfort.WindowLeft = std::clamp(place.x, -0x8000, 0x7FFF);
+    Comfort.WindowTop = std::clamp(place.y, -0x8000, 0x7FFF);
 }

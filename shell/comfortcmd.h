@@ -14,3 +14,7 @@ void UpdateComfortChecks();
 // WM_SIZE of the main window: keeps the screen's size for the next start
 // when the window is a desktop window.
 void NoteWindowSize();
+
+// The desktop window's place and states into Comfort (a desktop start
+// only), for the settings to carry to the next start.
+void NoteWindowPlace();

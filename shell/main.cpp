@@ -266,6 +266,15 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
     LoadComfortSettings();
     options->lastWidth = Comfort.WindowWidth;
     options->lastHeight = Comfort.WindowHeight;
+    options->lastPlace.known = Comfort.WindowPlaced != 0;
+    options->lastPlace.x = Comfort.WindowLeft;
+    options->lastPlace.y = Comfort.WindowTop;
+    options->lastPlace.maximized = Comfort.WindowMaximized != 0;
+    options->lastPlace.fullScreen = Comfort.WindowFullScreen != 0;
+    // The smallest screen the bar (its menu and seven buttons in one row)
+    // and a page of text were laid out for.
+    options->minWidth = 240;
+    options->minHeight = 320;
     RememberWindowSize = 1;
 }
 

@@ -19,6 +19,7 @@
 #include "index/bookmarks.h"
 #include "index/history.h"
 #include "search/options.h"
+#include "shell/comfortcmd.h"
 #include "view/textview.h"
 
 namespace {
@@ -172,6 +173,7 @@ void PutSession(SessionSink& sink) {
     sink.Number(u"PreviousPosition", AppState.PreviousPosition);
     if (AppState.Lesson != 0) sink.Number(u"Lesson", AppState.Lesson);
     sink.Text(u"History", HistoryToText().c_str());
+    NoteWindowPlace();
     sink.Comfort();
     sink.Search();
     if (AppState.bookmarks) {

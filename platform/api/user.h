@@ -1028,6 +1028,16 @@ BOOL SHFullScreen(HWND window, DWORD state);
 // window's own text: "document – text" (null or empty: the text alone).
 // The window's text, and what the program shows of it, stay as they are.
 BOOL SHSetTitleDocument(HWND window, LPCWSTR document);
+// Where the program's desktop window lies (the top-left corner of its frame
+// in the desktop's pixels) and whether it is maximised or covers the screen,
+// for the next start to open the same way. FALSE when the desktop tells
+// none (no desktop window).
+typedef struct {
+    int x, y;
+    BOOL maximized;
+    BOOL fullScreen;
+} SHDESKTOPPLACEMENT;
+BOOL SHGetDesktopPlacement(SHDESKTOPPLACEMENT* place);
 BOOL SHHandleWMSettingChange(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info);
 BOOL SHHandleWMActivate(HWND window, WPARAM wParam, LPARAM lParam, SHACTIVATEINFO* info,
                         DWORD flags);

@@ -158,6 +158,7 @@ void AtDesktopOrigin(Backend*, int* x, int* y, int* scale) {
 }
 void NoDestroy(Backend*) {}
 void KeepScreenSize(Backend*, int*, int*) {}
+void NoPlacement(Backend*, BackendPlacement* place) { *place = BackendPlacement{}; }
 
 }  // namespace
 
@@ -188,4 +189,5 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->desktop_place) b->desktop_place = AtDesktopOrigin;
     if (!b->destroy) b->destroy = NoDestroy;
     if (!b->screen_size) b->screen_size = KeepScreenSize;
+    if (!b->placement) b->placement = NoPlacement;
 }

@@ -79,6 +79,16 @@ struct BackendRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Where a desktop window lies and in which state: the top-left corner of
+// its frame (the window manager's border included) in device pixels of
+// the desktop, and whether it is maximised or covers the screen.
+struct BackendPlacement {
+    bool known = false;  // false: no position (a backend without one, or none stored)
+    int x = 0, y = 0;
+    bool maximized = false;
+    bool fullScreen = false;
+};
+
 struct Backend {
     const char* name;
     void* impl;  // the backend's own state
@@ -116,6 +126,8 @@ struct Backend {
     // chose one itself (a desktop window sized from the work area); the
     // default leaves the options' size.
     void (*screen_size)(Backend* self, int* width, int* height);
+    // The window's placement now (the default: not known).
+    void (*placement)(Backend* self, BackendPlacement* place);
 };
 
 struct BackendOptions {
@@ -130,6 +142,11 @@ struct BackendOptions {
     bool desktopScale = false;
     bool desktopSize = false;
     int lastWidth = 0, lastHeight = 0;
+    // A desktop window opens where the last one was (moved onto the screen
+    // when it would lie off it), maximised or covering the screen as it was.
+    BackendPlacement lastPlace;
+    // The smallest window (screen pixels) the program's bar and page fit.
+    int minWidth = 0, minHeight = 0;
     const char* script = nullptr;  // offscreen backend: the script file to run
     // offscreen backend: the script's text when the caller has read it already
     const std::string* script_text = nullptr;

@@ -71,6 +71,16 @@ FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, in
     return {std::max(kMinimum, width), std::max(kMinimum, height)};
 }
 
+ScreenPoint PlaceOnScreen(const BackendPlacement& last, int width, int height, int screenWidth,
+                          int screenHeight) {
+    // Room left beside the window; none when it is as large as the screen.
+    const int64_t roomX = std::max<int64_t>(0, int64_t{screenWidth} - width);
+    const int64_t roomY = std::max<int64_t>(0, int64_t{screenHeight} - height);
+    if (!last.known) return {static_cast<int>(roomX / 2), static_cast<int>(roomY / 2)};
+    return {static_cast<int>(std::clamp<int64_t>(last.x, 0, roomX)),
+            static_cast<int>(std::clamp<int64_t>(last.y, 0, roomY))};
+}
+
 DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueries& ask) {
     DesktopScreen screen{std::clamp(options.scale, 1, kMaxScale), {options.width, options.height}};
     if (options.desktopScale) screen.scale = ScaleForDpi(ask.dpi());

@@ -33,6 +33,16 @@ FrameSize FirstWindowSize(int workWidth, int workHeight, int scale);
 // none stored (0) gives the first window's size.
 FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale);
 
+// The top-left corner (device pixels) of a window of width x height on a
+// screen of screenWidth x screenHeight: the stored place moved just far
+// enough to lie on the screen (as much of the window as fits), or centred
+// when none is known.
+struct ScreenPoint {
+    int x, y;
+};
+ScreenPoint PlaceOnScreen(const BackendPlacement& last, int width, int height, int screenWidth,
+                          int screenHeight);
+
 // What a desktop backend asks of its display, each only when the options
 // want it (a look may cost a round trip or a connection).
 struct DesktopQueries {

@@ -120,6 +120,16 @@ BOOL SHSetTitleDocument(HWND window, LPCWSTR document) {
     return TRUE;
 }
 
+BOOL SHGetDesktopPlacement(SHDESKTOPPLACEMENT* place) {
+    Backend* b = CurrentBackend();
+    if (!place || !b) return FALSE;
+    BackendPlacement now;
+    b->placement(b, &now);
+    if (!now.known) return FALSE;
+    *place = SHDESKTOPPLACEMENT{now.x, now.y, now.maximized, now.fullScreen};
+    return TRUE;
+}
+
 BOOL SHHandleWMSettingChange(HWND window, WPARAM, LPARAM, SHACTIVATEINFO*) {
     // The desktop has no input panel that changes the work area; nothing
     // to follow.

@@ -2,6 +2,8 @@
 // How a desktop window picks its scale and its first size.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/backend/desktop_size.h"
 
 namespace {
@@ -124,6 +126,31 @@ TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
         EXPECT_EQ(screen.size.height, c.height) << "case " << line;
         EXPECT_EQ(dpiAsked, c.dpiAsked) << "case " << line;
         EXPECT_EQ(workAsked, c.workAsked) << "case " << line;
+    }
+}
+
+// A stored place is kept where the window fits, moved just onto the screen
+// where it would lie off it (a screen gone smaller or a monitor unplugged),
+// and a window larger than the screen keeps its corner at the screen's.
+TEST(DesktopSize, AStoredPlaceIsKeptOnTheScreen) {
+    const struct {
+        bool known;
+        int x, y, width, height;
+        ScreenPoint expected;
+    } cases[] = {
+        {true, 100, 60, 400, 500, {100, 60}},   {true, 2000, 1500, 400, 500, {880, 300}},
+        {true, -300, -40, 400, 500, {0, 0}},    {true, 50, 50, 2000, 900, {0, 0}},
+        {false, 100, 60, 400, 500, {440, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        BackendPlacement last;
+        last.known = c.known;
+        last.x = c.x;
+        last.y = c.y;
+        const ScreenPoint p = PlaceOnScreen(last, c.width, c.height, 1280, 800);
+        EXPECT_EQ(p.x, c.expected.x);
+        EXPECT_EQ(p.y, c.expected.y);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -380,6 +381,66 @@ TEST_P(ReaderOnXvfb, TheTitleNamesTheArticleAfterEachMove) {
         EXPECT_EQ(title("WM_NAME"), expected(article));
     }
     Close(pid);
+}
+
+// Under a window manager (openbox) the window opens where it was moved
+// to, and a maximised window comes back maximised; taken back to its
+// normal size it is where and as large as before.
+TEST_P(ReaderOnXvfb, TheWindowComesBackWhereAndAsItWas) {
+    if (!OnPath("openbox") || !OnPath("xprop") || !OnPath("xwininfo"))
+        GTEST_SKIP() << "openbox, xprop or xwininfo is missing";
+    const pid_t manager = Spawn({"openbox", "--sm-disable"});
+    ASSERT_GT(manager, 0);
+    std::this_thread::sleep_for(1500ms);
+    auto corner = [&](const std::string& window) {
+        return Capture("xwininfo -id " + window + " | grep -E 'Absolute|Width|Height'");
+    };
+    auto maximised = [&](const std::string& window) {
+        return Capture("xprop -id " + window + " _NET_WM_STATE").find("MAXIMIZED_HORZ") !=
+               std::string::npos;
+    };
+    // Double clicks on the title bar (above the window's corner) toggle
+    // the maximised state under openbox.
+    auto toggle = [&](const std::string& window) {
+        const std::string info = Capture("xwininfo -id " + window);
+        const size_t at = info.find("Absolute upper-left Y:");
+        ASSERT_NE(at, std::string::npos) << info;
+        const int top = std::stoi(info.substr(at + 22));
+        Capture("xdotool mousemove --window " + window + " 150 0 mousemove_relative -- 0 " +
+                std::to_string(-std::max(4, top > 20 ? 10 : top / 2)) +
+                " click --repeat 2 --delay 80 1");
+        std::this_thread::sleep_for(800ms);
+    };
+
+    pid_t pid = 0;
+    std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(800ms);
+    Capture("xdotool windowmove " + window + " 90 70");
+    std::this_thread::sleep_for(500ms);
+    const std::string moved = corner(window);
+    Close(pid);
+    window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(corner(window), moved) << "not where it was moved to";
+    toggle(window);
+    ASSERT_TRUE(maximised(window)) << "the title bar's double click did not maximise";
+    Close(pid);
+    EXPECT_EQ(ValueLine(ReadFile(dir_ + "/registry.reg"), "WindowMaximized"),
+              "\"WindowMaximized\"=dword:00000001");
+
+    window = Start(&pid);
+    ASSERT_FALSE(window.empty());
+    std::this_thread::sleep_for(800ms);
+    EXPECT_TRUE(maximised(window)) << "the window came back unmaximised";
+    toggle(window);
+    EXPECT_FALSE(maximised(window));
+    EXPECT_EQ(corner(window), moved) << "the normal size and place were not kept";
+    Close(pid);
+    kill(manager, SIGTERM);
+    int status;
+    WaitFor(manager, &status, 5s);
 }
 
 // The X server goes away under the running program (a crashed or ended

@@ -57,6 +57,7 @@
     CALL(SetWindowFullscreen)            \
     CALL(SetWindowIcon)                  \
     CALL(SetWindowInputFocus)            \
+    CALL(SetWindowMinimumSize)           \
     CALL(ShowWindow)                     \
     CALL(SetWindowTitle)                 \
     CALL(StartTextInput)                 \

@@ -4,6 +4,7 @@
 // start that only hands over to the running copy shows nothing and takes
 // no focus), its icon, title, scale and first size, full screen, raising,
 // and the table of the backend's calls.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -191,13 +192,27 @@ Sdl* OpenWindow(const BackendOptions& options, std::string* why) {
     PlatScopeGuard quitVideo([] { sdl.QuitSubSystem(SDL_INIT_VIDEO); });
     auto s = std::make_unique<Sdl>();
     FitToDesktop(s.get(), options);
-    s->window = sdl.CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 s->frameW * s->scale, s->frameH * s->scale,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    const int width = s->frameW * s->scale, height = s->frameH * s->scale;
+    int left = SDL_WINDOWPOS_CENTERED, top = SDL_WINDOWPOS_CENTERED;
+    SDL_Rect screen;
+    if (options.lastPlace.known && sdl.GetDisplayUsableBounds(0, &screen) == 0) {
+        BackendPlacement last = options.lastPlace;
+        last.x -= screen.x;
+        last.y -= screen.y;
+        const ScreenPoint p = PlaceOnScreen(last, width, height, screen.w, screen.h);
+        left = screen.x + p.x;
+        top = screen.y + p.y;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    if (options.lastPlace.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    if (options.lastPlace.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s->window = sdl.CreateWindow("Velmora", left, top, width, height, flags);
     if (!s->window) {
         *why = sdl.GetError();
         return nullptr;
     }
+    sdl.SetWindowMinimumSize(s->window, std::min(width, std::max(16, options.minWidth) * s->scale),
+                             std::min(height, std::max(16, options.minHeight) * s->scale));
     PlatScopeGuard destroyWindow([&s] { sdl.DestroyWindow(s->window); });
     if (!SdlStartPresenting(s.get())) {
         *why = sdl.GetError();
@@ -206,6 +221,28 @@ Sdl* OpenWindow(const BackendOptions& options, std::string* why) {
     destroyWindow.Keep();
     quitVideo.Keep();
     return s.release();
+}
+
+}  // namespace
+
+namespace {
+
+// Where the window's frame lies (its origin less the border SDL reports)
+// and whether it is maximised or covers the screen.
+void Placement(Backend* b, BackendPlacement* place) {
+    *place = BackendPlacement{};
+    if (SdlGone()) return;
+    SDL_Window* window = SdlSelf(b)->window;
+    int left = 0, top = 0, borderTop = 0, borderLeft = 0;
+    sdl.GetWindowPosition(window, &left, &top);
+    if (sdl.GetWindowBordersSize(window, &borderTop, &borderLeft, nullptr, nullptr) != 0)
+        borderTop = borderLeft = 0;
+    const Uint32 flags = sdl.GetWindowFlags(window);
+    place->known = true;
+    place->x = left - borderLeft;
+    place->y = top - borderTop;
+    place->maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    place->fullScreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 }  // namespace
@@ -232,5 +269,6 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->desktop_place = DesktopPlace;
     b->destroy = Destroy;
     b->screen_size = ScreenSize;
+    b->placement = Placement;
     return b;
 }

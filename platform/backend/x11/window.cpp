@@ -40,7 +40,9 @@ void InternAtoms(X11* x) {
                            "_NET_WM_WINDOW_TYPE",
                            "_NET_WM_WINDOW_TYPE_NORMAL",
                            "_NET_SUPPORTING_WM_CHECK",
-                           "UTF8_STRING"};
+                           "UTF8_STRING",
+                           "_NET_WM_STATE_MAXIMIZED_VERT",
+                           "_NET_WM_STATE_MAXIMIZED_HORZ"};
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     xlib.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
@@ -60,7 +62,9 @@ void InternAtoms(X11* x) {
                            &a.netWmWindowType,
                            &a.netWmWindowTypeNormal,
                            &a.netSupportingWmCheck,
-                           &a.utf8String};
+                           &a.utf8String,
+                           &a.netWmStateMaximizedVert,
+                           &a.netWmStateMaximizedHorz};
     for (int i = 0; i < kCount; ++i) *slots[i] = atoms[i];
     a.cardinal = XA_CARDINAL;
 }
@@ -108,7 +112,7 @@ void SetStringProperty(X11* x, Atom property, const char* bytes, size_t length) 
 // The names, class, protocols, type and process the desktop reads. Each is
 // written as the property itself: the text-property helpers of Xlib would
 // load and parse its locale database (twice) for a name that is ASCII.
-void DescribeWindow(X11* x, int left, int top) {
+void DescribeWindow(X11* x, int left, int top, const BackendOptions& options) {
     const char* name = "Velmora";
     SetUtf8Property(x, XA_WM_NAME, name);
     SetUtf8Property(x, XA_WM_ICON_NAME, name);
@@ -121,12 +125,17 @@ void DescribeWindow(X11* x, int left, int top) {
     if (gethostname(host, sizeof host - 1) == 0 && host[0])
         SetStringProperty(x, XA_WM_CLIENT_MACHINE, host, std::strlen(host));
     if (XSizeHints* hints = xlib.AllocSizeHints()) {
-        hints->flags = PPosition | PSize | PMinSize;
+        // A stored place is the user's own choice: the window manager
+        // keeps it instead of placing the window itself.
+        hints->flags =
+            (options.lastPlace.known ? USPosition : PPosition) | PSize | PMinSize | PWinGravity;
         hints->x = left;
         hints->y = top;
         hints->width = x->windowW;
         hints->height = x->windowH;
-        hints->min_width = hints->min_height = 16 * x->scale;
+        hints->min_width = std::min(x->windowW, std::max(16, options.minWidth) * x->scale);
+        hints->min_height = std::min(x->windowH, std::max(16, options.minHeight) * x->scale);
+        hints->win_gravity = NorthWestGravity;  // x, y are the frame's corner
         xlib.SetWMNormalHints(x->display, x->window, hints);
         xlib.Free(hints);
     }
@@ -139,6 +148,18 @@ void DescribeWindow(X11* x, int left, int top) {
     xlib.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&pid), 1);
     SetIcon(x);
+    // The states the last window had, read by the window manager as it
+    // takes the window in.
+    std::vector<long> states;
+    if (options.lastPlace.maximized)
+        states.insert(states.end(), {static_cast<long>(x->atoms.netWmStateMaximizedVert),
+                                     static_cast<long>(x->atoms.netWmStateMaximizedHorz)});
+    if (options.lastPlace.fullScreen)
+        states.push_back(static_cast<long>(x->atoms.netWmStateFullscreen));
+    if (!states.empty())
+        xlib.ChangeProperty(x->display, x->window, x->atoms.netWmState, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<unsigned char*>(states.data()),
+                            static_cast<int>(states.size()));
 }
 
 // The scale from Xft.dpi, else the screen's own size in millimetres; the
@@ -190,11 +211,13 @@ bool VisualTakesFrames(X11* x) {
     return bits32 && (ImageByteOrder(x->display) == LSBFirst) == littleEndian;
 }
 
-bool CreateTheWindow(X11* x) {
+bool CreateTheWindow(X11* x, const BackendOptions& options) {
     x->windowW = x->frameW * x->scale;
     x->windowH = x->frameH * x->scale;
-    const int left = (DisplayWidth(x->display, x->screen) - x->windowW) / 2;
-    const int top = (DisplayHeight(x->display, x->screen) - x->windowH) / 2;
+    const ScreenPoint place =
+        PlaceOnScreen(options.lastPlace, x->windowW, x->windowH,
+                      DisplayWidth(x->display, x->screen), DisplayHeight(x->display, x->screen));
+    const int left = place.x, top = place.y;
     XSetWindowAttributes attributes{};
     // No background: the server does not clear the window before our frame.
     attributes.background_pixmap = None;
@@ -207,7 +230,7 @@ bool CreateTheWindow(X11* x) {
         static_cast<unsigned>(x->windowW), static_cast<unsigned>(x->windowH), 0, x->depth,
         InputOutput, x->visual, CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
     if (!x->window) return false;
-    DescribeWindow(x, left, top);
+    DescribeWindow(x, left, top, options);
     return true;
 }
 
@@ -244,7 +267,7 @@ X11* Open(const BackendOptions& options, std::string* why) {
     // One round trip tells whether the server made the window and its
     // graphics context, and if not which of them failed and why.
     PlatXErrorTrap trap(x->display);
-    const bool made = CreateTheWindow(x.get()) && X11StartImages(x.get());
+    const bool made = CreateTheWindow(x.get(), options) && X11StartImages(x.get());
     if (const std::string error = trap.Check(); !made || !error.empty()) {
         const bool gcFailed = x->window && (!x->gc || trap.FailedRequest() == kXCreateGC);
         *why = std::string(gcFailed ? "cannot create the window's graphics context"
@@ -386,6 +409,37 @@ bool X11WindowTitled(X11* x) {
     return extents.size() == 4 && extents[2] > 0;
 }
 
+namespace {
+
+// Where the window's frame lies (its origin less the window manager's
+// border) and whether it is maximised or covers the screen.
+void Placement(Backend* b, BackendPlacement* place) {
+    X11* x = X11Self(b);
+    *place = BackendPlacement{};
+    if (Gone()) return;
+    Window child;
+    int left = 0, top = 0;
+    if (!xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &left, &top, &child))
+        return;
+    const std::vector<long> extents = CardinalProperty(x, x->window, x->atoms.netFrameExtents, 4);
+    if (extents.size() == 4) {
+        left -= static_cast<int>(std::clamp<long>(extents[0], 0, 0x7FFF));
+        top -= static_cast<int>(std::clamp<long>(extents[2], 0, 0x7FFF));
+    }
+    place->known = true;
+    place->x = left;
+    place->y = top;
+    bool vertical = false, horizontal = false;
+    for (long atom : CardinalProperty(x, x->window, x->atoms.netWmState, 32)) {
+        vertical |= static_cast<Atom>(atom) == x->atoms.netWmStateMaximizedVert;
+        horizontal |= static_cast<Atom>(atom) == x->atoms.netWmStateMaximizedHorz;
+        place->fullScreen |= static_cast<Atom>(atom) == x->atoms.netWmStateFullscreen;
+    }
+    place->maximized = vertical && horizontal;
+}
+
+}  // namespace
+
 Backend* PlatCreateX11Backend(const BackendOptions& options) {
     std::string why;
     X11* x = Open(options, &why);
@@ -404,5 +458,6 @@ Backend* PlatCreateX11Backend(const BackendOptions& options) {
     b->desktop_place = DesktopPlace;
     b->destroy = Destroy;
     b->screen_size = ScreenSize;
+    b->placement = Placement;
     return b;
 }

@@ -20,8 +20,9 @@
 // The atoms the backend uses, interned in one round trip.
 struct X11Atoms {
     Atom wmProtocols, wmDelete, netWmPing, netWmName, netWmIconName, netWmIcon, netWmPid,
-        netWmState, netWmStateFullscreen, netActiveWindow, netFrameExtents, netWorkarea,
-        netWmWindowType, netWmWindowTypeNormal, netSupportingWmCheck, utf8String, cardinal;
+        netWmState, netWmStateFullscreen, netWmStateMaximizedVert, netWmStateMaximizedHorz,
+        netActiveWindow, netFrameExtents, netWorkarea, netWmWindowType, netWmWindowTypeNormal,
+        netSupportingWmCheck, utf8String, cardinal;
 };
 
 // The window's image: the screen's pixels at device size, in shared memory
