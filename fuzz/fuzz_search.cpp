@@ -4,7 +4,7 @@
 // searched from every record's start and from a start offset the input
 // chooses, as a block from UnCompress (zero padding after the bytes). A
 // match must lie inside one record's text bytes and hold the pattern's
-// last byte at its end. Run: make fuzz (scripts/fuzz), or
+// last byte (before any stars that end it) at its end. Run: make fuzz (scripts/fuzz), or
 //   build-fuzz/fuzz/fuzz_search fuzz/corpus/search
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint16_t r = FindInText(block.data(), from, &matched);
         if (r == 0) continue;
         if (patternLength == 0 || matched < 1 || matched > r) std::abort();
-        if (block[r] != pattern[patternLength - 1]) std::abort();
+        // Stars at the pattern's end match an empty run: the hit ends on the
+        // byte before them, which a '?' lets be any byte.
+        size_t last = patternLength;
+        while (last > 0 && pattern[last - 1] == '*') --last;
+        if (last > 0 && pattern[last - 1] != '?' && block[r] != pattern[last - 1]) std::abort();
         if (!InsideOneRecord(block.data(), length, uint32_t(r - matched + 1), r)) std::abort();
     }
     // The typed-text conversion never overruns the search string.
