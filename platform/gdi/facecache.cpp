@@ -183,7 +183,8 @@ void Load(FaceCache& cache) {
     cache.loaded = true;
     std::string text;
     if (cache.path.empty() || !ReadAll(cache.path, kMaxFileSize, &text)) return;
-    if (!Parse(text, cache.fingerprint, &cache.entries)) cache.entries.clear();
+    cache.current = Parse(text, cache.fingerprint, &cache.entries);
+    if (!cache.current) cache.entries.clear();
 }
 
 bool Save(const FaceCache& cache) {
@@ -309,11 +310,16 @@ bool FaceCacheSaveChanges(FaceCache& cache) {
     return true;
 }
 
+bool FaceCacheIsCurrent(FaceCache& cache) {
+    Load(cache);
+    return cache.current;
+}
+
 bool FaceCacheIsCurrent(const std::string& path, const std::string& fingerprint) {
-    std::string text;
-    if (!ReadCacheFile(path, kMaxFileSize, &text)) return false;
-    const std::string head = std::string(kMagic) + "\nfingerprint\t" + fingerprint + "\n";
-    return text.compare(0, head.size(), head) == 0;
+    FaceCache cache;
+    cache.path = path;
+    cache.fingerprint = fingerprint;
+    return FaceCacheIsCurrent(cache);
 }
 
 bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool italic,

@@ -41,6 +41,7 @@ struct FaceCache {
     std::string path;         // the cache file; empty: nothing is kept
     std::string fingerprint;  // state of the font configuration it belongs to
     bool loaded = false;
+    bool current = false;  // the file was read whole and belongs to `fingerprint`
     bool changed = false;  // entries differ from the file (see FaceCacheWrite::kLater)
     std::map<std::tuple<std::string, bool, bool>, CachedFace> entries;
 };
@@ -87,6 +88,10 @@ bool FaceCacheStore(FaceCache& cache, const std::string& family, bool bold, bool
 // Writes the changes kept for later, if any. False when they could not be
 // written.
 bool FaceCacheSaveChanges(FaceCache& cache);
+
+// Reads the cache's file if not yet read; whether it was written for the
+// cache's fingerprint and read whole (the start then needs no fontconfig).
+bool FaceCacheIsCurrent(FaceCache& cache);
 
 // Whether the file at `path` was written for the font configuration with
 // this fingerprint: a start whose faces are known then needs no fontconfig.

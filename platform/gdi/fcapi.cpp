@@ -105,7 +105,9 @@ void PrefetchFontconfig() {
     static bool asked = false;
     if (asked) return;
     asked = true;
-    if (FaceCacheIsCurrent(DefaultFaceCachePath(), FontconfigFingerprint())) return;
+    // The faces of the last run are read here once, for the check and for
+    // the matches that follow.
+    if (KnownFacesAreCurrent()) return;
     Prefetch& p = ThePrefetch();
     try {
         p.thread = std::thread([] {

@@ -86,6 +86,9 @@ struct Match {
 // The exact family when it is installed; otherwise the best match that
 // covers Hebrew (for an empty name: the Hebrew-capable sans face).
 Match MatchFace(const std::u16string& family, bool bold, bool italic);
+// Whether the face cache of this run belongs to the font configuration as
+// it is now (read once a run, for this and for every match).
+bool KnownFacesAreCurrent();
 
 // Resolves the default face (regular and bold) with fontconfig for the
 // first MatchFace to take. Only on the thread that loads fontconfig early,

@@ -175,6 +175,8 @@ void SaveKnownFaces() { FaceCacheSaveChanges(KnownFaces()); }
 
 }  // namespace
 
+bool KnownFacesAreCurrent() { return FaceCacheIsCurrent(KnownFaces()); }
+
 Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
     auto key = std::make_tuple(family16, bold, italic);

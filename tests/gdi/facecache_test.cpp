@@ -219,6 +219,7 @@ TEST_F(FaceCacheTest, ChangesKeptForLaterAreWrittenOnceAndTellTheConfiguration) 
     CachedFace got;
     EXPECT_TRUE(gdi::FaceCacheLookup(later, "Some Sans", false, false, &got));
     EXPECT_TRUE(gdi::FaceCacheLookup(later, "Mono", true, false, &got));
+    EXPECT_TRUE(gdi::FaceCacheIsCurrent(later));
     EXPECT_TRUE(gdi::FaceCacheIsCurrent(cachePath, "fp-1"));
     EXPECT_FALSE(gdi::FaceCacheIsCurrent(cachePath, "fp-2"));
     EXPECT_FALSE(gdi::FaceCacheIsCurrent(dir + "/missing", "fp-1"));
