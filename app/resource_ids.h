@@ -56,6 +56,9 @@
 #define IDS_MENU_COPY_WITH_CITATION 422
 #define IDS_MENU_SEARCH_WORD 423
 #define IDS_MENU_GO_TO 424
+#define IDS_MENU_BOOKMARK_VERSE 600  // the page menu's Bookmark This Verse
+#define IDS_VERSE_BOOKMARKED 601     // the notice after it: "%1" is the citation
+#define IDS_VERSE_BOOKMARKED_ALREADY 602
 #define IDS_HELP_MARKS 400
 #define IDS_ERR_MARKS 401
 #define IDS_HELP_CALENDAR 347
@@ -138,6 +141,7 @@
 #define IDM_COPY_VERSE 40123
 #define IDM_COPY_WITH_CITATION 40124
 #define IDM_SEARCH_WORD 40125
+#define IDM_BOOKMARK_VERSE 40300  // the page's top verse, or the selection's first
 
 // Controls of the dialogs.
 #define IDC_FONT_FAMILY_LIST 1001

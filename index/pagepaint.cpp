@@ -2,13 +2,17 @@
 // Painting the reading view's page into the main window.
 #include "app/appstate.h"
 #include "index/navigation.h"
+#include "index/pagenotice.h"
 #include "view/textview.h"
 
 void PaintWindow(HDC dc, HWND window, uint32_t flags) {
     PAINTSTRUCT ps;
     const bool began = dc == nullptr;
     if (began) BeginPaint(window, &ps);
-    if ((flags & kPaintPage) && AppState.view) PaintPage(AppState.view, (flags & kPaintClear) != 0);
+    if ((flags & kPaintPage) && AppState.view) {
+        PaintPage(AppState.view, (flags & kPaintClear) != 0);
+        PaintPageNotice();
+    }
     if (began) EndPaint(window, &ps);
 }
 

@@ -9,6 +9,7 @@
 #include "index/chooser.h"
 #include "index/history.h"
 #include "index/navigation.h"
+#include "index/pagenotice.h"
 #include "search/hitlist.h"
 #include "search/search.h"
 #include "shell/about.h"
@@ -349,6 +350,10 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
         if (wParam == kSessionSaveTimer) {
             SessionSaveTick();
+            return 0;
+        }
+        if (wParam == kPageNoticeTimer) {
+            EndPageNotice(window);
             return 0;
         }
         return DefWindowProcW(window, message, wParam, lParam);

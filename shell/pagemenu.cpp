@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/appstate.h"
 #include "app/uistring.h"
 #include "clipboard/selection.h"
+#include "content/records.h"
+#include "content/verses.h"
 #include "index/navigation.h"
+#include "index/pagenotice.h"
+#include "index/versemarks.h"
 #include "search/search.h"
 #include "shell/mainwnd.h"
 #include "view/selection.h"
@@ -31,6 +36,7 @@ void OpenPageMenu(HWND window, POINT corner) {
     } items[] = {
         {IDM_COPY_VERSE, IDS_MENU_COPY_VERSE, u"Copy Verse"},
         {IDM_COPY_WITH_CITATION, IDS_MENU_COPY_WITH_CITATION, u"Copy with Citation"},
+        {IDM_BOOKMARK_VERSE, IDS_MENU_BOOKMARK_VERSE, u"Bookmark This Verse"},
         {IDM_SEARCH_WORD, IDS_MENU_SEARCH_WORD, u"Search for This Word"},
         {IDM_GO_TO, IDS_MENU_GO_TO, u"Go To Verse..."},
     };
@@ -67,6 +73,44 @@ void ShowPageMenuAt(HWND window, LPARAM at) {
     OpenPageMenu(window, screen);
 }
 
+namespace {
+
+bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
+
+// The verse the selection starts in; without a selection the first verse
+// that starts on the page is selected first.
+bool SelectedVerse(HWND window, TextView* view, VerseRef* verse) {
+    if (!view || !view->text) return false;
+    if (!(view->viewFlags & kViewSelection)) {
+        if (!ExtendSelection(view, 0)) return false;
+        RepaintView(window, kPaintAll);
+    }
+    const std::vector<VerseRecord> verses = ListVerses(view->text, TextLength(view->text));
+    VerseRecord record;
+    if (!VerseAt(verses, view->hitStart, &record)) return false;
+    *verse = record.verse;
+    return true;
+}
+
+// Bookmarks the verse and says so over the page (or that it was there).
+void BookmarkVerse(HWND window, TextView* view) {
+    VerseRef verse;
+    if (!SelectedVerse(window, view, &verse)) return;
+    const bool added = AddVerseBookmark(verse);
+    const bool hebrew = HebrewInterface();
+    const ReferenceRange range{verse, verse};
+    const std::u16string citation =
+        hebrew ? FormatCitation(range) : FormatReference(range, kReferenceEnglish, kNumeralsDigits);
+    std::u16string text =
+        added ? LoadUiString(IDS_VERSE_BOOKMARKED, u"Bookmark added: %1").text
+              : LoadUiString(IDS_VERSE_BOOKMARKED_ALREADY, u"Already bookmarked: %1").text;
+    const size_t at = text.find(u"%1");
+    if (at != std::u16string::npos) text.replace(at, 2, citation);
+    ShowPageNotice(window, text, hebrew);
+}
+
+}  // namespace
+
 int DispatchPageMenuCommand(HWND window, UINT command) {
     TextView* view = AppState.view;
     switch (command) {
@@ -74,6 +118,9 @@ int DispatchPageMenuCommand(HWND window, UINT command) {
     case IDM_COPY_WITH_CITATION:
         if (view)
             CopySelection(view, 0, command == IDM_COPY_VERSE ? kWithoutCitation : kWithCitation);
+        return 1;
+    case IDM_BOOKMARK_VERSE:
+        BookmarkVerse(window, view);
         return 1;
     case IDM_SEARCH_WORD: {
         // The search takes its string in the order the page stores Hebrew:

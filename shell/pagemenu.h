@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's context menu (Shift+F10, the Menu key, the right button): Copy Verse, Copy with
-// Citation, Search for This Word, Go To Verse. Without a selection the verse at the top of the page
-// is selected first, so the menu always has a verse to act on.
+// Citation, Bookmark This Verse, Search for This Word, Go To Verse. Without a selection the verse
+// at the top of the page is selected first, so the menu always has a verse to act on.
 #pragma once
 #include "platform/api/windows.h"
 

@@ -18,11 +18,16 @@
 #include "app/stop.h"
 #include "index/bookmarks.h"
 #include "index/history.h"
+#include "index/versemarks.h"
 #include "search/options.h"
 #include "shell/comfortcmd.h"
 #include "view/textview.h"
 
 namespace {
+
+// Whether the settings held "VerseBookmarks" at start: then it is written
+// back even when the last bookmark was removed.
+bool verseBookmarksStored = false;
 
 void LoadIndexBitmaps() {
     for (int i = 0; i < 3; ++i)
@@ -90,6 +95,19 @@ void LoadSettings() {
         free(history);
     } else {
         HistoryFromText(u"");
+    }
+
+    WCHAR* marks = ReadSettingText(u"VerseBookmarks");
+    verseBookmarksStored = marks != nullptr;
+    if (marks) {
+        // Like the history: a damaged line loses only its own bookmark.
+        if (VerseBookmarksFromText(marks) > 0)
+            fprintf(stderr,
+                    "velmora: some verse bookmarks of the VerseBookmarks setting were "
+                    "unreadable\n");
+        free(marks);
+    } else {
+        VerseBookmarksFromText(u"");
     }
 
     DWORD bookmarkSize = 0;
@@ -173,6 +191,10 @@ void PutSession(SessionSink& sink) {
     sink.Number(u"PreviousPosition", AppState.PreviousPosition);
     if (AppState.Lesson != 0) sink.Number(u"Lesson", AppState.Lesson);
     sink.Text(u"History", HistoryToText().c_str());
+    // Written only once there are verse bookmarks, so a file without them
+    // stays as it was.
+    if (!VerseBookmarks.empty() || verseBookmarksStored)
+        sink.Text(u"VerseBookmarks", VerseBookmarksToText().c_str());
     NoteWindowPlace();
     sink.Comfort();
     sink.Search();

@@ -13,6 +13,8 @@
 #include "app_fixture.h"
 #include "clipboard/plaintext.h"
 #include "index/history.h"
+#include "index/pagenotice.h"
+#include "index/versemarks.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/script.h"
@@ -243,6 +245,68 @@ TEST_F(GoToApp, TheSideButtonsGoBackAndForward) {
     });
     Step([] { EXPECT_EQ(AppState.Lesson, kRuth3); });
     Run();
+}
+
+// Bookmark This Verse: the page's top verse (or the selection's) is
+// bookmarked, a notice over the page says so, and the bookmarks outlive a
+// restart in their own setting, apart from the article bookmarks; a
+// damaged setting keeps its readable lines.
+TEST_F(GoToApp, TheTopVerseIsBookmarkedToldAndKeptAcrossARestart) {
+    StartAt(kRuth3);
+    StoreBytes(u"Bookmarks", {5, 0, 0, 0});
+    Step([this] { Command(IDM_BOOKMARK_VERSE); });
+    Step([this] {
+        ASSERT_EQ(VerseBookmarks.size(), 1u);
+        EXPECT_EQ(VerseBookmarks[0].verse, (VerseRef{kVolumeRuth, 3, 1}));
+        EXPECT_NE(CurrentPageNotice().find(u"Ruth 3:1"), std::u16string::npos)
+            << std::string(CurrentPageNotice().begin(), CurrentPageNotice().end());
+        EXPECT_EQ(AppState.bookmarkCount, 1) << "the article bookmarks are left alone";
+        Command(IDM_BOOKMARK_VERSE);
+    });
+    Step([] {
+        EXPECT_EQ(VerseBookmarks.size(), 1u) << "a second time adds nothing";
+        EXPECT_NE(CurrentPageNotice().find(u"Already"), std::u16string::npos);
+        // Another page, with the selection cleared: its top verse is taken.
+        Press("key ESC\nkey PGDN\n");
+    });
+    Step([this] { Command(IDM_BOOKMARK_VERSE); });
+    Step([] {
+        ASSERT_EQ(VerseBookmarks.size(), 2u);
+        EXPECT_FALSE(VerseBookmarks[1].verse == (VerseRef{kVolumeRuth, 3, 1}));
+        RenameVerseBookmark(0, u"גורן");
+    });
+    Run();
+    EXPECT_EQ(StoredText(u"VerseBookmarks").substr(0, 13), u"3.3.1 גורן\n3.");
+    EXPECT_EQ(StoredBytes(u"Bookmarks"), (std::vector<uint8_t>{5, 0, 0, 0}));
+
+    Step([] {
+        ASSERT_EQ(VerseBookmarks.size(), 2u);
+        EXPECT_EQ(VerseBookmarks[0].note, u"גורן");
+        RemoveVerseBookmark(1);
+        RemoveVerseBookmark(0);
+    });
+    Run();
+    EXPECT_TRUE(HasValue(u"VerseBookmarks")) << "the emptied list is stored";
+    EXPECT_EQ(StoredText(u"VerseBookmarks"), u"");
+}
+
+TEST_F(GoToApp, ADamagedSettingKeepsItsReadableBookmarks) {
+    StartAt(kRuth3);
+    StoreText(u"VerseBookmarks", u"3.3.3 kept\n7.7.7 nothing\n1.20.2");
+    Step([] {
+        ASSERT_EQ(VerseBookmarks.size(), 2u);
+        EXPECT_EQ(VerseBookmarks[0].note, u"kept");
+        EXPECT_EQ(VerseBookmarks[1].verse, (VerseRef{kVolumeExodus, 20, 2}));
+    });
+    Run();
+    EXPECT_EQ(StoredText(u"VerseBookmarks"), u"3.3.3 kept\n1.20.2");
+}
+
+TEST_F(GoToApp, WithoutVerseBookmarksTheSettingIsNotWritten) {
+    StartAt(kRuth3);
+    Step([] {});
+    Run();
+    EXPECT_FALSE(HasValue(u"VerseBookmarks"));
 }
 
 }  // namespace
