@@ -42,6 +42,7 @@ enum class BackendEventType {
     // screen pixels, button which one.
     ButtonDown,
     ButtonUp,
+    PointerLeft,  // the pointer left the window (it may come back as MouseMove)
 };
 
 // The buttons of BackendEventType::ButtonDown and ButtonUp.

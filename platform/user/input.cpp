@@ -286,8 +286,14 @@ void HandleEvent(const BackendEvent& ev) {
             PostWheel(ChildAt(top, p, true), ev);
         break;
     }
+    case BackendEventType::PointerLeft:
+        UpdateHover(nullptr);
+        break;
     case BackendEventType::FocusIn:
     case BackendEventType::FocusOut:
+        // Away from the desktop's focus nothing stays hovered (a tooltip
+        // would stay on over another program's window).
+        if (ev.type == BackendEventType::FocusOut) UpdateHover(nullptr);
         SetDesktopFocus(ev.type == BackendEventType::FocusIn);
         // Keys held while the focus moved (Alt+Tab) are not this window's.
         ResetKeyboard();

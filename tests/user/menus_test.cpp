@@ -257,6 +257,42 @@ TEST_F(MenusTest, CommandBarButtonsTooltipsAndHelp) {
     EXPECT_EQ(g_received[1].first, static_cast<UINT>(WM_HELP));
 }
 
+// A tooltip goes when the pointer leaves the desktop window or the window
+// loses the desktop's focus, and comes back when the pointer moves over
+// its button again.
+TEST_F(MenusTest, ATooltipGoesWhenThePointerLeavesOrTheFocusGoes) {
+    HWND bar = CommandBar_Create(nullptr, main_, 1);
+    ASSERT_NE(bar, nullptr);
+    LPCWSTR tips[] = {u"Previous Article"};
+    SendMessageW(bar, TB_SETTOOLTIPS, 1, reinterpret_cast<LPARAM>(tips));
+    TBBUTTON button{};
+    button.idCommand = 110;
+    button.fsState = TBSTATE_ENABLED;
+    SendMessageW(bar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button));
+    RECT r{};
+    ASSERT_TRUE(SendMessageW(bar, TB_GETRECT, 110, reinterpret_cast<LPARAM>(&r)));
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(bar, &centre);
+    const std::string over = std::to_string(centre.x) + " " + std::to_string(centre.y);
+    std::vector<bool> shown;
+    auto look = [&] {
+        Call([&shown] {
+            HWND t = FindWindowW(u"tooltips_class32", nullptr);
+            shown.push_back(t && IsWindowVisible(t));
+        });
+    };
+    // Over the button the tooltip shows, then the pointer or the focus goes.
+    for (const char* away : {"leave", "focus out"}) {
+        Script("move " + over + "\n");
+        look();
+        Script(std::string(away) + "\n");
+        look();
+        Script("focus in\n");
+    }
+    RunLoop();
+    EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false}));
+}
+
 TEST_F(MenusTest, MissingBarRecordFails) {
     SHMENUBARINFO mb{};
     mb.cbSize = 32;

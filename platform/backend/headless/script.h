@@ -29,6 +29,7 @@ struct ScriptStep {
         Help,
         Close,
         Focus,
+        Leave,
         Wheel,
         Click,
         Call

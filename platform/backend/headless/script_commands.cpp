@@ -101,6 +101,9 @@ bool PlatScriptStepEvents(const ScriptStep& s, std::deque<BackendEvent>* events)
     case K::Focus:
         events->push_back(Of(s.value ? BackendEventType::FocusIn : BackendEventType::FocusOut));
         return true;
+    case K::Leave:
+        events->push_back(Of(BackendEventType::PointerLeft));
+        return true;
     case K::Resize:
         e.type = BackendEventType::Resize;
         e.width = s.value;

@@ -177,9 +177,10 @@ bool ReadBare(const Line& l, ScriptStep* s, std::string* what) {
         *what = l.verb + " takes nothing";
         return false;
     }
-    s->kind = l.verb == "idle"   ? ScriptStep::Kind::Idle
-              : l.verb == "help" ? ScriptStep::Kind::Help
-                                 : ScriptStep::Kind::Close;
+    s->kind = l.verb == "idle"    ? ScriptStep::Kind::Idle
+              : l.verb == "help"  ? ScriptStep::Kind::Help
+              : l.verb == "leave" ? ScriptStep::Kind::Leave
+                                  : ScriptStep::Kind::Close;
     return true;
 }
 
@@ -194,7 +195,7 @@ constexpr Verb kVerbs[] = {
     {"wheel", ReadWheel},  {"type", ReadValue},       {"command", ReadValue},
     {"resize", ReadValue}, {"screenshot", ReadValue}, {"idle", ReadBare},
     {"wait", ReadValue},   {"help", ReadBare},        {"focus", ReadValue},
-    {"close", ReadBare},   {"click", ReadClick},
+    {"close", ReadBare},   {"click", ReadClick},      {"leave", ReadBare},
 };
 
 // Splits a line into its verb, the text after it and its words; false for

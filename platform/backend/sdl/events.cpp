@@ -67,6 +67,9 @@ bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         ev->type = BackendEventType::FocusOut;
         return true;
+    case SDL_WINDOWEVENT_LEAVE:
+        ev->type = BackendEventType::PointerLeft;
+        return true;
     }
     return false;
 }

@@ -285,6 +285,14 @@ void Dispatch(X11* x, XEvent& e) {
         x->pending.push_back(ev);
         break;
     }
+    case LeaveNotify:
+        // A grab (a window manager's move) is no leave of the user's.
+        if (e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior) {
+            BackendEvent ev;
+            ev.type = BackendEventType::PointerLeft;
+            x->pending.push_back(ev);
+        }
+        break;
     case PropertyNotify:
         if (e.xproperty.atom == x->atoms.netFrameExtents || e.xproperty.atom == x->atoms.netWmState)
             x->titleBar.lookAgain = true;

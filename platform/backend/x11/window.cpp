@@ -223,8 +223,8 @@ bool CreateTheWindow(X11* x, const BackendOptions& options) {
     attributes.background_pixmap = None;
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | ExposureMask | StructureNotifyMask |
-                            FocusChangeMask | PropertyChangeMask;
+                            PointerMotionMask | LeaveWindowMask | ExposureMask |
+                            StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
     x->window = xlib.CreateWindow(
         x->display, x->root, left > 0 ? left : 0, top > 0 ? top : 0,
         static_cast<unsigned>(x->windowW), static_cast<unsigned>(x->windowH), 0, x->depth,
