@@ -23,9 +23,12 @@ std::u16string RecordReadingOrder(const uint8_t* text, const TextRecord& r) {
     return ReadingText(text + r.textOffset, r.textLength, (r.style & kStyleHebrew) != 0);
 }
 
-ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
-    const std::vector<VerseRecord> verses = ListVerses(text, length);
+ReferenceBook ArticleBook(const std::vector<VerseRecord>& verses) {
     return verses.empty() ? kBookNone : ReferenceBook(verses.front().verse.book);
+}
+
+ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
+    return ArticleBook(ListVerses(text, length));
 }
 
 VerseReference FindVerseReference(const std::vector<VerseRecord>& verses, uint16_t record) {

@@ -39,6 +39,8 @@ VerseReference FindVerseReference(const std::vector<VerseRecord>& verses, uint16
 // The book an article's subtitle names, kBookNone for an article of no
 // book (the title page, the help, the contents).
 ReferenceBook ArticleBook(const uint8_t* text, uint32_t length);
+// The same from the article's verses already listed (ListVerses).
+ReferenceBook ArticleBook(const std::vector<VerseRecord>& verses);
 
 // "שמות ו, יא" (Hebrew numerals, no geresh) and "Exodus 6:11"; empty for
 // kBookNone.

@@ -67,27 +67,33 @@ bool JoinedThisYear() {
 
 void Build(const ArticleText* text, uint32_t length, NameScript script, bool joined) {
     cache.count = 0;
-    if (ArticleBook(text, length) != kBookExodus) return;
     const std::vector<VerseRecord> verses = ListVerses(text, length);
+    if (ArticleBook(verses) != kBookExodus) return;
+    // The aliyot of the book's portions, looked up once for all headings.
+    constexpr int kFirstPortion = 12, kLastPortion = 22;
+    VerseRange aliyot[kLastPortion - kFirstPortion + 1][kAliyot];
+    bool known[kLastPortion - kFirstPortion + 1];
+    for (int value = kFirstPortion; value <= kLastPortion; ++value) {
+        const int read = joined && (value == 21 || value == 22) ? -21 : value;
+        known[value - kFirstPortion] = PortionAliyot(read, aliyot[value - kFirstPortion]);
+    }
     TextRecord r;
     for (uint32_t at = 0; ReadRecord(text, length, at, &r) && cache.count < kMaxNotes;
          at = r.next) {
         if (r.kind != kRecordParagraph || RecordLabelLevel(r.second) == 0) continue;
         const VerseReference ref = FindVerseReference(verses, r.offset);
         if (ref.book != kBookExodus) continue;
-        for (int value = 12; value <= 22; ++value) {
-            const int read = joined && (value == 21 || value == 22) ? -21 : value;
-            VerseRange aliyot[kAliyot];
-            if (!PortionAliyot(read, aliyot)) continue;
+        for (int p = 0; p <= kLastPortion - kFirstPortion; ++p) {
+            if (!known[p]) continue;
             for (int i = 0; i < kAliyot; ++i) {
-                if (aliyot[i].fromChapter != ref.chapter || aliyot[i].fromVerse != ref.verse)
+                if (aliyot[p][i].fromChapter != ref.chapter || aliyot[p][i].fromVerse != ref.verse)
                     continue;
                 MarginNote& note = cache.notes[cache.count];
                 CopyName(AliyahName(i, script), cache.labels[cache.count]);
                 note = {r.textOffset, uint16_t(r.textOffset + r.textLength),
                         cache.labels[cache.count]};
                 ++cache.count;
-                value = 23;  // one note a verse
+                p = kLastPortion;  // one note a verse
                 break;
             }
         }
