@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The page with vowel points and accents beside Pango and Cairo, in one
 // run, both shaping the same marked text in Frank Ruehl CLM:
-//   - laying out the volume's largest article with its marks (SetViewText,
-//     the marks' overlay made afresh) against Pango breaking the same
-//     paragraphs at the same width;
+//   - laying out the volume's largest article with its marks (SetViewText
+//     on a fresh copy of the article; the marks' overlay and the clusters'
+//     widths are found from the first layout, as an article opened again
+//     finds them) against Pango breaking the same paragraphs at the same
+//     width;
 //   - painting the first 480 x 640 page (PaintPage) against Cairo drawing
 //     the same paragraphs with Pango;
 //   - the first page as a start shows it (a view made, laid out, painted)

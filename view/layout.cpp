@@ -100,6 +100,13 @@ bool ReserveEntry(Layout* layout) {
     return GrowLineTable(view, static_cast<uint16_t>(layout->index)) == 0;
 }
 
+// The font selected for measuring, or none when it could not be made.
+HFONT LayoutFont(const Layout* layout) {
+    const ViewFontEntry* entry = layout->view->fonts;
+    while (entry && entry->key != layout->currentKey) entry = entry->next;
+    return entry ? entry->font : nullptr;
+}
+
 // The selected font's advance of each byte of a run, for a Latin run
 // (bytes as they are) or a Hebrew run (with the letter base), measured on
 // unreversed text. Extents are sums of whole-pixel advances, so a run's
@@ -250,7 +257,7 @@ int32_t LayOutRun(Layout* layout, uint32_t offset, uint32_t n, uint8_t runStyle,
     const int32_t pageWidth = layout->pageWidth;
     if (layout->indent >= pageWidth) layout->indent = 0;
     if (n > 0 && !MeasureWholeRun(layout, work, n, hebrew)) return kViewNoMemory;
-    if (hebrew && n > 0) MarkedRunningWidths(view, offset, n, layout->widths);
+    if (hebrew && n > 0) MarkedRunningWidths(view, LayoutFont(layout), offset, n, layout->widths);
 
     int32_t result = kViewOk;
     uint32_t pos = 0;

@@ -28,11 +28,13 @@ bool MarkedReadingRun(const TextView* view, uint32_t from, uint32_t count, std::
                       std::u16string* unitCounts);
 
 // The running widths of the stored bytes [from, from + count) in reading
-// order with their marks: each letter's width with its marks, shaped once
-// a layout for each distinct letter and marks (marks are placed, not
-// advanced, so a line measures as the sum). False, widths untouched, when
-// those bytes carry no marks.
-bool MarkedRunningWidths(const TextView* view, uint32_t from, uint32_t count, int* widths);
+// order with their marks in `font` (selected in the view's device
+// context): each letter's width with its marks, each distinct letter and
+// marks shaped once for a face and size in the process (marks are placed,
+// not advanced, so a line measures as the sum). False, widths untouched,
+// when those bytes carry no marks.
+bool MarkedRunningWidths(const TextView* view, HFONT font, uint32_t from, uint32_t count,
+                         int* widths);
 
 // Draws the bytes [from, from + count) with their marks, shaped in reading
 // order, with the run's left edge at x (on the background colour filling
