@@ -2,6 +2,8 @@
 // The program's icon resource as ARGB pixels for the desktop backends.
 #include "platform/backend/icon.h"
 
+#include <algorithm>
+
 #include "platform/api/windows.h"
 
 bool PlatProgramIcon(ProgramIcon* icon) {
@@ -31,4 +33,54 @@ bool PlatProgramIcon(ProgramIcon* icon) {
         }
     }
     return true;
+}
+
+ProgramIcon PlatScaleIcon(const ProgramIcon& icon, int size) {
+    ProgramIcon out;
+    if (icon.width <= 0 || icon.height <= 0 || size <= 0) return out;
+    out.width = out.height = size;
+    out.argb.resize(static_cast<size_t>(size) * size);
+    // The source span [a, b) of target pixel i, in source pixels.
+    const double sx = static_cast<double>(icon.width) / size;
+    const double sy = static_cast<double>(icon.height) / size;
+    for (int ty = 0; ty < size; ++ty) {
+        const double y0 = ty * sy, y1 = (ty + 1) * sy;
+        for (int tx = 0; tx < size; ++tx) {
+            const double x0 = tx * sx, x1 = (tx + 1) * sx;
+            double sum[4] = {0, 0, 0, 0}, area = 0;
+            for (int y = static_cast<int>(y0); y < icon.height && y < y1; ++y) {
+                const double wy = std::min<double>(y + 1, y1) - std::max<double>(y, y0);
+                for (int x = static_cast<int>(x0); x < icon.width && x < x1; ++x) {
+                    const double w = wy * (std::min<double>(x + 1, x1) - std::max<double>(x, x0));
+                    const uint32_t p = icon.argb[static_cast<size_t>(y) * icon.width + x];
+                    const double alpha = (p >> 24) / 255.0;
+                    sum[0] += w * (p >> 24);
+                    sum[1] += w * alpha * ((p >> 16) & 0xFF);
+                    sum[2] += w * alpha * ((p >> 8) & 0xFF);
+                    sum[3] += w * alpha * (p & 0xFF);
+                    area += w;
+                }
+            }
+            const double alpha = area > 0 ? sum[0] / area : 0;
+            auto channel = [&](double v) {
+                return alpha > 0 ? static_cast<uint32_t>(
+                                       std::clamp(v / area / (alpha / 255.0) + 0.5, 0.0, 255.0))
+                                 : 0u;
+            };
+            out.argb[static_cast<size_t>(ty) * size + tx] =
+                (static_cast<uint32_t>(alpha + 0.5) << 24) | (channel(sum[1]) << 16) |
+                (channel(sum[2]) << 8) | channel(sum[3]);
+        }
+    }
+    return out;
+}
+
+std::vector<ProgramIcon> PlatProgramIcons() {
+    std::vector<ProgramIcon> icons;
+    ProgramIcon source;
+    if (!PlatProgramIcon(&source)) return icons;
+    for (const int size : {16, 32, 48, 64, 128})
+        icons.push_back(
+            size == source.width && size == source.height ? source : PlatScaleIcon(source, size));
+    return icons;
 }

@@ -86,13 +86,15 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     return values;
 }
 
-// The program's icon as _NET_WM_ICON: width, height, then ARGB pixels,
-// each in a long.
+// The program's icon as _NET_WM_ICON: at every size its width, height,
+// then ARGB pixels, each in a long.
 void SetIcon(X11* x) {
-    ProgramIcon pixels;
-    if (!PlatProgramIcon(&pixels)) return;
-    std::vector<long> icon{pixels.width, pixels.height};
-    icon.insert(icon.end(), pixels.argb.begin(), pixels.argb.end());
+    std::vector<long> icon;
+    for (const ProgramIcon& pixels : PlatProgramIcons()) {
+        icon.insert(icon.end(), {pixels.width, pixels.height});
+        icon.insert(icon.end(), pixels.argb.begin(), pixels.argb.end());
+    }
+    if (icon.empty()) return;
     xlib.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(icon.data()),
                         static_cast<int>(icon.size()));
