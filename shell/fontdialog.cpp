@@ -9,6 +9,7 @@
 #include "app/letters.h"
 #include "shell/familylist.h"
 #include "shell/mainwnd.h"
+#include "view/fontsize.h"
 
 FontFamilyListRecord FontFamilyList = {nullptr, &FontFamilyList.head, nullptr, 0};
 FontDialogState FontDialogRecord;
@@ -212,11 +213,11 @@ void InitFontDialog(HWND dialog, FontSettings* record) {
         DecimalText(size, text);
         SendDlgItemMessageW(dialog, kFontSizeList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    if (record->FontSize != 0) {
-        DecimalText(record->FontSize, text);
-        SendDlgItemMessageW(dialog, kFontSizeList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>(text));
-    }
+    // A record without a size is drawn at the default one: that is marked,
+    // and OK stores it.
+    DecimalText(record->FontSize != 0 ? record->FontSize : kDefaultFontSize, text);
+    SendDlgItemMessageW(dialog, kFontSizeList, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                        reinterpret_cast<LPARAM>(text));
 
     // The list's focus notification makes the first sample font.
     SetFocus(GetDlgItem(dialog, kFontFamilyList));

@@ -11,6 +11,10 @@
 // that a line of large type still fits a small screen a few times.
 constexpr int32_t kMaxDrawnFontSize = 256;
 
+// The height a record without a size (0) is drawn at: the drawing layer's
+// default body height. The font dialog marks it for such a record.
+constexpr int32_t kDefaultFontSize = 16;
+
 inline int32_t DrawableFontSize(int32_t stored) {
     if (stored > kMaxDrawnFontSize) return kMaxDrawnFontSize;
     if (stored < -kMaxDrawnFontSize) return -kMaxDrawnFontSize;

@@ -267,7 +267,7 @@ TEST_F(FontApp, SizeListAroundTheRecordsSize) {
     const Case cases[] = {
         {8, withEight, u"8"},
         {13, kPlainSizes, u"(none)"},
-        {0, kPlainSizes, u"(none)"},
+        {0, kPlainSizes, u"16"},
         {20, kPlainSizes, u"20"},
     };
     for (const Case& c : cases) {
@@ -280,7 +280,8 @@ TEST_F(FontApp, SizeListAroundTheRecordsSize) {
         });
         Step([&c] {
             EXPECT_EQ(FrontDialog(), nullptr);
-            EXPECT_EQ(AppState.font.FontSize, static_cast<int32_t>(c.size));
+            // No size stored: OK stores the default one it marked.
+            EXPECT_EQ(AppState.font.FontSize, c.size != 0 ? static_cast<int32_t>(c.size) : 16);
             EXPECT_EQ(AppState.font.FontAsciiBase, 0xE0);
         });
         Run();
@@ -424,10 +425,12 @@ TEST_F(FontApp, FirstRunPreselectsTheDesktopsHebrewFace) {
         ASSERT_GE(at, 0);
         const std::vector<std::u16string> shown = Entries(d, kFontFamilyList);
         EXPECT_EQ(shown[size_t(at)], std::u16string(u"DejaVu Sans") + kHebrewFamilyMark);
+        EXPECT_EQ(Selected(d, kFontSizeList), u"16");
         Press(d, IDOK);
     });
     Run();
     EXPECT_EQ(StoredText(u"FontName"), u"DejaVu Sans");
+    EXPECT_EQ(StoredNumber(u"FontSize"), 16u);
     EXPECT_EQ(StoredNumber(u"FontAsciiBase"), 0x5D0u);
 }
 
