@@ -187,6 +187,12 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return FALSE;
     }
+    case WM_GETMARKEDROW: {
+        RECT* frame = reinterpret_cast<RECT*>(lParam);
+        const bool shown = frame && s.view && IndexMarkFrame(s.view, s.mark, frame);
+        SetWindowLongPtrW(dialog, DWL_MSGRESULT, shown);
+        return shown;
+    }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
             EndDialog(dialog, 1);

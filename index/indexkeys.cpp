@@ -200,26 +200,31 @@ bool IsIndexKey(WPARAM key) {
     return IsLetterKey(key);
 }
 
-void DrawIndexMark(const IndexView* view, uint16_t mark) {
-    if (!HasRows(view) || !Shown(view, mark) || !view->dc) return;
+bool IndexMarkFrame(const IndexView* view, uint16_t mark, RECT* frame) {
+    if (!HasRows(view) || !Shown(view, mark)) return false;
     int32_t y = view->y, left = view->height;
-    RECT frame{view->x, 0, view->x + view->width, 0};
+    *frame = RECT{view->x, 0, view->x + view->width, 0};
     bool found = false;
     for (uint32_t i = LineOfRow(view, view->topRow); i < view->lineCount; ++i) {
         if (!Shown(view, i)) continue;
         const IndexLine& line = view->lines[i];
         if (line.height > left) break;
         if (line.code == view->lines[mark].code && i >= mark) {
-            if (!found) frame.top = y;
+            if (!found) frame->top = y;
             found = true;
-            frame.bottom = y + line.height;
+            frame->bottom = y + line.height;
         } else if (found) {
             break;
         }
         y += line.height;
         left -= line.height;
     }
-    if (!found) return;
+    return found;
+}
+
+void DrawIndexMark(const IndexView* view, uint16_t mark) {
+    RECT frame;
+    if (!view || !view->dc || !IndexMarkFrame(view, mark, &frame)) return;
     HBRUSH brush = CreateSolidBrush(kMarkColour);
     FrameRect(view->dc, &frame, brush);
     RECT inner = frame;

@@ -33,3 +33,6 @@ bool IsIndexKey(WPARAM key);
 
 // Frames the marked row where it is painted.
 void DrawIndexMark(const IndexView* view, uint16_t mark);
+// Where the marked row is painted (all the lines of its record); false
+// when it is not on the page.
+bool IndexMarkFrame(const IndexView* view, uint16_t mark, RECT* frame);

@@ -25,6 +25,7 @@
 #include "platform/a11y/atkapi.h"
 #include "platform/a11y/keys.h"
 #include "platform/a11y/objects.h"
+#include "platform/a11y/parts.h"
 #include "platform/a11y/shown.h"
 #include "platform/user/hooks.h"
 #include "platform/user/observer.h"
@@ -167,6 +168,7 @@ void WatchPages() {
 }
 
 void Announce();
+void CheckMarkedRow();
 
 // The AT-SPI bridge drops the events sent before it has the registry's
 // answers (the application registered, the list of events clients listen
@@ -191,6 +193,7 @@ void Pump(void*) {
     WatchPages();
     CheckLists();
     CheckPages();
+    CheckMarkedRow();
 }
 
 // ---- window events ----
@@ -199,12 +202,30 @@ void Pump(void*) {
 // the node that has it now is asked for (a window, or a bar's button).
 Key g_focus;
 
+// A dialog's drawn row is also known by its text: the same row of the
+// screen shows another entry after the list scrolled.
+std::u16string g_focusRow;
+
 void FocusMoved() {
     const Key now = FocusedNode();
-    if (now == g_focus) return;
+    const std::u16string row = now.kind == Kind::Line ? NameOf(now) : std::u16string();
+    if (now == g_focus && row == g_focusRow) return;
     if (g_focus.kind != Kind::App) EmitFocus(g_focus, false);
+    if (g_focus.kind == Kind::Line) EmitState(g_focus, kSelected, false);
     g_focus = now;
+    g_focusRow = row;
     if (now.kind != Kind::App) EmitFocus(now, true);
+    if (now.kind == Kind::Line) {
+        EmitNameChanged(now);
+        EmitState(now, kSelected, true);
+    }
+}
+
+// The keys move a dialog's marked row without moving the focus between
+// windows: while such a dialog is in front, its mark is looked at again.
+void CheckMarkedRow() {
+    const wm::Window* front = wm::ActiveWindow();
+    if (g_focus.kind == Kind::Line || (front && HasRows(front))) FocusMoved();
 }
 
 bool Listed(const Key& key) {

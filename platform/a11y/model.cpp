@@ -232,7 +232,8 @@ uint32_t StatesOf(const Key& key) {
         break;
     }
     case Kind::Line:
-        s |= kSelectable;
+        s |= kSelectable | kFocusable;
+        if (MarkedRow(w) == key.index) s |= kSelected;
         break;
     case Kind::Link:
         break;
@@ -425,6 +426,9 @@ Key NodeOfWindow(HWND window) {
         if (sel != LB_ERR) return Key{Kind::ListItem, window, static_cast<int>(sel)};
     }
     if (HasDocument(w) && !w->isDialog) return Key{Kind::Document, w->handle};
+    // A list of rows the dialog draws: its focus is on the marked row.
+    const int marked = MarkedRow(w);
+    if (marked >= 0) return Key{Kind::Line, w->handle, marked};
     return Key{Kind::Window, w->handle};
 }
 

@@ -244,6 +244,21 @@ bool RowCell(const Key& key, RECT* cell) {
     return true;
 }
 
+int MarkedRow(const Window* w) {
+    RECT marked{};
+    if (!HasRows(w) ||
+        !SendMessageW(w->handle, WM_GETMARKEDROW, 0, reinterpret_cast<LPARAM>(&marked)))
+        return -1;
+    const RECT client = ClientScreenRect(w);
+    marked = Offset(marked, client.left, client.top);
+    const std::vector<ShownLine> lines = PageLines(w);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LONG middle = (lines[i].cell.top + lines[i].cell.bottom) / 2;
+        if (middle >= marked.top && middle < marked.bottom) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // The links of a page: its frames with the lines inside them, in screen
 // pixels.
 std::vector<FramedText> PageLinks(const Window* w) {

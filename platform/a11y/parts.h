@@ -79,6 +79,8 @@ std::vector<ShownLine> PageLines(const wm::Window* w);
 std::vector<FramedText> PageLinks(const wm::Window* w);
 bool LinkOf(const Key& key, FramedText* link);
 bool RowCell(const Key& key, RECT* cell);
+// The row a dialog with rows marks (its first line), or -1.
+int MarkedRow(const wm::Window* w);
 std::u16string RowText(const Key& key);
 
 }  // namespace a11y

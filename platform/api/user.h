@@ -91,6 +91,10 @@ typedef WORD ATOM;
 #define WM_GETREADINGTEXT 0x03F0
 #define WM_GETREADINGPOS 0x03F1
 #define WM_SETREADINGPOS 0x03F2
+// A window that draws a list of rows itself tells where its marked row is:
+// WM_GETMARKEDROW fills the RECT at lParam (client coordinates) and
+// returns TRUE, or returns FALSE when no marked row is on the screen.
+#define WM_GETMARKEDROW 0x03F3
 
 // WM_ACTIVATE states (low word of wParam)
 #define WA_INACTIVE 0

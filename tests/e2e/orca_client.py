@@ -100,6 +100,7 @@ def step(keys, predicate, what, seconds=10):
         subprocess.run(["xdotool", "key", key], check=False)
         time.sleep(0.2)
     ok = wait_for_speech(predicate, seconds)
+    print("%s: %s" % (" ".join(keys), words(heard()[mark:])[:300]), flush=True)
     check(ok, "%s; heard: %r" % (what, words(heard()[mark:])[-600:]))
     return ok
 
@@ -227,6 +228,9 @@ def run():
 
     # The index announces itself.
     step(["ctrl+d"], lambda s: "Choose Article dialog" in s, "the index was not announced")
+    # Down moves the mark to the next row, spoken by its entry's name.
+    step(["Down"], lambda s: re.search("[\u05d0-\u05ea]{2}", s) is not None,
+         "Down in the index did not speak a row")
     step(["Escape"], lambda s: "Velmora frame" in s, "the return to the page was not announced")
 
 
