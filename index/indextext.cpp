@@ -3,10 +3,13 @@
 // the bookmark group put in front of it.
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/appstate.h"
 #include "content/book.h"
 #include "index/index_internal.h"
+#include "index/versemarks.h"
 
 namespace {
 
@@ -18,6 +21,23 @@ constexpr uint32_t kMaxIndexBytes = 0xFFFF;
 constexpr uint8_t kBookmarkLabel[7] = {0x7B, 0x66, 0x6A, 0x71, 0x6F, 0x6A, 0x72};
 constexpr uint8_t kBookmarkHeadingStyle = 0xC1;
 constexpr uint8_t kBookmarkEntryStyle = 0x81;
+
+// The verse bookmark's row: its reference ("רות ג, ג") in the letter code,
+// in display order (the last character first). Characters the letter code
+// has no place for are left out.
+std::string VerseMarkRowText(const VerseBookmark& mark) {
+    const std::u16string reference =
+        FormatReference({mark.verse, mark.verse}, kReferenceHebrew, kNumeralsHebrew);
+    std::string row;
+    for (auto it = reference.rbegin(); it != reference.rend(); ++it) {
+        const char16_t c = *it;
+        if (c >= 0x5D0 && c <= 0x5EA)
+            row += static_cast<char>(0x61 + (c - 0x5D0));
+        else if (c >= 0x20 && c < 0x61)
+            row += static_cast<char>(c);
+    }
+    return row;
+}
 
 }  // namespace
 
@@ -114,16 +134,20 @@ IndexText* LoadIndexText() {
 IndexText* AddBookmarkSection(IndexText* text) {
     const uint16_t* list = AppState.bookmarks;
     const uint16_t count = AppState.bookmarkCount;
-    if (!list || count == 0 || list[0] == 0) return text;
+    const bool articles = list && count != 0 && list[0] != 0;
+    if (!articles && VerseBookmarks.empty()) return text;
+    std::vector<std::string> verseRows;
+    for (const VerseBookmark& mark : VerseBookmarks) verseRows.push_back(VerseMarkRowText(mark));
 
     // First pass: the size of the section.
     uint32_t sectionSize = 4 + sizeof kBookmarkLabel + 1;
     IndexRecord r;
-    for (uint16_t i = 0; i < count && list[i] != 0; ++i) {
+    for (uint16_t i = 0; articles && i < count && list[i] != 0; ++i) {
         const uint16_t article = list[i];
         if (article < kFirstArticle || article > kArticleCount) continue;
         if (FindArticleRecord(text, article, &r)) sectionSize += 5 + r.textLen;
     }
+    for (const std::string& row : verseRows) sectionSize += static_cast<uint32_t>(5 + row.size());
     const uint32_t indexSize = text ? RecordBytes(text) : 0;
     const uint32_t total = sectionSize + indexSize + 5;
     uint8_t* joined = static_cast<uint8_t*>(malloc(total));
@@ -135,7 +159,7 @@ IndexText* AddBookmarkSection(IndexText* text) {
     memcpy(out, kBookmarkLabel, sizeof kBookmarkLabel);
     out += sizeof kBookmarkLabel;
     *out++ = 0;
-    for (uint16_t i = 0; i < count && list[i] != 0; ++i) {
+    for (uint16_t i = 0; articles && i < count && list[i] != 0; ++i) {
         const uint16_t article = list[i];
         if (article < kFirstArticle || article > kArticleCount) continue;
         if (!FindArticleRecord(text, article, &r)) continue;
@@ -143,6 +167,13 @@ IndexText* AddBookmarkSection(IndexText* text) {
                               kBookmarkEntryStyle, 2);
         memcpy(out, text->bytes + r.textPos, r.textLen);
         out += r.textLen;
+        *out++ = 0;
+    }
+    for (size_t i = 0; i < verseRows.size(); ++i) {
+        out = PutRecordHeader(out, static_cast<uint16_t>(kIndexArticle + kIndexVerseMark + i),
+                              kBookmarkEntryStyle, 2);
+        memcpy(out, verseRows[i].data(), verseRows[i].size());
+        out += verseRows[i].size();
         *out++ = 0;
     }
     if (indexSize) memcpy(out, text->bytes, indexSize);

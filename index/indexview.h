@@ -88,6 +88,11 @@ enum : int32_t {
     kIndexTapSlack = 13,
 };
 
+// An article entry's number from kIndexVerseMark on names the verse
+// bookmark VerseBookmarks[number - kIndexVerseMark] instead of an article;
+// a tap or Enter on it gives that number.
+enum : uint16_t { kIndexVerseMark = 0x1000 };
+
 // The code of the bookmark group's heading.
 enum : uint16_t { kBookmarkHeadingCode = 0x8877 };
 
@@ -110,7 +115,8 @@ IndexText* MakeIndexText(uint8_t* bytes, uint32_t size);
 void FreeIndexText(IndexText* text);
 // The volume's index, decompressed; none when it cannot be loaded.
 IndexText* LoadIndexText();
-// Puts the bookmark group (AppState's list) in front of `text` and returns
+// Puts the bookmark group (AppState's list, then the verse bookmarks) in
+// front of `text` and returns
 // the joined text; `text` (which may be none) is released. Without
 // bookmarks, or without memory, `text` comes back unchanged.
 IndexText* AddBookmarkSection(IndexText* text);

@@ -7,9 +7,12 @@
 #include "clipboard/export.h"
 #include "index/bookmarks.h"
 #include "index/chooser.h"
+#include "index/gotoverse.h"
 #include "index/history.h"
+#include "index/indexview.h"
 #include "index/navigation.h"
 #include "index/pagenotice.h"
+#include "index/versemarks.h"
 #include "search/hitlist.h"
 #include "search/search.h"
 #include "shell/about.h"
@@ -246,7 +249,13 @@ int DispatchCommand(HWND window, WPARAM wParam) {
         if (stopping) return 0;
         const uint16_t chosen =
             ChooseSection(AppState.instance, AppState.mainWindow, AppState.Lesson, &AppState.font);
-        if (chosen != 0 && chosen != AppState.Lesson) OpenArticle(window, chosen, 0, 0);
+        if (chosen >= kIndexVerseMark) {
+            const size_t mark = chosen - kIndexVerseMark;
+            if (mark < VerseBookmarks.size())
+                OpenVerses(window, {VerseBookmarks[mark].verse, VerseBookmarks[mark].verse});
+        } else if (chosen != 0 && chosen != AppState.Lesson) {
+            OpenArticle(window, chosen, 0, 0);
+        }
         return 0;
     }
     case kCmdThisWeek:

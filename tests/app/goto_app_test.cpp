@@ -309,4 +309,19 @@ TEST_F(GoToApp, WithoutVerseBookmarksTheSettingIsNotWritten) {
     EXPECT_FALSE(HasValue(u"VerseBookmarks"));
 }
 
+// The index lists the verse bookmarks after the article bookmarks, under
+// the same heading; choosing one opens its verse as a jump.
+TEST_F(GoToApp, TheIndexListsTheVerseBookmarksAndOpensThem) {
+    StartAt(2);
+    StoreText(u"VerseBookmarks", u"3.3.3 note");
+    Step([] { Press("command 119\nkey HOME\nkey DOWN\nkey ENTER\n"); });
+    Step([] {
+        ASSERT_EQ(AppState.Lesson, kRuth3);
+        EXPECT_GT(AppState.view->topLine, 0) << "the verse is at the top, below the heading";
+        EXPECT_TRUE(AppState.view->viewFlags & kViewSelection);
+        EXPECT_EQ(History.backCount, 1) << "a jump";
+    });
+    Run();
+}
+
 }  // namespace
