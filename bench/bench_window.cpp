@@ -158,6 +158,9 @@ struct Home {
                "\"FontName\"=\"Miriam Mono CLM\"\n"
                "\"FontSize\"=dword:00000010\n"
                "\"FontAsciiBase\"=dword:000005d0\n"
+               // The default flags with the article chosen by the reader
+               // (0x4): without it a start opens this week's article.
+               "\"Flags\"=dword:d1140044\n"
                "\"Lesson\"=dword:"
             << lesson << "\n\"WindowWidth\"=dword:" << width
             << "\n\"WindowHeight\"=dword:" << height << "\n";
