@@ -419,7 +419,9 @@ void CopyArticle(TextView* view, int append, CopyMarks marks) {
     const uint32_t savedFlags = AppState.Flags;
     if (!view || !view->text) return;
     // With a selection, what is selected goes, with its citation.
-    if (CopySelection(view, append)) return;
+    if (CopySelection(view, append, kWithCitation,
+                      marks == kCopyWithoutMarks ? kSelectionConsonants : kSelectionAsShown))
+        return;
     // The verses as the page shows them: with their marks, unless the
     // reader asked for the consonants (or the page shows only those).
     MarkedText marked;

@@ -4,10 +4,15 @@
 
 #include <vector>
 
+#include "app/appstate.h"
+#include "app/letters.h"
+#include "app/marks.h"
 #include "clipboard/export.h"
 #include "clipboard/plaintext.h"
+#include "content/marked.h"
 #include "content/records.h"
 #include "content/verses.h"
+#include "view/marks.h"
 #include "view/textview.h"
 
 namespace {
@@ -20,9 +25,18 @@ bool HasSelection(const TextView* view) {
            view->hitStart < view->hitEnd;
 }
 
+// The marks a selection's verses carry: none for the consonants, or when
+// the page shows none.
+MarksMode ModeFor(SelectionMarks marks) {
+    if (marks == kSelectionConsonants || AppState.font.FontAsciiBase != kLetterBaseHebrew)
+        return MarksMode::kNone;
+    return Marks.display;
+}
+
 }  // namespace
 
-std::u16string SelectionToPlainText(const TextView* view, SelectionCitation citation) {
+std::u16string SelectionToPlainText(const TextView* view, SelectionCitation citation,
+                                    SelectionMarks marks) {
     std::u16string out;
     if (!HasSelection(view)) return out;
     const uint8_t* text = view->text;
@@ -40,13 +54,29 @@ std::u16string SelectionToPlainText(const TextView* view, SelectionCitation cita
     }
     const VerseRecord& only = chosen.front();
     const bool partOfOne = chosen.size() == 1 && (start > only.offset + 2u || end < only.next - 1u);
+    const MarksMode mode = ModeFor(marks);
     if (partOfOne && ReadRecord(text, length, only.offset, &r)) {
-        out += ReadingText(text + start, static_cast<uint16_t>(end - start),
-                           (r.style & kStyleHebrew) != 0);
+        // The selected letters with their marks as the page draws them.
+        std::u16string shown;
+        if (mode == MarksMode::kNone ||
+            !MarkedReadingRun(view, start, end - start, &shown, nullptr))
+            shown = ReadingText(text + start, static_cast<uint16_t>(end - start),
+                                (r.style & kStyleHebrew) != 0);
+        out += shown;
         out += u"\n\n";
     } else {
-        for (const VerseRecord& v : chosen)
-            if (ReadRecord(text, length, v.offset, &r)) AppendRecordPlainText(&out, text, r);
+        MarkedText marked;
+        if (mode != MarksMode::kNone && !LoadMarkedText(AppState.Lesson, &marked))
+            marked.verses.clear();
+        for (const VerseRecord& v : chosen) {
+            if (!ReadRecord(text, length, v.offset, &r)) continue;
+            const int32_t index = VerseIndexAt(text, v.offset);
+            std::u16string shown;
+            if (mode != MarksMode::kNone && index >= 0 &&
+                static_cast<size_t>(index) < marked.verses.size())
+                shown = VerseForMode(marked.verses[index], mode);
+            AppendRecordPlainText(&out, text, r, shown.empty() ? nullptr : &shown);
+        }
     }
     if (citation == kWithoutCitation) return out;
     out += FormatCitation({chosen.front().verse, chosen.back().verse});
@@ -54,9 +84,9 @@ std::u16string SelectionToPlainText(const TextView* view, SelectionCitation cita
     return out;
 }
 
-bool CopySelection(TextView* view, int append, SelectionCitation citation) {
+bool CopySelection(TextView* view, int append, SelectionCitation citation, SelectionMarks marks) {
     if (!HasSelection(view)) return false;
-    const std::u16string plain = SelectionToPlainText(view, citation);
+    const std::u16string plain = SelectionToPlainText(view, citation, marks);
     // The text form ends lines with CR LF, as the article's copy does.
     std::u16string wide;
     for (char16_t c : plain) {

@@ -15,13 +15,19 @@ struct TextView;
 // citation. Empty when the view has no selection.
 // Whether the citation line follows the selected text.
 enum SelectionCitation : uint8_t { kWithCitation, kWithoutCitation };
+// Whether the verses carry the marks the page shows (Marks.display), as a
+// copy of the whole article does, or only their consonants.
+enum SelectionMarks : uint8_t { kSelectionConsonants, kSelectionAsShown };
 
 std::u16string SelectionToPlainText(const TextView* view,
-                                    SelectionCitation citation = kWithCitation);
+                                    SelectionCitation citation = kWithCitation,
+                                    SelectionMarks marks = kSelectionConsonants);
 
-// Copies (or with `append` appends) the selection; false when the view has
+// Copies (or with `append` appends) the selection, with the marks the page
+// shows unless `marks` asks for the consonants; false when the view has
 // none, and nothing is done.
-bool CopySelection(TextView* view, int append, SelectionCitation citation = kWithCitation);
+bool CopySelection(TextView* view, int append, SelectionCitation citation = kWithCitation,
+                   SelectionMarks marks = kSelectionAsShown);
 
 // The first word of the selection in reading order (a whole verse's label
 // passed over), without punctuation; empty without a selection.

@@ -7,6 +7,7 @@
 #include "app/palette.h"
 #include "app/resource_ids.h"
 #include "content/records.h"
+#include "content/verses.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "tests/clipboard/clipboard_reading.h"
@@ -128,26 +129,47 @@ TEST_F(MarksTest, APointedQueryFindsTheLettersAndTheHitShowsWithItsMarks) {
 
 TEST_F(MarksTest, CopyTakesTheMarksOfThePageOrLeavesThemOut) {
     // Ruth 1:1's first word in the Rich Text, with its marks and without.
-    const std::string pointed = "\\u1493\\u1463\\u1497\\u1456\\u1492\\u1460\\u1431\\u1497 ";
-    const std::string bare = "\\u1493\\u1497\\u1492\\u1497 ";
+    const std::string pointed = "\\u1493\\u1463\\u1497\\u1456\\u1492\\u1460\\u1431\\u1497";
+    const std::string bare = "\\u1493\\u1497\\u1492\\u1497";
+    // What is selected before the copy: nothing (the whole article), all of
+    // Ruth 1:1, or its first word alone.
+    enum class Chosen { kNothing, kVerse, kFirstWord };
     const struct {
         UINT mode, copy;
+        Chosen chosen;
         bool marked;
     } cases[] = {
-        {IDM_MARKS_ALL, IDM_COPY, true},
-        {IDM_MARKS_ALL, IDM_COPY_WITHOUT_MARKS, false},
-        {IDM_MARKS_NONE, IDM_COPY, false},
+        {IDM_MARKS_ALL, IDM_COPY, Chosen::kNothing, true},
+        {IDM_MARKS_ALL, IDM_COPY_WITHOUT_MARKS, Chosen::kNothing, false},
+        {IDM_MARKS_NONE, IDM_COPY, Chosen::kNothing, false},
+        {IDM_MARKS_ALL, IDM_COPY, Chosen::kVerse, true},
+        {IDM_MARKS_ALL, IDM_COPY, Chosen::kFirstWord, true},
+        {IDM_MARKS_ALL, IDM_COPY_WITHOUT_MARKS, Chosen::kFirstWord, false},
+        {IDM_MARKS_NONE, IDM_COPY, Chosen::kVerse, false},
     };
     for (const auto& c : cases) {
+        Step([&, c] { Command(c.mode); });  // laid out again: no selection
         Step([&, c] {
-            Command(c.mode);
+            TextView* v = AppState.view;
+            v->viewFlags &= ~kViewSelection;
+            if (c.chosen != Chosen::kNothing) {
+                // A verse is stored in screen order: its label and first
+                // word are its last bytes ("א ", then the word's four).
+                const VerseRecord first = ListVerses(v->text, v->textLength).front();
+                const uint32_t end = first.next - 1u;
+                v->hitStart = static_cast<uint16_t>(c.chosen == Chosen::kVerse ? first.offset + 2u
+                                                                               : end - 6u);
+                v->hitEnd = static_cast<uint16_t>(c.chosen == Chosen::kVerse ? end : end - 2u);
+                v->viewFlags |= kViewSelection;
+            }
             Command(c.copy);
         });
         Step([&, c] {
-            SCOPED_TRACE(c.copy);
+            SCOPED_TRACE(testing::Message() << c.copy << " selection " << int(c.chosen));
             const std::string rtf = cliptest::ClipboardRtf();
-            EXPECT_EQ(rtf.find(pointed) != std::string::npos, c.marked);
-            EXPECT_EQ(rtf.find(bare) != std::string::npos, !c.marked);
+            EXPECT_EQ(rtf.find(pointed) != std::string::npos, c.marked) << rtf;
+            EXPECT_EQ(rtf.find(bare) != std::string::npos, !c.marked) << rtf;
+            AppState.view->viewFlags &= ~kViewSelection;
         });
     }
     EXPECT_EQ(Run(), 0);
