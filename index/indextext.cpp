@@ -170,8 +170,9 @@ IndexText* AddBookmarkSection(IndexText* text) {
         *out++ = 0;
     }
     for (size_t i = 0; i < verseRows.size(); ++i) {
-        out = PutRecordHeader(out, static_cast<uint16_t>(kIndexArticle + kIndexVerseMark + i),
-                              kBookmarkEntryStyle, 2);
+        out = PutRecordHeader(
+            out, static_cast<uint16_t>(static_cast<int>(kIndexArticle) + kIndexVerseMark + i),
+            kBookmarkEntryStyle, 2);
         memcpy(out, verseRows[i].data(), verseRows[i].size());
         out += verseRows[i].size();
         *out++ = 0;
