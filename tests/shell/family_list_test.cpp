@@ -10,9 +10,11 @@
 
 namespace {
 
+// What the font enumeration hands its callback: its metrics are a
+// NEWTEXTMETRICW, which the list reads the marks flag from.
 struct Family {
     LOGFONTW logFont{};
-    TEXTMETRICW metrics{};
+    NEWTEXTMETRICW metrics{};
 };
 
 Family MakeFamily(const std::u16string& name, BYTE charSet) {
