@@ -22,6 +22,9 @@ typedef SYSTEMTIME* LPSYSTEMTIME;
 void GetLocalTime(LPSYSTEMTIME time);
 // The same in UTC (VELMORA_TODAY does not apply).
 void GetSystemTime(LPSYSTEMTIME time);
+// Milliseconds on a clock that only goes forward (from an unspecified
+// start; it wraps after 49.7 days): for measuring intervals.
+DWORD GetTickCount();
 
 struct TIME_ZONE_INFORMATION {
     LONG Bias;  // minutes: UTC = local time + Bias

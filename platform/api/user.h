@@ -61,7 +61,12 @@ typedef WORD ATOM;
 #define GET_WHEEL_DELTA_WPARAM(w) (static_cast<short>(HIWORD(w)))
 #define MK_SHIFT 0x0004
 #define MK_CONTROL 0x0008
+// A second press soon after the first, near it, on a window whose class
+// has CS_DBLCLKS, comes as WM_LBUTTONDBLCLK instead of WM_LBUTTONDOWN
+// (the press after it is a WM_LBUTTONDOWN again). GetDoubleClickTime: how
+// soon, in milliseconds.
 #define WM_LBUTTONDBLCLK 0x0203
+UINT GetDoubleClickTime();
 // The right button, as the left: lParam the pointer in client pixels.
 // DefWindowProcW answers WM_RBUTTONUP with WM_CONTEXTMENU.
 #define WM_RBUTTONDOWN 0x0204

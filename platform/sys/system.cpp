@@ -92,6 +92,13 @@ void GetLocalTime(LPSYSTEMTIME time) {
     }
 }
 
+DWORD GetTickCount() {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                              static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
 void GetSystemTime(LPSYSTEMTIME time) {
     if (!time) return;
     struct timeval now {};

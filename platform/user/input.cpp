@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Input translation: backend events (pointer and buttons, keys, text,
 // resizing, closing) become the messages of the window they are meant for.
+#include <cstdlib>
+
 #include "platform/backend/backend.h"
 #include "platform/sys/utf.h"
 #include "platform/user/hooks.h"
@@ -52,6 +54,38 @@ void UpdateHover(Window* w) {
     if (FromHandle(old)) PostInput(old, kMsgMouseLeave, 0, 0);
 }
 
+// The last press that reached a client window, for telling a double
+// click: a second press on the same window, near the first and soon after
+// it, in a class that asks for them (CS_DBLCLKS).
+struct LastPress {
+    HWND window = nullptr;
+    POINT at{0, 0};
+    DWORD time = 0;
+};
+LastPress g_lastPress;
+constexpr DWORD kDoubleClickMs = 500;
+constexpr int kDoubleClickSlop = 4;
+
+}  // namespace
+}  // namespace wm
+
+UINT GetDoubleClickTime() { return wm::kDoubleClickMs; }
+
+namespace wm {
+namespace {
+
+UINT PressMessage(Window* target, POINT p) {
+    const DWORD now = Now();
+    const bool twice = (target->cls && (target->cls->style & CS_DBLCLKS)) &&
+                       g_lastPress.window == target->handle &&
+                       now - g_lastPress.time <= kDoubleClickMs &&
+                       std::abs(p.x - g_lastPress.at.x) <= kDoubleClickSlop &&
+                       std::abs(p.y - g_lastPress.at.y) <= kDoubleClickSlop;
+    // After a double click the next press starts anew, as a single one.
+    g_lastPress = twice ? LastPress{} : LastPress{target->handle, p, now};
+    return twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+}
+
 void MouseDown(POINT p) {
     g_lastPoint = p;
     if (Window* cap = FromHandle(GetCapture())) {
@@ -97,7 +131,7 @@ void MouseDown(POINT p) {
     if (!PtInRect(&c, inTarget)) return;
     g_press = Press::Client;
     g_pressWindow = target->handle;
-    PostInput(target->handle, WM_LBUTTONDOWN, 1, PointParam(ToClient(target, p)));
+    PostInput(target->handle, PressMessage(target, p), 1, PointParam(ToClient(target, p)));
 }
 
 void MouseMove(POINT p, int buttons) {

@@ -20,6 +20,7 @@ LRESULT RecordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_XBUTTONUP:
@@ -124,6 +125,35 @@ TEST_F(WindowsTest, TheRightAndSideButtonsAndTheMenuKeyAskForMenusAndSteps) {
     EXPECT_EQ(GET_XBUTTON_WPARAM(sides[0].wParam), XBUTTON1);
     EXPECT_EQ(GET_XBUTTON_WPARAM(sides[1].wParam), XBUTTON2);
     EXPECT_TRUE(Only(WM_KEYDOWN).empty());
+}
+
+// Two quick presses at one place are a double click only for a class that
+// asks for them, and the press after a double click is a single one again.
+TEST_F(WindowsTest, DoubleClicksReachOnlyClassesThatAskForThem) {
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks);
+        g_seen.clear();
+        WNDCLASSW wc{};
+        wc.style = asks ? CS_DBLCLKS : 0;
+        wc.lpfnWndProc = RecordingProc;
+        wc.lpszClassName = u"TestClicks";
+        UnregisterClassW(u"TestClicks", nullptr);
+        RegisterClassW(&wc);
+        HWND w =
+            CreateWindowExW(0, u"TestClicks", u"Test", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        Script("tap 100 130\ntap 101 131\ntap 100 130\ntap 200 300\n");
+        RunLoop();
+        std::vector<UINT> presses;
+        for (const Seen& seen : g_seen)
+            if (seen.message == WM_LBUTTONDOWN || seen.message == WM_LBUTTONDBLCLK)
+                presses.push_back(seen.message);
+        const UINT second = asks ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+        EXPECT_EQ(presses,
+                  (std::vector<UINT>{WM_LBUTTONDOWN, second, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+        DestroyWindow(w);
+    }
 }
 
 // Destroying every window at the end (the exit path) with a window that
