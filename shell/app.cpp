@@ -88,7 +88,7 @@ bool IsTodayCommandLine(LPCWSTR commandLine) {
 
 void RegisterMainClass(HINSTANCE instance, LPCWSTR className) {
     WNDCLASSW wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     wc.lpfnWndProc = MainWindowProc;
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;

@@ -21,6 +21,7 @@
 #include "shell/fontdialog.h"
 #include "shell/gotodialog.h"
 #include "shell/pagemenu.h"
+#include "shell/pagemouse.h"
 #include "shell/print.h"
 #include "shell/readingtext.h"
 #include "shell/session.h"
@@ -407,8 +408,17 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 1;
     }
     case WM_LBUTTONDOWN:
-        TapPage(window, wParam, lParam);
+        PagePress(window, wParam, lParam);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        PageDoubleClick(window, lParam);
+        return 0;
+    case WM_MOUSEMOVE:
+        PageMove(window, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_LBUTTONUP:
+        PageRelease();
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOUSEWHEEL:
         if (!ExitSequenceDone()) OnMainWindowWheel(window, wParam);
         return 0;

@@ -395,6 +395,18 @@ int32_t PaintHitHighlight(TextView* view) {
     return 0;
 }
 
+const LineEntry* PageLineAt(TextView* view, int32_t y) {
+    if (!view || !view->text || !view->lines || y < view->y) return nullptr;
+    PageWalk walk = FindFirstLine(view);
+    while (const LineEntry* line = NextPageLine(view, &walk)) {
+        if (y < walk.y + line->height) return line;
+        PassLine(&walk, *line);
+        // The blank after a paragraph belongs to the line above it.
+        if (y < walk.y) return line;
+    }
+    return nullptr;
+}
+
 bool HitLinesOnPage(TextView* view, int32_t* top, int32_t* bottom) {
     if (!view || !view->text || !view->lines || (view->hitStart == 0 && view->hitEnd == 0))
         return false;

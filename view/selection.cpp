@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "content/verses.h"
+#include "view/marks.h"
 #include "view/textview.h"
+#include "view/view_internal.h"
 
 namespace {
 
@@ -35,6 +37,27 @@ void KeepLineShown(TextView* view, uint32_t line) {
     if (line < top) top = line;
     if (line >= top + page) top = line - page + 1;
     view->topLine = static_cast<uint16_t>(std::min<uint32_t>(top, view->largestTopLine));
+}
+
+// The width of the first `count` bytes of line `e`'s main text as drawn.
+int32_t DrawnWidth(TextView* view, const LineEntry& e, uint32_t count) {
+    const int32_t marked = MarkedRunWidth(view, e.offset, count);
+    return marked >= 0
+               ? marked
+               : ViewRunExtent(view->dc, view->text + e.offset, static_cast<int32_t>(count));
+}
+
+// The offset of the byte of line `e` drawn at page x `x` (the main text is
+// drawn from e.x in stored order, Hebrew too), or past its end.
+uint32_t OffsetAtX(TextView* view, const LineEntry& e, int32_t x) {
+    const uint32_t length = std::min<uint32_t>(e.length, view->textLength - e.offset);
+    HFONT previous = SelectViewFont(view, e.style);
+    ViewUseLetterBase(IsHebrewStyle(e.style));
+    uint32_t k = 0;
+    while (k < length && e.x + DrawnWidth(view, e, k + 1) <= x) ++k;
+    ViewUseLetterBase(false);
+    if (previous) SelectObject(view->dc, previous);
+    return e.offset + k;
 }
 
 }  // namespace
@@ -119,5 +142,40 @@ bool SelectVerseAtLine(TextView* view, uint32_t line) {
     VerseRecord v{};
     if (!VerseAt(list, e->offset, &v)) return false;
     SelectVerseRecords(view, v.offset, v.offset);
+    return true;
+}
+
+bool SelectVersesAtPoints(TextView* view, int32_t fromY, int32_t toY) {
+    if (!view || !view->text) return false;
+    const LineEntry* from = PageLineAt(view, fromY);
+    const LineEntry* to = PageLineAt(view, toY);
+    if (!from || !to) return false;
+    const std::vector<VerseRecord> list = ListVerses(view->text, view->textLength);
+    VerseRecord a{}, b{};
+    if (!VerseAt(list, from->offset, &a) || !VerseAt(list, to->offset, &b)) return false;
+    SelectVerseRecords(view, a.offset, b.offset);
+    return true;
+}
+
+bool SelectWordAtPoint(TextView* view, int32_t x, int32_t y) {
+    if (!view || !view->text) return false;
+    const LineEntry* e = PageLineAt(view, y);
+    if (!e || e->length == 0 || e->linkTarget != 0 || x < e->x) return false;
+    const uint8_t* text = view->text;
+    const uint32_t begin = e->offset;
+    const uint32_t end = begin + std::min<uint32_t>(e->length, view->textLength - begin);
+    const uint32_t at = OffsetAtX(view, *e, x);
+    auto inWord = [text](uint32_t i) { return text[i] != ' ' && text[i] != 0; };
+    if (at >= end || !inWord(at)) return false;
+    uint32_t from = at, to = at + 1;
+    while (from > begin && inWord(from - 1)) --from;
+    while (to < end && inWord(to)) ++to;
+    const std::vector<VerseRecord> list = ListVerses(view->text, view->textLength);
+    VerseRecord v{};
+    if (!VerseAt(list, from, &v)) return false;
+    view->hitStart = static_cast<uint16_t>(from);
+    view->hitEnd = static_cast<uint16_t>(to);
+    view->selectionAnchor = view->selectionActive = v.offset;
+    view->viewFlags |= kViewSelection;
     return true;
 }

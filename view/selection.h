@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The reader's selection of whole verses on the page: begun at a verse
-// and extended verse by verse or a page at a time (Shift with the arrows
+// The reader's selection on the page: a word or whole verses, begun at a
+// verse (or by the mouse) and extended verse by verse or a page at a time (Shift with the arrows
 // and Page keys), drawn as the view's highlighted range in the selection
 // colours, cleared by Escape. It follows reflow, since it is held as text
 // offsets.
@@ -29,6 +29,15 @@ bool ExtendSelectionByPages(TextView* view, int pages);
 // Selects the verse shown on display line `line` (counted from the
 // article's first line); false when that line is no verse's.
 bool SelectVerseAtLine(TextView* view, uint32_t line);
+
+// Selects the verses drawn at page y `fromY` through the one at `toY`
+// (either order), as the page is painted now; false when either point is
+// on no verse's line.
+bool SelectVersesAtPoints(TextView* view, int32_t fromY, int32_t toY);
+
+// Selects the word drawn at page x, y (the bytes between spaces on its
+// line), inside its verse; false when no verse's word is there.
+bool SelectWordAtPoint(TextView* view, int32_t x, int32_t y);
 
 // The display line on which the bytes at `offset` are shown first.
 uint32_t LineOfOffset(const TextView* view, uint32_t offset);

@@ -172,6 +172,9 @@ int32_t ScrollToRecord(TextView* view, uint16_t start, uint16_t end);
 // the page is past the last one).
 uint32_t TopLineEntry(const TextView* view);
 uint16_t HitTestLink(TextView* view, int32_t x, int32_t y);
+// The line drawn at page y `y` as the page is painted now (a paragraph's
+// blank below it counts as its own), or none outside the lines.
+const LineEntry* PageLineAt(TextView* view, int32_t y);
 // Moves the keyboard focus to the next (`step` 1) or previous (-1) link
 // drawn by the last PaintPage, from the first or last one when none of
 // them has it; false when the page shows no link. FocusedLinkTarget is

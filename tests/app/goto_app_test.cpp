@@ -235,6 +235,37 @@ TEST_F(GoToApp, TheRightButtonAndTheMenuKeyOpenThePageMenuOverThePage) {
     }
 }
 
+// The mouse selects: a double click the word under it (without turning
+// the page, as its first tap alone would), a third click that word's
+// verse, a drag the verses it passes over; Copy takes what is selected.
+TEST_F(GoToApp, DoubleAndTripleClicksAndADragSelectWithoutTurningThePage) {
+    StartAt(kRuth3);
+    static uint16_t top = 0;
+    Step([] {
+        top = AppState.view->topLine;
+        Press("tap 300 160\ntap 300 160\nkey CTRL+C\n");
+    });
+    Step([] {
+        EXPECT_EQ(AppState.view->topLine, top) << "the page stayed";
+        EXPECT_EQ(DesktopText(), "מדעתנו\n\n(רות ג, ב)\n") << "the word and its citation";
+        Press("tap 300 160\nkey CTRL+C\n");
+    });
+    Step([] {
+        const std::string text = DesktopText();
+        EXPECT_EQ(text.rfind("ב ועתה הלא בעז", 0), 0u) << "the whole verse: " << text;
+        EXPECT_NE(text.find("הלילה:\n\n(רות ג, ב)"), std::string::npos) << text;
+        EXPECT_EQ(AppState.view->topLine, top);
+        Press("key ESC\ndrag 200 165 300 240\nkey CTRL+C\n");
+    });
+    Step([] {
+        EXPECT_EQ(AppState.view->topLine, top) << "a drag does not turn the page";
+        const std::string text = DesktopText();
+        EXPECT_EQ(text.rfind("ב ועתה", 0), 0u) << text;
+        EXPECT_NE(text.find("(רות ג, ב–"), std::string::npos) << "a range of verses: " << text;
+    });
+    Run();
+}
+
 // The mouse's side buttons walk the history as Alt+Left and Alt+Right do.
 TEST_F(GoToApp, TheSideButtonsGoBackAndForward) {
     StartAt(2);
