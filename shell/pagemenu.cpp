@@ -70,6 +70,13 @@ void ShowPageMenuAt(HWND window, LPARAM at) {
     ScreenToClient(window, &client);
     const RECT page{view->x, view->y, view->x + view->width, view->y + view->height};
     if (!PtInRect(&page, client)) return;
+    // A right click outside the selection acts on the verse clicked.
+    const LineEntry* line = PageLineAt(view, client.y);
+    const bool inSelection = line && (view->viewFlags & kViewSelection) &&
+                             uint32_t(line->offset) + line->length > view->hitStart &&
+                             line->offset < view->hitEnd;
+    if (!inSelection && SelectVersesAtPoints(view, client.y, client.y))
+        RepaintView(window, kPaintAll);
     OpenPageMenu(window, screen);
 }
 

@@ -9,8 +9,9 @@
 void ShowPageMenu(HWND window);
 
 // WM_CONTEXTMENU: `at` the pointer in screen pixels, where the menu opens
-// (a right click inside the page), or -1 from the keyboard: then as
-// ShowPageMenu. A click outside the page opens nothing.
+// (a right click inside the page; outside the selection it selects the
+// verse clicked first), or -1 from the keyboard: then as ShowPageMenu. A
+// click outside the page opens nothing.
 void ShowPageMenuAt(HWND window, LPARAM at);
 
 // The menu's commands, also reachable as WM_COMMAND: 1 when `command` is

@@ -208,16 +208,17 @@ TEST_F(GoToApp, ThePageMenuCopiesTheVerseAndSearchesItsFirstWord) {
 }
 
 // The right button and the Menu key open the same menu (Down and Enter
-// take its first item, Copy Verse); a right click outside the page, on
-// the bar, opens nothing.
+// take its first item, Copy Verse): a right click on the verse clicked,
+// the key on the verse at the top; a right click outside the page, on the
+// bar, opens nothing.
 TEST_F(GoToApp, TheRightButtonAndTheMenuKeyOpenThePageMenuOverThePage) {
     const struct {
         const char* ask;
-        bool opens;
+        const char* copied;  // how the clipboard's text begins, or empty
     } cases[] = {
-        {"click right 200 300", true},
-        {"key APPS", true},
-        {"click right 150 628", false},
+        {"click right 200 160", "ב ועתה הלא בעז"},
+        {"key APPS", "א ותאמר לה נעמי"},
+        {"click right 150 628", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ask);
@@ -229,7 +230,10 @@ TEST_F(GoToApp, TheRightButtonAndTheMenuKeyOpenThePageMenuOverThePage) {
         });
         Step([&c] {
             const std::string text = DesktopText();
-            EXPECT_EQ(text.rfind("א ותאמר לה נעמי", 0) == 0, c.opens) << text;
+            if (*c.copied)
+                EXPECT_EQ(text.rfind(c.copied, 0), 0u) << text;
+            else
+                EXPECT_EQ(text, "");
         });
         Run();
     }
