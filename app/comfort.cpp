@@ -6,14 +6,16 @@
 
 #include <cstdint>
 
-ComfortSettings Comfort = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0, 0, 0, 0, 0, 0, 0};
+ComfortSettings Comfort = {0, 0, kLineLengthDefault,  kScheduleByTimeZone, 0, 0, 0, 0, 0, 0,
+                           0, 0, kArrowKeysByLanguage};
 int32_t RememberWindowSize = 0;
 
 namespace {
 
 // The values as read at start-up: the exit writes only those that changed,
 // so a run that changes none costs no extra synced rewrite.
-ComfortSettings loaded = {0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0, 0, 0, 0, 0, 0, 0};
+ComfortSettings loaded = {0, 0, kLineLengthDefault,  kScheduleByTimeZone, 0, 0, 0, 0, 0, 0,
+                          0, 0, kArrowKeysByLanguage};
 
 void WriteIfChanged(const WCHAR* name, int32_t value, int32_t before) {
     if (value != before) WriteSettingNumber(name, static_cast<DWORD>(value));
@@ -40,8 +42,8 @@ bool ReadCoordinate(const WCHAR* name, int32_t* value) {
 }  // namespace
 
 void ResetComfortSettings() {
-    Comfort =
-        ComfortSettings{0, 0, kLineLengthDefault, kScheduleByTimeZone, 0, 0, 0, 0, 0, 0, 0, 0};
+    Comfort = ComfortSettings{0, 0, kLineLengthDefault,  kScheduleByTimeZone, 0, 0, 0, 0, 0, 0,
+                              0, 0, kArrowKeysByLanguage};
     loaded = Comfort;
 }
 
@@ -64,6 +66,7 @@ void LoadComfortSettings() {
     if (!Comfort.WindowPlaced) Comfort.WindowLeft = Comfort.WindowTop = 0;
     Comfort.WindowMaximized = ReadSettingNumber(u"WindowMaximized", 0) != 0;
     Comfort.WindowFullScreen = ReadSettingNumber(u"WindowFullScreen", 0) != 0;
+    Comfort.ArrowKeys = ReadChoice(u"ArrowKeys", kArrowKeysByLanguage, kArrowKeysLeftNext);
     loaded = Comfort;
 }
 

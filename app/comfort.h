@@ -18,6 +18,15 @@ enum : int32_t {
 // full width.
 enum : int32_t { kLineLengthDefault = 70, kLineLengthFullWidth = 0 };
 
+// Values of ComfortSettings::ArrowKeys ("ArrowKeys"): which arrow key goes
+// to the next article. By language, the Hebrew interface takes Left (a
+// Hebrew book's pages turn leftwards) and the English one Right.
+enum : int32_t {
+    kArrowKeysByLanguage = 0,
+    kArrowKeysRightNext = 1,
+    kArrowKeysLeftNext = 2,
+};
+
 // Pixels between the page's side edges and the text, at scale 1.
 enum : int32_t { kPageMargin = 4 };
 
@@ -35,6 +44,7 @@ struct ComfortSettings {
     int32_t WindowLeft, WindowTop;
     int32_t WindowMaximized;
     int32_t WindowFullScreen;
+    int32_t ArrowKeys;  // kArrowKeysByLanguage, kArrowKeysRightNext, kArrowKeysLeftNext
 };
 
 extern ComfortSettings Comfort;

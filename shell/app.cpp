@@ -57,6 +57,11 @@ void SetTooltips(HWND bar) {
 }
 
 // Tool buttons in bar order; button i shows image i of the tool bitmap.
+// The Hebrew interface's main window is mirrored (WS_EX_LAYOUTRTL).
+bool MainWindowMirrored() {
+    return (GetWindowLongPtrW(AppState.mainWindow, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+}
+
 TBBUTTON MakeButton(int image, int command) {
     TBBUTTON b = {};
     b.iBitmap = image;
@@ -137,17 +142,26 @@ void CreateMenuBar() {
         RECT r = {};
         GetWindowRect(bar, &r);
         AppState.barHeight = r.bottom - r.top;
-        // Leave the width of a vertical scroll bar free at the right end.
-        MoveWindow(bar, r.left, r.top, r.right - r.left - GetSystemMetrics(SM_CXVSCROLL),
-                   r.bottom - r.top, TRUE);
+        // Leave the width of a vertical scroll bar free at the end where the
+        // page's scroll bar is: the right, or the left in a mirrored window.
+        const int scrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+        MoveWindow(bar, r.left + (MainWindowMirrored() ? scrollWidth : 0), r.top,
+                   r.right - r.left - scrollWidth, r.bottom - r.top, TRUE);
     }
 
     SetTooltips(bar);
     CommandBar_AddBitmap(bar, instance, kToolBitmap, 7, 16, 16);
+    // In a mirrored window the tools run right to left, so Previous sits
+    // on the right and points there, and Next points left.
+    const bool mirrored = MainWindowMirrored();
+    const int previousImage = mirrored ? 2 : 0, nextImage = mirrored ? 0 : 2;
     const TBBUTTON buttons[7] = {
-        MakeButton(0, kCmdPreviousArticle), MakeButton(1, kCmdThisWeek),
-        MakeButton(2, kCmdNextArticle),     MakeButton(3, kCmdFont),
-        MakeButton(4, kCmdSearch),          MakeButton(5, kCmdSearchAgain),
+        MakeButton(previousImage, kCmdPreviousArticle),
+        MakeButton(1, kCmdThisWeek),
+        MakeButton(nextImage, kCmdNextArticle),
+        MakeButton(3, kCmdFont),
+        MakeButton(4, kCmdSearch),
+        MakeButton(5, kCmdSearchAgain),
         MakeButton(6, kCmdChooseArticle),
     };
     SendMessageW(bar, TB_ADDBUTTONSW, 7, reinterpret_cast<LPARAM>(buttons));
@@ -178,9 +192,14 @@ HWND InitInstance(int showState) {
 
     DWORD style = WS_VISIBLE;
     if (AppState.Flags & kFlagScrollBar) style |= WS_VSCROLL;
-    HWND window = CreateWindowExW(WS_EX_WINDOWEDGE, kMainWindowName, kMainWindowName, style,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  nullptr, nullptr, AppState.instance, nullptr);
+    // The Hebrew interface mirrors the main window as it does the dialogs:
+    // the scroll bar on the left and the bar running right to left.
+    DWORD layout = 0;
+    GetProcessDefaultLayout(&layout);
+    const DWORD exStyle = WS_EX_WINDOWEDGE | ((layout & LAYOUT_RTL) ? WS_EX_LAYOUTRTL : 0);
+    HWND window = CreateWindowExW(exStyle, kMainWindowName, kMainWindowName, style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  AppState.instance, nullptr);
     if (!window) return nullptr;
 
     if (FullScreen) {

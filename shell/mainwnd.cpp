@@ -3,6 +3,7 @@
 #include "shell/mainwnd.h"
 
 #include "app/appstate.h"
+#include "app/comfort.h"
 #include "app/stop.h"
 #include "clipboard/export.h"
 #include "index/bookmarks.h"
@@ -38,6 +39,15 @@ void ScrollView(HWND window, int lines) {
     if (!AppState.view) return;
     ScrollRows(AppState.view, lines, 1, 1);
     UpdateScrollBar(window);
+}
+
+// Whether Left goes to the next article and Right to the previous: a
+// Hebrew book's pages turn leftwards, so the Hebrew interface takes Left
+// for Next unless "ArrowKeys" chooses one way for every language.
+bool LeftArrowGoesNext() {
+    if (Comfort.ArrowKeys == kArrowKeysLeftNext) return true;
+    if (Comfort.ArrowKeys == kArrowKeysRightNext) return false;
+    return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW;
 }
 
 // Page step of PgUp and PgDn: Flags bits 20-22 hold 2 or 4 for half a page,
@@ -119,13 +129,13 @@ LRESULT HandleKey(HWND window, WPARAM key) {
             ScrollView(window, -KeyPageStep());
         return 0;
     case VK_LEFT:
-        PreviousArticle(window);
+        LeftArrowGoesNext() ? NextArticle(window) : PreviousArticle(window);
         return 0;
     case VK_UP:
         ScrollView(window, -1);
         return 0;
     case VK_RIGHT:
-        NextArticle(window);
+        LeftArrowGoesNext() ? PreviousArticle(window) : NextArticle(window);
         return 0;
     case VK_DOWN:
         ScrollView(window, 1);

@@ -95,11 +95,18 @@ void LayoutBar(Window* w) {
         it->rect = RECT{right - kAdornWidth, 1, right, c.bottom - 1};
         right -= kAdornWidth + 2;
     }
+    // A mirrored bar runs from the right edge: the first button on the
+    // right, the adornments at the left end.
+    if (!Mirrored(w)) return;
+    auto mirror = [&c](RECT& r) { r = RECT{c.right - r.right, r.top, c.right - r.left, r.bottom}; };
+    for (BarButton& b : st->buttons) mirror(b.rect);
+    for (BarButton& a : st->adornments) mirror(a.rect);
 }
 
 RECT SipRect(Window* w) {
     RECT c;
     GetClientRect(w->handle, &c);
+    if (Mirrored(w)) return RECT{c.left + 2, 1, c.left + kAdornWidth + 2, c.bottom - 1};
     return RECT{c.right - kAdornWidth - 2, 1, c.right - 2, c.bottom - 1};
 }
 
@@ -245,6 +252,9 @@ HWND CreateBar(HINSTANCE instance, HWND parent, bool bottom, int id) {
     Window* w = FromHandle(h);
     if (!w) return nullptr;
     if (bottom) w->placement = Placement::BottomBar;
+    // The bottom bar is a pop-up of its own; it takes the layout of the
+    // window it serves.
+    if (bottom && Mirrored(TopLevelOf(p))) w->exStyle |= WS_EX_LAYOUTRTL;
     auto st = std::make_unique<BarState>();
     st->bottom = bottom;
     st->notify = parent;

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The program in Hebrew: the Go menu, the tool tips and the messages come
-// from the Hebrew resources, and what it stores means the same in both
-// languages.
+// from the Hebrew resources, the main window is mirrored and the arrow keys
+// turn pages as in a Hebrew book, and what it stores means the same in
+// both languages.
 #include <unistd.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/appstate.h"
 #include "app_fixture.h"
+#include "index/navigation.h"
 #include "platform/api/windows.h"
 #include "platform/sys/sys.h"
 #include "shell/language.h"
@@ -36,6 +40,29 @@ protected:
         info.cch = 64;
         GetMenuItemInfoW(GetGoMenu(), command, FALSE, &info);
         return text;
+    }
+    // A fresh settings file with the font chosen, in one language.
+    void Start(LANGID language) {
+        unlink(registryPath.c_str());
+        PlatRegistryReset();
+        StoreFaceName();
+        ApplyInterfaceLanguage(language);
+    }
+    static RECT ToolRect(int command) {
+        RECT r{};
+        EXPECT_TRUE(SendMessageW(AppState.bar, TB_GETRECT, command, reinterpret_cast<LPARAM>(&r)))
+            << command;
+        return r;
+    }
+    // Where the page's client area starts and ends inside the window frame.
+    static void ClientSpan(LONG* left, LONG* right) {
+        RECT frame{}, client{};
+        GetWindowRect(AppState.mainWindow, &frame);
+        GetClientRect(AppState.mainWindow, &client);
+        POINT origin{0, 0};
+        ClientToScreen(AppState.mainWindow, &origin);
+        *left = origin.x - frame.left;
+        *right = frame.right - (origin.x + client.right);
     }
     // The same reading session in either language: the next article, a
     // bookmark, a search that finds nothing.
@@ -89,6 +116,81 @@ TEST_F(HebrewAppTest, TheSettingsFileIsTheSameInBothLanguages) {
     const std::string hebrew = SessionSettings(kHebrew);
     EXPECT_NE(english.find("\"Bookmarks\""), std::string::npos) << english;
     EXPECT_EQ(hebrew, english);
+}
+
+TEST_F(HebrewAppTest, TheBarAndTheScrollBarFollowTheLanguage) {
+    for (const LANGID language : {kEnglish, kHebrew}) {
+        const bool hebrew = language == kHebrew;
+        Start(language);
+        Step([&] {
+            ASSERT_NE(AppState.bar, nullptr);
+            const int scroll = GetSystemMetrics(SM_CXVSCROLL);
+            RECT frame{}, bar{}, barClient{};
+            GetWindowRect(AppState.mainWindow, &frame);
+            GetWindowRect(AppState.bar, &bar);
+            GetClientRect(AppState.bar, &barClient);
+            LONG left = 0, right = 0;
+            ClientSpan(&left, &right);
+            // The scroll bar's width is kept free beside the client area on
+            // one side, and the bar leaves it free at the same side.
+            EXPECT_EQ(left >= scroll, hebrew) << "client starts " << left;
+            EXPECT_EQ(right >= scroll, !hebrew) << "client ends " << right << " from the edge";
+            EXPECT_EQ(bar.right - bar.left, frame.right - frame.left - scroll);
+            EXPECT_EQ(bar.left == frame.left + scroll, hebrew);
+
+            // The tools in their order, Previous first: left to right in
+            // English, right to left in Hebrew, with the menu button before
+            // them at the start of the line.
+            const int order[] = {kCmdPreviousArticle, kCmdThisWeek,    kCmdNextArticle,  kCmdFont,
+                                 kCmdSearch,          kCmdSearchAgain, kCmdChooseArticle};
+            for (size_t i = 1; i < std::size(order); ++i) {
+                const RECT before = ToolRect(order[i - 1]), after = ToolRect(order[i]);
+                if (hebrew)
+                    EXPECT_LE(after.right, before.left) << "tool " << i;
+                else
+                    EXPECT_GE(after.left, before.right) << "tool " << i;
+            }
+            const RECT previous = ToolRect(kCmdPreviousArticle);
+            const LONG menuRoom = hebrew ? barClient.right - previous.right : previous.left;
+            EXPECT_GT(menuRoom, 30) << "no room for the menu button before Previous";
+        });
+        EXPECT_EQ(Run(), 0);
+    }
+}
+
+TEST_F(HebrewAppTest, ArrowKeysTurnPagesByLanguageOrSetting) {
+    struct Case {
+        LANGID language;
+        std::optional<uint32_t> arrowKeys;  // the stored "ArrowKeys", if any
+        int key;
+        uint16_t to;  // from article 10
+    } cases[] = {
+        {kEnglish, std::nullopt, VK_RIGHT, 11},
+        {kEnglish, std::nullopt, VK_LEFT, 9},
+        {kHebrew, std::nullopt, VK_LEFT, 11},
+        {kHebrew, std::nullopt, VK_RIGHT, 9},
+        {kHebrew, 0, VK_LEFT, 11},
+        {kHebrew, 1, VK_RIGHT, 11},
+        {kHebrew, 1, VK_LEFT, 9},
+        {kEnglish, 2, VK_LEFT, 11},
+        {kEnglish, 2, VK_RIGHT, 9},
+        {kEnglish, 7, VK_RIGHT, 11},  // out of range: by language
+        {kHebrew, 7, VK_LEFT, 11},
+    };
+    for (const Case& c : cases) {
+        Start(c.language);
+        if (c.arrowKeys) StoreNumber(u"ArrowKeys", *c.arrowKeys);
+        Step([&] {
+            ASSERT_EQ(OpenArticle(MainWindow(), 10, 0, 0), 0);
+            Key(c.key);
+        });
+        Step([&] {
+            EXPECT_EQ(AppState.Lesson, c.to)
+                << (c.language == kHebrew ? "he" : "en") << " ArrowKeys "
+                << (c.arrowKeys ? static_cast<int>(*c.arrowKeys) : -1) << " key " << c.key;
+        });
+        EXPECT_EQ(Run(), 0);
+    }
 }
 
 }  // namespace
