@@ -30,6 +30,8 @@
 #define IDS_TIP_CHOOSE_FONT 313
 #define IDS_TIP_SEARCH 314
 #define IDS_TIP_SEARCH_AGAIN 315
+// The on-screen keyboard's space bar, as a screen reader names it.
+#define IDS_KEY_SPACE 620
 #define IDS_TIP_CHOOSE_ARTICLE 316
 // Strings: message boxes.
 #define IDS_PROGRAM_NAME 320      // the caption of the program's own boxes

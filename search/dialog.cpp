@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "app/appstate.h"
 #include "app/letters.h"
@@ -314,6 +315,25 @@ BOOL OnCommand(HWND dialog, WORD command, WORD code) {
     }
 }
 
+// The keyboard's keys for assistive technologies: each key's cell and the
+// character it types (the space bar by its name).
+BOOL NameKeyOfPicture(HWND dialog, int n, PICTUREKEY* key) {
+    const KeyboardPicture& picture = CurrentKeyboard();
+    int position = -1;
+    if (!key || key->picture != GetDlgItem(dialog, picture.pictureId) ||
+        !NthKeyOf(picture, n, &key->cell, &position))
+        return FALSE;
+    const int room = static_cast<int>(std::size(key->name));
+    if (position == 0 && LoadStringW(nullptr, IDS_KEY_SPACE, key->name, room) > 0) return TRUE;
+    key->name[0] = position == 0                      ? u' '
+                   : position == kQuestionKeyPosition ? u'?'
+                   : position == kStarKeyPosition
+                       ? u'*'
+                       : LetterChar(uint8_t(KeyLetterCodes[position - 1]));
+    key->name[1] = 0;
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -324,6 +344,12 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return KeyboardHitTest(dialog, LOWORD(lParam), HIWORD(lParam));
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+    case WM_GETPICTUREKEY: {
+        const BOOL named = NameKeyOfPicture(dialog, static_cast<int>(wParam),
+                                            reinterpret_cast<PICTUREKEY*>(lParam));
+        SetWindowLongPtrW(dialog, DWL_MSGRESULT, named);
+        return named;
+    }
     case WM_ACTIVATE: {
         const WORD state = LOWORD(wParam);
         if (state != WA_INACTIVE) {

@@ -35,3 +35,23 @@ int KeyPositionIn(const KeyboardPicture& picture, int dx, int dy) {
 }
 
 int KeyPositionAt(int dx, int dy) { return KeyPositionIn(CurrentKeyboard(), dx, dy); }
+
+bool NthKeyOf(const KeyboardPicture& picture, int n, RECT* cell, int* position) {
+    for (int row = 0; row < kKeyRows; ++row) {
+        for (int column = 0; column < picture.columns; ++column) {
+            const char c = picture.rows[row][column];
+            if (c == ' ') continue;
+            int last = column;
+            while (c == '_' && last + 1 < picture.columns && picture.rows[row][last + 1] == '_')
+                ++last;
+            if (n-- == 0) {
+                *cell = RECT{column * kKeyCell, row * kKeyCell, (last + 1) * kKeyCell,
+                             (row + 1) * kKeyCell};
+                *position = KeyPositionIn(picture, column * kKeyCell, row * kKeyCell);
+                return *position >= 0;
+            }
+            column = last;
+        }
+    }
+    return false;
+}

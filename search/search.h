@@ -42,6 +42,10 @@ struct KeyboardPicture {
 extern const KeyboardPicture kKeyboardPictures[2];
 // The picture of SearchOptions.KeyboardLayout.
 const KeyboardPicture& CurrentKeyboard();
+// Key number n of a picture, row by row from the left (the space bar's
+// cells make one key): its cell in the picture's pixels and its position
+// (as KeyPositionIn gives); false past the last key.
+bool NthKeyOf(const KeyboardPicture& picture, int n, RECT* cell, int* position);
 // The wildcard keys' positions (after the 27 letters).
 constexpr int kQuestionKeyPosition = 28;
 constexpr int kStarKeyPosition = 29;

@@ -43,6 +43,8 @@ bool Exists(const Key& key) {
         FramedText link;
         return LinkOf(key, &link);
     }
+    case Kind::PictureKey:
+        return PictureKeyOf(key.window, key.index, nullptr, nullptr);
     }
     return false;
 }
@@ -58,6 +60,7 @@ Shape ShapeOf(const Key& key) {
     case Kind::CaptionOk:
     case Kind::Line:
     case Kind::Link:
+    case Kind::PictureKey:
         return Shape::Action;
     case Kind::ListItem:
         return Shape::Plain;
@@ -84,6 +87,8 @@ Role RoleOf(const Key& key) {
         if (!w) return Role::Panel;
         if (!w->parent && !IsBar(w))
             return IsMessageBox(w) ? Role::Alert : w->isDialog ? Role::Dialog : Role::Frame;
+        // A picture with keys drawn on it is the group of its keys.
+        if (ControlRole(w) == Role::Image && PictureKeyCount(w->handle) > 0) return Role::Panel;
         return ControlRole(w);
     case Kind::Document:
         return IsMessageBox(w) ? Role::Label : HasRows(w) ? Role::List : Role::Document;
@@ -104,6 +109,7 @@ Role RoleOf(const Key& key) {
     case Kind::Link:
         return Role::Link;
     case Kind::CaptionOk:
+    case Kind::PictureKey:
         return Role::PushButton;
     }
     return Role::Panel;
@@ -153,6 +159,11 @@ std::u16string NameOf(const Key& key) {
     case Kind::Link: {
         FramedText link;
         return LinkOf(key, &link) ? link.text : std::u16string();
+    }
+    case Kind::PictureKey: {
+        std::u16string name;
+        PictureKeyOf(key.window, key.index, nullptr, &name);
+        return name;
     }
     }
     return {};
@@ -236,6 +247,7 @@ uint32_t StatesOf(const Key& key) {
         if (MarkedRow(w) == key.index) s |= kSelected;
         break;
     case Kind::Link:
+    case Kind::PictureKey:
         break;
     case Kind::CaptionOk:
         break;
@@ -275,6 +287,8 @@ std::vector<Key> ChildrenOf(const Key& key) {
                 out.push_back(Key{Kind::BarItem, w->handle, static_cast<int>(i)});
             return out;
         }
+        for (int i = 0, n = PictureKeyCount(w->handle); i < n; ++i)
+            out.push_back(Key{Kind::PictureKey, w->handle, i});
         for (Window* c : w->children)
             if (c->style & WS_VISIBLE) out.push_back(Key{Kind::Window, c->handle});
         if (!w->parent) {
@@ -321,6 +335,7 @@ Key ParentOf(const Key& key) {
     case Kind::BarItem:
     case Kind::ListItem:
     case Kind::CaptionOk:
+    case Kind::PictureKey:
         return Key{Kind::Window, key.window};
     case Kind::MenuItem:
         return Key{Kind::BarItem, key.window, key.sub};
@@ -391,6 +406,8 @@ bool ExtentsOf(const Key& key, RECT* screen) {
         *screen = link.frame;
         return true;
     }
+    case Kind::PictureKey:
+        return PictureKeyOf(key.window, key.index, screen, nullptr);
     case Kind::CaptionOk: {
         if (!w) return false;
         const RECT s = wm::ScreenRect(w);
@@ -471,6 +488,8 @@ std::vector<std::u16string> ActionsOf(const Key& key) {
     case Kind::CaptionOk:
     case Kind::Line:
         return {u"click"};
+    case Kind::PictureKey:
+        return {u"press"};
     case Kind::Link:
         return {u"jump"};
     default:
@@ -520,6 +539,13 @@ bool DoAction(const Key& key, int action) {
         // As a tap on the row's middle.
         RECT cell;
         return RowCell(key, &cell) && TapAt(key.window, cell);
+    }
+    case Kind::PictureKey: {
+        // As a tap on the key: the picture's parent takes the taps.
+        RECT cell;
+        const Window* picture = Win(key);
+        return picture && picture->parent && PictureKeyOf(key.window, key.index, &cell, nullptr) &&
+               TapAt(picture->parent->handle, cell);
     }
     case Kind::Link: {
         // As a tap on the link's first line.

@@ -15,15 +15,16 @@
 namespace a11y {
 
 enum class Kind : uint8_t {
-    App,        // the program
-    Window,     // a top-level window or a control
-    Document,   // the text a window draws itself (the reading page), or a message box's text
-    BarItem,    // index: the place among the bar's buttons
-    MenuItem,   // index: the item in the menu; sub: the bar item that drops it down
-    ListItem,   // index: the list box's item
-    CaptionOk,  // the "ok" button in a dialog's caption
-    Line,       // index: a row of the list a dialog draws itself, which a tap acts on
-    Link,       // index: a framed link on a page, which a tap follows
+    App,         // the program
+    Window,      // a top-level window or a control
+    Document,    // the text a window draws itself (the reading page), or a message box's text
+    BarItem,     // index: the place among the bar's buttons
+    MenuItem,    // index: the item in the menu; sub: the bar item that drops it down
+    ListItem,    // index: the list box's item
+    CaptionOk,   // the "ok" button in a dialog's caption
+    Line,        // index: a row of the list a dialog draws itself, which a tap acts on
+    Link,        // index: a framed link on a page, which a tap follows
+    PictureKey,  // index: a key drawn on a picture control, which a tap presses
 };
 
 struct Key {

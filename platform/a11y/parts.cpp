@@ -4,6 +4,7 @@
 #include "platform/a11y/parts.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/a11y/shown.h"
 
@@ -242,6 +243,30 @@ bool RowCell(const Key& key, RECT* cell) {
     if (key.index < 0 || static_cast<size_t>(key.index) >= lines.size()) return false;
     *cell = lines[static_cast<size_t>(key.index)].cell;
     return true;
+}
+
+bool PictureKeyOf(HWND picture, int index, RECT* cell, std::u16string* name) {
+    Window* w = wm::FromHandle(picture);
+    if (!w || !w->parent || index < 0 || !ClassIs(w, u"STATIC")) return false;
+    PICTUREKEY key{};
+    key.picture = picture;
+    if (!SendMessageW(w->parent->handle, WM_GETPICTUREKEY, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&key)))
+        return false;
+    const RECT client = ClientScreenRect(w);
+    if (cell) *cell = Offset(key.cell, client.left, client.top);
+    key.name[std::size(key.name) - 1] = 0;
+    if (name) *name = key.name;
+    return true;
+}
+
+int PictureKeyCount(HWND picture) {
+    // A keyboard has a few dozen keys; the bound keeps a parent that
+    // answers every number from hanging the tree.
+    constexpr int kMostKeys = 128;
+    int n = 0;
+    while (n < kMostKeys && PictureKeyOf(picture, n, nullptr, nullptr)) ++n;
+    return n;
 }
 
 int MarkedRow(const Window* w) {

@@ -64,6 +64,12 @@ Key MenuButtonOf(HMENU menu);
 int ListCount(HWND list);
 std::u16string ListText(HWND list, int index);
 
+// ---- keys drawn on pictures ----
+// Key `index` of a picture control as its parent tells (cell in screen
+// pixels); false past the last.
+bool PictureKeyOf(HWND picture, int index, RECT* cell, std::u16string* name);
+int PictureKeyCount(HWND picture);
+
 // ---- places ----
 RECT Offset(RECT r, LONG dx, LONG dy);
 RECT ClientScreenRect(const wm::Window* w);

@@ -100,6 +100,16 @@ UINT GetDoubleClickTime();
 // WM_GETMARKEDROW fills the RECT at lParam (client coordinates) and
 // returns TRUE, or returns FALSE when no marked row is on the screen.
 #define WM_GETMARKEDROW 0x03F3
+// A picture control on which its parent draws keys (an on-screen
+// keyboard): WM_GETPICTUREKEY asks the parent for key number wParam of the
+// picture lParam->picture; the parent fills the key's cell (the picture's
+// client coordinates) and name and returns TRUE, or FALSE past the last key.
+struct PICTUREKEY {
+    HWND picture;
+    RECT cell;
+    WCHAR name[32];
+};
+#define WM_GETPICTUREKEY 0x03F4
 
 // WM_ACTIVATE states (low word of wParam)
 #define WA_INACTIVE 0

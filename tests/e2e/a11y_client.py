@@ -237,6 +237,19 @@ def run(program):
         wait_for(lambda: len(inserted_at(entry)) >= 2, 5)
         check(len(inserted_at(entry)) == 2, "insert events at %s" % inserted_at(entry))
         check(typed and typed.caretOffset in (0, 2), "the caret at %s" % (typed and typed.caretOffset))
+    # The on-screen keyboard: a group of push buttons named by what they
+    # type, each pressed through its action.
+    keyboard = find(dialog, pyatspi.ROLE_PANEL)
+    keys = [keyboard.getChildAtIndex(i) for i in range(keyboard.childCount)] if keyboard else []
+    names = [k.name for k in keys if k.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+    check(all(n in names for n in ("\u05d0", "\u05ea", "?", "*", "space")),
+          "the keyboard's keys: %r" % names)
+    alef = next((k for k in keys if k.name == "\u05d0"), None)
+    if entry is not None and alef is not None:
+        before = entry.queryText().characterCount
+        do_action(alef)
+        check(wait_for(lambda: "\u05d0" in entry.queryText().getText(0, -1)),
+              "the alef key typed nothing: %r (had %d)" % (entry.queryText().getText(0, -1), before))
     # Cancelled by Escape (the keyboard), back to the page.
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the dialog stays open")

@@ -233,6 +233,13 @@ def run():
          "Down in the index did not speak a row")
     step(["Escape"], lambda s: "Velmora frame" in s, "the return to the page was not announced")
 
+    # The search dialog: Tab leaves the entry and is spoken, and the Tab
+    # order goes on through the options to the push buttons.
+    step(["alt+F3"], lambda s: "dialog Search entry" in s, "the search dialog was not announced")
+    step(["Tab"], lambda s: "check box" in s, "Tab from the search entry was silent")
+    step(["Tab"] * 8, lambda s: "push button" in s, "Tab in Search did not reach a push button")
+    step(["Escape"], lambda s: "Velmora frame" in s, "closing the search was not announced")
+
 
 if __name__ == "__main__":
     sys.exit(main())
