@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "index/indexkeys.h"
 #include "index/indexview.h"
+#include "index/versemarks.h"
 
 ChooseSectionState ChooseSectionRecord;
 
@@ -94,6 +95,28 @@ int32_t ScrollRequestRows(WPARAM wParam) {
     }
 }
 
+// Delete on a verse bookmark's row removes that bookmark and lays the index
+// out again, the mark on the row that took its place. False when the
+// marked row is no verse bookmark.
+bool RemoveMarkedVerseBookmark() {
+    ChooseSectionState& s = ChooseSectionRecord;
+    if (!s.view || s.mark >= s.view->lineCount) return false;
+    const uint16_t code = s.view->lines[s.mark].code;
+    if ((code & kIndexHeading) || !(code & kIndexArticle)) return false;
+    const uint16_t number = code & kIndexNumberMask;
+    if (number < kIndexVerseMark || !RemoveVerseBookmark(number - kIndexVerseMark)) return false;
+    const uint16_t mark = s.mark;
+    DestroyIndexView(s.view, 1);
+    s.view = nullptr;
+    BuildIndexForDialog();
+    if (s.view) {
+        s.mark = mark < s.view->lineCount ? mark : 0;
+        PaintIndex(s.view, 1);
+        DrawIndexMark(s.view, s.mark);
+    }
+    return true;
+}
+
 }  // namespace
 
 BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -143,6 +166,7 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         return TRUE;
     }
     case WM_KEYDOWN: {
+        if (wParam == VK_DELETE && RemoveMarkedVerseBookmark()) return TRUE;
         const int32_t r = IndexKey(s.view, &s.mark, wParam);
         s.letterKeyTaken = r != 0 && wParam >= 'A';
         if (r > 0) {

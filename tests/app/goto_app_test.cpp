@@ -359,4 +359,20 @@ TEST_F(GoToApp, TheIndexListsTheVerseBookmarksAndOpensThem) {
     Run();
 }
 
+// Delete on a verse bookmark's row in the index removes it; on another
+// row it removes nothing.
+TEST_F(GoToApp, DeleteInTheIndexRemovesTheMarkedVerseBookmark) {
+    StartAt(2);
+    StoreText(u"VerseBookmarks", u"3.3.3 first\n1.20.2 second");
+    Step([] { Press("command 119\nkey HOME\nkey DELETE\nkey DOWN\nkey DELETE\n"); });
+    Step([] {
+        ASSERT_EQ(VerseBookmarks.size(), 1u) << "the heading's row removes nothing";
+        EXPECT_EQ(VerseBookmarks[0].note, u"second");
+        Press("key ENTER\n");
+    });
+    Step([] { EXPECT_EQ(AppState.Lesson, 18) << "the mark is on the row that took its place"; });
+    Run();
+    EXPECT_EQ(StoredText(u"VerseBookmarks"), u"1.20.2 second");
+}
+
 }  // namespace
