@@ -15,6 +15,7 @@
 #include "platform/api/windows.h"
 #include "platform/backend/keys.h"
 #include "platform/backend/sdl/sdl.h"
+#include "platform/sys/utf.h"
 #include "platform/sys/wake.h"
 
 namespace {
@@ -137,6 +138,42 @@ bool OnButton(Sdl* s, const SDL_MouseButtonEvent& e, BackendEvent* ev) {
     return true;
 }
 
+// The key as the desktop would report it, for those who see every key
+// before the program. SDL gives no hardware code of the desktop's, so the
+// key is known by its symbol.
+BackendEvent RawKeyOf(const SDL_KeyboardEvent& e) {
+    BackendEvent ev;
+    ev.type = BackendEventType::RawKey;
+    ev.key.pressed = e.type == SDL_KEYDOWN;
+    ev.key.keysym = static_cast<unsigned>(SdlKeysym(e.keysym.sym));
+    // The X modifier mask: Shift 1, Lock 2, Control 4, Alt (Mod1) 8.
+    const Uint16 mod = e.keysym.mod;
+    ev.key.state = ((mod & KMOD_SHIFT) ? 1u : 0u) | ((mod & KMOD_CAPS) ? 2u : 0u) |
+                   ((mod & KMOD_CTRL) ? 4u : 0u) | ((mod & KMOD_ALT) ? 8u : 0u);
+    ev.key.time = e.timestamp;
+    const SDL_Keycode sym = e.keysym.sym;
+    if (sym >= SDLK_SPACE && sym != SDLK_DELETE && !(sym & SDLK_SCANCODE_MASK))
+        PlatAppendUtf8(ev.key.text, static_cast<char32_t>(sym));
+    return ev;
+}
+
+// A key's raw record now and what it means (if anything) at the next call.
+bool OnKey(Sdl* s, const SDL_KeyboardEvent& e, BackendEvent* ev) {
+    BackendEvent meaning;
+    if (e.type == SDL_KEYDOWN) {
+        s->holding = OnKeyDown(e.keysym, &meaning);
+    } else if (e.keysym.sym == SDLK_LALT) {
+        // Only Alt's release matters (Alt alone opens the menu).
+        meaning.type = BackendEventType::KeyUp;
+        meaning.vk = VK_MENU;
+        meaning.mods = Modifiers(e.keysym.mod);
+        s->holding = true;
+    }
+    if (s->holding) s->held = std::move(meaning);
+    *ev = RawKeyOf(e);
+    return true;
+}
+
 // One SDL event as a backend event; false for events of no interest.
 bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     switch (e.type) {
@@ -155,14 +192,8 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
         ev->buttons = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
         return true;
     case SDL_KEYDOWN:
-        return OnKeyDown(e.key.keysym, ev);
     case SDL_KEYUP:
-        // Only Alt's release matters (Alt alone opens the menu).
-        if (e.key.keysym.sym != SDLK_LALT) return false;
-        ev->type = BackendEventType::KeyUp;
-        ev->vk = VK_MENU;
-        ev->mods = Modifiers(e.key.keysym.mod);
-        return true;
+        return OnKey(s, e.key, ev);
     case SDL_MOUSEWHEEL:
         return OnWheel(s, e.wheel, ev);
     case SDL_TEXTINPUT:
@@ -232,6 +263,11 @@ bool SdlWaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
     if (!s->waker.joinable() && (timeout_ms < 0 || timeout_ms > kWakeLessWaitMs))
         timeout_ms = kWakeLessWaitMs;
     const Uint32 start_ms = sdl.GetTicks();
+    if (s->holding) {
+        s->holding = false;
+        *ev = std::move(s->held);
+        return true;
+    }
     for (;;) {
         if (SdlGone()) return PlatWaitAfterDisplayLoss(&s->quitSent, ev, timeout_ms);
         if (TitleBarChange(s, ev)) return true;

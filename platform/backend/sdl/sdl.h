@@ -109,6 +109,10 @@ struct Sdl {
     // window in (its first 3 s), on every wait.
     TitleBarWatch titleBar;
     Uint32 created_ms = 0;  // SDL_GetTicks when the window was made
+    // A key comes as two events, the raw key and what it means: the second
+    // waits here for the next call.
+    BackendEvent held;
+    bool holding = false;
 };
 
 Sdl* SdlSelf(Backend* b);
