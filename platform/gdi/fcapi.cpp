@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -37,10 +38,11 @@ bool HasRoomForInit() {
     return true;
 }
 
-// The library and its configuration, once, from whichever thread asks
-// first; a second caller waits for the first.
-bool Load() {
-    std::call_once(g_loadOnce, [] {
+// Loads the library and its configuration. It never throws: an exception
+// out of std::call_once leaves later callers waiting for ever here, so a
+// shortage of memory counts as a library that cannot be loaded.
+void LoadOnce() noexcept {
+    try {
         static PlatLibrary library{"libfontconfig.so.1", "fontconfig"};
         const PlatLibrarySymbol calls[] = {
             {PlatSlot(fc.CharSetHasChar), "FcCharSetHasChar"},
@@ -76,7 +78,15 @@ bool Load() {
         }
         fc.Init();
         g_loaded = true;
-    });
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora: cannot load fontconfig: not enough memory\n", stderr);
+    }
+}
+
+// The library and its configuration, once, from whichever thread asks
+// first; a second caller waits for the first.
+bool Load() {
+    std::call_once(g_loadOnce, LoadOnce);
     return g_loaded;
 }
 
@@ -111,7 +121,12 @@ void PrefetchFontconfig() {
     Prefetch& p = ThePrefetch();
     try {
         p.thread = std::thread([] {
-            if (Load()) PrefetchDefaultFaces();
+            // Nobody catches for this thread: without memory for the
+            // default faces they are resolved by the first match instead.
+            try {
+                if (Load()) PrefetchDefaultFaces();
+            } catch (const std::bad_alloc&) {
+            }
         });
     } catch (const std::system_error&) {
         // No thread now: the first match loads fontconfig itself.
