@@ -98,9 +98,15 @@ int WaitTimeout() {
     return timeout;
 }
 
+// By index, without copying the list: a round must not need memory, or a
+// run out of memory would fail here on every round and never reach its
+// stop. A source that a poll adds is polled in this round; one that a
+// poll removes lets the next one wait for the next round.
 void PollIdle() {
-    std::vector<IdleSource> sources = g_idle;
-    for (const IdleSource& s : sources) s.poll(s.context);
+    for (size_t i = 0; i < g_idle.size(); ++i) {
+        const IdleSource s = g_idle[i];
+        s.poll(s.context);
+    }
 }
 
 // One round of message retrieval. Returns 1 with a message, 0 for WM_QUIT,
