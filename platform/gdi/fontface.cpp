@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <tuple>
 
 #include "platform/gdi/fontengine.h"
@@ -244,8 +245,7 @@ FaceMap& Faces() {
     return faces;
 }
 
-void SaveRenderedGlyphs() {
-    if (!g_renderedThisRun) return;
+void WriteRenderedGlyphs() {
     std::map<std::string, GlyphStrike> used;
     for (const auto& entry : Faces()) {
         const FontFace& face = *entry.second;
@@ -267,6 +267,16 @@ void SaveRenderedGlyphs() {
         if (!s.glyphs.empty()) used.emplace(face.strike, std::move(s));
     }
     GlyphCacheSave(RenderedGlyphs(), used);
+}
+
+// At exit nobody catches: without memory to gather the images, the glyph
+// cache is left as it was.
+void SaveRenderedGlyphs() {
+    if (!g_renderedThisRun) return;
+    try {
+        WriteRenderedGlyphs();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Matching a family, weight and slant with fontconfig, and the list of
 // installed families.
 #include <map>
+#include <new>
 #include <tuple>
 
 #include "platform/gdi/facecache.h"
@@ -171,7 +172,14 @@ FaceCache& KnownFaces() {
     return known;
 }
 
-void SaveKnownFaces() { FaceCacheSaveChanges(KnownFaces()); }
+// At exit nobody catches: without memory to write it, the cache is left as
+// it was (losing it costs only one fontconfig start).
+void SaveKnownFaces() {
+    try {
+        FaceCacheSaveChanges(KnownFaces());
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 }  // namespace
 
