@@ -10,6 +10,7 @@
 #include "content/records.h"
 #include "index/navigation.h"
 #include "search/reference.h"
+#include "shell/language.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void InstallAliyotNotes() { SetMarginNotesProvider(ProvideNotes); }
 
 int AliyotNotesOf(const ArticleText* text, uint32_t length, const MarginNote** notes) {
     if (Comfort.HideAliyot || !text) return 0;
-    const bool hebrew = PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW;
+    const bool hebrew = HebrewInterface();
     const bool joined = JoinedThisYear();
     const size_t head = length < sizeof cache.head ? length : sizeof cache.head;
     if (text != cache.text || length != cache.length || hebrew != cache.hebrew ||

@@ -8,13 +8,12 @@
 #include "content/reference.h"
 #include "index/gotoverse.h"
 #include "search/search.h"
+#include "shell/language.h"
 
 namespace {
 
 // The longest reference the box takes.
 constexpr int kReferenceMax = 80;
-
-bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
 
 // Dialog base units, for the keyboard picture's place.
 int BaseX = 0;

@@ -44,6 +44,8 @@ void ApplyInterfaceLanguage(LANGID language) {
     SetProcessDefaultLayout(PRIMARYLANGID(language) == LANG_HEBREW ? LAYOUT_RTL : 0);
 }
 
+bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
+
 LANGID ChooseInterfaceLanguage(LanguageChoice option) {
     if (option == LanguageChoice::Desktop) option = StoredChoice();
     const LANGID language = option == LanguageChoice::Hebrew    ? kHebrew

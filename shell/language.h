@@ -17,3 +17,6 @@ LANGID ChooseInterfaceLanguage(LanguageChoice option);
 
 // Applies one language (the tests use this directly).
 void ApplyInterfaceLanguage(LANGID language);
+
+// Whether the interface applied speaks Hebrew.
+bool HebrewInterface();

@@ -39,8 +39,6 @@ constexpr char kLtrIsolate[] = "\u2066";
 constexpr char kRtlIsolate[] = "\u2067";
 constexpr char kEndIsolate[] = "\u2069";
 
-bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
-
 // String `id` of the resources in UTF-8 (the help goes to a terminal), with
 // "%1", "%2", ... replaced by `values`; in Hebrew each value is a
 // left-to-right isolate.

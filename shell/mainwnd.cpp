@@ -21,6 +21,7 @@
 #include "shell/comfortcmd.h"
 #include "shell/fontdialog.h"
 #include "shell/gotodialog.h"
+#include "shell/language.h"
 #include "shell/pagemenu.h"
 #include "shell/pagemouse.h"
 #include "shell/print.h"
@@ -47,7 +48,7 @@ void ScrollView(HWND window, int lines) {
 bool LeftArrowGoesNext() {
     if (Comfort.ArrowKeys == kArrowKeysLeftNext) return true;
     if (Comfort.ArrowKeys == kArrowKeysRightNext) return false;
-    return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW;
+    return HebrewInterface();
 }
 
 // Page step of PgUp and PgDn: Flags bits 20-22 hold 2 or 4 for half a page,

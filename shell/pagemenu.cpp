@@ -15,6 +15,7 @@
 #include "index/pagenotice.h"
 #include "index/versemarks.h"
 #include "search/search.h"
+#include "shell/language.h"
 #include "shell/mainwnd.h"
 #include "view/selection.h"
 #include "view/textview.h"
@@ -81,8 +82,6 @@ void ShowPageMenuAt(HWND window, LPARAM at) {
 }
 
 namespace {
-
-bool HebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
 
 // The verse the selection starts in; without a selection the first verse
 // that starts on the page is selected first.

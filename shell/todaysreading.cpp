@@ -11,6 +11,7 @@
 #include "content/records.h"
 #include "index/navigation.h"
 #include "search/reference.h"
+#include "shell/language.h"
 #include "view/textview.h"
 
 namespace {
@@ -35,12 +36,10 @@ int CompareVerses(int chapterA, int verseA, int chapterB, int verseB) {
     return verseA == verseB ? 0 : verseA < verseB ? -1 : 1;
 }
 
-bool IsHebrewInterface() { return PRIMARYLANGID(GetThreadUILanguage()) == LANG_HEBREW; }
-
 // The range as the chooser shows it: "Exodus 17:8-17:16", or in Hebrew
 // "שמות יז, ח – יז, טז".
 std::u16string RangeLabel(const VerseRange& range) {
-    if (!IsHebrewInterface()) {
+    if (!HebrewInterface()) {
         const std::string english = FormatRange(range);
         return std::u16string(english.begin(), english.end());
     }
