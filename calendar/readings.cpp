@@ -3,6 +3,7 @@
 #include "calendar/readings.h"
 
 #include "calendar/thisweek.h"
+#include "content/reference.h"
 
 namespace {
 
@@ -86,29 +87,10 @@ constexpr VerseRange kEsther = {ReadingBook::Esther, 1, 1, 10, 3};
 constexpr VerseRange kRuth = {ReadingBook::Ruth, 1, 1, 4, 22};
 constexpr VerseRange kSongOfSongs = {ReadingBook::SongOfSongs, 1, 1, 8, 14};
 
-// Verses of each chapter, from 1.
-const uint8_t kExodusVerses[] = {22, 25, 22, 31, 23, 30, 29, 28, 35, 29, 10, 51, 22, 31,
-                                 27, 36, 16, 27, 25, 26, 37, 30, 33, 18, 40, 37, 21, 43,
-                                 46, 38, 18, 35, 23, 35, 35, 38, 29, 31, 43, 38};
-const uint8_t kEstherVerses[] = {22, 23, 15, 17, 14, 14, 10, 17, 32, 3};
-const uint8_t kRuthVerses[] = {22, 23, 18, 22};
-const uint8_t kSongVerses[] = {17, 17, 11, 16, 16, 12, 14, 14};
+// The article of each book's chapter 1; Exodus has its own table.
+constexpr uint16_t kFirstArticles[] = {4, 35, 45, 49};
 
-struct BookShape {
-    const char* name;
-    const uint8_t* verses;
-    int chapters;
-    uint16_t firstArticle;  // of chapter 1; Exodus has its own table
-};
-
-const BookShape kBooks[] = {
-    {"Exodus", kExodusVerses, 40, 4},
-    {"Esther", kEstherVerses, 10, 35},
-    {"Ruth", kRuthVerses, 4, 45},
-    {"Song of Songs", kSongVerses, 8, 49},
-};
-
-const BookShape& Shape(ReadingBook book) { return kBooks[int(book)]; }
+uint16_t FirstArticle(ReadingBook book) { return kFirstArticles[int(book)]; }
 
 // First verse of each Exodus article, from article 4; the scrolls give
 // each chapter an article of its own.
@@ -367,8 +349,12 @@ DayReadings ReadingsOfDay(AbsoluteDay day, Schedule schedule) {
     return readings;
 }
 
+VolumeBook VolumeBookOf(ReadingBook book) { return VolumeBook(int(book) + 1); }
+
 std::string FormatRange(const VerseRange& range) {
-    return std::string(Shape(range.book).name) + " " + std::to_string(range.fromChapter) + ":" +
+    // The English names are ASCII.
+    const std::u16string_view name = BookName(VolumeBookOf(range.book), kReferenceEnglish);
+    return std::string(name.begin(), name.end()) + " " + std::to_string(range.fromChapter) + ":" +
            std::to_string(range.fromVerse) + "-" + std::to_string(range.toChapter) + ":" +
            std::to_string(range.toVerse);
 }
@@ -387,18 +373,17 @@ std::string FormatRanges(const DayReadings& readings) {
 }
 
 int VersesInChapter(ReadingBook book, int chapter) {
-    const BookShape& shape = Shape(book);
-    return chapter >= 1 && chapter <= shape.chapters ? shape.verses[chapter - 1] : 0;
+    return VerseCount(VolumeBookOf(book), chapter);
 }
 
 uint16_t ArticleOfVerse(ReadingBook book, int chapter, int verse) {
     if (verse < 1 || verse > VersesInChapter(book, chapter)) return 0;
-    if (book != kExodus) return uint16_t(Shape(book).firstArticle + chapter - 1);
+    if (book != kExodus) return uint16_t(FirstArticle(book) + chapter - 1);
     uint16_t article = 0;
     for (size_t i = 0; i < sizeof kExodusArticles / sizeof kExodusArticles[0]; ++i) {
         const ArticleStart& start = kExodusArticles[i];
         if (start.chapter < chapter || (start.chapter == chapter && start.verse <= verse))
-            article = uint16_t(Shape(book).firstArticle + i);
+            article = uint16_t(FirstArticle(book) + i);
     }
     return article;
 }

@@ -8,8 +8,12 @@
 #include <string>
 
 #include "calendar/hebcal.h"
+#include "content/reference.h"
 
 enum class ReadingBook : uint8_t { Exodus, Esther, Ruth, SongOfSongs };
+
+// The book as the volume's references name it.
+VolumeBook VolumeBookOf(ReadingBook book);
 
 // A run of verses, both ends included, in the volume's own numbering.
 struct VerseRange {
