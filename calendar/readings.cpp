@@ -351,6 +351,11 @@ DayReadings ReadingsOfDay(AbsoluteDay day, Schedule schedule) {
 
 VolumeBook VolumeBookOf(ReadingBook book) { return VolumeBook(int(book) + 1); }
 
+ReferenceRange ReferenceRangeOf(const VerseRange& range) {
+    const VolumeBook book = VolumeBookOf(range.book);
+    return {{book, range.fromChapter, range.fromVerse}, {book, range.toChapter, range.toVerse}};
+}
+
 std::string FormatRange(const VerseRange& range) {
     // The English names are ASCII.
     const std::u16string_view name = BookName(VolumeBookOf(range.book), kReferenceEnglish);

@@ -51,6 +51,9 @@ struct DayReadings {
 // The day's readings from the volume; count 0 when it has none.
 DayReadings ReadingsOfDay(AbsoluteDay day, Schedule schedule);
 
+// The same verses as the volume's references hold them.
+ReferenceRange ReferenceRangeOf(const VerseRange& range);
+
 // "Exodus 17:8-17:16", the book's English name and both ends in full.
 std::string FormatRange(const VerseRange& range);
 // The ranges joined by "; ".

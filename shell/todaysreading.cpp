@@ -9,32 +9,13 @@
 #include "app/notify.h"
 #include "app/uistring.h"
 #include "content/records.h"
+#include "content/reference.h"
+#include "content/verses.h"
 #include "index/navigation.h"
-#include "search/reference.h"
 #include "shell/language.h"
 #include "view/textview.h"
 
 namespace {
-
-ReferenceBook ReferenceBookOf(ReadingBook book) {
-    switch (book) {
-    case ReadingBook::Exodus:
-        return kBookExodus;
-    case ReadingBook::Esther:
-        return kBookEsther;
-    case ReadingBook::Ruth:
-        return kBookRuth;
-    case ReadingBook::SongOfSongs:
-        return kBookSong;
-    }
-    return kBookNone;
-}
-
-// -1, 0 or 1 as chapter:verse a lies before, at or after b.
-int CompareVerses(int chapterA, int verseA, int chapterB, int verseB) {
-    if (chapterA != chapterB) return chapterA < chapterB ? -1 : 1;
-    return verseA == verseB ? 0 : verseA < verseB ? -1 : 1;
-}
 
 // The range as the chooser shows it: "Exodus 17:8-17:16", or in Hebrew
 // "שמות יז, ח – יז, טז".
@@ -43,12 +24,14 @@ std::u16string RangeLabel(const VerseRange& range) {
         const std::string english = FormatRange(range);
         return std::u16string(english.begin(), english.end());
     }
-    const ReferenceBook book = ReferenceBookOf(range.book);
-    const std::u16string from = HebrewReference({book, range.fromChapter, range.fromVerse});
-    const std::u16string to = HebrewReference({book, range.toChapter, range.toVerse});
+    const ReferenceRange whole = ReferenceRangeOf(range);
+    const std::u16string from =
+        FormatReference({whole.first, whole.first}, kReferenceHebrew, kNumeralsHebrew);
+    const std::u16string to =
+        FormatReference({whole.last, whole.last}, kReferenceHebrew, kNumeralsHebrew);
     // The end without its book's name: the book's words are the same.
-    const std::u16string bookOnly = HebrewReference({book, 1, 1});
-    const size_t nameLength = bookOnly.size() - std::u16string(u" א, א").size();
+    const size_t nameLength =
+        std::u16string_view(BookName(whole.first.book, kReferenceHebrew)).size();
     return from + u" – " + to.substr(nameLength + 1);
 }
 
@@ -97,27 +80,20 @@ AbsoluteDay ReadingDayAt(const SYSTEMTIME& now) {
 
 bool FindRangeInArticle(const uint8_t* text, uint32_t length, const VerseRange& range,
                         RangeSpan* span) {
-    const ReferenceBook book = ReferenceBookOf(range.book);
-    bool found = false;
-    bool firstVerse = true;
+    const ReferenceRange wanted = ReferenceRangeOf(range);
     const std::vector<VerseRecord> verses = ListVerses(text, length);
-    TextRecord r;
-    for (uint32_t at = 0; ReadRecord(text, length, at, &r); at = r.next) {
-        if (r.kind != kRecordParagraph || RecordLabelLevel(r.second) == 0) continue;
-        const VerseReference ref = FindVerseReference(verses, r.offset);
-        if (ref.book != book) continue;
-        const bool inRange =
-            CompareVerses(ref.chapter, ref.verse, range.fromChapter, range.fromVerse) >= 0 &&
-            CompareVerses(ref.chapter, ref.verse, range.toChapter, range.toVerse) <= 0;
-        if (inRange) {
-            if (!found) {
-                span->start = r.textOffset;
-                span->fromFirstVerse = firstVerse;
-            }
-            found = true;
-            span->end = uint16_t(r.textOffset + r.textLength);
+    bool found = false;
+    for (size_t i = 0; i < verses.size(); ++i) {
+        const VerseRecord& v = verses[i];
+        TextRecord r;
+        if (v.verse < wanted.first || wanted.last < v.verse) continue;
+        if (!ReadRecord(text, length, v.offset, &r)) continue;
+        if (!found) {
+            span->start = r.textOffset;
+            span->fromFirstVerse = i == 0;
         }
-        firstVerse = false;
+        found = true;
+        span->end = uint16_t(r.textOffset + r.textLength);
     }
     return found;
 }
