@@ -232,6 +232,19 @@ void UpdateBookmarkCheck(HWND) {
     SetMenuCheck(GetGoMenu(), kCheckSet, kCmdBookmark, IsBookmarked());
 }
 
+namespace {
+
+// Back and Forward in the Go menu are greyed when the history has nowhere
+// to go that way; asked each time the menu drops down.
+void UpdateHistoryItems(HMENU menu) {
+    EnableMenuItem(menu, kCmdHistoryBack,
+                   MF_BYCOMMAND | (History.backCount > 0 ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(menu, kCmdHistoryForward,
+                   MF_BYCOMMAND | (History.forwardCount > 0 ? MF_ENABLED : MF_GRAYED));
+}
+
+}  // namespace
+
 void ShowArticleInTitle() {
     if (AppState.mainWindow)
         SHSetTitleDocument(AppState.mainWindow, ArticleTitle(AppState.Lesson).c_str());
@@ -407,6 +420,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN:
         if (ExitSequenceDone()) return 0;
         return HandleKey(window, wParam);
+    case WM_INITMENUPOPUP:
+        UpdateHistoryItems(reinterpret_cast<HMENU>(wParam));
+        return 0;
     case WM_COMMAND:
         if (DispatchCommand(window, wParam) == 1)
             return DefWindowProcW(window, message, wParam, lParam);

@@ -14,7 +14,7 @@ namespace {
 
 // Keys that no menu item names: the zoom keys, "+" with or without Shift
 // (it is Shift+"=" on many layouts) and the keypad's, "-" and "0" likewise,
-// the keys of Find All, and Back and Forward.
+// and the keys of Find All.
 constexpr ACCEL kZoomKeys[] = {
     {FVIRTKEY | FCONTROL, VK_OEM_PLUS, kCmdZoomIn},
     {FVIRTKEY | FCONTROL | FSHIFT, VK_OEM_PLUS, kCmdZoomIn},
@@ -27,9 +27,6 @@ constexpr ACCEL kZoomKeys[] = {
     // Again, steps forward).
     {FVIRTKEY | FCONTROL | FSHIFT, 'F', kCmdFindAll},
     {FVIRTKEY | FSHIFT, VK_F3, kCmdPreviousHit},
-    // Back and Forward through the history of jumps.
-    {FVIRTKEY | FALT, VK_LEFT, kCmdHistoryBack},
-    {FVIRTKEY | FALT, VK_RIGHT, kCmdHistoryForward},
 };
 constexpr int kZoomKeyCount = sizeof kZoomKeys / sizeof kZoomKeys[0];
 

@@ -20,7 +20,9 @@
 #include "platform/backend/start.h"
 #include "platform/res/restable.h"
 #include "platform/sys/sys.h"
+#include "platform/user/controlviews.h"
 #include "platform/user/hooks.h"
+#include "platform/user/wm.h"
 #include "search/options.h"
 #include "shell/app.h"
 #include "shell/mainwnd.h"
@@ -229,6 +231,26 @@ void AppTest::Command(int command) {
 void AppTest::Tap(int x, int y) {
     PostMessageW(AppState.mainWindow, WM_LBUTTONDOWN, 1, MAKELPARAM(x, y));
     PostMessageW(AppState.mainWindow, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+bool AppTest::OpenMenuItemPoint(UINT command, POINT* at) {
+    HWND popup = wm::TrackingPopup();
+    HMENU menu = nullptr;
+    int hot = -1;
+    std::vector<RECT> rows;
+    if (!popup || !wm::InspectPopup(popup, &menu, &hot, &rows)) return false;
+    RECT shown{};
+    GetClientRect(popup, &shown);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (GetMenuItemID(menu, static_cast<int>(i)) != command) continue;
+        const RECT& r = rows[i];
+        if (r.top < shown.top || r.bottom > shown.bottom) return false;
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(popup, &p);
+        *at = p;
+        return true;
+    }
+    return false;
 }
 
 void AppTest::ScrollBar(int code, int position) {

@@ -57,6 +57,11 @@ protected:
 
     // Test helpers on the live program.
     HWND MainWindow();
+    // The middle of the open drop-down menu's row for `command`, on the
+    // screen, from the menu's own layout (not a fixed place, which moves
+    // whenever an item is added); false when no menu is open, it has no
+    // such item, or the row lies outside the menu as shown.
+    static bool OpenMenuItemPoint(UINT command, POINT* at);
     COLORREF ScreenPixel(int x, int y);
 
     // Runs after AppMain has returned, while the backend still runs.

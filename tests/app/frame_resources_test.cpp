@@ -67,6 +67,8 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         {0, u""},
         {119, u"&Index\bCtrl+D"},
         {40120, u"Go To V&erse...\bCtrl+G"},
+        {40121, u"Bac&k\bAlt+Left"},
+        {40122, u"&Forward\bAlt+Right"},
         {123, u"&Bookmark"},
         {110, u"&Previous Article"},
         {109, u"&Next Article"},

@@ -19,6 +19,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/script.h"
 #include "platform/sys/uithread.h"
+#include "shell/mainwnd.h"
 #include "view/textview.h"
 
 namespace {
@@ -277,6 +278,42 @@ TEST_F(GoToApp, TheSideButtonsGoBackAndForward) {
     Step([] {
         EXPECT_EQ(AppState.Lesson, 2);
         Press("click forward 200 300\n");
+    });
+    Step([] { EXPECT_EQ(AppState.Lesson, kRuth3); });
+    Run();
+}
+
+// Back and Forward in the Go menu, tapped where the open menu shows them:
+// greyed while the history has nowhere to go that way.
+TEST_F(GoToApp, TheGoMenusBackAndForwardWalkTheHistoryAndGreyWhenThereIsNone) {
+    const auto greyed = [](UINT command) {
+        return (GetMenuState(GetGoMenu(), command, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    const auto tap = [](UINT command) {
+        POINT at{};
+        ASSERT_TRUE(OpenMenuItemPoint(command, &at)) << "no row for " << command;
+        Press("tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n");
+    };
+    StartAt(2);
+    Step([] { Press("key F10\n"); });
+    Step([&] {
+        EXPECT_TRUE(greyed(IDM_HISTORY_BACK));
+        EXPECT_TRUE(greyed(IDM_HISTORY_FORWARD));
+        Press("key ESC\nkey CTRL+G\ntype רות ג ג\nkey ENTER\nkey F10\n");
+    });
+    Step([&] {
+        EXPECT_FALSE(greyed(IDM_HISTORY_BACK));
+        EXPECT_TRUE(greyed(IDM_HISTORY_FORWARD));
+        tap(IDM_HISTORY_BACK);
+    });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, 2);
+        Press("key F10\n");
+    });
+    Step([&] {
+        EXPECT_TRUE(greyed(IDM_HISTORY_BACK));
+        EXPECT_FALSE(greyed(IDM_HISTORY_FORWARD));
+        tap(IDM_HISTORY_FORWARD);
     });
     Step([] { EXPECT_EQ(AppState.Lesson, kRuth3); });
     Run();
