@@ -20,6 +20,7 @@
 
 #include "app/appstate.h"
 #include "app/volume.h"
+#include "bench/wildcard_expression.h"
 #include "content/records.h"
 #include "content/textcache.h"
 #include "platform/res/restable.h"
@@ -91,33 +92,16 @@ void BM_FindAll(benchmark::State& state) {
 }
 
 #if VELMORA_BENCH_PCRE2
-// The expression that matches what the query matches: the pattern read
-// backwards as the matcher reads it ('?' any byte, '*' the shortest run),
-// over the stored bytes. Matches are found from the record's end down by
-// the matcher and from its start up by PCRE2; both find the same count for
-// these patterns.
-std::string ExpressionFor(const char* stored) {
-    std::string out;
-    for (const char* c = stored; *c; ++c) {
-        if (*c == '?')
-            out += ".";
-        else if (*c == '*')
-            out += ".*?";
-        else if (strchr("\\^$.[]|()+{}", *c))
-            out += std::string("\\") + *c;
-        else
-            out += *c;
-    }
-    return out;
-}
-
+// The pattern is read backwards by the matcher, from a record's end down,
+// and PCRE2 finds its matches from the start up; with the shortest run for
+// '*' both find the same count for these patterns.
 void BM_Pcre2Jit(benchmark::State& state) {
     const Pattern& p = kPatterns[state.range(0)];
     state.SetLabel(p.name);
     const Volume& v = TheVolume();
     int error = 0;
     PCRE2_SIZE offset = 0;
-    const std::string expression = ExpressionFor(p.stored);
+    const std::string expression = WildcardExpression(p.stored, ".*?");
     pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.c_str()),
                                    PCRE2_ZERO_TERMINATED, PCRE2_DOTALL, &error, &offset, nullptr);
     if (!re || pcre2_jit_compile(re, PCRE2_JIT_COMPLETE) != 0) {

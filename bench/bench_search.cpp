@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/appstate.h"
+#include "bench/wildcard_expression.h"
 #include "content/book.h"
 #include "content/records.h"
 #include "platform/gdi/surface.h"
@@ -76,23 +77,6 @@ const Volume& TheVolume() {
     return volume;
 }
 
-// The POSIX extended expression that matches what the pattern matches:
-// '?' any byte, '*' any run, everything else itself.
-std::string RegexFor(const char* pattern) {
-    std::string out;
-    for (const char* c = pattern; *c; ++c) {
-        if (*c == '?')
-            out += ".";
-        else if (*c == '*')
-            out += ".*";
-        else if (strchr("\\^$.[]|()+{}", *c))
-            out += std::string("\\") + *c;
-        else
-            out += *c;
-    }
-    return out;
-}
-
 void BM_MatchBackward(benchmark::State& state) {
     const Pattern& p = kPatterns[state.range(0)];
     state.SetLabel(p.name);
@@ -115,7 +99,7 @@ void BM_Regexec(benchmark::State& state) {
     state.SetLabel(p.name);
     const Volume& v = TheVolume();
     regex_t re;
-    if (regcomp(&re, RegexFor(p.stored).c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+    if (regcomp(&re, WildcardExpression(p.stored, ".*").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
         state.SkipWithError("regcomp failed");
         return;
     }
