@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "content/book.h"
 #include "content/palmdoc.h"
 #include "platform/res/restable.h"
@@ -129,30 +129,14 @@ VELMORA_BENCH(BM_PalmDocDecode);
 VELMORA_BENCH(BM_Libmobi);
 VELMORA_BENCH(BM_Memcpy);
 
-// Keeps the best time per pass of each benchmark over its repetitions (the
-// least disturbed by other work on the machine) to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
-                seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter(RatioReporter::Keep::kBestRepetition);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) {
-        auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
+    auto t = [&](const std::string& name) { return reporter.Time(name); };
     const Volume& v = TheVolume();
     std::printf("\nvolume: %zu streams, %zu bytes decompressed per pass\n", v.streams.size(),
                 v.bytes);

@@ -19,12 +19,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratio_reporter.h"
 #include "platform/api/windows.h"
 #include "platform/sys/sys.h"
 
@@ -161,16 +161,6 @@ void BM_PlainRewrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRewrite)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration, by name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,10 +168,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char* name) {
-        auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
+    auto t = [&](const std::string& name) { return reporter.Time(name); };
     const double save = t("BM_SaveAtExit"), one = t("BM_OneDurableRewrite");
     const double perValue = t("BM_SaveAtExitKeyPerValue");
     if (save > 0 && one > 0)

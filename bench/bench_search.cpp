@@ -18,11 +18,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/appstate.h"
+#include "bench/ratio_reporter.h"
 #include "bench/wildcard_expression.h"
 #include "content/book.h"
 #include "content/records.h"
@@ -186,16 +186,6 @@ BENCHMARK(BM_SearchAgainNotFound)->DenseRange(0, 1)->Unit(benchmark::kMicrosecon
 BENCHMARK(BM_MatchKeptTexts)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MatchKeptTexts10x)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, by its full name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,10 +193,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const std::string& name) {
-        auto it = reporter.seconds.find(name);
-        return it == reporter.seconds.end() ? 0.0 : it->second;
-    };
+    auto t = [&](const std::string& name) { return reporter.Time(name); };
     std::printf("\n");
     for (int i = 0; i < 2; ++i) {
         const std::string arg = "/" + std::to_string(i);

@@ -15,11 +15,11 @@
 #include <pango/pangoft2.h>
 
 #include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/api/windows.h"
 #include "platform/gdi/surface.h"
 
@@ -194,16 +194,6 @@ void BM_FitOneParagraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FitOneParagraph)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration, by its full name, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,8 +203,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // GetAdjustedRealTime is in the benchmark's unit (microseconds).
     auto perChar = [&](int n) {
-        auto it = reporter.seconds.find("BM_FitOneParagraph/" + std::to_string(n));
-        return it == reporter.seconds.end() ? 0.0 : it->second * 1000.0 / n;
+        return reporter.Time("BM_FitOneParagraph/" + std::to_string(n)) * 1000.0 / n;
     };
     const double k1 = perChar(1000), k10 = perChar(10000), k100 = perChar(100000);
     if (k1 > 0 && k100 > 0) {
