@@ -2,7 +2,6 @@
 // The program's command line: every mistake ends with exit code 2 and a
 // pointer to --help, before any window or settings file is touched.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,28 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/shell_run.h"
 #include "velmora_version.h"
 
 namespace {
 
-struct ProgramRun {
-    int code = -1;
-    std::string output;
-};
-
 // Runs the program with `arguments`, after `prefix` (an env(1) line, say).
-ProgramRun RunProgram(const std::string& arguments, const std::string& prefix = "") {
+ShellRun RunProgram(const std::string& arguments, const std::string& prefix = "") {
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/velmora";
-    ProgramRun run;
-    if (access(program.c_str(), X_OK) != 0) return run;
-    FILE* p = popen((prefix + " " + program + " " + arguments + " 2>&1").c_str(), "r");
-    if (!p) return run;
-    char buffer[512];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-    const int status = pclose(p);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    if (access(program.c_str(), X_OK) != 0) return ShellRun{};
+    return RunShell(prefix + " " + program + " " + arguments + " 2>&1");
 }
 
 // The code points of a UTF-8 text.
@@ -113,7 +100,7 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ProgramRun run = RunProgram(c.arguments);
+        const ShellRun run = RunProgram(c.arguments);
         ASSERT_NE(run.code, -1) << "the program did not run";
         EXPECT_EQ(run.code, 2);
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
@@ -129,24 +116,24 @@ TEST(CommandLine, HelpVersionAndTheCalendarSucceed) {
     } helps[] = {{"--lang en --help", "Report problems at <" VELMORA_BUG_URL ">.\n"},
                  {"--lang he --help", " \u2066" VELMORA_BUG_URL "\u2069.\u2069\n"}};
     for (const auto& h : helps) {
-        const ProgramRun help = RunProgram(h.arguments);
+        const ShellRun help = RunProgram(h.arguments);
         EXPECT_EQ(help.code, 0);
         ASSERT_GE(help.output.size(), h.lastLine.size()) << help.output;
         EXPECT_EQ(help.output.substr(help.output.size() - h.lastLine.size()), h.lastLine)
             << h.arguments;
     }
     // The GNU form: "NAME VERSION" first, then the copyright and the licence.
-    const ProgramRun version = RunProgram("--version");
+    const ShellRun version = RunProgram("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.output.substr(0, version.output.find('\n')), "velmora " VELMORA_VERSION);
     EXPECT_NE(version.output.find("\nCopyright (C) "), std::string::npos) << version.output;
     EXPECT_NE(version.output.find("\nLicense MIT"), std::string::npos) << version.output;
-    const ProgramRun calendar = RunProgram("--calendar 2026");
+    const ShellRun calendar = RunProgram("--calendar 2026");
     EXPECT_EQ(calendar.code, 0);
     EXPECT_NE(calendar.output.find("\n2026-01-10\t21 Teveth 5786\tShemot\tפרשת שמות א\n"),
               std::string::npos)
         << calendar.output.substr(0, 300);
-    const ProgramRun readings = RunProgram("--readings 2027 --diaspora");
+    const ShellRun readings = RunProgram("--readings 2027 --diaspora");
     EXPECT_EQ(readings.code, 0);
     EXPECT_NE(readings.output.find("\n2027-06-12\tShavuot II\tRuth 1:1-4:22\t45\n"),
               std::string::npos);
@@ -167,7 +154,7 @@ TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
          {"x11 not available", "No available video device"}},
     };
     for (const auto& c : cases) {
-        const ProgramRun run = RunProgram("--backend sdl", c.environment);
+        const ShellRun run = RunProgram("--backend sdl", c.environment);
         EXPECT_EQ(run.code, 1) << run.output;
         EXPECT_NE(run.output.find("cannot start the sdl backend: "), std::string::npos)
             << run.output;
@@ -183,7 +170,7 @@ TEST(CommandLine, AFailedSdlStartShowsSdlsReasonAndTheWayOut) {
 // window first and SDL's next; when neither can start, the message gives
 // each one's reason and the way out.
 TEST(CommandLine, WithoutABackendNamedEachDesktopBackendIsTriedInTurn) {
-    const ProgramRun run = RunProgram(
+    const ShellRun run = RunProgram(
         "", "env -u VELMORA_BACKEND -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999");
     EXPECT_EQ(run.code, 1) << run.output;
     const size_t x11 = run.output.find("cannot start the x11 backend: cannot open the X display");
@@ -197,7 +184,7 @@ TEST(CommandLine, WithoutABackendNamedEachDesktopBackendIsTriedInTurn) {
     EXPECT_NE(run.output.find("where no display can be used"), std::string::npos) << run.output;
 
     // Under Wayland the X11 window is not tried: SDL's is the desktop's own.
-    const ProgramRun wayland =
+    const ShellRun wayland =
         RunProgram("",
                    "env -u VELMORA_BACKEND SDL_VIDEODRIVER=velmora-no-such-driver DISPLAY=:9999 "
                    "WAYLAND_DISPLAY=velmora-no-such-display");
@@ -231,12 +218,12 @@ TEST(CommandLine, TheCalendarFollowsTheStoredScheduleAndItsOptions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
-        const ProgramRun run = RunProgram("--calendar 2026 " + std::string(c.options), env);
+        const ShellRun run = RunProgram("--calendar 2026 " + std::string(c.options), env);
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_NE(run.output.substr(0, run.output.find('\n')).find(c.schedule), std::string::npos)
             << run.output.substr(0, 200);
     }
-    const ProgramRun plain =
+    const ShellRun plain =
         RunProgram("--calendar 2026",
                    "TZ=America/New_York VELMORA_REGISTRY=" + std::string(folder) + "/none.reg ");
     EXPECT_NE(plain.output.find("diaspora schedule"), std::string::npos);
@@ -271,7 +258,7 @@ TEST(CommandLine, TheHelpSpeaksTheChosenLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.environment + " " + c.arguments);
-        const ProgramRun run =
+        const ShellRun run =
             RunProgram(c.arguments, "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + c.environment);
         ASSERT_EQ(run.code, 0) << run.output;
         EXPECT_EQ(run.output.find("Usage:") == std::string::npos, c.hebrew) << run.output;
@@ -301,7 +288,7 @@ TEST(CommandLine, HebrewOutputKeepsLatinTokensInIsolates) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ProgramRun run = RunProgram(c.arguments, "env LANG=C");
+        const ShellRun run = RunProgram(c.arguments, "env LANG=C");
         EXPECT_EQ(run.code, c.code);
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         for (const std::string& line : LinesBreakingTheIsolateRule(run.output))

@@ -4,13 +4,13 @@
 // The start goes on without it, says so once, ends normally and leaves it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/app/shell_run.h"
 
 namespace {
 
@@ -45,15 +45,10 @@ TEST(FifoAtAProgramFile, TheStartGoesOnAndSaysSoOnce) {
                                     "/runtime VELMORA_REGISTRY=" + dir +
                                     "/registry.reg timeout -s KILL 20 " + program +
                                     " --backend headless --script " + dir + "/steps 2>&1";
-        FILE* p = popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string output;
-        char buffer[512];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
-        const int status = pclose(p);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_NE(WEXITSTATUS(status), 137) << "the start hung on the FIFO";
-        EXPECT_EQ(Count(output, "not a regular file"), 1u) << output;
+        const ShellRun run = RunShell(command);
+        ASSERT_NE(run.code, -1);
+        EXPECT_NE(run.code, 137) << "the start hung on the FIFO";
+        EXPECT_EQ(Count(run.output, "not a regular file"), 1u) << run.output;
         // What the program said it does not use, it leaves as it found it.
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir + "/" + where)));
         fs::remove_all(dir);

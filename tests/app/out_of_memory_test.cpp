@@ -4,7 +4,6 @@
 // AllocateOrQuit does: the message, then the exit sequence with the
 // settings saved; never "terminate called" and an abort.
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/sys/memory.h"
 #include "tests/app/app_fixture.h"
+#include "tests/app/shell_run.h"
 
 namespace apptest {
 namespace {
@@ -119,16 +119,11 @@ TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
                                     dir + "/cache' VELMORA_REGISTRY='" + registry +
                                     "' XDG_RUNTIME_DIR='" + dir + "' '" + program +
                                     "' --backend headless --script '" + script + "' 2>&1";
-        FILE* p = popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string output;
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
-        const int status = pclose(p);
-        ASSERT_TRUE(WIFEXITED(status)) << output;
+        const ShellRun run = RunShell(command);
+        const std::string& output = run.output;
+        ASSERT_NE(run.code, -1) << output;
         EXPECT_EQ(output.find("terminate called"), std::string::npos) << output;
-        const int code = WEXITSTATUS(status);
+        const int code = run.code;
         if (code == 127) continue;  // too small even to load the C library
         std::ifstream in(registry);
         std::stringstream text;

@@ -2,7 +2,6 @@
 // The plain text of an article, as --print writes it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,20 +17,14 @@
 #include "content/book.h"
 #include "platform/res/restable.h"
 #include "shell/print.h"
+#include "tests/app/shell_run.h"
 
 namespace {
 
 // What the program prints for `arguments` (empty when it fails).
 std::string Printed(const std::string& arguments) {
-    const std::string command = std::string(VELMORA_BINARY_DIR) + "/velmora " + arguments;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return "";
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    const int status = pclose(p);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "";
+    const ShellRun run = RunShell(std::string(VELMORA_BINARY_DIR) + "/velmora " + arguments);
+    return run.code == 0 ? run.output : "";
 }
 
 std::string Join(const std::vector<std::string>& lines) {

@@ -4,32 +4,19 @@
 // is an error that names it, never an empty run that exits 0.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "tests/app/shell_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ShellRun {
-    int code = -1;
-    std::string output;
-};
-
-ShellRun Shell(const std::string& command) {
-    ShellRun run;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return run;
-    char buffer[512];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) run.output.append(buffer, n);
-    const int status = pclose(p);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+// Runs `command` through the shell with its errors in its output.
+ShellRun Shell(const std::string& command) { return RunShell(command + " 2>&1"); }
 
 class ScriptInput : public ::testing::Test {
 protected:

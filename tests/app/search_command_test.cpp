@@ -2,31 +2,16 @@
 // `velmora --search`: the lines it prints, checked against an independent
 // count over `velmora --print all`, and its exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/app/shell_run.h"
 
 namespace {
 
-struct ShellRun {
-    int code = -1;
-    std::string out;
-};
-
 // Runs `command` through the shell; its standard output and exit status.
-ShellRun Shell(const std::string& command) {
-    ShellRun run;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) run.out.append(buffer, n);
-    const int status = pclose(p);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+ShellRun Shell(const std::string& command) { return RunShell(command); }
 
 const std::string kProgram = std::string(VELMORA_BINARY_DIR) + "/velmora";
 
@@ -61,9 +46,9 @@ TEST_P(SearchCommandCounts, MatchTheLinesOfThePrintedVolume) {
         kProgram + " --print all | python3 " VELMORA_SOURCE_DIR "/tests/app/search_count.py '" +
         c.pattern + "' " + c.options);
     ASSERT_EQ(expected.code, 0);
-    const int want = std::stoi(expected.out);
+    const int want = std::stoi(expected.output);
     const ShellRun got = Search(c.pattern, flags);
-    EXPECT_EQ(Lines(got.out), want) << c.pattern << flags;
+    EXPECT_EQ(Lines(got.output), want) << c.pattern << flags;
     EXPECT_EQ(got.code, want > 0 ? 0 : 1);
 }
 
@@ -91,16 +76,16 @@ TEST(SearchCommand, PrintsReferencesAndFindsWhatTheReaderMeans) {
     if (access(kProgram.c_str(), X_OK) != 0) GTEST_SKIP() << "no program";
     const std::string verse =
         "Exodus 6:11\tיא בא דבר אל-פרעה מלך מצרים וישלח את-בני-ישראל מארצו:\n";
-    EXPECT_NE(Search("אל פרעה", "--maqaf-space").out.find(verse), std::string::npos);
-    EXPECT_NE(Search("מלכ", "--finals").out.find(verse), std::string::npos);
+    EXPECT_NE(Search("אל פרעה", "--maqaf-space").output.find(verse), std::string::npos);
+    EXPECT_NE(Search("מלכ", "--finals").output.find(verse), std::string::npos);
     // Points and accents are not matched.
     const ShellRun plain = Search("מצרים");
     EXPECT_EQ(plain.code, 0);
-    EXPECT_EQ(Search("מִצְרַ֫יִם").out, plain.out);
+    EXPECT_EQ(Search("מִצְרַ֫יִם").output, plain.output);
     // Text outside verses carries its article; the scrolls their books.
-    EXPECT_NE(Search("איך לקרוא").out.find("Article 2\t"), std::string::npos);
-    EXPECT_EQ(Search("ויהי בימי אחשורוש").out.substr(0, 11), "Esther 1:1\t");
-    EXPECT_EQ(Search("שיר השירים אשר לשלמה").out.substr(0, 18), "Song of Songs 1:1\t");
+    EXPECT_NE(Search("איך לקרוא").output.find("Article 2\t"), std::string::npos);
+    EXPECT_EQ(Search("ויהי בימי אחשורוש").output.substr(0, 11), "Esther 1:1\t");
+    EXPECT_EQ(Search("שיר השירים אשר לשלמה").output.substr(0, 18), "Song of Songs 1:1\t");
 }
 
 TEST(SearchCommand, ExitStatusesAsGrepGivesThem) {

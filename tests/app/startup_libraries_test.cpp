@@ -6,14 +6,14 @@
 // opened with dlopen. The accessibility libraries load only when a bus can
 // be there.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/app/shell_run.h"
 
 namespace {
 
@@ -49,13 +49,8 @@ protected:
         command += " VELMORA_REGISTRY=" + dir + "/registry.reg";
         command += " LD_DEBUG=libs LD_DEBUG_OUTPUT=" + record;
         command += " " + program + " --backend headless --script " + dir + "/steps 2>&1";
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return "";
-        char buffer[512];
-        std::string output;
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output.append(buffer, n);
-        const int status = pclose(p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        const ShellRun started = RunShell(command);
+        EXPECT_EQ(started.code, 0) << started.output;
         // The loader writes RECORD.PID.
         std::string text;
         for (const auto& entry : fs::directory_iterator(dir)) {
