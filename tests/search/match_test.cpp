@@ -9,11 +9,10 @@
 
 #include "app/appstate.h"
 #include "search/search.h"
+#include "tests/search/random_patterns.h"
 #include "tests/view/view_fixture.h"
 
 namespace {
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.c_str()); }
 
 void SetPattern(const char* pattern) {
     memset(AppState.SearchString, 0, sizeof AppState.SearchString);
@@ -140,21 +139,17 @@ TEST(MatchBackward, AgreesWithTheStepByStepRuleOnRandomInputs) {
     // A small alphabet, so that partial matches, literal wildcards in the
     // text and stars are frequent; texts long enough for the wide scan and
     // its short remainders, patterns up to the search string's size.
-    const char alphabet[] = "abc?*";
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    RandomNumbers random(12345);
     for (int round = 0; round < 20000; ++round) {
-        const int textLength = 1 + int(next(round % 4 == 0 ? 200 : 40));
+        const int textLength = 1 + int(random.Below(round % 4 == 0 ? 200 : 40));
         std::string buffer(textLength + 8, 'a');  // bytes around the range that must not count
-        for (int i = 0; i < textLength; ++i) buffer[4 + i] = alphabet[next(round % 3 == 0 ? 3 : 5)];
-        const int patternLength = 1 + int(next(round % 5 == 0 ? kSearchStringMax : 6));
+        for (int i = 0; i < textLength; ++i)
+            buffer[4 + i] = kRandomAlphabet[random.Below(round % 3 == 0 ? 3 : 5)];
+        const int patternLength = 1 + int(random.Below(round % 5 == 0 ? kSearchStringMax : 6));
         std::string pattern;
-        for (int i = 0; i < patternLength; ++i) pattern += alphabet[next(5)];
+        for (int i = 0; i < patternLength; ++i) pattern += kRandomAlphabet[random.Below(5)];
         const uint8_t* begin = Bytes(buffer) + 4;
-        const uint8_t* position = begin + next(uint32_t(textLength));
+        const uint8_t* position = begin + random.Below(uint32_t(textLength));
         int32_t want = -1, got = -1;
         const uint8_t* expected =
             ReferenceMatch(begin, Bytes(pattern), patternLength, position, &want);

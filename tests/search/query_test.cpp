@@ -13,11 +13,10 @@
 #include "search/fold.h"
 #include "search/query.h"
 #include "search/search.h"
+#include "tests/search/random_patterns.h"
 #include "tests/view/view_fixture.h"
 
 namespace {
-
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.c_str()); }
 
 TEST(PrepareQuery, DropsEndStarsAndRefusesWildcardsAlone) {
     const struct {
@@ -48,24 +47,20 @@ TEST(PrepareQuery, DropsEndStarsAndRefusesWildcardsAlone) {
 // end stars taken away; a string with no star at an end is matched exactly
 // as the matcher matches it.
 TEST(MatchInRecord, IsTheBackwardMatcherWithoutItsEndStars) {
-    const char alphabet[] = "abc?*";
-    uint32_t seed = 777;
-    auto next = [&seed](uint32_t bound) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % bound;
-    };
+    RandomNumbers random(777);
     for (int round = 0; round < 20000; ++round) {
-        const int n = 1 + int(next(60));
+        const int n = 1 + int(random.Below(60));
         std::string text;
-        for (int i = 0; i < n; ++i) text += alphabet[next(round % 3 == 0 ? 3 : 5)];
+        for (int i = 0; i < n; ++i) text += kRandomAlphabet[random.Below(round % 3 == 0 ? 3 : 5)];
         std::string pattern;
-        for (int i = 1 + int(next(6)); i > 0; --i) pattern += alphabet[next(5)];
+        for (int i = 1 + int(random.Below(6)); i > 0; --i)
+            pattern += kRandomAlphabet[random.Below(5)];
         SearchQuery q;
         if (PrepareQuery(Bytes(pattern), 0, QueryScript::kAny, &q) != QueryStatus::kReady) continue;
         const std::string trimmed(reinterpret_cast<const char*>(q.plain), size_t(q.length));
         const bool endStar = pattern.front() == '*' || pattern.back() == '*';
         EXPECT_EQ(endStar, trimmed != pattern);
-        const int at = int(next(uint32_t(n)));
+        const int at = int(random.Below(uint32_t(n)));
         int32_t want = -1, got = -1;
         const uint8_t* expected =
             MatchBackward(Bytes(text), Bytes(trimmed), Bytes(text) + at, &want);
