@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "shell/fontdialog.h"
+#include "shell/readingface.h"
 
 const WCHAR kHebrewFamilyMark[] = u"  (\u05D0)";
 const WCHAR kPointedFamilyMark[] = u"  (\u05D0\u05B8\u0591)";
@@ -79,17 +80,8 @@ void FillFamilyList(HWND dialog) {
 }
 
 void SelectDefaultHebrewFamily(HWND dialog) {
-    // The face an empty name resolves to is the desktop's Hebrew sans face.
     WCHAR name[LF_FACESIZE] = {};
-    HDC dc = GetDC(dialog);
-    LOGFONTW description = {};
-    if (HFONT font = CreateFontIndirectW(&description)) {
-        HGDIOBJ old = SelectObject(dc, font);
-        GetTextFaceW(dc, LF_FACESIZE, name);
-        SelectObject(dc, old);
-        DeleteObject(font);
-    }
-    if (dc) ReleaseDC(dialog, dc);
+    DefaultReadingFace(name, LF_FACESIZE);
 
     LRESULT at = -1;
     for (const FontFamilyEntry* e = FontFamilyList.head; e && name[0]; e = e->next) {

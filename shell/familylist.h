@@ -20,6 +20,7 @@ void FillFamilyList(HWND dialog);
 // Units of a list entry that are the family's name (the mark left out).
 size_t FamilyNameLength(const WCHAR* entry);
 
-// Selects the desktop's default face for Hebrew when the list has it, else
-// the first family with the Hebrew letters, else the first family.
+// Selects the desktop's serif Hebrew face (DefaultReadingFace) when the
+// list has it, else the first family with the Hebrew letters, else the
+// first family.
 void SelectDefaultHebrewFamily(HWND dialog);

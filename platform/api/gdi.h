@@ -48,7 +48,9 @@
 // A font description. lfHeight > 0: the cell height in pixels (ascent +
 // descent); lfHeight < 0: the character height (em size) in pixels;
 // 0: the default height (16 pixels). An empty face name gives the default
-// Hebrew-capable sans face. 92 bytes, as the program expects.
+// Hebrew-capable sans face, or with FF_ROMAN in lfPitchAndFamily the
+// desktop's serif Hebrew face (the sans one when it has none). 92 bytes, as
+// the program expects.
 struct LOGFONTW {
     LONG lfHeight;
     LONG lfWidth;

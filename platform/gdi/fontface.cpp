@@ -309,6 +309,9 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONTW& d) {
     const bool bold = d.lfWeight >= FW_SEMIBOLD;
     const bool italic = d.lfItalic != 0;
     const int height = d.lfHeight == 0 ? kDefaultHeight : std::clamp<int>(d.lfHeight, -2048, 2048);
+    // No name and the roman family asked: the desktop's serif reading face.
+    if (family.empty() && (d.lfPitchAndFamily & 0xF0) == FF_ROMAN)
+        return FaceOfMatch(MatchSerifDefault(bold, italic), height);
     return FaceOfMatch(MatchFace(family, bold, italic), height);
 }
 

@@ -3,6 +3,7 @@
 // installed families.
 #include <map>
 #include <new>
+#include <optional>
 #include <tuple>
 
 #include "platform/gdi/facecache.h"
@@ -149,10 +150,27 @@ Resolved ResolveWithFontconfig(const std::string& family, const std::u16string& 
     return m;
 }
 
-// The default face (no family named), regular and bold, which every start
-// asks for: resolved by the prefetching thread while the window opens, and
-// taken from here by the first match after it was joined.
-std::map<bool, Resolved> g_prefetchedDefaults;
+// The desktop's serif face for Hebrew: fontconfig's match for "serif" in
+// the Hebrew language, taken only when it has the Hebrew letters (a
+// configuration without a Hebrew serif face may answer with a Latin one);
+// else the default face's rule.
+Resolved ResolveSerifDefault(bool bold, bool italic) {
+    Resolved m;
+    FcResult result;
+    FcPattern* p = BasePattern("serif", bold, italic, true);
+    if (FcPattern* font = fc.FontMatch(nullptr, p, &result)) {
+        if (CoversHebrew(font)) m = FromPattern(font, bold);
+        fc.PatternDestroy(font);
+    }
+    fc.PatternDestroy(p);
+    return m.file.empty() ? ResolveWithFontconfig({}, {}, bold, italic) : m;
+}
+
+// The default faces (no family named: sans regular and bold, and the serif
+// reading face), which a start may ask for: resolved by the prefetching
+// thread while the window opens, and taken from here by the first match
+// after it was joined.
+std::map<std::tuple<DefaultFace, bool>, Resolved> g_prefetchedDefaults;
 
 void SaveKnownFaces();
 
@@ -185,15 +203,17 @@ void SaveKnownFaces() {
 
 bool KnownFacesAreCurrent() { return FaceCacheIsCurrent(KnownFaces()); }
 
-Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
-    static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
-    auto key = std::make_tuple(family16, bold, italic);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+namespace {
 
+// A match through the face cache of earlier runs, else through fontconfig
+// (the prefetched default when there is one): `key` is what the cache
+// knows it by, `resolve` asks fontconfig.
+template <typename Resolve>
+Match MatchThroughCache(const std::string& key, bool bold, bool italic,
+                        const std::optional<DefaultFace>& prefetched, Resolve resolve) {
     Match m;
-    const std::string family = Utf8FromUtf16(family16.data(), family16.size());
     FaceCache& known = KnownFaces();
-    if (CachedFace c; FaceCacheLookup(known, family, bold, italic, &c)) {
+    if (CachedFace c; FaceCacheLookup(known, key, bold, italic, &c)) {
         FaceFile* file = FileFor(c.file, c.index);
         if (HasWhatItClaims(file, c.hebrew)) {
             if (c.letters != LetterGlyphs::kUnknown) {
@@ -201,29 +221,26 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
             } else if (LettersOf(file) != LetterGlyphs::kUnknown) {
                 // An entry of an older file: kept with what was learnt.
                 c.letters = file->letters;
-                FaceCacheStore(known, family, bold, italic, c, FaceCacheWrite::kLater);
+                FaceCacheStore(known, key, bold, italic, c, FaceCacheWrite::kLater);
             }
             m.file = file;
             m.syntheticBold = c.syntheticBold;
             m.hebrew = c.hebrew;
             m.family = Utf16FromUtf8(c.family.c_str());
-            cache[key] = m;
             return m;
         }
         // Size and time match but it is not that face (another file put in
         // its place, a damaged entry): resolved afresh below and stored again.
-        FaceCacheDrop(known, family, bold, italic, FaceCacheWrite::kLater);
+        FaceCacheDrop(known, key, bold, italic, FaceCacheWrite::kLater);
     }
-    if (!UseFontconfig()) {
-        cache[key] = m;  // as with no fonts installed
-        return m;
-    }
-    if (auto it = g_prefetchedDefaults.find(bold);
-        family.empty() && !italic && it != g_prefetchedDefaults.end()) {
+    if (!UseFontconfig()) return m;  // as with no fonts installed
+    auto it = prefetched && !italic ? g_prefetchedDefaults.find({*prefetched, bold})
+                                    : g_prefetchedDefaults.end();
+    if (it != g_prefetchedDefaults.end()) {
         m = ToMatch(it->second);
         g_prefetchedDefaults.erase(it);
     } else {
-        m = ToMatch(ResolveWithFontconfig(family, family16, bold, italic));
+        m = ToMatch(resolve());
     }
     if (m.file) {
         CachedFace c;
@@ -233,10 +250,35 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
         c.hebrew = m.hebrew;
         c.letters = LettersOf(m.file);
         c.family = Utf8FromUtf16(m.family.data(), m.family.size());
-        FaceCacheStore(known, family, bold, italic, std::move(c), FaceCacheWrite::kLater);
+        FaceCacheStore(known, key, bold, italic, std::move(c), FaceCacheWrite::kLater);
     }
-    cache[key] = m;
     return m;
+}
+
+// The face cache's name for the serif reading face: no family is called
+// that (fontconfig reads ":" as the start of a pattern's properties).
+const std::string kSerifDefaultKey = ":serif";
+
+}  // namespace
+
+Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
+    static std::map<std::tuple<std::u16string, bool, bool>, Match> cache;
+    auto key = std::make_tuple(family16, bold, italic);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    const std::string family = Utf8FromUtf16(family16.data(), family16.size());
+    std::optional<DefaultFace> prefetched;
+    if (family.empty()) prefetched = DefaultFace::kSans;
+    return cache[key] = MatchThroughCache(family, bold, italic, prefetched, [&] {
+               return ResolveWithFontconfig(family, family16, bold, italic);
+           });
+}
+
+Match MatchSerifDefault(bool bold, bool italic) {
+    static std::map<std::tuple<bool, bool>, Match> cache;
+    auto key = std::make_tuple(bold, italic);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    return cache[key] = MatchThroughCache(kSerifDefaultKey, bold, italic, DefaultFace::kSerif,
+                                          [&] { return ResolveSerifDefault(bold, italic); });
 }
 
 namespace {
@@ -270,7 +312,10 @@ Match FirstSortedCovering(const std::u32string& wanted, bool hebrew, bool bold, 
 
 void PrefetchDefaultFaces() {
     for (bool bold : {false, true})
-        g_prefetchedDefaults[bold] = ResolveWithFontconfig({}, {}, bold, false);
+        g_prefetchedDefaults[{DefaultFace::kSans, bold}] =
+            ResolveWithFontconfig({}, {}, bold, false);
+    // The first start's font dialog and first window ask for the reading face.
+    g_prefetchedDefaults[{DefaultFace::kSerif, false}] = ResolveSerifDefault(false, false);
 }
 
 Match MatchFallback(char32_t ch, bool bold, bool italic) {

@@ -416,20 +416,21 @@ TEST_F(FontApp, FamiliesComeFromTheSystemHebrewOnesFirst) {
     Run();
 }
 
-// At the first start the desktop's Hebrew face is preselected (the tests'
-// fontconfig gives DejaVu Sans for Hebrew sans-serif), not the first name
-// of the alphabet; OK takes it with the Hebrew letter base.
-TEST_F(FontApp, FirstRunPreselectsTheDesktopsHebrewFace) {
+// At the first start the desktop's serif Hebrew face is preselected (with
+// culmus's fontconfig rules, Frank Ruehl CLM, which has the points and
+// accents), not the first name of the alphabet; OK takes it with the
+// Hebrew letter base.
+TEST_F(FontApp, FirstRunPreselectsTheDesktopsSerifHebrewFace) {
     OnDialog([](HWND d) {
         const LRESULT at = SendDlgItemMessageW(d, kFontFamilyList, LB_GETCURSEL, 0, 0);
         ASSERT_GE(at, 0);
         const std::vector<std::u16string> shown = Entries(d, kFontFamilyList);
-        EXPECT_EQ(shown[size_t(at)], std::u16string(u"DejaVu Sans") + kHebrewFamilyMark);
+        EXPECT_EQ(shown[size_t(at)], std::u16string(u"Frank Ruehl CLM") + kPointedFamilyMark);
         EXPECT_EQ(Selected(d, kFontSizeList), u"16");
         Press(d, IDOK);
     });
     Run();
-    EXPECT_EQ(StoredText(u"FontName"), u"DejaVu Sans");
+    EXPECT_EQ(StoredText(u"FontName"), u"Frank Ruehl CLM");
     EXPECT_EQ(StoredNumber(u"FontSize"), 16u);
     EXPECT_EQ(StoredNumber(u"FontAsciiBase"), 0x5D0u);
 }

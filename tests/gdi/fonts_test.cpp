@@ -265,6 +265,42 @@ TEST(Fonts, FacesResolveByFamilyWithHebrewFallbackAndDefault) {
     }
 }
 
+// No name and the roman family: the desktop's serif face for Hebrew
+// (culmus's rules make it Frank Ruehl CLM), while the plain empty name
+// keeps the sans face the interface is drawn in.
+TEST(Fonts, TheRomanFamilyUnnamedIsTheDesktopsSerifHebrewFace) {
+    Canvas c(8, 8);
+    const struct {
+        BYTE pitchAndFamily;
+        int weight;
+        const char16_t* face;
+    } cases[] = {
+        {FF_ROMAN, FW_NORMAL, kSerifFace},
+        {FF_ROMAN | VARIABLE_PITCH, FW_BOLD, kSerifFace},
+        {FF_DONTCARE, FW_NORMAL, kPropFace},
+        {FF_SWISS, FW_NORMAL, kPropFace},
+    };
+    for (const auto& k : cases) {
+        HFONT font = MakeFont(u"", 18, k.weight);
+        LOGFONTW lf{};
+        GetObjectW(font, sizeof lf, &lf);
+        DeleteObject(font);
+        lf.lfPitchAndFamily = k.pitchAndFamily;
+        ScopedFont f(c.dc, CreateFontIndirectW(&lf));
+        EXPECT_EQ(FaceOf(c.dc), k.face) << int(k.pitchAndFamily);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(c.dc, &tm);
+        EXPECT_EQ(tm.tmCharSet, HEBREW_CHARSET);
+    }
+    // A name wins over the family.
+    LOGFONTW named{};
+    named.lfHeight = 18;
+    named.lfPitchAndFamily = FF_ROMAN;
+    std::u16string(kLatinFace).copy(named.lfFaceName, LF_FACESIZE - 1);
+    ScopedFont f(c.dc, CreateFontIndirectW(&named));
+    EXPECT_EQ(FaceOf(c.dc), kLatinFace);
+}
+
 TEST(Fonts, BoldUsesTheBoldFaceOrEmboldens) {
     Canvas c(400, 60, 0xFFFFFF);
     auto ink = [&](const char16_t* face, int weight, int* width) {
