@@ -27,6 +27,7 @@
 #include "shell/app.h"
 #include "shell/language.h"
 #include "shell/print.h"
+#include "shell/readingface.h"
 #include "shell/search_cli.h"
 #include "velmora_version.h"
 
@@ -269,6 +270,7 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
     options->lastPlace.y = Comfort.WindowTop;
     options->lastPlace.maximized = Comfort.WindowMaximized != 0;
     options->lastPlace.fullScreen = Comfort.WindowFullScreen != 0;
+    options->readingWidth = ReadingWindowWidth;
     // The smallest screen the bar (its menu and seven buttons in one row)
     // and a page of text were laid out for.
     options->minWidth = 240;

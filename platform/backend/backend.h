@@ -138,11 +138,16 @@ struct BackendOptions {
     // A desktop window: the scale from the display's DPI (Xft.dpi first)
     // instead of `scale`, and instead of width x height a size fitted into
     // the work area: the last window's (lastWidth x lastHeight) when both
-    // are positive, else about two thirds of the work area's height. Other
+    // are positive, else two thirds of the work area's height. Other
     // backends keep width x height.
     bool desktopScale = false;
     bool desktopSize = false;
     int lastWidth = 0, lastHeight = 0;
+    // The width (screen pixels) of a window whose page holds a comfortable
+    // line of the reading face; asked only when no size is stored, so a
+    // start with a stored size never measures a face. Null, or 0 returned:
+    // the first window keeps the 3 : 4 proportions.
+    int (*readingWidth)() = nullptr;
     // A desktop window opens where the last one was (moved onto the screen
     // when it would lie off it), maximised or covering the screen as it was.
     BackendPlacement lastPlace;

@@ -44,13 +44,19 @@ int ScaleFromText(const char* text) {
     return scale <= kMaxScale ? scale : 0;
 }
 
-FrameSize FirstWindowSize(int workWidth, int workHeight, int scale) {
+FrameSize FirstWindowSize(int workWidth, int workHeight, int scale, int readingWidth) {
     scale = std::clamp(scale, 1, kMaxScale);
     // The work area comes from other programs: in 64 bits and within X's
     // limits, whatever it says.
     const int64_t areaWidth = std::clamp<int64_t>(workWidth, 0, kMaxSide);
     const int64_t areaHeight = std::clamp<int64_t>(workHeight, 0, kMaxSide);
     int64_t height = areaHeight * 2 / 3;
+    if (readingWidth > 0) {
+        // A line of the reading face, as wide as the work area at most.
+        const int64_t width = std::min<int64_t>(int64_t{readingWidth} * scale, areaWidth);
+        return {std::max(kMinimum, static_cast<int>(width / scale)),
+                std::max(kMinimum, static_cast<int>(height / scale))};
+    }
     int64_t width = height * 3 / 4;
     if (width > areaWidth) {
         width = areaWidth;
@@ -89,6 +95,9 @@ DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueri
     if (!ask.workArea(&workWidth, &workHeight) || workWidth <= 0 || workHeight <= 0) {
         workWidth = 480 * screen.scale;
         workHeight = 640 * screen.scale * 3 / 2;
+    } else if ((options.lastWidth <= 0 || options.lastHeight <= 0) && options.readingWidth) {
+        screen.size = FirstWindowSize(workWidth, workHeight, screen.scale, options.readingWidth());
+        return screen;
     }
     screen.size =
         FitStoredSize(options.lastWidth, options.lastHeight, workWidth, workHeight, screen.scale);

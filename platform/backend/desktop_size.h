@@ -24,10 +24,12 @@ struct FrameSize {
     int width, height;
 };
 
-// The first window of a work area (device pixels) at `scale`: about two
-// thirds of its height, in the handheld's 3 : 4 proportions, and never
-// larger than the work area; in screen pixels (device pixels / scale).
-FrameSize FirstWindowSize(int workWidth, int workHeight, int scale);
+// The first window of a work area (device pixels) at `scale`: two thirds
+// of its height, `readingWidth` screen pixels wide (a comfortable line of
+// the reading face) or, without one (0), in the handheld's 3 : 4
+// proportions; never larger than the work area; in screen pixels (device
+// pixels / scale).
+FrameSize FirstWindowSize(int workWidth, int workHeight, int scale, int readingWidth = 0);
 
 // A stored size (screen pixels) fitted into the work area at `scale`;
 // none stored (0) gives the first window's size.
@@ -60,8 +62,9 @@ struct DesktopScreen {
 
 // The options' scale and size; with options.desktopScale the scale of the
 // display's DPI, and with options.desktopSize the stored size fitted into
-// the work area (an unknown one counts as 480 x 960 screen pixels, whose
-// first window is 480 x 640).
+// the work area, or with none stored the first window of options'
+// readingWidth (an unknown work area counts as 480 x 960 screen pixels,
+// whose first window is 480 x 640, whatever the reading width).
 DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueries& ask);
 
 // Xft.dpi of the X display (DISPLAY), 0 when there is none or it is unset.

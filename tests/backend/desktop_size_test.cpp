@@ -37,28 +37,39 @@ TEST(DesktopSize, XftDpiIsReadFromTheResourceString) {
     EXPECT_EQ(XftDpiFromResources(nullptr), 0);
 }
 
-// Two thirds of the work area's height in the handheld's proportions, in
-// screen pixels at the scale; a narrow work area bounds the width.
+// Two thirds of the work area's height, as wide as a line of the reading
+// face or, without one, in the handheld's proportions, in screen pixels at
+// the scale; a narrow work area bounds the width.
 TEST(DesktopSize, TheFirstWindowFitsTheWorkArea) {
     const struct {
-        int workWidth, workHeight, scale;
+        int workWidth, workHeight, scale, readingWidth;
         FrameSize size;
     } cases[] = {
-        {1280, 900, 1, {450, 600}},
-        {1920, 1050, 2, {262, 350}},
-        {3840, 2100, 2, {525, 700}},
-        {300, 1200, 1, {300, 400}},  // narrow: the width decides
-        {20, 20, 4, {16, 16}},       // never below the smallest screen
+        {1280, 900, 1, 0, {450, 600}},
+        {1920, 1050, 2, 0, {262, 350}},
+        {3840, 2100, 2, 0, {525, 700}},
+        {300, 1200, 1, 0, {300, 400}},  // narrow: the width decides
+        {20, 20, 4, 0, {16, 16}},       // never below the smallest screen
+        // A reading line sets the width; the height stays two thirds.
+        {1280, 800, 1, 540, {540, 533}},
+        {2560, 1600, 2, 540, {540, 533}},
+        {500, 800, 1, 540, {500, 533}},  // no wider than the work area
+        {1001, 800, 3, 540, {333, 177}},
+        {20, 20, 4, 540, {16, 16}},
+        {1280, 800, 1, -3, {399, 533}},  // a width that means nothing: proportions
         // Another program's work area, however large, gives a window within
         // X's limit of 32767 device pixels, with no overflow on the way.
-        {1000, 2000000000, 1, {1000, 1333}},
-        {2147483647, 2147483647, 1, {16383, 21844}},
-        {-5, 900, 1, {16, 16}},
+        {1000, 2000000000, 1, 0, {1000, 1333}},
+        {2147483647, 2147483647, 1, 0, {16383, 21844}},
+        {2147483647, 2147483647, 8, 2147483647, {4095, 2730}},
+        {-5, 900, 1, 0, {16, 16}},
+        {-5, 900, 1, 540, {16, 600}},
     };
     for (const auto& c : cases) {
-        const FrameSize s = FirstWindowSize(c.workWidth, c.workHeight, c.scale);
-        EXPECT_EQ(s.width, c.size.width) << c.workWidth << "x" << c.workHeight << "@" << c.scale;
-        EXPECT_EQ(s.height, c.size.height) << c.workWidth << "x" << c.workHeight << "@" << c.scale;
+        const FrameSize s = FirstWindowSize(c.workWidth, c.workHeight, c.scale, c.readingWidth);
+        const int line = static_cast<int>(&c - cases);
+        EXPECT_EQ(s.width, c.size.width) << "case " << line;
+        EXPECT_EQ(s.height, c.size.height) << "case " << line;
     }
 }
 
@@ -77,9 +88,18 @@ TEST(DesktopSize, AStoredSizeIsKeptWhenItFits) {
     EXPECT_EQ(s.height, 8191);
 }
 
+// The reading width a test's options offer, and how often it was asked.
+int g_readingWidth = 0;
+int g_readingAsked = 0;
+int ReadingWidth() {
+    ++g_readingAsked;
+    return g_readingWidth;
+}
+
 // The start of a desktop window: the display is asked only for what the
-// options want, and an unknown work area falls back to 480 x 960 device
-// pixels at the scale, whose first window is 480 x 640.
+// options want, the reading width only when no size is stored, and an
+// unknown work area falls back to 480 x 960 device pixels at the scale,
+// whose first window is 480 x 640.
 TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
     const struct {
         bool desktopScale, desktopSize;
@@ -87,16 +107,24 @@ TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
         bool workKnown;
         int workWidth, workHeight;
         int lastWidth, lastHeight;
+        int readingWidth;  // -1: the options offer none
         int scale, width, height;
-        int dpiAsked, workAsked;
+        int dpiAsked, workAsked, readingAsked;
     } cases[] = {
-        {false, false, 192, true, 1920, 1050, 0, 0, 3, 300, 400, 0, 0},  // the options' own
-        {true, false, 192, true, 1920, 1050, 0, 0, 2, 300, 400, 1, 0},
-        {true, true, 192, true, 1920, 1050, 0, 0, 2, 262, 350, 1, 1},
-        {false, true, 0, true, 1920, 1050, 700, 500, 3, 640, 350, 0, 1},  // fitted at scale 3
-        {true, true, 0, false, 0, 0, 0, 0, 1, 480, 640, 1, 1},            // nothing known: scale 1
-        {true, true, 96, true, 0, 900, 0, 0, 1, 480, 640, 1, 1},          // an empty work area
-        {true, true, 192, false, 0, 0, 0, 0, 2, 480, 640, 1, 1},  // the same in screen pixels
+        {false, false, 192, true, 1920, 1050, 0, 0, -1, 3, 300, 400, 0, 0, 0},  // the options' own
+        {true, false, 192, true, 1920, 1050, 0, 0, -1, 2, 300, 400, 1, 0, 0},
+        {true, true, 192, true, 1920, 1050, 0, 0, -1, 2, 262, 350, 1, 1, 0},
+        {false, true, 0, true, 1920, 1050, 700, 500, -1, 3, 640, 350, 0, 1, 0},  // fitted at 3
+        {true, true, 0, false, 0, 0, 0, 0, -1, 1, 480, 640, 1, 1, 0},    // nothing known: scale 1
+        {true, true, 96, true, 0, 900, 0, 0, -1, 1, 480, 640, 1, 1, 0},  // an empty work area
+        {true, true, 192, false, 0, 0, 0, 0, -1, 2, 480, 640, 1, 1, 0},  // the same at scale 2
+        // A first window is a reading line wide; a stored size is kept and
+        // the face never measured; an unknown work area stays 480 x 640.
+        {true, true, 96, true, 1280, 800, 0, 0, 540, 1, 540, 533, 1, 1, 1},
+        {true, true, 192, true, 2560, 1600, 0, 0, 540, 2, 540, 533, 1, 1, 1},
+        {true, true, 96, true, 1280, 800, 700, 500, 540, 1, 700, 500, 1, 1, 0},
+        {true, true, 96, true, 1280, 800, 0, 0, 0, 1, 399, 533, 1, 1, 1},  // nothing measured
+        {true, true, 96, false, 0, 0, 0, 0, 540, 1, 480, 640, 1, 1, 0},
     };
     for (const auto& c : cases) {
         BackendOptions options;
@@ -107,6 +135,9 @@ TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
         options.desktopSize = c.desktopSize;
         options.lastWidth = c.lastWidth;
         options.lastHeight = c.lastHeight;
+        if (c.readingWidth >= 0) options.readingWidth = ReadingWidth;
+        g_readingWidth = c.readingWidth;
+        g_readingAsked = 0;
         int dpiAsked = 0, workAsked = 0;
         DesktopQueries ask;
         ask.dpi = [&] {
@@ -126,6 +157,7 @@ TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
         EXPECT_EQ(screen.size.height, c.height) << "case " << line;
         EXPECT_EQ(dpiAsked, c.dpiAsked) << "case " << line;
         EXPECT_EQ(workAsked, c.workAsked) << "case " << line;
+        EXPECT_EQ(g_readingAsked, c.readingAsked) << "case " << line;
     }
 }
 
