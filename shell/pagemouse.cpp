@@ -81,7 +81,7 @@ void PageMove(HWND window, WPARAM wParam, LPARAM lParam) {
         g_press.dragging = true;
         GiveTurnBack(view);
     }
-    if (SelectVersesAtPoints(view, g_press.y, y)) Show(window);
+    if (SelectDraggedText(view, g_press.x, g_press.y, x, y)) Show(window);
 }
 
 void PageRelease() { g_press.held = g_press.dragging = false; }

@@ -60,6 +60,29 @@ uint32_t OffsetAtX(TextView* view, const LineEntry& e, int32_t x) {
     return e.offset + k;
 }
 
+// The boundary between two bytes of line `e` nearest page x `x`: the
+// first byte whose middle lies right of x (the main text is drawn from e.x
+// in stored order). A point on a Hebrew line's label, right of the main
+// text, is the end of its string, where the verse begins in reading order.
+uint32_t BoundaryAtX(TextView* view, const LineEntry& e, int32_t x) {
+    const uint32_t length = std::min<uint32_t>(e.length, view->textLength - e.offset);
+    if (e.labelMargin != 0 && IsHebrewStyle(e.style) && x >= e.x + e.width)
+        return ViewStringEnd(view, e.offset);
+    HFONT previous = SelectViewFont(view, e.style);
+    ViewUseLetterBase(IsHebrewStyle(e.style));
+    uint32_t k = 0;
+    int32_t before = 0;
+    while (k < length) {
+        const int32_t after = DrawnWidth(view, e, k + 1);
+        if (e.x + (before + after) / 2 > x) break;
+        before = after;
+        ++k;
+    }
+    ViewUseLetterBase(false);
+    if (previous) SelectObject(view->dc, previous);
+    return e.offset + k;
+}
+
 }  // namespace
 
 uint32_t LineOfOffset(const TextView* view, uint32_t offset) {
@@ -154,6 +177,39 @@ bool SelectVersesAtPoints(TextView* view, int32_t fromY, int32_t toY) {
     VerseRecord a{}, b{};
     if (!VerseAt(list, from->offset, &a) || !VerseAt(list, to->offset, &b)) return false;
     SelectVerseRecords(view, a.offset, b.offset);
+    return true;
+}
+
+bool SelectDraggedText(TextView* view, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {
+    if (!view || !view->text) return false;
+    const LineEntry* from = PageLineAt(view, fromY);
+    const LineEntry* to = PageLineAt(view, toY);
+    if (!from || !to || from->linkTarget != 0 || to->linkTarget != 0) return false;
+    const std::vector<VerseRecord> list = ListVerses(view->text, view->textLength);
+    VerseRecord a{}, b{};
+    if (!VerseAt(list, from->offset, &a) || !VerseAt(list, to->offset, &b)) return false;
+    if (a.offset != b.offset) {
+        SelectVerseRecords(view, a.offset, b.offset);
+        return true;
+    }
+    // Within one verse: the characters between the two points. A verse's
+    // lines are one string, so a run of reading order is a run of bytes
+    // (a Hebrew string's bytes run the other way, its lines too).
+    const uint32_t p = BoundaryAtX(view, *from, fromX), q = BoundaryAtX(view, *to, toX);
+    const uint32_t first = a.offset + 2u, last = a.next - 1u;  // the verse's string
+    uint32_t lo = std::clamp(std::min(p, q), first, last);
+    uint32_t hi = std::clamp(std::max(p, q), first, last);
+    // The spaces at either end are not part of what was meant.
+    while (lo < hi && view->text[lo] == ' ') ++lo;
+    while (hi > lo && view->text[hi - 1] == ' ') --hi;
+    if (lo == hi) {
+        ClearSelection(view);
+        return true;
+    }
+    view->hitStart = static_cast<uint16_t>(lo);
+    view->hitEnd = static_cast<uint16_t>(hi);
+    view->selectionAnchor = view->selectionActive = a.offset;
+    view->viewFlags |= kViewSelection;
     return true;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The reader's selection on the page: a word or whole verses, begun at a
-// verse (or by the mouse) and extended verse by verse or a page at a time (Shift with the arrows
-// and Page keys), drawn as the view's highlighted range in the selection
+// The reader's selection on the page: characters within one verse, or
+// whole verses, begun at a verse (or by the mouse) and extended verse by verse or a page at a time
+// (Shift with the arrows and Page keys), drawn as the view's highlighted range in the selection
 // colours, cleared by Escape. It follows reflow, since it is held as text
 // offsets.
 #pragma once
@@ -34,6 +34,13 @@ bool SelectVerseAtLine(TextView* view, uint32_t line);
 // (either order), as the page is painted now; false when either point is
 // on no verse's line.
 bool SelectVersesAtPoints(TextView* view, int32_t fromY, int32_t toY);
+
+// A drag from page point (fromX, fromY) to (toX, toY), as the page is
+// painted now: within one verse the characters between the two points
+// (nothing when they meet), across verses the whole verses from the one to
+// the other, as Copy takes them. False when either point is on no verse's
+// line, or on a link.
+bool SelectDraggedText(TextView* view, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 
 // Selects the word drawn at page x, y (the bytes between spaces on its
 // line), inside its verse; false when no verse's word is there.

@@ -271,6 +271,51 @@ TEST_F(GoToApp, DoubleAndTripleClicksAndADragSelectWithoutTurningThePage) {
     Run();
 }
 
+// A drag within one verse selects the characters between its two points,
+// whichever way it goes and across the verse's lines, and Copy takes
+// exactly them with the citation; a drag back to where it began selects
+// nothing. (Ruth 3:2 is two lines at the top of the page: its first ends
+// in את-גרן, its second is השערים הלילה:.)
+TEST_F(GoToApp, ADragWithinAVerseSelectsTheCharactersBetweenItsPoints) {
+    const struct {
+        const char* drag;
+        const char* copied;  // the clipboard's text before the citation
+    } cases[] = {
+        // From the space before הלא into the second line, between its words.
+        {"drag 380 160 360 185", "הלא בעז מדעתנו אשר היית את-נערותיו הנה-הוא זרה את-גרן השערים"},
+        {"drag 360 185 380 160", "הלא בעז מדעתנו אשר היית את-נערותיו הנה-הוא זרה את-גרן השערים"},
+        // Inside one line, from the middle of a word to the middle of another.
+        {"drag 300 160 200 160", "עתנו אשר היית א"},
+        // Past the second line's end: to the verse's end.
+        {"drag 380 160 150 185",
+         "הלא בעז מדעתנו אשר היית את-נערותיו הנה-הוא זרה את-גרן השערים הלילה:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drag);
+        StartAt(kRuth3);
+        Step([&c] { Press(std::string(c.drag) + "\nkey CTRL+C\n"); });
+        Step([&c] { EXPECT_EQ(DesktopText(), std::string(c.copied) + "\n\n(רות ג, ב)\n"); });
+        Run();
+    }
+    // Out and back to the point where it began: nothing is selected.
+    StartAt(kRuth3);
+    Step([this] {
+        const HWND main = MainWindow();
+        const auto at = [main](int x, int y) {
+            POINT p{x, y};
+            ScreenToClient(main, &p);
+            return MAKELPARAM(p.x, p.y);
+        };
+        // wParam 1: the left button held.
+        PostMessageW(main, WM_LBUTTONDOWN, 1, at(300, 160));
+        PostMessageW(main, WM_MOUSEMOVE, 1, at(360, 160));
+        PostMessageW(main, WM_MOUSEMOVE, 1, at(300, 160));
+        PostMessageW(main, WM_LBUTTONUP, 0, at(300, 160));
+    });
+    Step([] { EXPECT_FALSE(AppState.view->viewFlags & kViewSelection); });
+    Run();
+}
+
 // The mouse's side buttons walk the history as Alt+Left and Alt+Right do.
 TEST_F(GoToApp, TheSideButtonsGoBackAndForward) {
     StartAt(2);
