@@ -112,10 +112,16 @@ void LayOutFontDialog(HWND dialog, LPARAM size) {
     struct Place {
         int id, x, y, width, height;
     };
+    // Cancel sits under the sizes, its foot level with the families'.
+    const int buttonHeight = 18, buttonTop = y1 - buttonHeight - 4;
     const Place places[] = {
-        {kFontFamilyList, 7, 7, x1 - 7, y1 - 7}, {kFontSizeList, x1 + 7, 59, cw - x1, y1 - 59},
-        {kFontSample, 7, y1, cw, ch - y1},       {kFontBase61, x1 + 7, 7, cw - x1, 10},
-        {kFontBaseE0, x1 + 7, 24, cw - x1, 10},  {kFontBase5D0, x1 + 7, 41, cw - x1, 10},
+        {kFontFamilyList, 7, 7, x1 - 7, y1 - 7},
+        {kFontSizeList, x1 + 7, 59, cw - x1, buttonTop - 4 - 59},
+        {IDCANCEL, x1 + 7, buttonTop, cw - x1, buttonHeight},
+        {kFontSample, 7, y1, cw, ch - y1},
+        {kFontBase61, x1 + 7, 7, cw - x1, 10},
+        {kFontBaseE0, x1 + 7, 24, cw - x1, 10},
+        {kFontBase5D0, x1 + 7, 41, cw - x1, 10},
     };
     for (const Place& p : places) {
         HWND control = GetDlgItem(dialog, p.id);

@@ -435,6 +435,56 @@ TEST_F(FontApp, FirstRunPreselectsTheDesktopsSerifHebrewFace) {
     EXPECT_EQ(StoredNumber(u"FontAsciiBase"), 0x5D0u);
 }
 
+// Cancel at the first start, by its button or by Escape, whatever was
+// tapped before: the page keeps the face the dialog offered, and it is
+// stored so the next start does not ask again; no size is stored.
+class FirstStartCancel : public FontApp, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstStartCancel, KeepsTheDefaultFace) {
+    const bool byEscape = GetParam();
+    OnDialog([byEscape](HWND d) {
+        HWND cancel = GetDlgItem(d, IDCANCEL);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(IsWindowVisible(cancel));
+        // Below the sizes, inside the dialog, clear of the sample.
+        const RECT button = ClientRectOf(d, IDCANCEL), sizes = ClientRectOf(d, kFontSizeList);
+        const RECT sample = ClientRectOf(d, kFontSample);
+        RECT client = {};
+        GetClientRect(d, &client);
+        EXPECT_GE(button.top, sizes.bottom);
+        EXPECT_LE(button.bottom, sample.top);
+        EXPECT_GT(button.right - button.left, 0);
+        EXPECT_LE(button.right, client.right);
+        TapEntry(d, kFontSizeList, u"24");
+        TapEntry(d, kFontFamilyList, kHebrewFace);
+    });
+    OnDialog([byEscape](HWND d) {
+        EXPECT_EQ(SampleFace(d), kHebrewFace);
+        if (byEscape) {
+            ScriptStep key;  // through the backend, to the focused list
+            key.kind = ScriptStep::Kind::Key;
+            key.value = VK_ESCAPE;
+            PlatHeadlessAddStepNext(key);
+        } else {
+            TapControl(d, IDCANCEL);
+        }
+    });
+    Step([] {
+        EXPECT_EQ(FrontDialog(), nullptr);
+        EXPECT_EQ(Face(AppState.font), u"Frank Ruehl CLM");
+        EXPECT_EQ(AppState.font.FontSize, 0);
+        ASSERT_NE(AppState.view, nullptr);
+        EXPECT_EQ(Face(AppState.view->font), u"Frank Ruehl CLM");
+    });
+    Run();
+    EXPECT_EQ(StoredText(u"FontName"), u"Frank Ruehl CLM");
+    EXPECT_FALSE(HasValue(u"FontSize"));
+    Step([] { EXPECT_EQ(FrontDialog(), nullptr) << "the next start asks no more"; });
+    Run();
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonOrEscape, FirstStartCancel, ::testing::Bool());
+
 TEST_F(FontApp, ALongFamilyNameIsCutToTheRecord) {
     const std::u16string longName =
         u"An Extraordinarily Long Family Name Of Forty";  // 44 characters
@@ -459,9 +509,13 @@ TEST_F(FontApp, ControlsFollowTheDialogsSize) {
         struct Place {
             int id, x, y, width, height;
         };
+        // Cancel, 18 high, under the sizes and 4 above the sample.
         const Place places[] = {
-            {kFontFamilyList, 7, 7, x1 - 7, y1 - 7}, {kFontSizeList, x1 + 7, 59, cw - x1, y1 - 59},
-            {kFontSample, 7, y1, cw, ch - y1},       {kFontBaseE0, x1 + 7, 24, cw - x1, 10},
+            {kFontFamilyList, 7, 7, x1 - 7, y1 - 7},
+            {kFontSizeList, x1 + 7, 59, cw - x1, y1 - 26 - 59},
+            {IDCANCEL, x1 + 7, y1 - 22, cw - x1, 18},
+            {kFontSample, 7, y1, cw, ch - y1},
+            {kFontBaseE0, x1 + 7, 24, cw - x1, 10},
             {kFontBase5D0, x1 + 7, 41, cw - x1, 10},
         };
         for (const Place& p : places) {
