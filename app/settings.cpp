@@ -37,30 +37,26 @@ int WriteSettingValue(LPCWSTR valueName, DWORD type, const void* data, DWORD siz
     return rc == ERROR_SUCCESS && saved == ERROR_SUCCESS ? 1 : 0;
 }
 
-// Reads a value of `keyPath` into a fresh block with `extra` zero bytes
-// after the data. Returns the block with the stored size and type, or none
-// (missing key or value, failed read, no memory).
-BYTE* ReadValueBlock(LPCWSTR keyPath, LPCWSTR valueName, DWORD extra, DWORD* storedSize,
+// Reads a value of the open `key` into a fresh block with `extra` zero
+// bytes after the data. Returns the block with the stored size and type,
+// or none (missing value, failed read, no memory). Every query checks the
+// settings file on disk, so a value that fits `first` is read by one; a
+// longer one is asked for again with room for the size the first gave.
+BYTE* ReadValueBlock(HKEY key, LPCWSTR valueName, DWORD extra, DWORD* storedSize,
                      DWORD* storedType) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return nullptr;
+    BYTE first[256];
     DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExW(key, valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
-        RegCloseKey(key);
-        return nullptr;
-    }
+    DWORD size = sizeof first;
+    LONG rc = RegQueryValueExW(key, valueName, nullptr, &type, first, &size);
+    if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return nullptr;
     // A zero-sized block is still one block the caller can own and free.
     BYTE* block = static_cast<BYTE*>(AllocateOrQuit(size + extra ? size + extra : 1));
-    if (!block) {
-        RegCloseKey(key);
-        return nullptr;
-    }
+    if (!block) return nullptr;
     DWORD got = size;
-    LONG rc = RegQueryValueExW(key, valueName, nullptr, &type, block, &got);
-    RegCloseKey(key);
-    if (rc != ERROR_SUCCESS || got > size) {
+    if (rc == ERROR_SUCCESS) {
+        memcpy(block, first, size);
+    } else if (RegQueryValueExW(key, valueName, nullptr, &type, block, &got) != ERROR_SUCCESS ||
+               got > size) {
         free(block);
         return nullptr;
     }
@@ -70,28 +66,34 @@ BYTE* ReadValueBlock(LPCWSTR keyPath, LPCWSTR valueName, DWORD extra, DWORD* sto
     return block;
 }
 
-BYTE* ReadSettingValue(LPCWSTR valueName, DWORD extra, DWORD* storedSize) {
-    return ReadValueBlock(kProductKey, valueName, extra, storedSize, nullptr);
+// The same for a value of the key at `keyPath`.
+BYTE* ReadKeyValue(LPCWSTR keyPath, LPCWSTR valueName, DWORD extra, DWORD* storedSize,
+                   DWORD* storedType) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return nullptr;
+    BYTE* block = ReadValueBlock(key, valueName, extra, storedSize, storedType);
+    RegCloseKey(key);
+    return block;
 }
 
-}  // namespace
+// The product key stays open for reading once it could be opened, so a
+// setting read checks the file once, in its query, and not again to open
+// the key. A handle names its key by path: a key removed from the file and
+// made again by another copy is read through it as through a new one.
+HKEY g_readKey = nullptr;
 
-void BeginSettingsBatch() {
-    if (!g_batchKey) g_batchKey = OpenProductKeyForWriting();
+BYTE* ReadProductValue(LPCWSTR valueName, DWORD extra, DWORD* storedSize, DWORD* storedType) {
+    if (!g_readKey &&
+        RegOpenKeyExW(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &g_readKey) != ERROR_SUCCESS)
+        g_readKey = nullptr;
+    return g_readKey ? ReadValueBlock(g_readKey, valueName, extra, storedSize, storedType)
+                     : nullptr;
 }
 
-int EndSettingsBatch() {
-    if (!g_batchKey) return 1;
-    HKEY key = g_batchKey;
-    g_batchKey = nullptr;
-    return RegCloseKey(key) == ERROR_SUCCESS ? 1 : 0;
-}
-
-int32_t ReadRegistryNumber(LPCWSTR keyPath, LPCWSTR valueName, int32_t defaultValue) {
-    DWORD size = 0;
-    DWORD type = 0;
-    // Room for a terminating unit after text of any length.
-    BYTE* block = ReadValueBlock(keyPath, valueName, sizeof(WCHAR), &size, &type);
+// A stored number: REG_DWORD as stored, any other type as UTF-16 decimal
+// text. Releases the block; the default without one.
+int32_t NumberOf(BYTE* block, DWORD size, DWORD type, int32_t defaultValue) {
     if (!block) return defaultValue;
     uint32_t value = 0;
     if (type == REG_DWORD) {
@@ -110,8 +112,35 @@ int32_t ReadRegistryNumber(LPCWSTR keyPath, LPCWSTR valueName, int32_t defaultVa
     return static_cast<int32_t>(value);
 }
 
+BYTE* ReadSettingValue(LPCWSTR valueName, DWORD extra, DWORD* storedSize) {
+    return ReadProductValue(valueName, extra, storedSize, nullptr);
+}
+
+}  // namespace
+
+void BeginSettingsBatch() {
+    if (!g_batchKey) g_batchKey = OpenProductKeyForWriting();
+}
+
+int EndSettingsBatch() {
+    if (!g_batchKey) return 1;
+    HKEY key = g_batchKey;
+    g_batchKey = nullptr;
+    return RegCloseKey(key) == ERROR_SUCCESS ? 1 : 0;
+}
+
+// Both readers of numbers leave room for a terminating unit after text of
+// any length.
+int32_t ReadRegistryNumber(LPCWSTR keyPath, LPCWSTR valueName, int32_t defaultValue) {
+    DWORD size = 0, type = 0;
+    BYTE* block = ReadKeyValue(keyPath, valueName, sizeof(WCHAR), &size, &type);
+    return NumberOf(block, size, type, defaultValue);
+}
+
 int32_t ReadSettingNumber(LPCWSTR valueName, int32_t defaultValue) {
-    return ReadRegistryNumber(kProductKey, valueName, defaultValue);
+    DWORD size = 0, type = 0;
+    BYTE* block = ReadProductValue(valueName, sizeof(WCHAR), &size, &type);
+    return NumberOf(block, size, type, defaultValue);
 }
 
 int WriteSettingNumber(LPCWSTR valueName, DWORD value) {

@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "app/appstate.h"
 #include "app/settings.h"
@@ -286,6 +290,48 @@ TEST_F(SettingsTest, StartUpRewritesTheFileOnlyWhenTheProgramPathChanged) {
         // Each write replaces the file by a new one.
         EXPECT_EQ(atStart.st_ino != before.st_ino, c.rewritten);
         EXPECT_EQ(StoredText(u"Program Path"), here);
+    }
+}
+
+// Another copy's save replaces the settings file (a new file put in place
+// by rename); every read sees the file as it is then: the product key gone
+// and made again, and a text too long to be read at one go.
+TEST_F(SettingsTest, ReadsFollowTheFileAsAnotherCopyReplacesIt) {
+    const std::string longName(300, 'F');  // 600 bytes as stored
+    const struct {
+        const char* what;
+        const char* keyAndValues;  // the file after its header; null: left as it is
+        int32_t flags;             // ReadSettingNumber(u"Flags", -1)
+        const char* fontName;      // ReadSettingText(u"FontName"); null for none
+    } cases[] = {
+        {"no file", nullptr, -1, nullptr},
+        {"the key with both values",
+         "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"Flags\"=dword:00000002\n", 2,
+         longName.c_str()},
+        {"the key removed", "[HKEY_CURRENT_USER\\Software\\Quillane]\n", -1, nullptr},
+        {"the key made again",
+         "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n\"Flags\"=dword:00000003\n", 3,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.keyAndValues) {
+            std::string text =
+                std::string("Windows Registry Editor Version 5.00\n\n") + c.keyAndValues;
+            if (c.fontName) text += "\"FontName\"=\"" + std::string(c.fontName) + "\"\n";
+            const std::string staging = registryPath + ".other";
+            std::ofstream(staging) << text;
+            ASSERT_EQ(rename(staging.c_str(), registryPath.c_str()), 0);
+        }
+        EXPECT_EQ(ReadSettingNumber(u"Flags", -1), c.flags);
+        WCHAR* name = ReadSettingText(u"FontName");
+        if (c.fontName) {
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(std::u16string(name), std::u16string(c.fontName, c.fontName + 300));
+        } else {
+            EXPECT_EQ(name, nullptr);
+        }
+        free(name);
     }
 }
 
