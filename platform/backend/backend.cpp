@@ -159,6 +159,7 @@ void AtDesktopOrigin(Backend*, int* x, int* y, int* scale) {
 void NoDestroy(Backend*) {}
 void KeepScreenSize(Backend*, int*, int*) {}
 void NoPlacement(Backend*, BackendPlacement* place) { *place = BackendPlacement{}; }
+void AllVisible(Backend*, BackendRect*) {}
 
 }  // namespace
 
@@ -190,4 +191,5 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->destroy) b->destroy = NoDestroy;
     if (!b->screen_size) b->screen_size = KeepScreenSize;
     if (!b->placement) b->placement = NoPlacement;
+    if (!b->visible_area) b->visible_area = AllVisible;
 }

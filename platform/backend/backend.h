@@ -129,6 +129,11 @@ struct Backend {
     void (*screen_size)(Backend* self, int* width, int* height);
     // The window's placement now (the default: not known).
     void (*placement)(Backend* self, BackendPlacement* place);
+    // Narrows *area (screen pixels from the screen's top-left corner; the
+    // caller passes the whole screen) to the part that shows on the
+    // desktop's work area now, so that a message box can be placed where it
+    // is seen; width 0 when none of it does. The default leaves it.
+    void (*visible_area)(Backend* self, BackendRect* area);
 };
 
 struct BackendOptions {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/visible_area.h"
 #include "platform/sys/remote.h"
 #include "platform/user/hooks.h"
 #include "platform/user/layout.h"
@@ -140,6 +141,28 @@ int TaskbarHeight() {
 
 RECT WorkArea() { return RECT{0, TaskbarHeight(), ScreenWidth(), ScreenHeight()}; }
 
+namespace {
+
+BackendRect ToBackendRect(const RECT& r) {
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+            static_cast<int>(r.bottom - r.top)};
+}
+
+// The part of the work area that shows on the desktop (a window moved
+// partly off the screen shows only some of it); the whole work area when
+// none of it does, so that a box still goes somewhere.
+BackendRect VisibleWorkArea() {
+    const BackendRect work = ToBackendRect(WorkArea());
+    Backend* b = BackendIfAny();
+    if (!b) return work;
+    BackendRect seen = work;
+    b->visible_area(b, &seen);
+    seen = VisiblePart(seen, work);
+    return seen.width > 0 && seen.height > 0 ? seen : work;
+}
+
+}  // namespace
+
 void ApplyPlacement(Window* w) {
     RECT r = w->rect;
     int width = r.right - r.left, height = r.bottom - r.top;
@@ -153,12 +176,9 @@ void ApplyPlacement(Window* w) {
         r = RECT{0, TaskbarHeight(), ScreenWidth(), ScreenHeight()};
         break;
     case Placement::Centered: {
-        RECT a = WorkArea();
-        int x = a.left + ((a.right - a.left) - width) / 2;
-        int y = a.top + ((a.bottom - a.top) - height) / 2;
-        if (x < 0) x = 0;
-        if (y < a.top) y = a.top;
-        r = RECT{x, y, x + width, y + height};
+        const ScreenPoint p =
+            PlaceOnVisibleArea(ToBackendRect(WorkArea()), width, height, VisibleWorkArea());
+        r = RECT{p.x, p.y, p.x + width, p.y + height};
         break;
     }
     case Placement::BottomBar:

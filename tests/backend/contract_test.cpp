@@ -182,7 +182,8 @@ TEST_P(BackendContract, EverySlotWorksFilledOrNot) {
                            reinterpret_cast<const void*>(b_->raise),
                            reinterpret_cast<const void*>(b_->desktop_place),
                            reinterpret_cast<const void*>(b_->destroy),
-                           reinterpret_cast<const void*>(b_->screen_size)};
+                           reinterpret_cast<const void*>(b_->screen_size),
+                           reinterpret_cast<const void*>(b_->visible_area)};
     for (const void* slot : slots) EXPECT_NE(slot, nullptr);
     EXPECT_EQ(std::string(b_->name), GetParam());
 
@@ -206,6 +207,13 @@ TEST_P(BackendContract, EverySlotWorksFilledOrNot) {
     EXPECT_GE(scale, 1);
     EXPECT_GE(left, 0);
     EXPECT_GE(top, 0);
+    // What shows lies within the screen the caller started from.
+    BackendRect seen{0, 0, 240, 320};
+    b_->visible_area(b_, &seen);
+    EXPECT_GE(seen.x, 0);
+    EXPECT_GE(seen.y, 0);
+    EXPECT_LE(seen.x + seen.width, 240);
+    EXPECT_LE(seen.y + seen.height, 320);
 }
 
 // A wait with nothing to report ends by its time-out, however the backend

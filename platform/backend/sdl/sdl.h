@@ -40,6 +40,7 @@
     CALL(GetDisplayDPI)                  \
     CALL(GetDisplayUsableBounds)         \
     CALL(GetWindowBordersSize)           \
+    CALL(GetWindowDisplayIndex)          \
     CALL(GetWindowFlags)                 \
     CALL(HasClipboardText)               \
     CALL(InitSubSystem)                  \

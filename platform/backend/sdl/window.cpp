@@ -14,6 +14,7 @@
 #include "platform/backend/icon.h"
 #include "platform/backend/sdl/sdl.h"
 #include "platform/backend/sdl/sdl_x11.h"
+#include "platform/backend/visible_area.h"
 #include "platform/sys/dynlib.h"
 #include "platform/sys/scope_guard.h"
 #include "platform/sys/x11_loss.h"
@@ -146,6 +147,20 @@ void FitToDesktop(Sdl* s, const BackendOptions& options) {
     s->frameH = screen.size.height;
 }
 
+// What shows of the frame: the window's place against the usable bounds
+// of the display it is on, in frame pixels.
+void VisibleArea(Backend* b, BackendRect* area) {
+    Sdl* s = SdlSelf(b);
+    if (SdlGone() || !s->window) return;
+    const int display = std::max(0, sdl.GetWindowDisplayIndex(s->window));
+    SDL_Rect work{0, 0, 0, 0};
+    if (sdl.GetDisplayUsableBounds(display, &work) != 0) return;
+    BackendRect window{0, 0, s->frameW * s->scale, s->frameH * s->scale};
+    sdl.GetWindowPosition(s->window, &window.x, &window.y);
+    *area = VisiblePart(*area, FrameVisibleArea(window, {work.x, work.y, work.w, work.h}, s->scale,
+                                                s->frameW, s->frameH));
+}
+
 void ScreenSize(Backend* b, int* width, int* height) {
     *width = SdlSelf(b)->frameW;
     *height = SdlSelf(b)->frameH;
@@ -270,5 +285,6 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->destroy = Destroy;
     b->screen_size = ScreenSize;
     b->placement = Placement;
+    b->visible_area = VisibleArea;
     return b;
 }

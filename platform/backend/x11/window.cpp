@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "platform/backend/desktop_size.h"
 #include "platform/backend/icon.h"
+#include "platform/backend/visible_area.h"
 #include "platform/backend/x11/x11.h"
 #include "platform/sys/scope_guard.h"
 #include "platform/sys/x11_errors.h"
@@ -164,26 +166,33 @@ void DescribeWindow(X11* x, int left, int top, const BackendOptions& options) {
                             static_cast<int>(states.size()));
 }
 
+// The work area of the first desktop (_NET_WORKAREA), else the screen.
+// Another client sets it: it counts only within the screen.
+BackendRect WorkArea(X11* x) {
+    const BackendRect screen{0, 0, DisplayWidth(x->display, x->screen),
+                             DisplayHeight(x->display, x->screen)};
+    const std::vector<long> area = CardinalProperty(x, x->root, x->atoms.netWorkarea, 4);
+    if (area.size() != 4) return screen;
+    auto side = [](long v) { return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX)); };
+    const BackendRect seen =
+        VisiblePart({side(area[0]), side(area[1]), side(area[2]), side(area[3])}, screen);
+    return seen.width > 0 && seen.height > 0 ? seen : screen;
+}
+
 // The scale from Xft.dpi, else the screen's own size in millimetres; the
-// window's size fitted into the work area (_NET_WORKAREA, else the screen).
+// window's size fitted into the work area.
 void FitToDesktop(X11* x, const BackendOptions& options) {
     const int screenW = DisplayWidth(x->display, x->screen);
-    const int screenH = DisplayHeight(x->display, x->screen);
     DesktopQueries ask;
     ask.dpi = [x, screenW] {
         const double dpi = XftDpiFromResources(xlib.ResourceManagerString(x->display));
         const int mm = DisplayWidthMM(x->display, x->screen);
         return dpi <= 0 && mm > 0 ? screenW * 25.4 / mm : dpi;
     };
-    ask.workArea = [x, screenW, screenH](int* width, int* height) {
-        *width = screenW;
-        *height = screenH;
-        const std::vector<long> area = CardinalProperty(x, x->root, x->atoms.netWorkarea, 4);
-        // Another client sets the work area: it counts only within the screen.
-        if (area.size() == 4 && area[2] > 0 && area[3] > 0) {
-            *width = static_cast<int>(std::min<long>(area[2], screenW));
-            *height = static_cast<int>(std::min<long>(area[3], screenH));
-        }
+    ask.workArea = [x](int* width, int* height) {
+        const BackendRect area = WorkArea(x);
+        *width = area.width;
+        *height = area.height;
         return true;
     };
     const DesktopScreen screen = PlatFitToDesktop(options, ask);
@@ -373,6 +382,19 @@ void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
     xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, left, top, &child);
 }
 
+// What shows of the frame: the window's place on the root against the
+// work area, in frame pixels.
+void VisibleArea(Backend* b, BackendRect* area) {
+    X11* x = X11Self(b);
+    if (Gone()) return;
+    int left = 0, top = 0;
+    Window child;
+    xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &left, &top, &child);
+    const BackendRect window{left, top, x->frameW * x->scale, x->frameH * x->scale};
+    *area =
+        VisiblePart(*area, FrameVisibleArea(window, WorkArea(x), x->scale, x->frameW, x->frameH));
+}
+
 void ScreenSize(Backend* b, int* width, int* height) {
     *width = X11Self(b)->frameW;
     *height = X11Self(b)->frameH;
@@ -461,5 +483,6 @@ Backend* PlatCreateX11Backend(const BackendOptions& options) {
     b->destroy = Destroy;
     b->screen_size = ScreenSize;
     b->placement = Placement;
+    b->visible_area = VisibleArea;
     return b;
 }
