@@ -119,12 +119,10 @@ bool SdlStartPresenting(Sdl* s) {
     }
     if (!std::strcmp(asked, "surface")) {
         if (sdl.GetWindowSurface(s->window)) return true;
-        // A driver without a framebuffer of its own (Wayland) gives a
-        // surface only through a renderer: the start's "no acceleration"
-        // is taken back (a value in the environment still decides).
-        sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-        if (sdl.GetWindowSurface(s->window)) return true;
-        asked = "software";  // no framebuffer from this video driver
+        // No surface from this driver (SDL_FRAMEBUFFER_ACCELERATION=0 in the
+        // environment on Wayland, say): a renderer of our own, accelerated
+        // when there is one.
+        asked = "auto";
     }
     if (!std::strcmp(asked, "software")) {
         s->renderer = sdl.CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);

@@ -178,18 +178,22 @@ bool StartVideo(std::string* why) {
     // SIGTERM and SIGINT are the program's own (they save the reading
     // position); SDL must not turn them into a quit event.
     sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window surface is SDL's own shared-memory image, not a texture on
-    // a renderer (which would load OpenGL); SDL_FRAMEBUFFER_ACCELERATION in
-    // the environment still decides otherwise.
-    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *why = sdl.GetError();
         return false;
     }
+    const char* driver = sdl.GetCurrentVideoDriver();
+    // The window surface is the driver's own image (shared memory on X11),
+    // not a texture on a renderer, which would load OpenGL. Wayland's driver
+    // has no image of its own: its window surface is such a texture, which
+    // the hint would forbid, and SDL decides that only once a video start,
+    // so the hint is given only once the driver is known.
+    // SDL_FRAMEBUFFER_ACCELERATION in the environment still decides.
+    if (!driver || std::strcmp(driver, "wayland"))
+        sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Without a display SDL may settle on a driver that shows nothing (the
     // offscreen or dummy one): the program would then run unseen until it is
     // killed. Those drivers count only when SDL_VIDEODRIVER asks for them.
-    const char* driver = sdl.GetCurrentVideoDriver();
     if (!driver || (std::strcmp(driver, "offscreen") && std::strcmp(driver, "dummy"))) return true;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && std::strstr(asked, driver)) return true;
@@ -230,7 +234,10 @@ Sdl* OpenWindow(const BackendOptions& options, std::string* why) {
                              std::min(height, std::max(16, options.minHeight) * s->scale));
     PlatScopeGuard destroyWindow([&s] { sdl.DestroyWindow(s->window); });
     if (!SdlStartPresenting(s.get())) {
-        *why = sdl.GetError();
+        const char* driver = sdl.GetCurrentVideoDriver();
+        *why = std::string("SDL's '") + (driver ? driver : "?") +
+               "' video driver gave the window neither a surface nor a renderer (" +
+               sdl.GetError() + ")";
         return nullptr;
     }
     destroyWindow.Keep();
