@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/comfort.h"
@@ -278,10 +279,8 @@ void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* opti
     RememberWindowSize = 1;
 }
 
-}  // namespace
-
-static int RunProgram(int argc, char** argv) {
-    const char* program = "velmora";
+// What the command line asks for.
+struct CommandLine {
     const char* backend = nullptr;
     BackendOptions options;
     const char* screenshot = nullptr;
@@ -295,20 +294,56 @@ static int RunProgram(int argc, char** argv) {
     uint32_t searchMatch = 0;            // SearchMatchFlag bits of --search
     const char* searchOption = nullptr;  // the first of them given
     bool scaleGiven = false;
+};
 
-    // --lang first: the help and the mistakes are told in the language it
-    // asks for.
+constexpr char kProgram[] = "velmora";
+
+// The steps of the command line below return the program's exit code when
+// it ends there (after --help, or at a mistake), and nothing when it goes
+// on.
+using ExitCode = std::optional<int>;
+
+// The interface language: --lang first, so that the help and the mistakes
+// are told in the language it asks for.
+ExitCode ChooseLanguage(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--lang")) continue;
         if (!ParseLanguageOption(i + 1 < argc ? argv[i + 1] : nullptr, &g_language)) {
             ChooseTextLanguage();
-            return Fail(program, Text(IDS_ERR_LANG, u"option '--lang' needs 'he' or 'en'") +
-                                     NotValue(i + 1 < argc ? argv[i + 1] : nullptr));
+            return Fail(kProgram, Text(IDS_ERR_LANG, u"option '--lang' needs 'he' or 'en'") +
+                                      NotValue(i + 1 < argc ? argv[i + 1] : nullptr));
         }
         ++i;
     }
     ChooseTextLanguage();
+    return std::nullopt;
+}
 
+// The value of --print: an article's number, "all" or a verse reference.
+ExitCode ReadPrintValue(const char* n, CommandLine* line) {
+    if (n && !strcmp(n, "all")) {
+        line->printArticle = kPrintAll;
+    } else if (n && *n && (*n < '0' || *n > '9')) {
+        // A verse reference, such as "Exodus 20:2-3".
+        const ReferenceError error = ParseReferenceUtf8(n, &line->printRange);
+        if (error != kReferenceOk)
+            return Fail(kProgram,
+                        std::string("'") + n + "': " +
+                            PlatWideToUtf8(ReferenceErrorText(
+                                error, HebrewInterface() ? kReferenceHebrew : kReferenceEnglish)));
+        line->printArticle = kPrintVerses;
+    } else if (!ParseNumber(n, kFirstArticle, kArticleCount, &line->printArticle)) {
+        return Fail(
+            kProgram,
+            Text(IDS_ERR_PRINT, u"option '--print' needs an article number from %1 to %2 or 'all'",
+                 {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
+                NotValue(n));
+    }
+    return std::nullopt;
+}
+
+// Every argument after the language's.
+ExitCode ReadArguments(int argc, char** argv, CommandLine* line) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         auto value = [&](const char* option) -> const char* {
@@ -325,173 +360,170 @@ static int RunProgram(int argc, char** argv) {
             fputs(VersionText().c_str(), stdout);
             return 0;
         } else if (!strcmp(arg, "--backend")) {
-            backend = value(arg);
-            if (!backend)
-                return Fail(program,
+            line->backend = value(arg);
+            if (!line->backend)
+                return Fail(kProgram,
                             Text(IDS_ERR_BACKEND_MISSING, u"option '--backend' needs a name (%1)",
                                  {PlatBackendNames(", ", " or ")}));
-            if (!PlatFindBackend(backend))
-                return Fail(program, Text(IDS_ERR_BACKEND_UNKNOWN, u"unknown backend '%1' (use %2)",
-                                          {backend, PlatBackendNames(", ", " or ")}));
+            if (!PlatFindBackend(line->backend))
+                return Fail(kProgram,
+                            Text(IDS_ERR_BACKEND_UNKNOWN, u"unknown backend '%1' (use %2)",
+                                 {line->backend, PlatBackendNames(", ", " or ")}));
         } else if (!strcmp(arg, "--script")) {
-            options.script = value(arg);
-            if (!options.script)
-                return Fail(program, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
+            line->options.script = value(arg);
+            if (!line->options.script)
+                return Fail(kProgram, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
         } else if (!strcmp(arg, "--screenshot")) {
-            screenshot = value(arg);
-            if (!screenshot)
-                return Fail(program, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
+            line->screenshot = value(arg);
+            if (!line->screenshot)
+                return Fail(kProgram, Text(IDS_ERR_NEEDS_FILE, u"option '%1' needs a file", {arg}));
         } else if (!strcmp(arg, "--scale")) {
             // The same rule as VELMORA_SCALE's.
             const char* n = value(arg);
             const int scale = ScaleFromText(n);
             if (!scale)
-                return Fail(program, Text(IDS_ERR_SCALE,
-                                          u"option '--scale' needs a whole number from 1 to 8") +
-                                         NotValue(n));
-            options.scale = scale;
-            scaleGiven = true;
+                return Fail(kProgram, Text(IDS_ERR_SCALE,
+                                           u"option '--scale' needs a whole number from 1 to 8") +
+                                          NotValue(n));
+            line->options.scale = scale;
+            line->scaleGiven = true;
         } else if (!strcmp(arg, "--print")) {
-            if (printArticle)
-                return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
-            const char* n = value(arg);
-            if (n && !strcmp(n, "all")) {
-                printArticle = kPrintAll;
-            } else if (n && *n && (*n < '0' || *n > '9')) {
-                // A verse reference, such as "Exodus 20:2-3".
-                const ReferenceError error = ParseReferenceUtf8(n, &printRange);
-                if (error != kReferenceOk)
-                    return Fail(program, std::string("'") + n + "': " +
-                                             PlatWideToUtf8(ReferenceErrorText(
-                                                 error, HebrewInterface() ? kReferenceHebrew
-                                                                          : kReferenceEnglish)));
-                printArticle = kPrintVerses;
-            } else if (!ParseNumber(n, kFirstArticle, kArticleCount, &printArticle)) {
-                return Fail(program,
-                            Text(IDS_ERR_PRINT,
-                                 u"option '--print' needs an article number from %1 to %2 or 'all'",
-                                 {std::to_string(kFirstArticle), std::to_string(kArticleCount)}) +
-                                NotValue(n));
-            }
+            if (line->printArticle)
+                return Fail(kProgram, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
+            if (auto code = ReadPrintValue(value(arg), line)) return code;
         } else if (!strcmp(arg, "--marks")) {
             const char* word = value(arg);
             MarksMode mode;
             if (!ParseMarksMode(word, &mode))
-                return Fail(program,
+                return Fail(kProgram,
                             Text(IDS_ERR_MARKS, u"option '--marks' needs none, points or all") +
                                 NotValue(word));
             SetMarksForRun(mode);
         } else if (!strcmp(arg, "--search")) {
-            if (searchPattern)
-                return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
-            searchPattern = value(arg);
-            if (!searchPattern)
-                return Fail(program,
+            if (line->searchPattern)
+                return Fail(kProgram, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
+            line->searchPattern = value(arg);
+            if (!line->searchPattern)
+                return Fail(kProgram,
                             Text(IDS_ERR_SEARCH_PATTERN, u"option '--search' needs a pattern"));
         } else if (const uint32_t flag = SearchFlagOption(arg)) {
-            searchMatch |= flag;
-            if (!searchOption) searchOption = arg;
+            line->searchMatch |= flag;
+            if (!line->searchOption) line->searchOption = arg;
         } else if (!strcmp(arg, "--calendar") || !strcmp(arg, "--readings")) {
-            const char*& year = !strcmp(arg, "--calendar") ? calendarYear : readingsYear;
-            if (year) return Fail(program, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
+            const char*& year =
+                !strcmp(arg, "--calendar") ? line->calendarYear : line->readingsYear;
+            if (year) return Fail(kProgram, Text(IDS_ERR_TWICE, u"option '%1' given twice", {arg}));
             year = value(arg);
             if (!year)
-                return Fail(program,
+                return Fail(kProgram,
                             Text(IDS_ERR_CALENDAR_YEAR, u"option '%1' needs a year", {arg}));
         } else if (!strcmp(arg, "--israel") || !strcmp(arg, "--diaspora")) {
-            if (place && strcmp(place, arg))
-                return Fail(program,
+            if (line->place && strcmp(line->place, arg))
+                return Fail(kProgram,
                             Text(IDS_ERR_ONE_SCHEDULE,
                                  u"'--israel' and '--diaspora' choose one schedule: give one"));
-            place = arg;
+            line->place = arg;
         } else if (EqualsIgnoringCase(arg, "/today") || !strcmp(arg, "--today")) {
-            today = true;
+            line->today = true;
         } else {
-            return Fail(program, Text(IDS_ERR_UNKNOWN_ARGUMENT, u"unknown argument '%1'", {arg}));
+            return Fail(kProgram, Text(IDS_ERR_UNKNOWN_ARGUMENT, u"unknown argument '%1'", {arg}));
         }
     }
+    return std::nullopt;
+}
 
-    if (searchOption && !searchPattern)
-        return Fail(program, Text(IDS_ERR_SEARCH_ONLY, u"option '%1' works with --search only",
-                                  {searchOption}));
-    if (searchPattern && (printArticle || calendarYear || readingsYear))
-        return Fail(program, Text(IDS_ERR_SEARCH_ALONE,
-                                  u"'--search' does a job of its own: give it without '--print', "
-                                  u"'--calendar' and '--readings'"));
-    if ((calendarYear != nullptr) + (readingsYear != nullptr) + (printArticle != 0) > 1)
-        return Fail(program,
+// The options that do not go together.
+ExitCode RefuseMixedJobs(const CommandLine& line) {
+    if (line.searchOption && !line.searchPattern)
+        return Fail(kProgram, Text(IDS_ERR_SEARCH_ONLY, u"option '%1' works with --search only",
+                                   {line.searchOption}));
+    if (line.searchPattern && (line.printArticle || line.calendarYear || line.readingsYear))
+        return Fail(kProgram, Text(IDS_ERR_SEARCH_ALONE,
+                                   u"'--search' does a job of its own: give it without '--print', "
+                                   u"'--calendar' and '--readings'"));
+    if ((line.calendarYear != nullptr) + (line.readingsYear != nullptr) + (line.printArticle != 0) >
+        1)
+        return Fail(kProgram,
                     Text(IDS_ERR_PRINT_OR_CALENDAR,
                          u"'--print', '--calendar' and '--readings' do different jobs: give one"));
-    if (place && !calendarYear && !readingsYear)
-        return Fail(program,
+    if (line.place && !line.calendarYear && !line.readingsYear)
+        return Fail(kProgram,
                     Text(IDS_ERR_CALENDAR_ONLY,
-                         u"option '%1' works with --calendar or --readings only", {place}));
-    if (calendarYear || readingsYear) {
-        bool israel;
-        if (place) {
-            israel = !strcmp(place, "--israel");
-        } else {
-            LoadComfortSettings();
-            israel = IsInIsrael();
-        }
-        const int code =
-            calendarYear ? RunCalendarCommand(calendarYear,
-                                              {israel,
-                                               HebrewInterface() ? CalendarLanguage::Hebrew
-                                                                 : CalendarLanguage::English,
-                                               ArticleTitleUtf8},
-                                              stdout, stderr)
-                         : RunReadingsCommand(readingsYear,
+                         u"option '%1' works with --calendar or --readings only", {line.place}));
+    return std::nullopt;
+}
+
+// --calendar and --readings.
+int RunCalendarJob(const CommandLine& line) {
+    bool israel;
+    if (line.place) {
+        israel = !strcmp(line.place, "--israel");
+    } else {
+        LoadComfortSettings();
+        israel = IsInIsrael();
+    }
+    const CalendarLanguage language =
+        HebrewInterface() ? CalendarLanguage::Hebrew : CalendarLanguage::English;
+    const int code = line.calendarYear
+                         ? RunCalendarCommand(line.calendarYear,
+                                              {israel, language, ArticleTitleUtf8}, stdout, stderr)
+                         : RunReadingsCommand(line.readingsYear,
                                               israel ? Schedule::Israel : Schedule::OutsideIsrael,
                                               stdout, stderr);
-        // A bad year is the caller's mistake: point to the help as for
-        // every other bad argument.
-        if (code == 2) TellTryHelp(program);
-        return code;
-    }
+    // A bad year is the caller's mistake: point to the help as for every
+    // other bad argument.
+    if (code == 2) TellTryHelp(kProgram);
+    return code;
+}
 
-    if (searchPattern) {
-        if (!PlatIsValidUtf8(searchPattern))
-            return Fail(program,
-                        Text(IDS_ERR_SEARCH_UTF8, u"the search pattern is not valid UTF-8"));
-        const int code =
-            RunSearchCommand(PlatUtf8ToWide(searchPattern), searchMatch, stdout, stderr);
-        if (code == kSearchBadPattern && ferror(stdout) == 0) TellTryHelp(program);
-        return code;
-    }
-    if (printArticle) LoadMarksSettings();  // the stored mode, unless --marks chose one
-    if (printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
-    if (printArticle == kPrintVerses) return PrintVerses(printRange, stdout, stderr);
-    if (printArticle) return PrintArticle(static_cast<uint16_t>(printArticle), stdout, stderr);
+// --search.
+int RunSearchJob(const CommandLine& line) {
+    if (!PlatIsValidUtf8(line.searchPattern))
+        return Fail(kProgram, Text(IDS_ERR_SEARCH_UTF8, u"the search pattern is not valid UTF-8"));
+    const int code =
+        RunSearchCommand(PlatUtf8ToWide(line.searchPattern), line.searchMatch, stdout, stderr);
+    if (code == kSearchBadPattern && ferror(stdout) == 0) TellTryHelp(kProgram);
+    return code;
+}
 
+// --print.
+int RunPrintJob(const CommandLine& line) {
+    LoadMarksSettings();  // the stored mode, unless --marks chose one
+    if (line.printArticle == kPrintAll) return PrintAllArticles(stdout, stderr);
+    if (line.printArticle == kPrintVerses) return PrintVerses(line.printRange, stdout, stderr);
+    return PrintArticle(static_cast<uint16_t>(line.printArticle), stdout, stderr);
+}
+
+// The reader itself, in the backend chosen.
+int RunReader(CommandLine* line) {
     const char* offscreen = PlatBackendNameWithRoles(kBackendOffscreen);
-    if ((options.script || screenshot) && backend &&
-        !(PlatFindBackend(backend)->roles & kBackendOffscreen))
-        return Fail(program,
+    if ((line->options.script || line->screenshot) && line->backend &&
+        !(PlatFindBackend(line->backend)->roles & kBackendOffscreen))
+        return Fail(kProgram,
                     Text(IDS_ERR_OFFSCREEN_ONLY,
                          u"--script and --screenshot work with --backend %1 only", {offscreen}));
-    if ((options.script || screenshot) && !backend) backend = offscreen;
-    options.screenshot = screenshot;
-    FitDesktopWindow(backend, scaleGiven, &options);
+    if ((line->options.script || line->screenshot) && !line->backend) line->backend = offscreen;
+    line->options.screenshot = line->screenshot;
+    FitDesktopWindow(line->backend, line->scaleGiven, &line->options);
 
     std::string error;
-    if (!PlatStartBackend(backend, options, &error)) {
-        fprintf(stderr, "%s: %s\n", program, error.c_str());
+    if (!PlatStartBackend(line->backend, line->options, &error)) {
+        fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         // The line before names each backend tried and why it failed; this
         // one says "without a display" only when none is named.
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
-        if (!backend || (PlatFindBackend(backend)->roles & kBackendDesktop))
-            fprintf(stderr, "%s: %s\n", program,
+        if (!line->backend || (PlatFindBackend(line->backend)->roles & kBackendDesktop))
+            fprintf(stderr, "%s: %s\n", kProgram,
                     Line(displayNamed ? Text(IDS_NO_USABLE_DISPLAY,
                                              u"where no display can be used, run for example: %1 "
                                              u"--backend %2 --screenshot page.png",
-                                             {program, offscreen})
+                                             {kProgram, offscreen})
                                       : Text(IDS_NO_DISPLAY,
                                              u"without a display, run for example: %1 --backend %2 "
                                              u"--screenshot page.png",
-                                             {program, offscreen}))
+                                             {kProgram, offscreen}))
                         .c_str());
         return 1;
     }
@@ -499,13 +531,26 @@ static int RunProgram(int argc, char** argv) {
     PlatInstallMemoryReserve();
     int code = 1;
     try {
-        code = AppMain(GetModuleHandleW(nullptr), nullptr, today ? u"/today" : u"", SW_SHOW);
+        code = AppMain(GetModuleHandleW(nullptr), nullptr, line->today ? u"/today" : u"", SW_SHOW);
     } catch (const std::bad_alloc&) {
         // Outside any message loop (while starting up): the same stop.
         QuitForLackOfMemory();
     }
     const int status = PlatStopBackend();
     return status ? status : code;
+}
+
+}  // namespace
+
+static int RunProgram(int argc, char** argv) {
+    if (const ExitCode code = ChooseLanguage(argc, argv)) return *code;
+    CommandLine line;
+    if (const ExitCode code = ReadArguments(argc, argv, &line)) return *code;
+    if (const ExitCode code = RefuseMixedJobs(line)) return *code;
+    if (line.calendarYear || line.readingsYear) return RunCalendarJob(line);
+    if (line.searchPattern) return RunSearchJob(line);
+    if (line.printArticle) return RunPrintJob(line);
+    return RunReader(&line);
 }
 
 int main(int argc, char** argv) {
