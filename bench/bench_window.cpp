@@ -33,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,8 +134,13 @@ struct Program {
 // The folders and the settings that every start of the reader begins from.
 struct Home {
     std::string dir;
+    // The reader's own path as it stores it: every start after the first
+    // finds it there and writes nothing before its window.
+    std::string programPath;
 
-    void Make() {
+    void Make(const std::string& reader) {
+        char resolved[PATH_MAX];
+        programPath = realpath(reader.c_str(), resolved) ? resolved : reader;
         char pattern[] = "/tmp/velmora-window-XXXXXX";
         dir = mkdtemp(pattern) ? pattern : "/tmp/velmora-window";
         for (const char* sub : {"/runtime", "/cache", "/config"}) mkdir((dir + sub).c_str(), 0700);
@@ -161,9 +167,9 @@ struct Home {
                // The default flags with the article chosen by the reader
                // (0x4): without it a start opens this week's article.
                "\"Flags\"=dword:d1140044\n"
-               "\"Lesson\"=dword:"
-            << lesson << "\n\"WindowWidth\"=dword:" << width
-            << "\n\"WindowHeight\"=dword:" << height << "\n";
+               "\"Program Path\"=\""
+            << programPath << "\"\n\"Lesson\"=dword:" << lesson
+            << "\n\"WindowWidth\"=dword:" << width << "\n\"WindowHeight\"=dword:" << height << "\n";
     }
     void ClearCache() const { std::system(("rm -rf '" + dir + "/cache'/*").c_str()); }
     ~Home() {
@@ -418,14 +424,14 @@ int main(int argc, char** argv) {
         else if (argv[i][0] != '-')
             rounds = std::max(1, std::atoi(argv[i]));
     }
+    const std::string reader = VELMORA_BINARY_DIR "/velmora";
     Home home;
-    home.Make();
+    home.Make(reader);
     bench::Screen screen(kScreenWidth, kScreenHeight);
     if (!screen.Start()) {
         std::fprintf(stderr, "bench_window: %s\n", screen.error().c_str());
         return 1;
     }
-    const std::string reader = VELMORA_BINARY_DIR "/velmora";
     const std::string size[] = {std::to_string(kWindowWidth), std::to_string(kWindowHeight)};
     Program bare{"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib", size[0], size[1]},
                  XK_space,    {},
