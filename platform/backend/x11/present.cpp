@@ -166,11 +166,14 @@ void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* re
     }
     if (x->last.Keep(frame)) x->wholeDue = true;
     Draw(x, rects, count);
-    if (!x->autoRepeatAsked) {
-        // A held key repeats as presses alone, without a release between
-        // them. Asked once the first frame is up: it costs a round trip,
-        // and no key can be held before the window shows.
-        x->autoRepeatAsked = true;
+    if (!x->firstFrameFollowed) {
+        // What the first frame does not need follows it: the icon (some
+        // 90 KB of property at five sizes, which the window manager reads
+        // when it changes) and detectable auto-repeat, so that a held key
+        // repeats as presses alone, without a release between them (a
+        // round trip; no key can be held before the window shows).
+        x->firstFrameFollowed = true;
+        X11SetIcon(x);
         xlib.SetDetectableAutoRepeat(x->display, True, nullptr);
     }
 }

@@ -88,9 +88,11 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     return values;
 }
 
+}  // namespace
+
 // The program's icon as _NET_WM_ICON: at every size its width, height,
 // then ARGB pixels, each in a long.
-void SetIcon(X11* x) {
+void X11SetIcon(X11* x) {
     std::vector<long> icon;
     for (const ProgramIcon& pixels : PlatProgramIcons()) {
         icon.insert(icon.end(), {pixels.width, pixels.height});
@@ -101,6 +103,8 @@ void SetIcon(X11* x) {
                         reinterpret_cast<unsigned char*>(icon.data()),
                         static_cast<int>(icon.size()));
 }
+
+namespace {
 
 void SetUtf8Property(X11* x, Atom property, const char* text) {
     xlib.ChangeProperty(x->display, x->window, property, x->atoms.utf8String, 8, PropModeReplace,
@@ -151,7 +155,6 @@ void DescribeWindow(X11* x, int left, int top, const BackendOptions& options) {
     long pid = static_cast<long>(getpid());
     xlib.ChangeProperty(x->display, x->window, x->atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(&pid), 1);
-    SetIcon(x);
     // The states the last window had, read by the window manager as it
     // takes the window in.
     std::vector<long> states;

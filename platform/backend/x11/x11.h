@@ -49,9 +49,9 @@ struct X11 {
     int windowW = 0, windowH = 0;    // the window in device pixels
     int scale = 1;
     LastFrame last;
-    bool wholeDue = true;          // the image lost its pixels: the next present puts it all
-    bool shown = false;            // mapped with the first frame
-    bool autoRepeatAsked = false;  // detectable auto-repeat asked for
+    bool wholeDue = true;             // the image lost its pixels: the next present puts it all
+    bool shown = false;               // mapped with the first frame
+    bool firstFrameFollowed = false;  // what waits for the first frame was done
 
     // Text typed while an edit box has the focus: through the input method
     // (opened on first use), else from the keysyms.
@@ -88,3 +88,5 @@ void X11CloseInputMethod(X11* x);
 
 // The window (window.cpp).
 bool X11WindowTitled(X11* x);
+// Sets the window's icon (_NET_WM_ICON at every size).
+void X11SetIcon(X11* x);
