@@ -160,6 +160,7 @@ void NoDestroy(Backend*) {}
 void KeepScreenSize(Backend*, int*, int*) {}
 void NoPlacement(Backend*, BackendPlacement* place) { *place = BackendPlacement{}; }
 void AllVisible(Backend*, BackendRect*) {}
+uint32_t* NoScreenMemory(Backend*, int, int, bool*) { return nullptr; }
 
 }  // namespace
 
@@ -192,4 +193,5 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->screen_size) b->screen_size = KeepScreenSize;
     if (!b->placement) b->placement = NoPlacement;
     if (!b->visible_area) b->visible_area = AllVisible;
+    if (!b->screen_memory) b->screen_memory = NoScreenMemory;
 }

@@ -134,6 +134,14 @@ struct Backend {
     // desktop's work area now, so that a message box can be placed where it
     // is seen; width 0 when none of it does. The default leaves it.
     void (*visible_area)(Backend* self, BackendRect* area);
+    // Memory the compositor may compose the frame into, so that present
+    // shows it without a copy of its own (the window's image): width x
+    // height pixels, one row after another. *fresh says that it holds no
+    // frame yet (it is new, or other memory than the last call's). Null
+    // (the default) when the backend has none for that size: the frame is
+    // then composed into the compositor's memory. Asked before every
+    // compose; a frame composed there reaches present with no pixels.
+    uint32_t* (*screen_memory)(Backend* self, int width, int height, bool* fresh);
 };
 
 struct BackendOptions {

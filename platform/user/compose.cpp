@@ -11,7 +11,10 @@
 namespace wm {
 namespace {
 
-PlatSurface g_screen;                         // composed where windows changed, for every present
+PlatSurface g_screen;  // composed where windows changed, for every present
+// Where the screen is composed: g_screen's pixels, or the backend's own
+// memory when it gives some (then g_screen holds none).
+uint32_t* g_pixels = nullptr;
 int g_startWidth = 480, g_startHeight = 640;  // the screen size the run began with
 
 }  // namespace
@@ -90,12 +93,14 @@ void CollectDamage() {
 
 void MapNightPart(const Window* w, const RECT& part, const RECT& at);
 
+uint32_t* ScreenAt(LONG x, LONG y) {
+    return g_pixels + static_cast<size_t>(y) * g_screen.width + x;
+}
+
 // Composes one screen rectangle: white, then the windows back to front.
 void ComposeRect(const RECT& r) {
     const size_t width = static_cast<size_t>(r.right - r.left);
-    for (LONG y = r.top; y < r.bottom; ++y)
-        PlatFillPixels(&g_screen.pixels[static_cast<size_t>(y) * g_screen.width + r.left], width,
-                       0x00FFFFFFu);
+    for (LONG y = r.top; y < r.bottom; ++y) PlatFillPixels(ScreenAt(r.left, y), width, 0x00FFFFFFu);
     for (const Shown& shown : g_shown) {
         const PlatSurface& s = *shown.window->surface;
         RECT part;
@@ -105,7 +110,7 @@ void ComposeRect(const RECT& r) {
         const size_t n = static_cast<size_t>(part.right - part.left) * sizeof(uint32_t);
         for (LONG y = part.top; y < part.bottom; ++y)
             std::memcpy(
-                &g_screen.pixels[static_cast<size_t>(y) * g_screen.width + part.left],
+                ScreenAt(part.left, y),
                 &s.pixels[static_cast<size_t>(y - at.top) * s.width + (part.left - at.left)], n);
         MapNightPart(shown.window, part, at);
     }
@@ -119,9 +124,7 @@ void MapNightPart(const Window* w, const RECT& part, const RECT& at) {
     if (!NightMapped(w)) OffsetRect(&mapped, at.left, at.top);
     RECT r;
     if (IsRectEmpty(&mapped) || !IntersectRect(&r, &mapped, &part)) return;
-    for (LONG y = r.top; y < r.bottom; ++y)
-        MapNightRow(&g_screen.pixels[static_cast<size_t>(y) * g_screen.width + r.left],
-                    r.right - r.left);
+    for (LONG y = r.top; y < r.bottom; ++y) MapNightRow(ScreenAt(r.left, y), r.right - r.left);
 }
 
 }  // namespace
@@ -133,14 +136,25 @@ void ComposeAndPresent() {
     if (!backend) return;
     static Backend* presentedTo = nullptr;
     const size_t area = static_cast<size_t>(g_screen.width) * g_screen.height;
-    if (g_screen.pixels.size() != area || backend != presentedTo) {
-        // A new screen size or backend: everything is composed again.
+    bool fresh = false;
+    uint32_t* memory = backend->screen_memory(backend, g_screen.width, g_screen.height, &fresh);
+    if (memory) {
+        // The backend's memory is the one copy of the screen.
+        if (g_screen.pixels.capacity()) PlatPixels().swap(g_screen.pixels);
+    } else if (g_screen.pixels.size() != area) {
         if (!PlatTryResize(g_screen.pixels, area)) {
-            // No memory for a screen of this size: nothing is shown until the
-            // out-of-memory stop ends the run (its pixels stay empty).
+            // No memory for a screen of this size: nothing is shown until
+            // the out-of-memory stop ends the run (its pixels stay empty).
             g_screen.pixels.clear();
+            g_pixels = nullptr;
             return;
         }
+        fresh = true;
+    }
+    uint32_t* pixels = memory ? memory : g_screen.pixels.data();
+    if (fresh || pixels != g_pixels || backend != presentedTo) {
+        // New memory (a new screen size) or backend: everything is composed again.
+        g_pixels = pixels;
         presentedTo = backend;
         g_shown.clear();
         g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height});

@@ -318,6 +318,56 @@ INSTANTIATE_TEST_SUITE_P(AfterCopyOrNot, XServerLoss,
                                     (std::get<1>(info.param) ? "_copied" : "");
                          });
 
+// Our own X11 window shows the composed frame pixel for pixel, the first
+// page and a turned one, as the headless backend's pictures show it:
+// composed in a shared image, and on a server without shared memory in an
+// image sent with each put.
+class WindowPixels : public ReaderOnXvfbBase, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        backend_ = "x11";
+        if (!GetParam()) xvfbExtra_ = {"-extension", "MIT-SHM"};
+        StartXvfb();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryOrNot, WindowPixels, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "shared" : "sent");
+                         });
+
+TEST_P(WindowPixels, TheWindowShowsTheHeadlessPictures) {
+    if (!OnPath("compare")) GTEST_SKIP() << "compare is missing";
+    const std::string settings = ReadFile(dir_ + "/registry.reg");
+    std::ofstream(dir_ + "/steps.txt")
+        << "screenshot " << dir_ << "/headless-first.png\n"
+        << "key PGDN\nscreenshot " << dir_ << "/headless-turned.png\n";
+    ASSERT_EQ(Capture(program_ + " --backend headless --script '" + dir_ + "/steps.txt'; echo $?"),
+              "0");
+    // The window starts from the same settings.
+    std::ofstream(dir_ + "/registry.reg") << settings;
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    // The pixels that differ from the headless picture once the window
+    // shows it, or at the end of a few seconds of a loaded machine.
+    auto differing = [&](const char* page) {
+        const std::string ours = dir_ + "/x11-" + page + ".png",
+                          headless = dir_ + "/headless-" + page + ".png";
+        std::string count;
+        for (int i = 0; i < 50 && count != "0"; ++i) {
+            if (i) std::this_thread::sleep_for(100ms);
+            Screenshot(window, std::string("x11-") + page);
+            count = Capture("compare -metric AE '" + ours + "' '" + headless + "' null: 2>&1");
+        }
+        return count;
+    };
+    EXPECT_EQ(differing("first"), "0") << "the first page differs";
+    Capture("xdotool windowfocus --sync " + window + " key Next");
+    EXPECT_EQ(differing("turned"), "0") << "the turned page differs";
+    Close(pid);
+}
+
 // A 16-bit display: our own X11 window takes 24-bit pixels only and says
 // so; a start that names no backend goes on to SDL's window.
 class ReaderOnShallowXvfb : public ReaderOnXvfbBase {

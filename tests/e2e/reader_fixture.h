@@ -75,10 +75,12 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);  // first: it may be fd 3
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-        const char* xvfb_args[] = {"Xvfb",          "-displayfd", "3",   "-screen", "0",
-                                   screen_.c_str(), "-nolisten",  "tcp", nullptr};
-        const int spawned =
-            posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr, const_cast<char**>(xvfb_args), environ);
+        std::vector<const char*> xvfb_args = {"Xvfb", "-displayfd",    "3",         "-screen",
+                                              "0",    screen_.c_str(), "-nolisten", "tcp"};
+        for (const std::string& a : xvfbExtra_) xvfb_args.push_back(a.c_str());
+        xvfb_args.push_back(nullptr);
+        const int spawned = posix_spawnp(&xvfb_, "Xvfb", &actions, nullptr,
+                                         const_cast<char**>(xvfb_args.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(pipe_fds[1]);
         ASSERT_EQ(spawned, 0);
@@ -149,6 +151,7 @@ protected:
     std::string dir_, display_, program_;
     std::string backend_;  // empty: the program chooses
     std::string screen_ = "600x800x24";
+    std::vector<std::string> xvfbExtra_;  // more arguments for Xvfb
     pid_t xvfb_ = -1;
     pid_t program_pid_ = -1;
 };

@@ -159,4 +159,70 @@ TEST_F(DamageTest, AMovedWindowUncoversItsOldPlace) {
     EXPECT_EQ(At(310, 410), 0x00FFFFFFu);
 }
 
+// A backend that gives its own memory for the screen gets the frame
+// composed there (no pixels of the compositor's own) and, while the memory
+// stays, only what changed; new memory is composed whole, and without
+// memory the compositor's own is composed whole again.
+std::vector<uint32_t> g_memory;
+bool g_memoryFresh = false, g_memoryGiven = true;
+size_t g_presentedPixels = 0;
+
+TEST_F(DamageTest, AFrameComposedInTheBackendsMemory) {
+    const PlatSurface& screen = wm::Screen();
+    auto memoryOf = [&](uint32_t junk) {
+        g_memory.assign(static_cast<size_t>(screen.width) * screen.height, junk);
+        g_memoryFresh = true;
+    };
+    backend_.screen_memory = [](Backend*, int width, int height, bool* fresh) -> uint32_t* {
+        if (!g_memoryGiven || g_memory.size() != static_cast<size_t>(width) * height)
+            return nullptr;
+        *fresh = g_memoryFresh;
+        g_memoryFresh = false;
+        return g_memory.data();
+    };
+    backend_.present_rects = [](Backend*, const PlatSurface& frame, const BackendRect* rects,
+                                int count) {
+        ++g_presents;
+        g_presented.insert(g_presented.end(), rects, rects + count);
+        g_presentedPixels = frame.pixels.size();
+    };
+    const RECT child = ScreenRectOf(child_);
+    auto memoryAt = [&](LONG x, LONG y) { return g_memory.at(y * screen.width + x); };
+    const RECT whole{0, 0, screen.width, screen.height};
+
+    memoryOf(0x123456);
+    InvalidateRect(child_, nullptr, FALSE);
+    Flush();
+    EXPECT_EQ(memoryAt(child.right + 5, child.bottom + 5), 0xFFFFFFu) << "not composed whole";
+    EXPECT_TRUE(screen.pixels.empty());
+
+    g_childColour = RGB(0, 0, 0);
+    InvalidateRect(child_, nullptr, FALSE);
+    Pump();
+    ASSERT_EQ(g_presents, 1);
+    EXPECT_EQ(g_presentedPixels, 0u);
+    RECT box = PresentedBox();
+    EXPECT_TRUE(EqualRect(&child, &box));
+    EXPECT_EQ(memoryAt(child.left + 1, child.top + 1), 0u);
+    Flush();
+
+    struct Case {
+        const char* what;
+        bool given;
+    };
+    for (const Case& c : {Case{"new memory", true}, Case{"no memory", false}}) {
+        memoryOf(0x123456);
+        g_memoryGiven = c.given;
+        InvalidateRect(child_, nullptr, FALSE);
+        Pump();
+        box = PresentedBox();
+        EXPECT_TRUE(EqualRect(&whole, &box)) << c.what;
+        const uint32_t corner = c.given ? memoryAt(0, screen.height - 1) : At(0, screen.height - 1);
+        EXPECT_EQ(corner, 0xFFFFFFu) << c.what;
+        EXPECT_EQ(g_presentedPixels, c.given ? 0u : g_memory.size()) << c.what;
+        Flush();
+    }
+    g_memoryGiven = true;
+}
+
 }  // namespace

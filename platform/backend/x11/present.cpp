@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Putting frames on the X11 window: the frame is copied into an image of
-// the window's size (enlarged by the scale), and only the rectangles that
-// changed are put on the screen. The image lives in shared memory when the
-// server can attach it (a local display), so a put copies nothing through
-// the connection; otherwise it is sent with the request.
+// Putting frames on the X11 window: the frame is composed straight into an
+// image of the window's size when the two sizes agree, else copied into it
+// (enlarged by the scale), and only the rectangles that changed are put on
+// the screen. The image lives in shared memory when the server can attach
+// it (a local display), so a put copies nothing through the connection;
+// otherwise it is sent with the request.
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -100,9 +101,34 @@ void Put(X11* x, const BackendRect& r) {
         xlib.PutImage(x->display, x->window, x->gc, x->image.image, r.x, r.y, r.x, r.y, w, h);
 }
 
+// The server reads a shared image when it runs the request: the next
+// frame is written only after it has.
+void Finish(X11* x) {
+    if (x->image.shared)
+        xlib.Sync(x->display, False);
+    else
+        xlib.Flush(x->display);
+}
+
 // Copies `rects` of the last frame to the window (all of it when due).
 void Draw(X11* x, const BackendRect* rects, int count) {
-    if (!x->last.surface || PlatXServerLost() || !EnsureImage(x)) return;
+    if (!x->last.surface || PlatXServerLost()) return;
+    if (x->image.isScreen) {
+        // The frame was composed in the image itself: only put. While the
+        // window's size moves away from it, what fits is put until the
+        // next frame comes at the new size.
+        const BackendRect whole{0, 0, x->image.width, x->image.height};
+        if (x->wholeDue) {
+            rects = &whole;
+            count = 1;
+        }
+        for (int i = 0; i < count; ++i)
+            Put(x, X11ScaledRect(rects[i], 1, x->image.width, x->image.height));
+        x->wholeDue = false;
+        Finish(x);
+        return;
+    }
+    if (!EnsureImage(x)) return;
     const PlatSurface& f = *x->last.surface;
     const PixelBlock block = Block(x->image);
     const BackendRect whole{0, 0, f.width, f.height};
@@ -120,12 +146,7 @@ void Draw(X11* x, const BackendRect* rects, int count) {
             Put(x, X11ScaledRect(rects[i], x->scale, x->image.width, x->image.height));
     }
     x->wholeDue = false;
-    // The server reads a shared image when it runs the request: the next
-    // frame is written only after it has.
-    if (x->image.shared)
-        xlib.Sync(x->display, False);
-    else
-        xlib.Flush(x->display);
+    Finish(x);
 }
 
 }  // namespace
@@ -134,6 +155,19 @@ bool X11StartImages(X11* x) {
     x->shmAvailable = xext.ShmQueryExtension && xext.ShmQueryExtension(x->display);
     x->gc = xlib.CreateGC(x->display, x->window, 0, nullptr);
     return x->gc != nullptr;
+}
+
+uint32_t* X11ScreenMemory(Backend* b, int width, int height, bool* fresh) {
+    X11* x = X11Self(b);
+    x->image.isScreen = false;
+    // Only a frame of the window's own pixels (not enlarged, rows without
+    // padding) can be composed in the image.
+    if (PlatXServerLost() || x->scale != 1 || width != x->windowW || height != x->windowH ||
+        !EnsureImage(x) || x->image.image->bytes_per_line != width * 4)
+        return nullptr;
+    *fresh = !x->image.handedOut;
+    x->image.handedOut = x->image.isScreen = true;
+    return reinterpret_cast<uint32_t*>(x->image.image->data);
 }
 
 void X11FreeImage(X11* x) {

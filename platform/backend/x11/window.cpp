@@ -477,6 +477,7 @@ Backend* PlatCreateX11Backend(const BackendOptions& options) {
     auto* b = new Backend{};
     b->impl = x;
     b->present_rects = X11PresentRects;
+    b->screen_memory = X11ScreenMemory;
     b->wait_event = X11WaitEvent;
     b->set_text_input = X11SetTextInput;
     b->set_fullscreen = SetFullscreen;

@@ -3,7 +3,7 @@
 // backend talks to the X server itself (libX11, and MIT-SHM from libXext
 // when the server shares memory with us, through the calls listed in
 // platform/sys/xlib.h) instead of through SDL: a window of our own, mapped
-// with the first frame, the frame copied into a shared image and only the
+// with the first frame, the frame composed in a shared image and only the
 // changed rectangles put on the screen. Both libraries are loaded when the
 // backend starts.
 #pragma once
@@ -26,12 +26,17 @@ struct X11Atoms {
 };
 
 // The window's image: the screen's pixels at device size, in shared memory
-// when the server can read it there, else in our own memory and sent.
+// when the server can read it there, else in our own memory and sent. When
+// its size is the screen's, the compositor composes the frame straight
+// into it, and it is the frame's one copy.
 struct X11Image {
     XImage* image = nullptr;
     XShmSegmentInfo shm{};
     bool shared = false;
     int width = 0, height = 0;
+    // Given to the compositor as the screen's memory (X11ScreenMemory), and
+    // the last frame composed in it.
+    bool handedOut = false, isScreen = false;
 };
 
 struct X11 {
@@ -78,6 +83,7 @@ X11* X11Self(Backend* b);
 // Present (present.cpp).
 bool X11StartImages(X11* x);
 void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* rects, int count);
+uint32_t* X11ScreenMemory(Backend* b, int width, int height, bool* fresh);
 void X11Redraw(X11* x);
 void X11FreeImage(X11* x);
 
