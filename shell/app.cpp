@@ -14,7 +14,6 @@
 #include "index/navigation.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
-#include "shell/readingface.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
 #include "view/textview.h"
@@ -216,9 +215,6 @@ HWND InitInstance(int showState) {
 
     if (AppState.font.FontName[0] == 0) {
         RunDialog(kFontDialog, window, FontDialogProc, reinterpret_cast<LPARAM>(&AppState.font));
-        // Cancelled: the page keeps the face the dialog offered, and it is
-        // stored like a chosen one, so the next start does not ask again.
-        if (AppState.font.FontName[0] == 0) DefaultReadingFace(AppState.font.FontName, LF_FACESIZE);
         if (AppState.view) SetViewFont(AppState.view, &AppState.font);
     }
     return window;

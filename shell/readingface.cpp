@@ -50,7 +50,6 @@ int ReadingWindowWidth() {
     settings.FontSize = ReadSettingNumber(u"FontSize", 0);
     LOGFONTW description = {};
     StyleLogFont(settings, 0, &description);
-    if (description.lfFaceName[0] == 0) AskForReadingFace(&description);
 
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return 0;

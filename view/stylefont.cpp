@@ -12,6 +12,9 @@ void StyleLogFont(const FontSettings& settings, uint8_t key, LOGFONTW* font) {
     memset(font, 0, sizeof *font);
     memcpy(font->lfFaceName, settings.FontName, sizeof font->lfFaceName);
     font->lfFaceName[LF_FACESIZE - 1] = 0;
+    // No face chosen yet (the first start's font dialog cancelled): the
+    // desktop's serif Hebrew face, which that dialog offers.
+    if (font->lfFaceName[0] == 0) font->lfPitchAndFamily = FF_ROMAN;
     // Worked in 64 bits, from the size bounded to what can be drawn.
     const int64_t size = DrawableFontSize(settings.FontSize);
     int64_t height = size;

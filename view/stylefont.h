@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The font of a record style, shared by the reading view and the index:
-// the chosen face, a quarter larger for large text and a quarter smaller
-// for small text (20 and 14 pixels when no size is chosen), bold for bold.
+// the chosen face (the desktop's serif Hebrew face when none is chosen), a
+// quarter larger for large text and a quarter smaller for small text (20
+// and 14 pixels when no size is chosen), bold for bold.
 #pragma once
 #include <cstdint>
 

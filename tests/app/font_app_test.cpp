@@ -23,6 +23,7 @@
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
 #include "velmora_version.h"
+#include "view/stylefont.h"
 #include "view/textview.h"
 
 namespace {
@@ -436,51 +437,67 @@ TEST_F(FontApp, FirstRunPreselectsTheDesktopsSerifHebrewFace) {
 }
 
 // Cancel at the first start, by its button or by Escape, whatever was
-// tapped before: the page keeps the face the dialog offered, and it is
-// stored so the next start does not ask again; no size is stored.
+// tapped before: the record stays as it was (nothing is stored, so the
+// next start asks again) and the page is drawn in the face the dialog
+// offered.
 class FirstStartCancel : public FontApp, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(FirstStartCancel, KeepsTheDefaultFace) {
+// The face of the body font the reading view makes from its record.
+std::u16string PageFace() {
+    if (!AppState.view) return u"(no view)";
+    LOGFONTW description = {};
+    StyleLogFont(AppState.view->font, 0, &description);
+    HFONT font = CreateFontIndirectW(&description);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    WCHAR name[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, name);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return name;
+}
+
+TEST_P(FirstStartCancel, LeavesTheRecordAndThePageInTheOfferedFace) {
     const bool byEscape = GetParam();
-    OnDialog([byEscape](HWND d) {
-        HWND cancel = GetDlgItem(d, IDCANCEL);
-        ASSERT_NE(cancel, nullptr);
-        EXPECT_TRUE(IsWindowVisible(cancel));
-        // Below the sizes, inside the dialog, clear of the sample.
-        const RECT button = ClientRectOf(d, IDCANCEL), sizes = ClientRectOf(d, kFontSizeList);
-        const RECT sample = ClientRectOf(d, kFontSample);
-        RECT client = {};
-        GetClientRect(d, &client);
-        EXPECT_GE(button.top, sizes.bottom);
-        EXPECT_LE(button.bottom, sample.top);
-        EXPECT_GT(button.right - button.left, 0);
-        EXPECT_LE(button.right, client.right);
-        TapEntry(d, kFontSizeList, u"24");
-        TapEntry(d, kFontFamilyList, kHebrewFace);
-    });
-    OnDialog([byEscape](HWND d) {
-        EXPECT_EQ(SampleFace(d), kHebrewFace);
-        if (byEscape) {
-            ScriptStep key;  // through the backend, to the focused list
-            key.kind = ScriptStep::Kind::Key;
-            key.value = VK_ESCAPE;
-            PlatHeadlessAddStepNext(key);
-        } else {
-            TapControl(d, IDCANCEL);
-        }
-    });
-    Step([] {
-        EXPECT_EQ(FrontDialog(), nullptr);
-        EXPECT_EQ(Face(AppState.font), u"Frank Ruehl CLM");
-        EXPECT_EQ(AppState.font.FontSize, 0);
-        ASSERT_NE(AppState.view, nullptr);
-        EXPECT_EQ(Face(AppState.view->font), u"Frank Ruehl CLM");
-    });
-    Run();
-    EXPECT_EQ(StoredText(u"FontName"), u"Frank Ruehl CLM");
-    EXPECT_FALSE(HasValue(u"FontSize"));
-    Step([] { EXPECT_EQ(FrontDialog(), nullptr) << "the next start asks no more"; });
-    Run();
+    for (int run = 0; run < 2; ++run) {
+        OnDialog([](HWND d) {
+            HWND cancel = GetDlgItem(d, IDCANCEL);
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(IsWindowVisible(cancel));
+            // Below the sizes, inside the dialog, clear of the sample.
+            const RECT button = ClientRectOf(d, IDCANCEL), sizes = ClientRectOf(d, kFontSizeList);
+            const RECT sample = ClientRectOf(d, kFontSample);
+            RECT client = {};
+            GetClientRect(d, &client);
+            EXPECT_GE(button.top, sizes.bottom);
+            EXPECT_LE(button.bottom, sample.top);
+            EXPECT_GT(button.right - button.left, 0);
+            EXPECT_LE(button.right, client.right);
+            TapEntry(d, kFontSizeList, u"24");
+            TapEntry(d, kFontFamilyList, kHebrewFace);
+        });
+        OnDialog([byEscape](HWND d) {
+            EXPECT_EQ(SampleFace(d), kHebrewFace);
+            if (byEscape) {
+                ScriptStep key;  // through the backend, to the focused list
+                key.kind = ScriptStep::Kind::Key;
+                key.value = VK_ESCAPE;
+                PlatHeadlessAddStepNext(key);
+            } else {
+                TapControl(d, IDCANCEL);
+            }
+        });
+        Step([] {
+            EXPECT_EQ(FrontDialog(), nullptr);
+            EXPECT_EQ(Face(AppState.font), u"");
+            EXPECT_EQ(AppState.font.FontSize, 0);
+            EXPECT_EQ(PageFace(), u"Frank Ruehl CLM");
+        });
+        Run();
+        EXPECT_FALSE(HasValue(u"FontName")) << "run " << run;
+        EXPECT_FALSE(HasValue(u"FontSize")) << "run " << run;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonOrEscape, FirstStartCancel, ::testing::Bool());
