@@ -172,4 +172,16 @@
 #define IDC_GO_TO_EDIT 1121
 #define IDC_GO_TO_PICTURE 1122  // the Go To dialog's keyboard picture
 
+// A verse bookmark's note, edited from the index.
+#define IDD_VERSE_NOTE 1700
+#define IDC_VERSE_NOTE_LABEL 1701  // "Note for Ruth 3:3:"
+#define IDC_VERSE_NOTE_EDIT 1702
+#define IDS_VERSE_NOTE_FOR 700       // the label: "%1" is the citation
+#define IDS_VERSE_NOTE_CUT 701       // the note was longer than it may be
+#define IDS_VERSE_NOTE_CONTROLS 702  // tabs or line breaks were left out
+#define IDS_MENU_EDIT_NOTE 703       // the index row's menu
+#define IDS_MENU_REMOVE_VERSE_MARK 704
+#define IDM_EDIT_VERSE_NOTE 40700
+#define IDM_REMOVE_VERSE_MARK 40701
+
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/frame.h"
+#include "app/uistring.h"
 #include "index/indexkeys.h"
 #include "index/indexview.h"
 #include "index/versemarks.h"
@@ -95,16 +96,19 @@ int32_t ScrollRequestRows(WPARAM wParam) {
     }
 }
 
-// Delete on a verse bookmark's row removes that bookmark and lays the index
-// out again, the mark on the row that took its place. False when the
-// marked row is no verse bookmark.
-bool RemoveMarkedVerseBookmark() {
+VerseNoteEditor NoteEditor = nullptr;
+
+// The verse bookmark of the marked row, or -1.
+int32_t MarkedVerseBookmark() {
+    const ChooseSectionState& s = ChooseSectionRecord;
+    if (!s.view || s.mark >= s.view->lineCount) return -1;
+    return VerseMarkOfLine(s.view->lines[s.mark]);
+}
+
+// Lays the index out again after its bookmarks changed, the mark on the
+// same row (or the first).
+void LayOutAgain() {
     ChooseSectionState& s = ChooseSectionRecord;
-    if (!s.view || s.mark >= s.view->lineCount) return false;
-    const uint16_t code = s.view->lines[s.mark].code;
-    if ((code & kIndexHeading) || !(code & kIndexArticle)) return false;
-    const uint16_t number = code & kIndexNumberMask;
-    if (number < kIndexVerseMark || !RemoveVerseBookmark(number - kIndexVerseMark)) return false;
     const uint16_t mark = s.mark;
     DestroyIndexView(s.view, 1);
     s.view = nullptr;
@@ -114,7 +118,61 @@ bool RemoveMarkedVerseBookmark() {
         PaintIndex(s.view, 1);
         DrawIndexMark(s.view, s.mark);
     }
+}
+
+// Delete on a verse bookmark's row removes that bookmark, the mark on the
+// row that took its place. False when the marked row is no verse bookmark.
+bool RemoveMarkedVerseBookmark() {
+    const int32_t verseMark = MarkedVerseBookmark();
+    if (verseMark < 0 || !RemoveVerseBookmark(static_cast<size_t>(verseMark))) return false;
+    LayOutAgain();
     return true;
+}
+
+// F2 on a verse bookmark's row edits its note. False when the marked row
+// is no verse bookmark.
+bool EditMarkedVerseNote() {
+    const int32_t verseMark = MarkedVerseBookmark();
+    if (verseMark < 0 || !NoteEditor) return false;
+    if (NoteEditor(ChooseSectionRecord.dialog, static_cast<size_t>(verseMark))) LayOutAgain();
+    return true;
+}
+
+// The menu of a verse bookmark's row (the right button, the Menu key or
+// Shift+F10): Edit Note and Remove Bookmark. `at` is where the pointer
+// was, in screen pixels, or -1 for the marked row. A right click marks the
+// row clicked first; other rows have no menu.
+void OpenRowMenu(HWND dialog, LPARAM at) {
+    ChooseSectionState& s = ChooseSectionRecord;
+    if (!s.view) return;
+    POINT corner{};
+    if (at == LPARAM(-1)) {
+        RECT frame;
+        if (!IndexMarkFrame(s.view, s.mark, &frame)) return;
+        corner = {frame.left + (frame.right - frame.left) / 2, frame.bottom};
+        ClientToScreen(dialog, &corner);
+    } else {
+        corner = {static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+        POINT client = corner;
+        ScreenToClient(dialog, &client);
+        const int32_t row = IndexRecordAt(s.view, client.y);
+        if (row < 0) return;
+        s.mark = static_cast<uint16_t>(row);
+        PaintIndex(s.view, 1);
+        DrawIndexMark(s.view, s.mark);
+    }
+    if (MarkedVerseBookmark() < 0) return;
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    AppendMenuW(menu, MF_STRING, IDM_EDIT_VERSE_NOTE,
+                LoadUiString(IDS_MENU_EDIT_NOTE, u"Edit Note...\bF2").text);
+    AppendMenuW(menu, MF_STRING, IDM_REMOVE_VERSE_MARK,
+                LoadUiString(IDS_MENU_REMOVE_VERSE_MARK, u"Remove Bookmark\bDelete").text);
+    const BOOL chosen =
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, corner.x, corner.y, dialog, nullptr);
+    DestroyMenu(menu);
+    if (chosen == IDM_EDIT_VERSE_NOTE) EditMarkedVerseNote();
+    if (chosen == IDM_REMOVE_VERSE_MARK) RemoveMarkedVerseBookmark();
 }
 
 }  // namespace
@@ -167,6 +225,11 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_KEYDOWN: {
         if (wParam == VK_DELETE && RemoveMarkedVerseBookmark()) return TRUE;
+        if (wParam == VK_F2 && EditMarkedVerseNote()) return TRUE;
+        if (wParam == VK_F10 && (GetKeyState(VK_SHIFT) & 0x8000)) {
+            OpenRowMenu(dialog, LPARAM(-1));
+            return TRUE;
+        }
         const int32_t r = IndexKey(s.view, &s.mark, wParam);
         s.letterKeyTaken = r != 0 && wParam >= 'A';
         if (r > 0) {
@@ -211,6 +274,9 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return FALSE;
     }
+    case WM_CONTEXTMENU:
+        OpenRowMenu(dialog, lParam);
+        return TRUE;
     case WM_GETMARKEDROW: {
         RECT* frame = reinterpret_cast<RECT*>(lParam);
         const bool shown = frame && s.view && IndexMarkFrame(s.view, s.mark, frame);
@@ -235,6 +301,8 @@ BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         return FALSE;
     }
 }
+
+void SetVerseNoteEditor(VerseNoteEditor editor) { NoteEditor = editor; }
 
 uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current,
                        const FontSettings* font) {

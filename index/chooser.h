@@ -2,6 +2,7 @@
 // The index dialog (Choose Article): the index, full screen with a scroll bar; a
 // tapped article closes it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "app/appstate.h"
@@ -30,6 +31,13 @@ extern ChooseSectionState ChooseSectionRecord;
 // Runs the dialog modally over `parent`. Returns the tapped article (1..56),
 // `current` when the reader pressed OK, or 0 when cancelled.
 uint16_t ChooseSection(HINSTANCE instance, HWND parent, uint16_t current, const FontSettings* font);
+
+// Edits the note of verse bookmark `mark` (its index in VerseBookmarks)
+// in a dialog over `owner`; true when a note was kept. The shell gives it,
+// since the note dialog is the shell's: F2 or the row's menu in the index
+// calls it and lays the index out again.
+using VerseNoteEditor = bool (*)(HWND owner, size_t mark);
+void SetVerseNoteEditor(VerseNoteEditor editor);
 
 // The dialog procedure (exposed for tests).
 BOOL ChooseSectionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

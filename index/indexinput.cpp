@@ -3,25 +3,39 @@
 // by rows.
 #include "index/index_internal.h"
 
-int32_t TapIndex(IndexView* view, int32_t x, int32_t y) {
-    if (!HasLines(view)) return 0;
-    if (x < view->x || x > view->x + view->width || y < view->y || y > view->y + view->height)
-        return 0;
+namespace {
+
+// The painted line at page y `y` (within the page), or lineCount.
+uint32_t LineAt(IndexView* view, int32_t y) {
     if (view->topRow > view->shownRows) view->topRow = view->largestTopRow;
     int32_t rowBottom = view->y;
     int32_t remaining = view->height;
-    uint32_t hit = view->lineCount;
     for (uint32_t i = FirstPaintedLine(view); i < view->lineCount; ++i) {
         const IndexLine& line = view->lines[i];
         if (!IsShown(line)) continue;
         if (line.height > remaining) break;
         remaining -= line.height;
         rowBottom += line.height;
-        if (y <= rowBottom) {
-            hit = i;
-            break;
-        }
+        if (y <= rowBottom) return i;
     }
+    return view->lineCount;
+}
+
+}  // namespace
+
+int32_t IndexRecordAt(IndexView* view, int32_t y) {
+    if (!HasLines(view) || y < view->y || y > view->y + view->height) return -1;
+    uint32_t i = LineAt(view, y);
+    if (i == view->lineCount) return -1;
+    while (i > 0 && view->lines[i - 1].code == view->lines[i].code) --i;
+    return static_cast<int32_t>(i);
+}
+
+int32_t TapIndex(IndexView* view, int32_t x, int32_t y) {
+    if (!HasLines(view)) return 0;
+    if (x < view->x || x > view->x + view->width || y < view->y || y > view->y + view->height)
+        return 0;
+    const uint32_t hit = LineAt(view, y);
     if (hit == view->lineCount) return kIndexTapBelowRows;
 
     const IndexLine& line = view->lines[hit];

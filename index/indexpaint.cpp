@@ -3,10 +3,12 @@
 // style's font, with its fold or page icon.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/appstate.h"
 #include "content/display.h"
 #include "index/index_internal.h"
+#include "index/versemarks.h"
 #include "view/stylefont.h"
 #include "view/textview.h"
 
@@ -28,7 +30,52 @@ void DrawRowIcon(IndexView* view, HDC memory, const IndexLine& line, int32_t row
     SelectObject(memory, old);
 }
 
+// Pixels between a verse bookmark's note and its citation.
+constexpr int32_t kNoteGap = 12;
+
+// A verse bookmark's note, left of its citation: the row's text is in the
+// one-byte letter code, which has no Latin letters, so the note is drawn
+// from the bookmark itself, in UTF-16 and read right to left as the list
+// is. A note too long for the room left ends in an ellipsis.
+void DrawVerseNote(IndexView* view, const IndexLine& line, int32_t rowY) {
+    const int32_t mark = VerseMarkOfLine(line);
+    if (mark < 0 || static_cast<size_t>(mark) >= VerseBookmarks.size()) return;
+    std::u16string note = VerseBookmarks[static_cast<size_t>(mark)].note;
+    const int32_t room = line.x - kNoteGap - view->x;
+    if (note.empty() || room <= 0) return;
+    const auto width = [view](const std::u16string& s) {
+        SIZE size{};
+        GetTextExtentPoint32W(view->dc, s.c_str(), static_cast<int>(s.size()), &size);
+        return size.cx;
+    };
+    if (width(note) > room) {
+        do {
+            note.pop_back();
+            if (!note.empty() && note.back() >= 0xD800 && note.back() <= 0xDBFF) note.pop_back();
+        } while (!note.empty() && width(note + u"\u2026") > room);
+        note += u"\u2026";
+    }
+    // A note that begins in Latin letters reads left to right inside the
+    // right-to-left row.
+    for (char16_t c : note) {
+        if (c >= 0x0590 && c <= 0x05FF) break;
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= 0xC0 && c <= 0x24F)) {
+            note = u"\u2066" + note + u"\u2069";
+            break;
+        }
+    }
+    RECT r{view->x, rowY, line.x - kNoteGap, rowY + line.height};
+    DrawTextW(view->dc, note.c_str(), static_cast<int>(note.size()), &r,
+              DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_RTLREADING);
+}
+
 }  // namespace
+
+int32_t VerseMarkOfLine(const IndexLine& line) {
+    if ((line.code & kIndexHeading) || !(line.code & kIndexArticle)) return -1;
+    const uint16_t number = line.code & kIndexNumberMask;
+    return number >= kIndexVerseMark ? number - kIndexVerseMark : -1;
+}
 
 // The first line to paint: the one after `topRow` shown lines.
 uint32_t FirstPaintedLine(const IndexView* view) {
@@ -102,6 +149,7 @@ int32_t PaintIndex(IndexView* view, int clearFirst) {
         }
         if (!iconDrawn || line.code != iconCode) {
             DrawRowIcon(view, memory, line, rowY);
+            DrawVerseNote(view, line, rowY);
             iconDrawn = true;
             iconCode = line.code;
         }

@@ -93,6 +93,10 @@ enum : int32_t {
 // a tap or Enter on it gives that number.
 enum : uint16_t { kIndexVerseMark = 0x1000 };
 
+// The verse bookmark a line's record names (its index in VerseBookmarks),
+// or -1 for any other line.
+int32_t VerseMarkOfLine(const IndexLine& line);
+
 // The code of the bookmark group's heading.
 enum : uint16_t { kBookmarkHeadingCode = 0x8877 };
 
@@ -144,6 +148,9 @@ int32_t PaintIndex(IndexView* view, int clearFirst);
 // An article number (> 0), a negative value after a fold or unfold, 0 for
 // nothing, kIndexTapBelowRows below the last painted row.
 int32_t TapIndex(IndexView* view, int32_t x, int32_t y);
+// The first line of the shown record painted at page y `y`, or -1 when no
+// row is there.
+int32_t IndexRecordAt(IndexView* view, int32_t y);
 int32_t ToggleGroup(IndexView* view, uint16_t line);
 int32_t ScrollIndex(IndexView* view, int32_t rows, int repaint, int clamp);
 int32_t ResizeIndexView(IndexView* view, int32_t width, int32_t height);

@@ -11,11 +11,13 @@
 #include "app/settings.h"
 #include "app/stop.h"
 #include "app/uistring.h"
+#include "index/chooser.h"
 #include "index/navigation.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
 #include "shell/session.h"
 #include "shell/shortcuts.h"
+#include "shell/versenotedialog.h"
 #include "view/textview.h"
 
 const WCHAR kMainWindowName[] = u"Velmora";
@@ -229,6 +231,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
     SetStopHook(SaveSettingsAndQuit);
     SetArticleChangedHandler(FollowArticleChange);
     InstallAliyotNotes();
+    SetVerseNoteEditor(EditVerseNote);
 
     IgnoreActivate = ReadRegistryNumber(kMakerKey, u"IgnoreActivate", 0);
     FullScreen = ReadRegistryNumber(kMakerKey, u"FullScreen", 0);

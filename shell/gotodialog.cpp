@@ -9,6 +9,7 @@
 #include "index/gotoverse.h"
 #include "search/search.h"
 #include "shell/language.h"
+#include "shell/mainwnd.h"
 
 namespace {
 
@@ -85,15 +86,7 @@ BOOL GoToDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-            OnOk(dialog);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
+        return AnswerOkCancel(dialog, wParam, OnOk);
     default:
         return FALSE;
     }

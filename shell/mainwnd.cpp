@@ -203,6 +203,18 @@ INT_PTR RunDialog(int id, HWND owner, DLGPROC procedure, LPARAM parameter) {
                                    procedure, parameter);
 }
 
+BOOL AnswerOkCancel(HWND dialog, WPARAM wParam, void (*onOk)(HWND dialog)) {
+    if (LOWORD(wParam) == IDOK) {
+        onOk(dialog);
+        return TRUE;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 HMENU GetGoMenu() {
     if (!AppState.bar) return nullptr;
     if (AppState.MenuBarOnBottom)

@@ -79,3 +79,8 @@ void UpdateReverseCheck(HWND window, int mode);
 // Runs dialog template `id` modally with `procedure` and `parameter`;
 // -1 when the template is missing.
 INT_PTR RunDialog(int id, HWND owner, DLGPROC procedure, LPARAM parameter);
+
+// WM_COMMAND of a dialog with OK and Cancel: OK calls `onOk` (which ends
+// the dialog, or keeps it open), Cancel ends it with IDCANCEL; FALSE for
+// any other command.
+BOOL AnswerOkCancel(HWND dialog, WPARAM wParam, void (*onOk)(HWND dialog));

@@ -12,7 +12,10 @@
 #include "app/resource_ids.h"
 #include "app_fixture.h"
 #include "clipboard/plaintext.h"
+#include "index/chooser.h"
 #include "index/history.h"
+#include "index/indexkeys.h"
+#include "index/indexview.h"
 #include "index/pagenotice.h"
 #include "index/versemarks.h"
 #include "platform/backend/backend.h"
@@ -455,6 +458,110 @@ TEST_F(GoToApp, DeleteInTheIndexRemovesTheMarkedVerseBookmark) {
     Step([] { EXPECT_EQ(AppState.Lesson, 18) << "the mark is on the row that took its place"; });
     Run();
     EXPECT_EQ(StoredText(u"VerseBookmarks"), u"1.20.2 second");
+}
+
+// Where verse bookmark row `row` of the open index is, in the index
+// dialog's client pixels; false when it is not painted.
+bool VerseRowFrame(int32_t row, RECT* frame) {
+    const IndexView* view = ChooseSectionRecord.view;
+    for (uint16_t i = 0; view && i < view->lineCount; ++i)
+        if (VerseMarkOfLine(view->lines[i]) == row) return IndexMarkFrame(view, i, frame);
+    return false;
+}
+
+// Whether the index shows anything left of verse bookmark row `row`'s
+// citation, where its note goes.
+bool InkLeftOfVerseRow(int32_t row) {
+    const IndexView* view = ChooseSectionRecord.view;
+    RECT frame{};
+    if (!VerseRowFrame(row, &frame)) return false;
+    int32_t citation = view->x + view->width;
+    for (uint16_t i = 0; i < view->lineCount; ++i)
+        if (VerseMarkOfLine(view->lines[i]) == row) citation = view->lines[i].x;
+    HDC dc = GetDC(ChooseSectionRecord.dialog);
+    bool ink = false;
+    for (int y = frame.top + 2; y < frame.bottom - 2; ++y)
+        for (int x = view->x + 2; x < citation - 2; ++x)
+            ink |= GetPixel(dc, x, y) != RGB(255, 255, 255);
+    ReleaseDC(ChooseSectionRecord.dialog, dc);
+    return ink;
+}
+
+// F2 on a verse bookmark's row in the index edits its note in a small
+// dialog: the note is kept as typed (Hebrew or Latin), left without its
+// control characters or cut at 200 characters with a message saying so,
+// or taken away when emptied; the row then shows it beside the citation.
+TEST_F(GoToApp, F2InTheIndexSetsTheMarkedVerseBookmarksNote) {
+    const std::u16string longNote(250, u'א');
+    const struct {
+        std::u16string typed;
+        std::u16string kept;
+        bool told;  // a message box said what was changed
+    } cases[] = {
+        {u"Boaz at the threshing floor — בגרן", u"Boaz at the threshing floor — בגרן", false},
+        {u"line\none\ttab\x01", u"lineonetab", true},
+        {longNote, longNote.substr(0, kVerseNoteLimit), true},
+        {u"", u"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kept.begin(), c.kept.end()));
+        messages.clear();
+        StartAt(2);
+        StoreText(u"VerseBookmarks", u"3.3.3 old");
+        Step([] { Press("command 119\nkey HOME\nkey DOWN\nkey F2\n"); });
+        Step([&c] {
+            HWND edit = GetFocus();
+            ASSERT_EQ(GetDlgCtrlID(edit), IDC_VERSE_NOTE_EDIT) << "the note dialog has the keys";
+            WCHAR shown[16] = {};
+            GetWindowTextW(edit, shown, 16);
+            EXPECT_EQ(std::u16string(shown), u"old");
+            SetWindowTextW(edit, c.typed.c_str());
+            Press("key ENTER\n");
+        });
+        Step([&c, this] {
+            ASSERT_EQ(VerseBookmarks.size(), 1u);
+            EXPECT_EQ(VerseBookmarks[0].note, c.kept);
+            EXPECT_EQ(messages.size(), c.told ? 1u : 0u);
+            EXPECT_EQ(InkLeftOfVerseRow(0), !c.kept.empty()) << "the row shows its note";
+            Press("key ESC\n");
+        });
+        Run();
+        EXPECT_EQ(StoredText(u"VerseBookmarks"), c.kept.empty() ? u"3.3.3" : u"3.3.3 " + c.kept);
+    }
+}
+
+// A verse bookmark's row has a menu (the right button marks the row and
+// opens it): Edit Note opens the note dialog, Remove Bookmark removes it.
+TEST_F(GoToApp, AVerseBookmarksRowMenuEditsItsNoteAndRemovesIt) {
+    StartAt(2);
+    StoreText(u"VerseBookmarks", u"3.3.3\n1.20.2");
+    const auto rightClick = [](int32_t row, const char* then) {
+        RECT frame{};
+        ASSERT_TRUE(VerseRowFrame(row, &frame));
+        POINT at{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+        ClientToScreen(ChooseSectionRecord.dialog, &at);
+        Press("click right " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n" + then);
+    };
+    Step([] { Press("command 119\nkey HOME\n"); });
+    Step([&] { rightClick(1, "key DOWN\nkey ENTER\n"); });
+    Step([] {
+        HWND edit = GetFocus();
+        ASSERT_EQ(GetDlgCtrlID(edit), IDC_VERSE_NOTE_EDIT);
+        Press("type נוסח\nkey ENTER\n");
+    });
+    Step([&] {
+        ASSERT_EQ(VerseBookmarks.size(), 2u);
+        EXPECT_EQ(VerseBookmarks[1].note, u"נוסח") << "the row clicked, not the one marked";
+        EXPECT_TRUE(InkLeftOfVerseRow(1));
+        EXPECT_FALSE(InkLeftOfVerseRow(0));
+        rightClick(0, "key DOWN\nkey DOWN\nkey ENTER\n");
+    });
+    Step([] {
+        ASSERT_EQ(VerseBookmarks.size(), 1u);
+        EXPECT_EQ(VerseBookmarks[0].verse, (VerseRef{kVolumeExodus, 20, 2}));
+        Press("key ESC\n");
+    });
+    Run();
 }
 
 }  // namespace

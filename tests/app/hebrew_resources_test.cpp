@@ -119,7 +119,7 @@ std::vector<std::u16string> DialogTexts(int id, LANGID language) {
     return texts;
 }
 
-constexpr int kDialogs[] = {IDD_ABOUT, IDD_FONT, IDD_SEARCH, IDD_CHOOSE_SECTION};
+constexpr int kDialogs[] = {IDD_ABOUT, IDD_FONT, IDD_SEARCH, IDD_CHOOSE_SECTION, IDD_VERSE_NOTE};
 
 // Every text of one language's resources: strings, menu labels, dialogs.
 std::vector<std::u16string> AllTexts(LANGID language) {
