@@ -161,6 +161,9 @@ void KeepScreenSize(Backend*, int*, int*) {}
 void NoPlacement(Backend*, BackendPlacement* place) { *place = BackendPlacement{}; }
 void AllVisible(Backend*, BackendRect*) {}
 uint32_t* NoScreenMemory(Backend*, int, int, bool*) { return nullptr; }
+bool NoPopupArea(Backend*, BackendRect*) { return false; }
+void NoPopupShow(Backend*, const BackendPopup&, const PlatSurface&, const BackendRect*, int) {}
+void NoPopupHide(Backend*, uintptr_t) {}
 
 }  // namespace
 
@@ -194,4 +197,7 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->placement) b->placement = NoPlacement;
     if (!b->visible_area) b->visible_area = AllVisible;
     if (!b->screen_memory) b->screen_memory = NoScreenMemory;
+    if (!b->popup_area) b->popup_area = NoPopupArea;
+    if (!b->popup_show) b->popup_show = NoPopupShow;
+    if (!b->popup_hide) b->popup_hide = NoPopupHide;
 }

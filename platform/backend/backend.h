@@ -90,6 +90,20 @@ struct BackendPlacement {
     bool fullScreen = false;
 };
 
+// A top-level window of the program that the desktop shows as a window of
+// its own beside the frame (a menu, a tool tip), instead of inside it.
+// A menu opened in place (a context menu), one dropped from a bar's button,
+// a tool tip.
+enum class BackendPopupKind { Menu, DropDownMenu, Tooltip };
+
+struct BackendPopup {
+    uintptr_t id = 0;  // the program's name for it, the same from show to hide
+    BackendPopupKind kind = BackendPopupKind::Menu;
+    // Where it lies in frame pixels from the frame's top-left corner; it
+    // may lie outside the frame (a menu taller than the window).
+    BackendRect place;
+};
+
 struct Backend {
     const char* name;
     void* impl;  // the backend's own state
@@ -142,6 +156,23 @@ struct Backend {
     // then composed into the compositor's memory. Asked before every
     // compose; a frame composed there reaches present with no pixels.
     uint32_t* (*screen_memory)(Backend* self, int width, int height, bool* fresh);
+
+    // Popups as windows of their own. popup_area gives the desktop's work
+    // area in frame pixels from the frame's top-left corner, where a popup
+    // may lie; false (the default) when the backend shows none, and the
+    // window manager then composes menus and tool tips into the frame.
+    // Pointer events over a popup come in the same frame pixels as those
+    // over the frame (outside it, they lie outside the frame).
+    bool (*popup_area)(Backend* self, BackendRect* area);
+    // Shows popup `popup.id` at its place with `pixels` (its size; made the
+    // first time, moved or resized as the place says), `rects` of which
+    // changed since the last show (count 0: all of it). A menu takes the
+    // desktop's pointer and keyboard while it is up, so that a click
+    // anywhere else reaches the program (and closes it).
+    void (*popup_show)(Backend* self, const BackendPopup& popup, const PlatSurface& pixels,
+                       const BackendRect* rects, int count);
+    // Takes popup `id` off the desktop for good.
+    void (*popup_hide)(Backend* self, uintptr_t id);
 };
 
 struct BackendOptions {

@@ -103,3 +103,19 @@ DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueri
         FitStoredSize(options.lastWidth, options.lastHeight, workWidth, workHeight, screen.scale);
     return screen;
 }
+
+namespace {
+
+int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
+}  // namespace
+
+BackendRect WorkAreaInFrame(const BackendRect& work, int frameLeft, int frameTop, int scale) {
+    const int s = std::max(scale, 1);
+    BackendRect area;
+    area.x = -FloorDiv(frameLeft - work.x, s);
+    area.y = -FloorDiv(frameTop - work.y, s);
+    area.width = FloorDiv(work.x + work.width - frameLeft, s) - area.x;
+    area.height = FloorDiv(work.y + work.height - frameTop, s) - area.y;
+    return area;
+}

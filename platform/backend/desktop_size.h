@@ -69,3 +69,8 @@ DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueri
 
 // Xft.dpi of the X display (DISPLAY), 0 when there is none or it is unset.
 double DesktopXftDpi();
+
+// The desktop's work area (device pixels on the desktop) in frame pixels
+// from the frame's corner, which lies at frameLeft, frameTop: the whole
+// frame pixels inside it, where popups may lie (Backend::popup_area).
+BackendRect WorkAreaInFrame(const BackendRect& work, int frameLeft, int frameTop, int scale);

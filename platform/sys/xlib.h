@@ -39,6 +39,8 @@
     CALL(table, GetSelectionOwner, XGetSelectionOwner)               \
     CALL(table, GetWindowAttributes, XGetWindowAttributes)           \
     CALL(table, GetWindowProperty, XGetWindowProperty)               \
+    CALL(table, GrabKeyboard, XGrabKeyboard)                         \
+    CALL(table, GrabPointer, XGrabPointer)                           \
     CALL(table, IfEvent, XIfEvent)                                   \
     CALL(table, InternAtom, XInternAtom)                             \
     CALL(table, InternAtoms, XInternAtoms)                           \
@@ -53,6 +55,7 @@
     CALL(table, OpenIM, XOpenIM)                                     \
     CALL(table, Pending, XPending)                                   \
     CALL(table, PutImage, XPutImage)                                 \
+    CALL(table, QueryPointer, XQueryPointer)                         \
     CALL(table, RaiseWindow, XRaiseWindow)                           \
     CALL(table, ResourceManagerString, XResourceManagerString)       \
     CALL(table, SelectInput, XSelectInput)                           \
@@ -67,6 +70,8 @@
     CALL(table, SetWMProtocols, XSetWMProtocols)                     \
     CALL(table, Sync, XSync)                                         \
     CALL(table, TranslateCoordinates, XTranslateCoordinates)         \
+    CALL(table, UngrabKeyboard, XUngrabKeyboard)                     \
+    CALL(table, UngrabPointer, XUngrabPointer)                       \
     CALL(table, UnsetICFocus, XUnsetICFocus)                         \
     CALL(table, Utf8LookupString, Xutf8LookupString)
 

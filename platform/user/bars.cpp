@@ -227,7 +227,12 @@ void ShowTooltip(Window* bar, int index) {
     RECT br = st->buttons[static_cast<size_t>(index)].rect;
     POINT p{br.left, st->bottom ? br.top - height - 2 : br.bottom + 2};
     ClientToScreen(bar->handle, &p);
-    p.x = std::clamp<LONG>(p.x, 0, std::max(0, ScreenWidth() - width));
+    // Within the desktop's work area when it is a window of its own.
+    bool apart = false;
+    const RECT room = PopupArea(&apart);
+    t->apart = apart ? ApartKind::Tooltip : ApartKind::None;
+    p.x = std::clamp<LONG>(p.x, room.left, std::max<LONG>(room.left, room.right - width));
+    p.y = std::clamp<LONG>(p.y, room.top, std::max<LONG>(room.top, room.bottom - height));
     SetWindowRectInternal(t, RECT{p.x, p.y, p.x + width, p.y + height}, true, false);
     InvalidateWindow(t, nullptr, true, false);
     ShowWindow(g_tooltip, SW_SHOWNA);
@@ -325,7 +330,8 @@ void Press(Window* w, int index) {
         UpdateWindow(h);
         POINT p{b->rect.left, st->bottom ? b->rect.top : b->rect.bottom};
         ClientToScreen(h, &p);
-        UINT chosen = TrackMenu(b->popup, p.x, st->bottom ? p.y - 1 : p.y, st->bottom, st->notify);
+        UINT chosen = TrackMenu(b->popup, p.x, st->bottom ? p.y - 1 : p.y, st->bottom, st->notify,
+                                MenuOpening::DropDown);
         if (!(w = FromHandle(h))) return;
         st->pressed = -1;
         InvalidateWindow(w, nullptr, true, false);

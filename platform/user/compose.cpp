@@ -69,7 +69,8 @@ void AddDamage(RECT r) {
 void CollectDamage() {
     std::vector<Shown> now;
     for (Window* w : ZOrder()) {
-        if (!w->surface) continue;
+        // A popup the desktop shows apart is not the frame's (popups.cpp).
+        if (!w->surface || w->apart != ApartKind::None) continue;
         RECT drawn = w->surface->TakeDrawn();
         if (!(w->style & WS_VISIBLE)) continue;
         now.push_back(Shown{w, w->rect});
@@ -129,7 +130,10 @@ void MapNightPart(const Window* w, const RECT& part, const RECT& at) {
 
 }  // namespace
 
-void ComposeAllAgain() { g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height}); }
+void ComposeAllAgain() {
+    g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height});
+    ShowApartAgain();
+}
 
 void ComposeAndPresent() {
     Backend* backend = BackendIfAny();
@@ -160,13 +164,16 @@ void ComposeAndPresent() {
         g_damage.assign(1, RECT{0, 0, g_screen.width, g_screen.height});
     }
     CollectDamage();
-    if (g_damage.empty()) return;
-    std::vector<BackendRect> rects;
-    for (const RECT& d : g_damage) {
-        ComposeRect(d);
-        rects.push_back(BackendRect{d.left, d.top, d.right - d.left, d.bottom - d.top});
+    if (!g_damage.empty()) {
+        std::vector<BackendRect> rects;
+        for (const RECT& d : g_damage) {
+            ComposeRect(d);
+            rects.push_back(BackendRect{d.left, d.top, d.right - d.left, d.bottom - d.top});
+        }
+        g_damage.clear();
+        backend->present_rects(backend, g_screen, rects.data(), static_cast<int>(rects.size()));
     }
-    g_damage.clear();
-    backend->present_rects(backend, g_screen, rects.data(), static_cast<int>(rects.size()));
+    // Over the frame they belong to: the popups the desktop shows apart.
+    PresentApart();
 }
 }  // namespace wm

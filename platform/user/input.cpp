@@ -327,7 +327,11 @@ void HandleEvent(const BackendEvent& ev) {
     case BackendEventType::FocusOut:
         // Away from the desktop's focus nothing stays hovered (a tooltip
         // would stay on over another program's window).
-        if (ev.type == BackendEventType::FocusOut) UpdateHover(nullptr);
+        // A menu that is up closes, as a click elsewhere would close it.
+        if (ev.type == BackendEventType::FocusOut) {
+            UpdateHover(nullptr);
+            if (HWND menu = TrackingPopup()) PostInput(menu, WM_CANCELMODE, 0, 0);
+        }
         SetDesktopFocus(ev.type == BackendEventType::FocusIn);
         // Keys held while the focus moved (Alt+Tab) are not this window's.
         ResetKeyboard();

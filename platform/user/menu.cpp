@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Menus: MENU resources, items with check marks and states, and the
 // drop-down popup that runs a menu modally (labels with their shortcut
-// column after 0x08 or a tab).
+// column after 0x08 or a tab). A menu taller than the room it has scrolls:
+// arrows at its ends scroll it while the pointer rests on them, the wheel
+// scrolls it, and the keys keep the marked item in view.
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
 #include "platform/user/controlviews.h"
 #include "platform/user/layout.h"
 #include "platform/user/observer.h"
+#include "platform/user/queue.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -130,6 +134,9 @@ HMENU ParseMenu(const void* bytes, size_t size) {
 constexpr int kRowHeight = 24;
 constexpr int kSeparatorHeight = 7;
 constexpr int kCheckColumn = 20;
+constexpr int kArrowHeight = 14;  // the scroll arrows of a menu taller than its room
+constexpr UINT_PTR kScrollTimer = 1;
+constexpr UINT kScrollEvery_ms = 40;
 
 struct PopupState : ControlState {
     HMENU menu = nullptr;
@@ -138,6 +145,13 @@ struct PopupState : ControlState {
     bool keyChose = false;  // the last key down chose or marked by its mnemonic
     UINT chosen = 0;
     HFONT font = nullptr;
+    bool scrolls = false;  // taller than its room: the arrows show, the rows scroll
+    int offset = 0;        // pixels of the rows scrolled off the top
+    int arrow = 0;         // -1, 1: the pointer rests on the up or down arrow
+    // The release of the press that opened the menu chooses nothing where
+    // it was pressed: a menu with no room above its button covers it.
+    POINT openedAt{};
+    bool pressedInside = false;
 };
 
 void SplitLabel(const std::u16string& text, std::u16string* label, std::u16string* shortcut) {
@@ -163,6 +177,80 @@ int RowAt(Menu* m, int y) {
     return -1;
 }
 
+int RowHeight(const MenuItem& it) {
+    return it.type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
+}
+
+// The part of the client area the rows show in (between the arrows).
+int ViewTop(const PopupState* st) { return st->scrolls ? kArrowHeight : 0; }
+int ViewBottom(const PopupState* st, const RECT& c) {
+    return c.bottom - (st->scrolls ? kArrowHeight : 0);
+}
+
+// Where row `index` lies in the client area, scrolled.
+int RowY(const PopupState* st, Menu* m, int index) {
+    return RowTop(m, index) - st->offset + ViewTop(st);
+}
+
+// The row under a client point; -1 outside the rows or on an arrow.
+int RowAtPoint(const PopupState* st, Menu* m, const RECT& c, POINT p) {
+    if (!PtInRect(&c, p) || p.y < ViewTop(st) || p.y >= ViewBottom(st, c)) return -1;
+    return RowAt(m, p.y - ViewTop(st) + st->offset);
+}
+
+// -1 on the up arrow, 1 on the down arrow, else 0.
+int ArrowAt(const PopupState* st, const RECT& c, POINT p) {
+    if (!st->scrolls || !PtInRect(&c, p)) return 0;
+    return p.y < ViewTop(st) ? -1 : p.y >= ViewBottom(st, c) ? 1 : 0;
+}
+
+int MostOffset(const PopupState* st, Menu* m, const RECT& c) {
+    const int rows = RowTop(m, static_cast<int>(m->items.size()));
+    return std::max(0, rows - (ViewBottom(st, c) - ViewTop(st)));
+}
+
+// Scrolls by `dy` pixels (> 0 toward the end); false when it stood at that end.
+bool ScrollBy(Window* w, PopupState* st, Menu* m, int dy) {
+    RECT c;
+    GetClientRect(w->handle, &c);
+    const int offset = std::clamp(st->offset + dy, 0, MostOffset(st, m, c));
+    if (offset == st->offset) return false;
+    st->offset = offset;
+    InvalidateWindow(w, nullptr, false, false);
+    return true;
+}
+
+// Scrolls the least that shows row `index` whole.
+void ScrollToRow(Window* w, PopupState* st, Menu* m, int index) {
+    if (!st->scrolls || index < 0 || static_cast<size_t>(index) >= m->items.size()) return;
+    RECT c;
+    GetClientRect(w->handle, &c);
+    const int top = RowTop(m, index),
+              bottom = top + RowHeight(m->items[static_cast<size_t>(index)]);
+    const int view = ViewBottom(st, c) - ViewTop(st);
+    if (top < st->offset)
+        ScrollBy(w, st, m, top - st->offset);
+    else if (bottom > st->offset + view)
+        ScrollBy(w, st, m, bottom - view - st->offset);
+}
+
+// The arrows of a scrolling menu over the rows' ends: a triangle, grey at
+// the end it cannot scroll past.
+void PaintArrows(HDC dc, PopupState* st, Menu* m, const RECT& c) {
+    const int most = MostOffset(st, m, c);
+    for (int dir : {-1, 1}) {
+        const RECT strip = dir < 0 ? RECT{c.left, c.top, c.right, c.top + kArrowHeight}
+                                   : RECT{c.left, c.bottom - kArrowHeight, c.right, c.bottom};
+        FillSolid(dc, strip, kWhite);
+        const bool atEnd = dir < 0 ? st->offset == 0 : st->offset >= most;
+        const int middle = (c.left + c.right) / 2, tip = dir < 0 ? strip.top + 4 : strip.bottom - 5;
+        for (int k = 0; k < 5; ++k) {
+            const int y = tip - dir * k;
+            FillSolid(dc, RECT{middle - k, y, middle + k + 1, y + 1}, atEnd ? kGray : kBlack);
+        }
+    }
+}
+
 bool Selectable(const MenuItem& it) {
     return it.type != MFT_SEPARATOR && !(it.state & MFS_GRAYED) && !it.sub;
 }
@@ -179,7 +267,8 @@ void PaintPopup(Window* w) {
     SetBkMode(dc, TRANSPARENT);
     for (size_t i = 0; m && i < m->items.size(); ++i) {
         const MenuItem& it = m->items[i];
-        int top = RowTop(m, static_cast<int>(i));
+        int top = RowY(st, m, static_cast<int>(i));
+        if (top + RowHeight(it) <= ViewTop(st) || top >= ViewBottom(st, c)) continue;
         if (it.type == MFT_SEPARATOR) {
             RECT line{c.left + 4, top + kSeparatorHeight / 2, c.right - 4,
                       top + kSeparatorHeight / 2 + 1};
@@ -222,6 +311,7 @@ void PaintPopup(Window* w) {
                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
+    if (st->scrolls && m) PaintArrows(dc, st, m, c);
     SelectObject(dc, oldFont);
     EndPaint(w->handle, &ps);
 }
@@ -265,6 +355,7 @@ bool ChooseByMnemonic(Window* w, PopupState* st, Menu* m, WPARAM key) {
         auto next = std::upper_bound(rows.begin(), rows.end(), st->hot);
         st->hot = next == rows.end() ? rows.front() : *next;
         InvalidateWindow(w, nullptr, false, false);
+        ScrollToRow(w, st, m, st->hot);
     }
     return !rows.empty();
 }
@@ -290,23 +381,52 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
         return 1;
     case WM_MOUSEMOVE: {
-        int row = PtInRect(&c, p) && m ? RowAt(m, p.y) : -1;
+        int row = m ? RowAtPoint(st, m, c, p) : -1;
         if (row != st->hot) {
             st->hot = row;
             InvalidateWindow(w, nullptr, false, false);
         }
+        // Resting on an arrow scrolls on a timer until the pointer leaves it.
+        const int arrow = ArrowAt(st, c, p);
+        if (arrow != st->arrow) {
+            st->arrow = arrow;
+            if (arrow)
+                SetTimer(h, kScrollTimer, kScrollEvery_ms, nullptr);
+            else
+                KillTimer(h, kScrollTimer);
+        }
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == kScrollTimer && (!m || !st->arrow || !ScrollBy(w, st, m, st->arrow * 8))) {
+            st->arrow = 0;
+            KillTimer(h, kScrollTimer);
+        }
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (m && st->scrolls) ScrollBy(w, st, m, WheelLines(w, wParam) * kRowHeight);
+        return 0;
     case WM_LBUTTONDOWN:
         if (!PtInRect(&c, p)) {
             st->done = true;  // a tap elsewhere closes the menu
+        } else if (const int arrow = ArrowAt(st, c, p); arrow && m) {
+            ScrollBy(w, st, m, arrow * kRowHeight);
         } else if (m) {
-            st->hot = RowAt(m, p.y);
+            st->pressedInside = true;
+            st->hot = RowAtPoint(st, m, c, p);
             InvalidateWindow(w, nullptr, false, false);
         }
         return 0;
-    case WM_LBUTTONUP:
-        if (PtInRect(&c, p) && m) Choose(st, RowAt(m, p.y));
+    case WM_LBUTTONUP: {
+        POINT screen = p;
+        ClientToScreen(h, &screen);
+        const bool opening = !st->pressedInside && std::abs(screen.x - st->openedAt.x) <= 4 &&
+                             std::abs(screen.y - st->openedAt.y) <= 4;
+        if (m && !opening) Choose(st, RowAtPoint(st, m, c, p));
+        return 0;
+    }
+    case WM_CANCELMODE:
+        st->done = true;  // the desktop took the focus elsewhere
         return 0;
     case WM_KEYDOWN: {
         if (!m || m->items.empty()) {
@@ -330,6 +450,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             st->hot = row;
             InvalidateWindow(w, nullptr, false, false);
+            ScrollToRow(w, st, m, row);
             NotifyFocused(h, h);
         }
         return 0;
@@ -347,7 +468,7 @@ LRESULT PopupMenuProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(h, msg, wParam, lParam);
 }
 
-UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
+UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner, MenuOpening opening) {
     Menu* m = M(menu);
     const bool markFirst = g_markFirstItem;
     g_markFirstItem = false;
@@ -377,13 +498,19 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
         shortW = std::max<int>(shortW, sz.cx);
     }
     SelectObject(dc, old);
+    // The menu keeps to the room it has: the desktop's work area when it is
+    // a window of its own, else the screen; one taller than that scrolls.
+    bool apart = false;
+    const RECT room = PopupArea(&apart);
+    const int roomW = room.right - room.left, roomH = room.bottom - room.top;
     int width = kCheckColumn + labelW + (shortW ? 24 + shortW : 0) + 16;
-    int height = RowTop(m, static_cast<int>(m->items.size())) + 1;
-    width = std::min(width, ScreenWidth());
-    height = std::min(height, ScreenHeight());
+    const int content = RowTop(m, static_cast<int>(m->items.size())) + 1;
+    width = std::min(width, roomW);
+    const int height = std::min(content, roomH);
+    st->scrolls = content > height;
     if (alignBottom) y -= height;
-    x = std::clamp(x, 0, std::max(0, ScreenWidth() - width));
-    y = std::clamp(y, 0, std::max(0, ScreenHeight() - height));
+    x = std::clamp<int>(x, room.left, std::max<int>(room.left, room.right - width));
+    y = std::clamp<int>(y, room.top, std::max<int>(room.top, room.bottom - height));
     HWND h = CreateWindowExW(WS_EX_TOPMOST, u"#32768", u"", WS_POPUP | WS_BORDER, x, y, width,
                              height, nullptr, nullptr, nullptr, nullptr);
     Window* w = FromHandle(h);
@@ -391,14 +518,19 @@ UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner) {
         DeleteObject(st->font);
         return 0;
     }
+    w->apart = !apart                             ? ApartKind::None
+               : opening == MenuOpening::DropDown ? ApartKind::DropDownMenu
+                                                  : ApartKind::Menu;
     PopupState* ps = st.get();
+    ps->openedAt = LastInputPoint();
+    w->control = std::move(st);
     if (markFirst)
         for (size_t i = 0; i < m->items.size(); ++i)
             if (Selectable(m->items[i])) {
                 ps->hot = static_cast<int>(i);
+                ScrollToRow(w, ps, m, ps->hot);
                 break;
             }
-    w->control = std::move(st);
     ShowWindow(h, SW_SHOWNA);
     HWND oldCapture = SetCapture(h);
     g_trackingPopup = h;
@@ -428,9 +560,8 @@ bool InspectPopup(HWND popup, HMENU* menu, int* hot, std::vector<RECT>* rows) {
     GetClientRect(popup, &c);
     rows->clear();
     for (size_t i = 0; i < m->items.size(); ++i) {
-        const int top = RowTop(m, static_cast<int>(i));
-        const int h = m->items[i].type == MFT_SEPARATOR ? kSeparatorHeight : kRowHeight;
-        rows->push_back(RECT{c.left, top, c.right, top + h});
+        const int top = RowY(st, m, static_cast<int>(i));
+        rows->push_back(RECT{c.left, top, c.right, top + RowHeight(m->items[i])});
     }
     return true;
 }
@@ -585,7 +716,8 @@ BOOL SetMenuItemInfoW(HMENU h, UINT item, BOOL byPosition, const MENUITEMINFOW* 
 }
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*) {
-    UINT chosen = TrackMenu(menu, x, y, (flags & TPM_BOTTOMALIGN) != 0, owner);
+    UINT chosen =
+        TrackMenu(menu, x, y, (flags & TPM_BOTTOMALIGN) != 0, owner, MenuOpening::InPlace);
     if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
     if (chosen && owner) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
     return chosen != 0;

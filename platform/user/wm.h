@@ -40,6 +40,10 @@ enum class Placement {
     BottomBar,   // the menu bar along the bottom of the screen
 };
 
+// Top-level windows the desktop may show as windows of their own, beside
+// the frame (popups.cpp).
+enum class ApartKind { None, Menu, DropDownMenu, Tooltip };
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> cls;
@@ -91,6 +95,9 @@ struct Window {
 
     std::unique_ptr<PlatSurface> surface;  // top-level windows only
     std::unique_ptr<ControlState> control;
+    // Shown by the backend as a desktop window of its own, not composed
+    // into the frame.
+    ApartKind apart = ApartKind::None;
 };
 
 // ---- windows (window.cpp) ----
@@ -165,6 +172,17 @@ void KillWindowTimers(HWND window);
 // The composed screen (last frame built for the backend).
 const PlatSurface& Screen();
 void ComposeAndPresent();
+
+// ---- popups apart from the frame (popups.cpp) ----
+// Where a popup may lie, in screen pixels: the desktop's work
+// area around the frame when the backend shows popups as windows of their
+// own (then *apart is true), else the screen itself.
+RECT PopupArea(bool* apart);
+// Hands the popups shown apart to the backend: new ones, moved ones and
+// what was drawn into them; those hidden or gone are taken away.
+void PresentApart();
+// The next PresentApart shows every popup whole (the colour map changed).
+void ShowApartAgain();
 
 // ---- the modal lock (modal.cpp) ----
 // A modal dialog's loop begins and ends; loops nest.
@@ -264,9 +282,10 @@ RECT NightMappedPart(const Window* w);
 void MapNightRow(uint32_t* pixels, int count);
 // The next frame is composed whole (the colour map changed).
 void ComposeAllAgain();
-// Runs `menu` as a drop-down at the screen point; returns the chosen
-// command or 0.
-UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner);
+// Runs `menu` at the screen point (dropped from a bar's button, or opened
+// in place); returns the chosen command or 0.
+enum class MenuOpening { InPlace, DropDown };
+UINT TrackMenu(HMENU menu, int x, int y, bool alignBottom, HWND owner, MenuOpening opening);
 // The bar showing the menu of top-level window `top`, or null.
 HWND MenuBarFor(Window* top);
 // Whether the screen point is on the input-panel button of a menu bar: it

@@ -187,3 +187,33 @@ TEST(DesktopSize, AStoredPlaceIsKeptOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The work area seen from the frame's corner, in whole frame pixels: a
+// frame anywhere on the desktop, at scale 1 and 2, its corner on an odd
+// device pixel, the work area starting below a panel.
+TEST(WorkAreaInFrame, GivesTheWholeFramePixelsInsideTheWorkArea) {
+    struct Case {
+        BackendRect work;
+        int left, top, scale;
+        BackendRect expected;
+    } cases[] = {
+        {{0, 0, 1280, 800}, 431, 260, 1, {-431, -260, 1280, 800}},
+        {{0, 0, 1280, 800}, 0, 0, 1, {0, 0, 1280, 800}},
+        {{0, 0, 1280, 800}, 431, 261, 2, {-215, -130, 639, 399}},
+        {{0, 30, 1280, 770}, 100, 20, 1, {-100, 10, 1280, 770}},
+        {{0, 0, 1280, 800}, -50, -40, 2, {25, 20, 640, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " x" +
+                     std::to_string(c.scale));
+        const BackendRect got = WorkAreaInFrame(c.work, c.left, c.top, c.scale);
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+    }
+}
+
+}  // namespace

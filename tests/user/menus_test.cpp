@@ -498,3 +498,61 @@ TEST_F(MenusTest, ShortcutLabelsMakeTheAcceleratorTable) {
     EXPECT_FALSE(DestroyAcceleratorTable(table));
     DestroyMenu(menu);
 }
+
+namespace {
+
+// A menu taller than the screen keeps to it and scrolls: the keys bring
+// the item they mark into view (Up from none marks the last one, out of
+// sight at first), the wheel scrolls the rows, and Escape chooses nothing.
+TEST_F(MenusTest, AMenuTallerThanTheScreenScrollsTheMarkedItemIntoView) {
+    HMENU tall = CreatePopupMenu();
+    constexpr int kItems = 40;
+    for (int i = 0; i < kItems; ++i) AppendMenuW(tall, MF_STRING, 1000 + i, u"Item");
+    UINT chosen = 1;
+    Call([&] { chosen = TrackPopupMenuEx(tall, TPM_RETURNCMD, 10, 40, main_, nullptr); });
+    struct Look {
+        int hot = -2;
+        RECT client{}, window{}, first{}, last{};
+        bool Shows(const RECT& row) const {
+            return row.top >= client.top && row.bottom <= client.bottom;
+        }
+    };
+    std::vector<Look> looks;
+    auto look = [&looks] {
+        Call([&looks] {
+            Look l;
+            HWND popup = FindWindowW(u"#32768", nullptr);
+            HMENU menu = nullptr;
+            std::vector<RECT> rows;
+            ASSERT_TRUE(wm::InspectPopup(popup, &menu, &l.hot, &rows));
+            GetClientRect(popup, &l.client);
+            GetWindowRect(popup, &l.window);
+            l.first = rows.front();
+            l.last = rows.back();
+            looks.push_back(l);
+        });
+    };
+    look();
+    Script("key UP\n");
+    look();
+    Script("key DOWN\n");
+    look();
+    Script("wheel 20 300 down 1\n");
+    look();
+    Script("key ESC\n");
+    RunLoop();
+    DestroyMenu(tall);
+    ASSERT_EQ(looks.size(), 4u);
+    EXPECT_GE(looks[0].window.top, 0);
+    EXPECT_LE(looks[0].window.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_TRUE(looks[0].Shows(looks[0].first));
+    EXPECT_FALSE(looks[0].Shows(looks[0].last)) << "the menu is not taller than the screen";
+    EXPECT_EQ(looks[1].hot, kItems - 1);
+    EXPECT_TRUE(looks[1].Shows(looks[1].last)) << "Up marked an item out of sight";
+    EXPECT_EQ(looks[2].hot, 0);
+    EXPECT_TRUE(looks[2].Shows(looks[2].first)) << "Down marked an item out of sight";
+    EXPECT_LT(looks[3].first.top, looks[2].first.top) << "the wheel did not scroll";
+    EXPECT_EQ(chosen, 0u);
+}
+
+}  // namespace

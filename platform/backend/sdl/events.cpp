@@ -34,7 +34,18 @@ void WatchWakes(Sdl* s, int wakeFd) {
     }
 }
 
-int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
+int ToFrame(int v, int scale) {
+    if (scale <= 1) return v;
+    return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
+}
+
+// Where the pixels of window `windowId` begin, in device pixels from the
+// frame's corner: 0, 0 for the frame's own window, a popup's place else.
+SDL_Point Offset(Sdl* s, Uint32 windowId) {
+    if (const SdlPopup* p = SdlPopupOf(s, windowId))
+        return SDL_Point{p->place.x * s->scale, p->place.y * s->scale};
+    return SDL_Point{0, 0};
+}
 
 int Modifiers(Uint16 mod) {
     return ((mod & KMOD_SHIFT) ? kKeyModShift : 0) | ((mod & KMOD_CTRL) ? kKeyModCtrl : 0) |
@@ -42,6 +53,12 @@ int Modifiers(Uint16 mod) {
 }
 
 bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
+    if (e.windowID != s->windowId) {
+        // A popup's: only its pixels to put back.
+        if (SdlPopup* p = SdlPopupOf(s, e.windowID); p && e.event == SDL_WINDOWEVENT_EXPOSED)
+            SdlRedrawPopup(*p, s->scale);
+        return false;
+    }
     s->titleBar.lookAgain = true;
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
@@ -69,6 +86,8 @@ bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
         ev->type = BackendEventType::FocusOut;
         return true;
     case SDL_WINDOWEVENT_LEAVE:
+        // Into a menu of ours is no leave.
+        if (SdlPointerOverPopup(s)) return false;
         ev->type = BackendEventType::PointerLeft;
         return true;
     }
@@ -104,8 +123,9 @@ bool OnWheel(Sdl* s, const SDL_MouseWheelEvent& e, BackendEvent* ev) {
     if (!ev->wheelX && !ev->wheelY) return false;
     int x = 0, y = 0;
     sdl.GetMouseState(&x, &y);
-    ev->x = ToFrame(x, s->scale);
-    ev->y = ToFrame(y, s->scale);
+    const SDL_Point at = Offset(s, e.windowID);
+    ev->x = ToFrame(x + at.x, s->scale);
+    ev->y = ToFrame(y + at.y, s->scale);
     ev->mods = Modifiers(static_cast<Uint16>(sdl.GetModState()));
     return true;
 }
@@ -126,8 +146,9 @@ BackendButton OtherButton(Uint8 button) {
 
 bool OnButton(Sdl* s, const SDL_MouseButtonEvent& e, BackendEvent* ev) {
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-    ev->x = ToFrame(e.x, s->scale);
-    ev->y = ToFrame(e.y, s->scale);
+    const SDL_Point at = Offset(s, e.windowID);
+    ev->x = ToFrame(e.x + at.x, s->scale);
+    ev->y = ToFrame(e.y + at.y, s->scale);
     if (e.button != SDL_BUTTON_LEFT) {
         ev->button = OtherButton(e.button);
         ev->type = down ? BackendEventType::ButtonDown : BackendEventType::ButtonUp;
@@ -185,12 +206,14 @@ bool Convert(Sdl* s, const SDL_Event& e, BackendEvent* ev) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         return OnButton(s, e.button, ev);
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
+        const SDL_Point at = Offset(s, e.motion.windowID);
         ev->type = BackendEventType::MouseMove;
-        ev->x = ToFrame(e.motion.x, s->scale);
-        ev->y = ToFrame(e.motion.y, s->scale);
+        ev->x = ToFrame(e.motion.x + at.x, s->scale);
+        ev->y = ToFrame(e.motion.y + at.y, s->scale);
         ev->buttons = (e.motion.state & SDL_BUTTON_LMASK) ? 1 : 0;
         return true;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         return OnKey(s, e.key, ev);

@@ -9,14 +9,17 @@
 #include <SDL.h>
 
 #include <thread>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/last_frame.h"
 #include "platform/backend/title_bar.h"
+#include "platform/gdi/surface.h"
 
 // The SDL calls the backend makes, each written once: the list expands into
 // the table's members and into the loader's names ("SDL_" + the member).
 #define VELMORA_SDL_CALLS(CALL)          \
+    CALL(CaptureMouse)                   \
     CALL(CreateRGBSurfaceWithFormat)     \
     CALL(CreateRGBSurfaceWithFormatFrom) \
     CALL(CreateRenderer)                 \
@@ -30,6 +33,7 @@
     CALL(GetClipboardText)               \
     CALL(GetCurrentVideoDriver)          \
     CALL(GetError)                       \
+    CALL(GetGlobalMouseState)            \
     CALL(GetModState)                    \
     CALL(GetMouseState)                  \
     CALL(GetNumVideoDrivers)             \
@@ -42,6 +46,7 @@
     CALL(GetWindowBordersSize)           \
     CALL(GetWindowDisplayIndex)          \
     CALL(GetWindowFlags)                 \
+    CALL(GetWindowID)                    \
     CALL(HasClipboardText)               \
     CALL(InitSubSystem)                  \
     CALL(PollEvent)                      \
@@ -59,6 +64,8 @@
     CALL(SetWindowIcon)                  \
     CALL(SetWindowInputFocus)            \
     CALL(SetWindowMinimumSize)           \
+    CALL(SetWindowPosition)              \
+    CALL(SetWindowSize)                  \
     CALL(ShowWindow)                     \
     CALL(SetWindowTitle)                 \
     CALL(StartTextInput)                 \
@@ -85,8 +92,22 @@ extern SdlApi sdl;
 // lacks a call.
 bool SdlLoad();
 
+// A popup of the program as an SDL window of its own (popup.cpp): a popup
+// menu or a tool tip (override redirect on X11), placed by us; its last
+// pixels are kept for exposures.
+struct SdlPopup {
+    uintptr_t id = 0;
+    SDL_Window* window = nullptr;
+    Uint32 windowId = 0;
+    BackendRect place;      // frame pixels from the frame's corner
+    PlatSurface pixels;     // the last pixels shown
+    bool captured = false;  // a menu: the pointer is ours wherever it goes
+};
+
 struct Sdl {
     SDL_Window* window = nullptr;
+    Uint32 windowId = 0;
+    std::vector<SdlPopup> popups;
     SDL_Renderer* renderer = nullptr;  // null: presenting through the window surface
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
@@ -132,6 +153,17 @@ void SdlPresentRects(Backend* b, const PlatSurface& frame, const BackendRect* re
 // Draws the last frame again: `rects` of it, or all of it when the window
 // lost its pixels.
 void SdlDraw(Sdl* s, const BackendRect* rects, int count);
+
+// Popups (popup.cpp).
+bool SdlPopupArea(Backend* b, BackendRect* area);
+void SdlPopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixels,
+                  const BackendRect* rects, int count);
+void SdlPopupHide(Backend* b, uintptr_t id);
+void SdlDestroyPopups(Sdl* s);
+SdlPopup* SdlPopupOf(Sdl* s, Uint32 windowId);
+void SdlRedrawPopup(SdlPopup& popup, int scale);
+// Whether the pointer is over one of the popups (it left the frame for it).
+bool SdlPointerOverPopup(Sdl* s);
 
 // Events (events.cpp).
 void SdlStartWaker(Sdl* s);

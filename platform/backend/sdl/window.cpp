@@ -89,6 +89,7 @@ void Destroy(Backend* b) {
         delete b;
         return;
     }
+    SdlDestroyPopups(s);
     if (s->texture) sdl.DestroyTexture(s->texture);
     if (s->renderer) sdl.DestroyRenderer(s->renderer);
     if (s->window) sdl.DestroyWindow(s->window);
@@ -276,6 +277,7 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     if (!s) return Refuse(options, why);
     sdl.StopTextInput();  // on while an edit box has the focus or the input panel is up
     s->created_ms = sdl.GetTicks();
+    s->windowId = sdl.GetWindowID(s->window);
     SdlStartWaker(s);
     WatchDisplay(s->window);
     auto* b = new Backend{};
@@ -293,5 +295,8 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->screen_size = ScreenSize;
     b->placement = Placement;
     b->visible_area = VisibleArea;
+    b->popup_area = SdlPopupArea;
+    b->popup_show = SdlPopupShow;
+    b->popup_hide = SdlPopupHide;
     return b;
 }

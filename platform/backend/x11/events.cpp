@@ -33,7 +33,12 @@ int Modifiers(unsigned state) {
            ((state & Mod1Mask) ? kKeyModAlt : 0);
 }
 
-int ToFrame(int v, int scale) { return scale > 1 ? v / scale : v; }
+// Device pixels to frame pixels, rounding toward minus infinity (a point
+// left of the frame, over a popup or under a menu's grab).
+int ToFrame(int v, int scale) {
+    if (scale <= 1) return v;
+    return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
+}
 
 // The input method for typed text, opened the first time an edit box wants
 // text: dead keys and compose sequences work as in other programs. Without
@@ -133,19 +138,31 @@ void OnKeyPress(X11* x, XKeyEvent* key) {
     x->pending.push_back(std::move(typed));
 }
 
+// Where a popup's pixels begin, in device pixels from the frame's corner
+// (0, 0 for the frame's own window).
+void PopupOffset(X11* x, Window window, int* dx, int* dy) {
+    *dx = *dy = 0;
+    if (const X11Popup* p = X11PopupOf(x, window)) {
+        *dx = p->place.x * x->scale;
+        *dy = p->place.y * x->scale;
+    }
+}
+
 void Pointer(X11* x, const XEvent& e) {
     BackendEvent ev;
+    int dx = 0, dy = 0;
+    PopupOffset(x, e.xany.window, &dx, &dy);
     if (e.type == MotionNotify) {
         ev.type = BackendEventType::MouseMove;
-        ev.x = ToFrame(e.xmotion.x, x->scale);
-        ev.y = ToFrame(e.xmotion.y, x->scale);
+        ev.x = ToFrame(e.xmotion.x + dx, x->scale);
+        ev.y = ToFrame(e.xmotion.y + dy, x->scale);
         ev.buttons = (e.xmotion.state & Button1Mask) ? 1 : 0;
         x->pending.push_back(ev);
         return;
     }
     const XButtonEvent& b = e.xbutton;
-    ev.x = ToFrame(b.x, x->scale);
-    ev.y = ToFrame(b.y, x->scale);
+    ev.x = ToFrame(b.x + dx, x->scale);
+    ev.y = ToFrame(b.y + dy, x->scale);
     if (b.button == Button1) {
         ev.type = e.type == ButtonPress ? BackendEventType::MouseDown : BackendEventType::MouseUp;
         ev.buttons = e.type == ButtonPress ? 1 : 0;
@@ -265,6 +282,10 @@ void Dispatch(X11* x, XEvent& e) {
         x->titleBar.lookAgain = true;
         break;
     case Expose:
+        if (X11Popup* p = X11PopupOf(x, e.xexpose.window)) {
+            if (e.xexpose.count == 0) X11RedrawPopup(x, *p);
+            break;
+        }
         // Redrawn once the events that have come are read: a flood of
         // exposures costs one redraw.
         x->redrawDue = true;
@@ -286,8 +307,10 @@ void Dispatch(X11* x, XEvent& e) {
         break;
     }
     case LeaveNotify:
-        // A grab (a window manager's move) is no leave of the user's.
-        if (e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior) {
+        // A grab (a window manager's move) is no leave of the user's, nor
+        // is a move between the frame and a popup of ours.
+        if (e.xcrossing.mode == NotifyNormal && e.xcrossing.detail != NotifyInferior &&
+            !X11PointerOverOwnWindow(x)) {
             BackendEvent ev;
             ev.type = BackendEventType::PointerLeft;
             x->pending.push_back(ev);

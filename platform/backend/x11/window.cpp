@@ -44,7 +44,10 @@ void InternAtoms(X11* x) {
                            "_NET_SUPPORTING_WM_CHECK",
                            "UTF8_STRING",
                            "_NET_WM_STATE_MAXIMIZED_VERT",
-                           "_NET_WM_STATE_MAXIMIZED_HORZ"};
+                           "_NET_WM_STATE_MAXIMIZED_HORZ",
+                           "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                           "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                           "_NET_WM_WINDOW_TYPE_TOOLTIP"};
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     xlib.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
@@ -66,7 +69,10 @@ void InternAtoms(X11* x) {
                            &a.netSupportingWmCheck,
                            &a.utf8String,
                            &a.netWmStateMaximizedVert,
-                           &a.netWmStateMaximizedHorz};
+                           &a.netWmStateMaximizedHorz,
+                           &a.netWmWindowTypePopupMenu,
+                           &a.netWmWindowTypeDropdownMenu,
+                           &a.netWmWindowTypeTooltip};
     for (int i = 0; i < kCount; ++i) *slots[i] = atoms[i];
     a.cardinal = XA_CARDINAL;
 }
@@ -406,6 +412,7 @@ void ScreenSize(Backend* b, int* width, int* height) {
 void Destroy(Backend* b) {
     X11* x = X11Self(b);
     if (!Gone()) X11CloseInputMethod(x);
+    X11DestroyPopups(x);
     // The image and the graphics context are memory of ours too, freed also
     // after a loss: Xlib sends nothing more on a connection it found broken.
     X11FreeImage(x);
@@ -488,5 +495,8 @@ Backend* PlatCreateX11Backend(const BackendOptions& options) {
     b->screen_size = ScreenSize;
     b->placement = Placement;
     b->visible_area = VisibleArea;
+    b->popup_area = X11PopupArea;
+    b->popup_show = X11PopupShow;
+    b->popup_hide = X11PopupHide;
     return b;
 }

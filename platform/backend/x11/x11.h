@@ -16,13 +16,26 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 // The atoms the backend uses, interned in one round trip.
 struct X11Atoms {
     Atom wmProtocols, wmDelete, netWmPing, netWmName, netWmIconName, netWmIcon, netWmPid,
         netWmState, netWmStateFullscreen, netWmStateMaximizedVert, netWmStateMaximizedHorz,
         netActiveWindow, netFrameExtents, netWorkarea, netWmWindowType, netWmWindowTypeNormal,
-        netSupportingWmCheck, utf8String, cardinal;
+        netSupportingWmCheck, utf8String, cardinal, netWmWindowTypePopupMenu,
+        netWmWindowTypeDropdownMenu, netWmWindowTypeTooltip;
+};
+
+// A popup of the program as a window of its own (popup.cpp): override
+// redirect, placed by us, its pixels kept in a plain image for exposures.
+struct X11Popup {
+    uintptr_t id = 0;
+    BackendPopupKind kind = BackendPopupKind::Menu;
+    Window window = 0;
+    BackendRect place;  // frame pixels from the frame's corner
+    XImage* image = nullptr;
+    bool grabbed = false;  // holds the pointer and the keyboard (a menu)
 };
 
 // The window's image: the screen's pixels at device size, in shared memory
@@ -76,6 +89,7 @@ struct X11 {
     bool quitSent = false;
     bool redrawDue = false;   // exposed: redrawn once the events that have come are read
     bool windowGone = false;  // destroyed by another client: the program saves and ends
+    std::vector<X11Popup> popups;
 };
 
 X11* X11Self(Backend* b);
@@ -91,6 +105,19 @@ void X11FreeImage(X11* x);
 bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout_ms);
 void X11SetTextInput(Backend* b, bool on);
 void X11CloseInputMethod(X11* x);
+
+// Popups (popup.cpp).
+bool X11PopupArea(Backend* b, BackendRect* area);
+void X11PopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixels,
+                  const BackendRect* rects, int count);
+void X11PopupHide(Backend* b, uintptr_t id);
+void X11DestroyPopups(X11* x);
+// The popup that `window` is, or null.
+X11Popup* X11PopupOf(X11* x, Window window);
+void X11RedrawPopup(X11* x, X11Popup& popup);
+// Whether the pointer, which left one of the program's windows, is now over
+// another of them (a menu over the frame, the frame beside a menu).
+bool X11PointerOverOwnWindow(X11* x);
 
 // The window (window.cpp).
 bool X11WindowTitled(X11* x);

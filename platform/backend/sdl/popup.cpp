@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// Menus and tool tips as SDL windows of their own: SDL's popup-menu and
+// tool-tip windows (override redirect on X11, typed for the desktop),
+// placed by us from the frame's corner on the desktop. A menu captures the
+// pointer while it is up. Pointer events over
+// a popup are handed on in the frame's pixels (events.cpp), as if the
+// frame reached that far.
+#include <algorithm>
+
+#include "platform/backend/desktop_size.h"
+#include "platform/backend/sdl/sdl.h"
+
+namespace {
+
+SdlPopup* Find(Sdl* s, uintptr_t id) {
+    for (SdlPopup& p : s->popups)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+// Copies `rect` of the popup's pixels to its window surface, scaled.
+void Draw(SdlPopup& p, int scale, const BackendRect& rect) {
+    SDL_Surface* target = sdl.GetWindowSurface(p.window);
+    if (!target || p.pixels.width <= 0 || p.pixels.height <= 0) return;
+    PlatSurface& f = p.pixels;
+    SDL_Surface* source = sdl.CreateRGBSurfaceWithFormatFrom(f.pixels.data(), f.width, f.height, 32,
+                                                             f.width * 4, SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    SDL_Rect from{rect.x, rect.y, rect.width, rect.height};
+    SDL_Rect to{from.x * scale, from.y * scale, from.w * scale, from.h * scale};
+    if (scale == 1)
+        sdl.UpperBlit(source, &from, target, &to);
+    else
+        sdl.UpperBlitScaled(source, &from, target, &to);
+    sdl.FreeSurface(source);
+    sdl.UpdateWindowSurfaceRects(p.window, &to, 1);
+}
+
+}  // namespace
+
+bool SdlPopupArea(Backend* b, BackendRect* area) {
+    Sdl* s = SdlSelf(b);
+    if (SdlGone()) return false;
+    int left = 0, top = 0;
+    sdl.GetWindowPosition(s->window, &left, &top);
+    const int display = sdl.GetWindowDisplayIndex(s->window);
+    SDL_Rect work{0, 0, 0, 0};
+    if (display < 0 || sdl.GetDisplayUsableBounds(display, &work) != 0) return false;
+    *area = WorkAreaInFrame(BackendRect{work.x, work.y, work.w, work.h}, left, top, s->scale);
+    return area->width > 0 && area->height > 0;
+}
+
+void SdlPopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixels,
+                  const BackendRect* rects, int count) {
+    Sdl* s = SdlSelf(b);
+    if (SdlGone() || pixels.width <= 0 || pixels.height <= 0) return;
+    const int scale = std::max(s->scale, 1);
+    int left = 0, top = 0;
+    sdl.GetWindowPosition(s->window, &left, &top);
+    const int x = left + popup.place.x * scale, y = top + popup.place.y * scale;
+    const int width = pixels.width * scale, height = pixels.height * scale;
+    SdlPopup* p = Find(s, popup.id);
+    bool whole = count == 0;
+    if (!p) {
+        const Uint32 kind =
+            popup.kind == BackendPopupKind::Tooltip ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU;
+        SDL_Window* window = sdl.CreateWindow(
+            "", x, y, width, height, kind | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        if (!window) return;
+        SdlPopup made;
+        made.id = popup.id;
+        made.window = window;
+        made.windowId = sdl.GetWindowID(window);
+        made.place = popup.place;
+        // A menu has the pointer wherever it goes, so that a click anywhere
+        // else comes to us (and closes it); the keys stay with the frame.
+        made.captured = popup.kind != BackendPopupKind::Tooltip && sdl.CaptureMouse(SDL_TRUE) == 0;
+        s->popups.push_back(std::move(made));
+        p = &s->popups.back();
+        whole = true;
+    } else if (p->place.x != popup.place.x || p->place.y != popup.place.y ||
+               p->place.width != popup.place.width || p->place.height != popup.place.height) {
+        sdl.SetWindowPosition(p->window, x, y);
+        sdl.SetWindowSize(p->window, width, height);
+        p->place = popup.place;
+        whole = true;
+    }
+    p->pixels.width = pixels.width;
+    p->pixels.height = pixels.height;
+    p->pixels.pixels = pixels.pixels;
+    if (whole) {
+        Draw(*p, scale, BackendRect{0, 0, pixels.width, pixels.height});
+        return;
+    }
+    for (int i = 0; i < count; ++i) Draw(*p, scale, rects[i]);
+}
+
+void SdlPopupHide(Backend* b, uintptr_t id) {
+    Sdl* s = SdlSelf(b);
+    auto it = std::find_if(s->popups.begin(), s->popups.end(),
+                           [id](const SdlPopup& p) { return p.id == id; });
+    if (it == s->popups.end()) return;
+    if (!SdlGone()) {
+        if (it->captured) sdl.CaptureMouse(SDL_FALSE);
+        sdl.DestroyWindow(it->window);
+    }
+    s->popups.erase(it);
+}
+
+void SdlDestroyPopups(Sdl* s) {
+    for (SdlPopup& p : s->popups)
+        if (!SdlGone()) sdl.DestroyWindow(p.window);
+    s->popups.clear();
+}
+
+SdlPopup* SdlPopupOf(Sdl* s, Uint32 windowId) {
+    for (SdlPopup& p : s->popups)
+        if (p.windowId == windowId) return &p;
+    return nullptr;
+}
+
+void SdlRedrawPopup(SdlPopup& popup, int scale) {
+    Draw(popup, std::max(scale, 1), BackendRect{0, 0, popup.pixels.width, popup.pixels.height});
+}
+
+bool SdlPointerOverPopup(Sdl* s) {
+    if (s->popups.empty()) return false;
+    int x = 0, y = 0, left = 0, top = 0;
+    sdl.GetGlobalMouseState(&x, &y);
+    sdl.GetWindowPosition(s->window, &left, &top);
+    const int scale = std::max(s->scale, 1);
+    for (const SdlPopup& p : s->popups) {
+        const int px = left + p.place.x * scale, py = top + p.place.y * scale;
+        if (x >= px && y >= py && x < px + p.place.width * scale && y < py + p.place.height * scale)
+            return true;
+    }
+    return false;
+}
