@@ -110,7 +110,7 @@ std::u16string HitRow(int index) {
     VerseRecord v;
     VerseReference ref{kBookNone, 0, 0};
     if (VerseAt(verses, h.record, &v) && v.offset == h.record)
-        ref = VerseReference{ReferenceBook(v.verse.book), v.verse.chapter, v.verse.verse};
+        ref = VerseReference{v.verse.book, v.verse.chapter, v.verse.verse};
     std::u16string row = ref.book != kBookNone ? HebrewReference(ref)
                                                : u"#" + std::u16string(1, u'0' + h.article / 10) +
                                                      char16_t(u'0' + h.article % 10);

@@ -12,8 +12,7 @@
 namespace {
 
 ReferenceRange OneVerse(const VerseReference& reference) {
-    const VerseRef verse{VolumeBook(reference.book), uint8_t(reference.chapter),
-                         uint8_t(reference.verse)};
+    const VerseRef verse{reference.book, uint8_t(reference.chapter), uint8_t(reference.verse)};
     return ReferenceRange{verse, verse};
 }
 
@@ -24,7 +23,7 @@ std::u16string RecordReadingOrder(const uint8_t* text, const TextRecord& r) {
 }
 
 ReferenceBook ArticleBook(const std::vector<VerseRecord>& verses) {
-    return verses.empty() ? kBookNone : ReferenceBook(verses.front().verse.book);
+    return verses.empty() ? kBookNone : verses.front().verse.book;
 }
 
 ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
@@ -34,7 +33,7 @@ ReferenceBook ArticleBook(const uint8_t* text, uint32_t length) {
 VerseReference FindVerseReference(const std::vector<VerseRecord>& verses, uint16_t record) {
     VerseRecord v;
     if (!VerseAt(verses, record, &v) || v.offset != record) return VerseReference{kBookNone, 0, 0};
-    return VerseReference{ReferenceBook(v.verse.book), v.verse.chapter, v.verse.verse};
+    return VerseReference{v.verse.book, v.verse.chapter, v.verse.verse};
 }
 
 VerseReference FindVerseReference(const uint8_t* text, uint32_t length, uint16_t record) {

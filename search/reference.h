@@ -9,17 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "content/reference.h"
 #include "content/verses.h"
 #include "platform/api/windows.h"
 
-// The books of the volume (VerseReference.book).
-enum ReferenceBook : uint8_t {
-    kBookNone = 0,  // the record is no verse
-    kBookExodus,
-    kBookEsther,
-    kBookRuth,
-    kBookSong,
-};
+// The books of the volume (VerseReference.book), as content/reference.h
+// numbers them.
+using ReferenceBook = VolumeBook;
+constexpr ReferenceBook kBookNone = kVolumeBookNone;  // the record is no verse
+constexpr ReferenceBook kBookExodus = kVolumeExodus;
+constexpr ReferenceBook kBookEsther = kVolumeEsther;
+constexpr ReferenceBook kBookRuth = kVolumeRuth;
+constexpr ReferenceBook kBookSong = kVolumeSong;
 
 struct VerseReference {
     ReferenceBook book;

@@ -39,10 +39,9 @@ bool NoteRecord(const SearchHit& hit, void* context) {
 std::string LineFor(const uint8_t* text, uint32_t length, uint16_t article, uint16_t record,
                     const std::vector<VerseRecord>& verses) {
     VerseRecord v;
-    std::string line =
-        VerseAt(verses, record, &v) && v.offset == record
-            ? EnglishReference({ReferenceBook(v.verse.book), v.verse.chapter, v.verse.verse})
-            : "Article " + std::to_string(article);
+    std::string line = VerseAt(verses, record, &v) && v.offset == record
+                           ? EnglishReference({v.verse.book, v.verse.chapter, v.verse.verse})
+                           : "Article " + std::to_string(article);
     line += '\t';
     line += PlainTextToUtf8(RecordToPlainText(text, length, record));
     line += '\n';
