@@ -2,10 +2,10 @@
 # The logic folders form layers: a folder may include headers of its own
 # layer and of the layers below it, never of one above. calendar/ sits below
 # index/ because the index's navigation asks the calendar for this week's
-# article, while the calendar needs nothing but app/. The platform is below
-# them all and is reached only through platform/api/ (the program's main()
-# in shell/main.cpp starts the backend and is the one exception), and the
-# platform includes no logic header. The build tools stand outside the
+# article, while the calendar needs only the verse table of content/. The
+# platform is below them all and is reached only through platform/api/ (the
+# program's main() in shell/main.cpp starts the backend and is the one
+# exception), and the platform includes no logic header. The build tools stand outside the
 # layers (bookc compiles the volume with content/). Checked at every
 # configure, like the SDL rule in platform/backend/CMakeLists.txt.
 set(_velmora_layers app content view calendar index search clipboard shell)
