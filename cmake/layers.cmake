@@ -5,9 +5,10 @@
 # article, while the calendar needs only the verse table of content/. The
 # platform is below them all and is reached only through platform/api/ (the
 # program's main() in shell/main.cpp starts the backend and is the one
-# exception), and the platform includes no logic header. The build tools stand outside the
-# layers (bookc compiles the volume with content/). Checked at every
-# configure, like the SDL rule in platform/backend/CMakeLists.txt.
+# exception), and the platform includes no logic header. The build tools
+# stand outside the layers (bookc compiles the volume with content/).
+# Checked at every configure, like the SDL rule in
+# platform/backend/CMakeLists.txt.
 set(_velmora_layers app content view calendar index search clipboard shell)
 string(JOIN " < " _velmora_layer_order ${_velmora_layers})
 set(_velmora_logic_regex "^[ \t]*#[ \t]*include[ \t]*\"([a-z_]+)/[^\"]*\"")
