@@ -387,6 +387,11 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                 int srcWidth, int srcHeight, DWORD rop);
+// StretchBlt's copy that leaves out the source's pixels of the colour
+// `transparent`, so the destination shows through them (a tool image's
+// background). FALSE for a colour with a high byte.
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                      int srcWidth, int srcHeight, COLORREF transparent);
 // PATCOPY (the selected brush), PATINVERT, DSTINVERT, BLACKNESS, WHITENESS.
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 

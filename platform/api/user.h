@@ -1032,6 +1032,9 @@ void InitCommonControls();
 HWND CommandBar_Create(HINSTANCE instance, HWND parent, int id);
 int CommandBar_Height(HWND bar);
 BOOL CommandBar_InsertMenubar(HWND bar, HINSTANCE instance, WORD menuId, WORD button);
+// The bar's tool images: `images` pictures of imageWidth x imageHeight side
+// by side in one bitmap; their magenta pixels (RGB(255, 0, 255)) are the
+// background, which is not drawn.
 int CommandBar_AddBitmap(HWND bar, HINSTANCE instance, int bitmapId, int images, int imageWidth,
                          int imageHeight);
 BOOL CommandBar_Show(HWND bar, BOOL show);

@@ -186,10 +186,10 @@ bool IsSourceRop(DWORD rop) {
 
 bool IsMonoDc(const Dc& dc) { return dc.memory && dc.bitmap && dc.bitmap->monochrome; }
 
-}  // namespace
-
-BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
-                int srcY, int srcWidth, int srcHeight, DWORD rop) {
+// StretchBlt's copy; with `key`, source pixels of that colour are left out
+// (TransparentImage).
+BOOL StretchCopy(HDC destHandle, int x, int y, int width, int height, HDC srcHandle, int srcX,
+                 int srcY, int srcWidth, int srcHeight, DWORD rop, const uint32_t* key) {
     Dc* dst = DcOf(destHandle);
     if (!dst) return FALSE;
     if (!IsSourceRop(rop)) return PatBlt(destHandle, x, y, width, height, rop);
@@ -241,6 +241,7 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHand
             const int64_t sx = sl + i + sox;
             if (sx < 0 || sx >= from->width) continue;
             uint32_t s = from->pixels[static_cast<size_t>(sy) * from->width + sx];
+            if (key && (s & 0xFFFFFF) == *key) continue;
             if (monoToColour)
                 s = s == 0 ? fg : bg;
             else if (colourToMono)
@@ -252,8 +253,25 @@ BOOL StretchBlt(HDC destHandle, int x, int y, int width, int height, HDC srcHand
     return TRUE;
 }
 
+}  // namespace
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop) {
+    return StretchCopy(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop,
+                       nullptr);
+}
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
     return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+BOOL TransparentImage(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                      int srcWidth, int srcHeight, COLORREF transparent) {
+    // A key that is not a colour (a palette index, say) matches no pixel.
+    if (transparent >> 24) return FALSE;
+    const uint32_t key = PlatPixelFromColorref(transparent);
+    return StretchCopy(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, SRCCOPY,
+                       &key);
 }
 
 // ---------------------------------------------------------------------------

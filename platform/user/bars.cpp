@@ -110,12 +110,18 @@ RECT SipRect(Window* w) {
     return RECT{c.right - kAdornWidth - 2, 1, c.right - 2, c.bottom - 1};
 }
 
+// The tool images' background colour (CommandBar_AddBitmap).
+constexpr COLORREF kToolImageBackground = RGB(255, 0, 255);
+
 void DrawImage(HDC dc, BarState* st, int image, const RECT& r) {
     if (!st->images || image < 0) return;
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, st->images);
     int x = (r.left + r.right - st->imageWidth) / 2, y = (r.top + r.bottom - st->imageHeight) / 2;
-    BitBlt(dc, x, y, st->imageWidth, st->imageHeight, mem, image * st->imageWidth, 0, SRCCOPY);
+    // The images' magenta background lets the bar (or the pressed
+    // button's blue) show through, in the day palette and the night one.
+    TransparentImage(dc, x, y, st->imageWidth, st->imageHeight, mem, image * st->imageWidth, 0,
+                     st->imageWidth, st->imageHeight, kToolImageBackground);
     SelectObject(mem, old);
     DeleteDC(mem);
 }

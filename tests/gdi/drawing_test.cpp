@@ -454,6 +454,43 @@ TEST(Bitmaps, MonochromeCopyUsesTextAndBackgroundColours) {
     EXPECT_TRUE(DeleteObject(bitmap));
 }
 
+// TransparentImage copies like StretchBlt but leaves the destination where
+// the source has the key colour, also when scaling; a key that is not a
+// colour is refused and draws nothing.
+TEST(Bitmaps, TransparentImageLeavesTheKeyColourOut) {
+    constexpr uint32_t kKey = 0xFF00FF, kRed = 0xFF0000;
+    // A 2 x 2 source: key, red / black, key.
+    Canvas source(2, 2);
+    source.surface.pixels = {kKey, kRed, kBlack, kKey};
+    const struct {
+        int width, height;  // the destination's size (the source is 2 x 2)
+        COLORREF key;
+        BOOL result;
+    } cases[] = {
+        {2, 2, RGB(255, 0, 255), TRUE},
+        {4, 4, RGB(255, 0, 255), TRUE},  // each source pixel as 2 x 2
+        {2, 2, RGB(255, 0, 0), TRUE},    // another key: red is left out
+        {2, 2, 0x01FF00FF, FALSE},
+    };
+    for (const auto& k : cases) {
+        Canvas c(6, 6);
+        EXPECT_EQ(TransparentImage(c.dc, 1, 1, k.width, k.height, source.dc, 0, 0, 2, 2, k.key),
+                  k.result);
+        const uint32_t key = k.result ? PlatPixelFromColorref(k.key) : 0x1000000;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const int sx = (x - 1) * 2 / k.width, sy = (y - 1) * 2 / k.height;
+                const bool inside = x >= 1 && y >= 1 && x < 1 + k.width && y < 1 + k.height;
+                uint32_t want = kGrey;
+                if (inside && k.result) {
+                    const uint32_t s = source.At(sx, sy);
+                    if (s != key) want = s;
+                }
+                ASSERT_EQ(c.At(x, y), want) << "case " << (&k - cases) << " at " << x << "," << y;
+            }
+    }
+}
+
 // A 4-bit packed DIB of 3 x 2 pixels: top row red, green, blue; bottom row
 // white, black, red (rows are stored bottom-up).
 std::vector<uint8_t> FourBitDib() {
