@@ -45,19 +45,28 @@ uint16_t TopOffset(const TextView* view) {
     return view->lines[TopLineEntry(view)].offset;
 }
 
+// Whether the record at the stored offset is one with words (not a rule
+// or an empty line).
+bool HasWords(const TextView* view, uint16_t stored) {
+    TextRecord record;
+    return ReadRecord(view->text, view->textLength, stored, &record) &&
+           record.kind != kRecordRule && record.kind != kRecordEmpty;
+}
+
 }  // namespace
 
 const std::u16string& ReadingText(const TextView* view) { return ConvertedOf(view).plain; }
 
 uint32_t ReadingPosition(const TextView* view) {
     const Converted& c = ConvertedOf(view);
+    if (c.places.empty()) return 0;
     const uint16_t top = TopOffset(view);
-    uint32_t plain = 0;
-    for (const PlainPlace& p : c.places) {
-        if (p.stored > top) break;
-        plain = p.plain;
-    }
-    return plain;
+    size_t at = 0;
+    while (at + 1 < c.places.size() && c.places[at + 1].stored <= top) ++at;
+    // A rule or an empty line at the top has nothing to say: the reading
+    // position is the record after it, so that a page turn speaks words.
+    while (at + 1 < c.places.size() && !HasWords(view, c.places[at].stored)) ++at;
+    return c.places[at].plain;
 }
 
 bool ShowReadingPosition(TextView* view, uint32_t plain) {

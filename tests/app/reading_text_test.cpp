@@ -8,6 +8,7 @@
 #include "app/appstate.h"
 #include "clipboard/plaintext.h"
 #include "content/book.h"
+#include "content/records.h"
 #include "index/navigation.h"
 #include "shell/print.h"
 #include "tests/app/app_fixture.h"
@@ -61,6 +62,45 @@ TEST_F(ReadingTextTest, TheWholeArticleWithThePageTopAsThePosition) {
                   static_cast<LRESULT>(verse + 1));
         ASSERT_EQ(SendMessageW(MainWindow(), WM_SETREADINGPOS, text.size() + 100, 0), 1);
         EXPECT_EQ(AppState.view->topLine, AppState.view->largestTopLine);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+// A rule at the top of the page says nothing: the position is the line
+// after it, so a page turn that brings a rule up still speaks the verse.
+TEST_F(ReadingTextTest, ARuleAtThePageTopGivesThePositionOfTheLineAfterIt) {
+    StoreFaceName();
+    constexpr uint16_t kArticle = 7;
+    Step([&] {
+        ASSERT_EQ(OpenArticle(MainWindow(), kArticle, 0, 0), 0);
+        RepaintView(MainWindow(), kPaintAll);
+        const TextView* view = AppState.view;
+        // A section's rule between two verses (the rules beside a back link
+        // are left out of the reading text).
+        TextRecord record, before{}, next;
+        uint32_t rule = 0, after = 0;
+        for (uint32_t at = 0; ReadRecord(view->text, view->textLength, at, &record);
+             at = record.next, before = record) {
+            if (record.kind == kRecordRule && IsVerseRecord(before) &&
+                ReadRecord(view->text, view->textLength, record.next, &next) &&
+                IsVerseRecord(next)) {
+                rule = at;
+                after = record.next;
+                break;
+            }
+        }
+        ASSERT_NE(rule, 0u) << "article " << kArticle << " has no rule";
+        ASSERT_EQ(ScrollToRecord(AppState.view, static_cast<uint16_t>(rule),
+                                 static_cast<uint16_t>(after)),
+                  1);
+        const std::u16string text = ReadingTextOf(MainWindow());
+        const LRESULT at = SendMessageW(MainWindow(), WM_GETREADINGPOS, 0, 0);
+        ASSERT_GT(at, 0);
+        ASSERT_LT(static_cast<size_t>(at), text.size());
+        // The rule is the last thing with words before the position.
+        const size_t ruleEnd = text.rfind(u"----------", static_cast<size_t>(at)) + 10;
+        ASSERT_LE(ruleEnd, static_cast<size_t>(at));
+        EXPECT_EQ(text.find_first_not_of(u'\n', ruleEnd), static_cast<size_t>(at));
     });
     EXPECT_EQ(Run(), 0);
 }
