@@ -109,9 +109,10 @@ size_t EscapeBound(char16_t c) { return c < 1000 ? 5 : c < 10000 ? 6 : 7; }
 // the next character as a fallback even under \uc0) is set off by a
 // delimiting space. Elsewhere spaces are text as they are. The characters
 // that Rich Text reserves are written as the control symbols \\, \{, \}.
-size_t RtfWalk(const WCHAR* text, char* out) {
+size_t RtfWalk(const WCHAR* text, char* out, const std::vector<RtfParagraph>* paragraphs) {
     size_t n = out ? 0 : 13;  // measuring: room for the final paragraph mark
     bool afterEscape = false;
+    size_t nextParagraph = 0;
     auto put = [&](const char* bytes, size_t count) {
         if (out) memcpy(out + n, bytes, count);
         n += count;
@@ -128,6 +129,14 @@ size_t RtfWalk(const WCHAR* text, char* out) {
     };
     for (const WCHAR* p = text; *p;) {
         const char16_t c = *p;
+        // A paragraph's format before its first character (a line that
+        // stays empty gives no paragraph of its own: its format is passed).
+        while (paragraphs && nextParagraph < paragraphs->size() && !IsLineBreak(c) &&
+               (*paragraphs)[nextParagraph].at <= static_cast<size_t>(p - text)) {
+            const std::string& control = (*paragraphs)[nextParagraph++].control;
+            put(control.data(), control.size());
+            afterEscape = false;
+        }
         if (c == 0x20) {
             size_t k = 0;
             while (p[k] == 0x20) ++k;
@@ -254,7 +263,8 @@ std::u16string Joined(const std::u16string& earlier, const char16_t* between,
 // form, and an Append onto plain text that another program copied keeps
 // that text as the new document's first paragraphs.
 void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int append,
-                            const char* paragraphFormat = "") {
+                            const char* paragraphFormat = "",
+                            const std::vector<RtfParagraph>* paragraphs = nullptr) {
     const size_t formatLength = strlen(paragraphFormat);
     const UINT format = RichTextFormat();
     // One opening for the whole Append: each opening may ask another
@@ -277,24 +287,31 @@ void PutRichTextOnClipboard(const WCHAR* text, const std::u16string* plain, int 
 
     std::u16string desktopText;
     std::u16string withEarlierText;
+    std::vector<RtfParagraph> shifted;
     if (plain && continues) {
         desktopText = Joined(earlier.text, kPlainSeparator, *plain);
     } else if (plain && earlier.fromDesktop && !earlier.text.empty()) {
         desktopText = Joined(earlier.text, u"", *plain);
         withEarlierText = earlier.text + u"\r\n" + text;
         text = withEarlierText.c_str();
+        // The article's paragraphs now start after the earlier text.
+        if (paragraphs) {
+            shifted = *paragraphs;
+            for (RtfParagraph& p : shifted) p.at += earlier.text.size() + 2;
+            paragraphs = &shifted;
+        }
     } else if (plain) {
         desktopText = *plain;
     }
 
-    const size_t bound = WideTextToRtf(text, nullptr);
+    const size_t bound = WideTextToRtf(text, nullptr, paragraphs);
     auto* body = static_cast<char*>(AllocateOrQuit(bound + 1));
     if (!body) {
         free(existing);
         CloseClipboard();
         return;
     }
-    const size_t bodyLength = WideTextToRtf(text, body);
+    const size_t bodyLength = WideTextToRtf(text, body, paragraphs);
     const size_t noFallback = continues && earlier.fromDesktop ? kNoFallbackLength : 0;
     const size_t prefix =
         (continues ? keep + kSeparatorLength + noFallback : kHeaderLength) + formatLength;
@@ -346,7 +363,8 @@ size_t WideTextUnits(const uint8_t* text) {
 }
 
 int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes,
-                      const std::vector<std::u16string>* verses) {
+                      const std::vector<std::u16string>* verses,
+                      std::vector<RtfParagraph>* paragraphs) {
     size_t verse = 0;
     std::u16string shown;
     WideWriter w{buffer, 0, sizeBytes / 2};
@@ -356,6 +374,7 @@ int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes,
     TextRecord r;
     for (uint32_t at = 0; result == kWideTextOk && ReadRecord(text, length, at, &r); at = r.next) {
         const unsigned breaks = (r.style & kStyleSpaceAfter) ? 2 : 1;
+        if (paragraphs) paragraphs->push_back({w.used, RtfParagraphControl(r.style)});
         if (IsSpecialStyle(r.style)) {
             // Rules and links alike: a run of hyphens, nothing of a link's
             // target or text.
@@ -438,15 +457,16 @@ void CopyArticle(TextView* view, int append, CopyMarks marks) {
     // the Hebrew paragraphs in reading order, whatever the screen setting
     // (the page shows alike in both since the drawing reorders itself).
     if (AppState.font.FontAsciiBase > 256) AppState.Flags |= kFlagReverse;
+    std::vector<RtfParagraph> paragraphs;
     const int result = ArticleToWideText(view->text, wide, units * sizeof(WCHAR),
-                                         verses.empty() ? nullptr : &verses);
+                                         verses.empty() ? nullptr : &verses, &paragraphs);
     AppState.Flags = savedFlags;
     if (result == kWideTextOk && AppState.font.FontAsciiBase > 256) {
         // Other programs that cannot read Rich Text get the article's plain text,
         // as --print writes it (without the back links).
         const std::u16string plain = ArticleToPlainText(view->text, kPlainWithoutBackLink,
                                                         verses.empty() ? nullptr : &marked, mode);
-        PutRichTextOnClipboard(wide, &plain, append);
+        PutRichTextOnClipboard(wide, &plain, append, "", &paragraphs);
     } else if (result == kWideTextOk) {
         PutTextOnClipboard(wide, append);
     }
@@ -496,4 +516,27 @@ void PutRtfOnClipboard(const WCHAR* text, int append) {
     PutRichTextOnClipboard(text, nullptr, append);
 }
 
-size_t WideTextToRtf(const WCHAR* text, char* output) { return RtfWalk(text, output); }
+size_t WideTextToRtf(const WCHAR* text, char* output, const std::vector<RtfParagraph>* paragraphs) {
+    return RtfWalk(text, output, paragraphs);
+}
+
+std::string RtfParagraphControl(uint8_t style) {
+    const bool hebrew = (style & kStyleHebrew) != 0;
+    // \pard starts the paragraph afresh; some readers then forget \uc0
+    // too, and would take the space after each escape for its fallback.
+    std::string control = hebrew ? "\\pard\\uc0\\rtlpar" : "\\pard\\uc0\\ltrpar";
+    const uint8_t align = IsSpecialStyle(style) ? kStyleAlignCentre : style & kStyleAlignMask;
+    control += align == kStyleAlignCentre ? "\\qc" : align == kStyleAlignRight ? "\\qr" : "\\ql";
+    const bool bold = !IsSpecialStyle(style) && (style & kStyleBold);
+    const char* size = IsSpecialStyle(style) || !(style & (kStyleLarge | kStyleSmall)) ? "20"
+                       : (style & kStyleLarge)                                         ? "28"
+                                                                                       : "16";
+    // Right-to-left letters take the associated properties (\ab, \afs,
+    // \alang after \rtlch), the others the plain ones; the paragraph's
+    // own kind comes last, for the text that follows.
+    const std::string rtl = std::string("\\rtlch") + (bold ? "\\ab" : "\\ab0") + "\\afs" + size +
+                            (hebrew ? "\\alang1037" : "");
+    const std::string ltr = std::string("\\ltrch") + (bold ? "\\b" : "\\b0") + "\\fs" + size +
+                            (hebrew ? "\\lang1037" : "\\lang1033");
+    return control + (hebrew ? ltr + rtl : rtl + ltr) + " ";
+}

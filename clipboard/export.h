@@ -54,8 +54,20 @@ size_t WideTextUnits(const uint8_t* text);
 // With `verses` (one for each verse record, in order), each verse record
 // is written as its label and that text instead of its own; the buffer
 // must then have room for their units beyond WideTextUnits.
+// With `paragraphs`, each record's Rich Text paragraph format is added to
+// it, at the unit where the record's line starts.
+struct RtfParagraph {
+    size_t at;            // the unit of the wide text where the paragraph starts
+    std::string control;  // its control words, ending in a space
+};
 int ArticleToWideText(const uint8_t* text, WCHAR* buffer, size_t sizeBytes,
-                      const std::vector<std::u16string>* verses = nullptr);
+                      const std::vector<std::u16string>* verses = nullptr,
+                      std::vector<RtfParagraph>* paragraphs = nullptr);
+
+// The Rich Text paragraph format of a record with style byte `style`, as
+// the page shows it: its direction and language, its alignment (headings
+// centred), bold or not and its size.
+std::string RtfParagraphControl(uint8_t style);
 
 // Puts the 0-terminated `text` on the clipboard: as Rich Text when the
 // letter base is above 256 (PutRtfOnClipboard), else as CF_UNICODETEXT,
@@ -75,7 +87,10 @@ void PutRtfOnClipboard(const WCHAR* text, int append);
 // body's length in bytes (the terminating 0 not counted). With `output`
 // (at least that bound + 1 bytes): writes the body and a 0 and returns the
 // bytes written before the 0.
-size_t WideTextToRtf(const WCHAR* text, char* output);
+// With `paragraphs` (in the order of their units), each paragraph's
+// control words are written before its first character.
+size_t WideTextToRtf(const WCHAR* text, char* output,
+                     const std::vector<RtfParagraph>* paragraphs = nullptr);
 
 // A malloc'd copy of the clipboard's data in `format` without its
 // terminator (the caller frees it), its length in bytes in *length; none

@@ -191,22 +191,6 @@ TEST_F(DesktopForms, OldClientsGetLatin1WithAQuestionMarkForTheRest) {
 
 using DesktopAppend = DesktopClipboardTest;
 
-// LibreOffice's plain text of a Rich Text document (empty on failure).
-std::string LibreOfficeText(const std::string& rtf) {
-    char dir[] = "/tmp/velmora-soffice-XXXXXX";
-    if (!mkdtemp(dir)) return "";
-    const std::string folder = dir;
-    FILE* f = fopen((folder + "/doc.rtf").c_str(), "wb");
-    if (!f) return "";
-    fwrite(rtf.data(), 1, rtf.size(), f);
-    fclose(f);
-    Output("cd " + folder + " && timeout 90 soffice -env:UserInstallation=file://" + folder +
-           "/profile --headless --convert-to txt:Text doc.rtf >/dev/null 2>&1");
-    const std::string text = Output("cat " + folder + "/doc.txt 2>/dev/null");
-    Output("rm -rf " + folder);
-    return text;
-}
-
 std::vector<std::string> WithoutStars(std::vector<std::string> lines) {
     std::erase_if(lines, [](const std::string& line) {
         return line.find_first_not_of("* ") == std::string::npos;
@@ -229,7 +213,7 @@ TEST_F(DesktopAppend, OntoAnotherProgramsRichTextMakesOneDocument) {
     for (const std::string& line : cliptest::ExpectedLines(2)) expected.push_back(line);
     // LibreOffice writes a byte order mark first, and the spaces between
     // the stars as six-per-em spaces (U+2006) and spaces.
-    std::string text = LibreOfficeText(rtf);
+    std::string text = cliptest::LibreOfficeText(rtf);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     for (size_t at = text.find("\xE2\x80\x86"); at != std::string::npos;
          at = text.find("\xE2\x80\x86", at))

@@ -281,9 +281,16 @@ TEST_F(ExportTest, AppendTwiceMakesOneDocumentWithTwoSeparators) {
     CopyArticle(ViewOf(second), 1);
     CopyArticle(ViewOf(third), 1);
     // Each body ends with the mark of its last line and the closing mark.
+    // Each paragraph opens with its format: Hebrew right to left, Latin
+    // left to right, as the style byte aligns them.
     const std::string end = "\\par\\par\r\n\\par\\par\r\n";
-    const std::string expected = std::string(kRtfHeader) + "\\u1488" + end + kRtfSeparator +
-                                 "\\u1489" + end + kRtfSeparator + "C" + end + kRtfTrailer;
+    const std::string hebrew =
+        "\\pard\\uc0\\rtlpar\\qr\\ltrch\\b0\\fs20\\lang1037\\rtlch\\ab0\\afs20\\alang1037 ";
+    const std::string latin =
+        "\\pard\\uc0\\ltrpar\\ql\\rtlch\\ab0\\afs20\\ltrch\\b0\\fs20\\lang1033 ";
+    const std::string expected = std::string(kRtfHeader) + hebrew + "\\u1488" + end +
+                                 kRtfSeparator + hebrew + "\\u1489" + end + kRtfSeparator + latin +
+                                 "C" + end + kRtfTrailer;
     EXPECT_EQ(ClipboardRtf(), expected);
     EXPECT_EQ(Count(ClipboardRtf(), "{\\rtf1"), 1u);
     EXPECT_FALSE(ClipboardHas(CF_UNICODETEXT));
@@ -292,7 +299,9 @@ TEST_F(ExportTest, AppendTwiceMakesOneDocumentWithTwoSeparators) {
 // The earlier document loses its closing brace and any white space after
 // it; one that is not a single balanced group is not built on at all.
 TEST_F(ExportTest, AppendRemovesTheBraceAfterTrailingWhiteSpace) {
-    const std::string body = "N\\par\\par\r\n\\par\\par\r\n";
+    const std::string body =
+        "\\pard\\uc0\\ltrpar\\ql\\rtlch\\ab0\\afs20\\ltrch\\b0\\fs20\\lang1033 "
+        "N\\par\\par\r\n\\par\\par\r\n";
     const std::string alone = std::string(kRtfHeader) + body + kRtfTrailer;
     struct Case {
         std::string existing;

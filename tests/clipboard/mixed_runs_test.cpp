@@ -99,7 +99,9 @@ TEST_F(MixedRuns, ComeOutInTheOrderTheyWereWritten) {
         const auto* rtf = static_cast<const char*>(
             GetClipboardData(RegisterClipboardFormatW(u"Rich Text Format")));
         ASSERT_NE(rtf, nullptr);
-        EXPECT_NE(std::string(rtf).find(std::string(kRtfHeader) + RtfBody(expected)),
+        // The body follows the paragraph's format.
+        EXPECT_NE(std::string(rtf).find(std::string(kRtfHeader) + RtfParagraphControl(text[0]) +
+                                        RtfBody(expected)),
                   std::string::npos)
             << rtf;
         CloseClipboard();

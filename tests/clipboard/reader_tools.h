@@ -76,8 +76,9 @@ inline std::string Output(const std::string& command, bool* ok = nullptr) {
     return out;
 }
 
-// pandoc's plain text of a Rich Text document (an empty string on failure).
-inline std::string PandocPlainText(const std::string& rtf) {
+// pandoc's reading of a Rich Text document written as `format` ("plain",
+// "markdown"); an empty string on failure.
+inline std::string PandocConverted(const std::string& rtf, const std::string& format) {
     char path[] = "/tmp/velmora-rtf-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) return "";
@@ -85,9 +86,35 @@ inline std::string PandocPlainText(const std::string& rtf) {
     close(fd);
     bool ok = false;
     std::string out =
-        written ? Output(std::string("pandoc -f rtf -t plain --wrap=none ") + path, &ok) : "";
+        written ? Output("pandoc -f rtf -t " + format + " --wrap=none " + path, &ok) : "";
     unlink(path);
     return ok ? out : "";
+}
+
+// pandoc's plain text of a Rich Text document (an empty string on failure).
+inline std::string PandocPlainText(const std::string& rtf) { return PandocConverted(rtf, "plain"); }
+
+// What LibreOffice makes of a Rich Text document, converted headless to
+// `filter` ("txt:Text", "html") in a folder of its own; empty on failure.
+inline std::string LibreOfficeConverted(const std::string& rtf, const std::string& filter) {
+    char dir[] = "/tmp/velmora-soffice-XXXXXX";
+    if (!mkdtemp(dir)) return "";
+    const std::string folder = dir;
+    FILE* f = fopen((folder + "/doc.rtf").c_str(), "wb");
+    if (!f) return "";
+    fwrite(rtf.data(), 1, rtf.size(), f);
+    fclose(f);
+    Output("cd " + folder + " && timeout 90 soffice -env:UserInstallation=file://" + folder +
+           "/profile --headless --convert-to " + filter + " doc.rtf >/dev/null 2>&1");
+    const std::string extension = filter.substr(0, filter.find(':'));
+    const std::string out = Output("cat " + folder + "/doc." + extension + " 2>/dev/null");
+    Output("rm -rf " + folder);
+    return out;
+}
+
+// LibreOffice's plain text of a Rich Text document (empty on failure).
+inline std::string LibreOfficeText(const std::string& rtf) {
+    return LibreOfficeConverted(rtf, "txt:Text");
 }
 
 // Article `number` in reading order, normalised.

@@ -45,6 +45,52 @@ TEST(RtfReader, PandocReadsEveryArticleInReadingOrder) {
     PlatClipboardReset();
 }
 
+// The properties LibreOffice gives the paragraph and the text run that
+// begin with `text` in its flat document (automatic styles named on the
+// paragraph and its first span); empty when `text` is not found.
+std::string StylesAt(const std::string& fodt, const std::string& text) {
+    const size_t at = fodt.find(">" + text);
+    if (at == std::string::npos) return "";
+    const size_t p = fodt.rfind("<text:p ", at);
+    const auto styleOf = [&](size_t from) {
+        const size_t name = fodt.find("text:style-name=\"", from) + 17;
+        return fodt.substr(name, fodt.find('"', name) - name);
+    };
+    const auto definition = [&](const std::string& name) {
+        const size_t d = fodt.find("<style:style style:name=\"" + name + "\"");
+        return d == std::string::npos ? std::string()
+                                      : fodt.substr(d, fodt.find("</style:style>", d) - d);
+    };
+    return definition(styleOf(p)) + definition(styleOf(fodt.find("<text:span", p)));
+}
+
+// A word processor shows the copied article as the page does: the heading
+// bold and centred, the verses right to left, right-aligned and not bold
+// (Ruth 3); pandoc reads the heading as strong text.
+TEST(RtfReader, AWordProcessorShowsTheHeadingBoldAndCentred) {
+    if (!OnPath("soffice") || !OnPath("pandoc"))
+        GTEST_SKIP() << "LibreOffice or pandoc is not installed";
+    VelmoraRegisterBuiltinResources();
+    PlatClipboardReset();
+    AppState = AppStateRecord{};
+    AppState.font.FontAsciiBase = 0x5D0;
+    AppState.Flags = kFlagsDefault;
+    const std::string rtf = CopiedRichText(47);
+    ASSERT_FALSE(rtf.empty());
+    const std::string heading = "רות פרק ג";
+    const std::string markdown = PandocConverted(rtf, "markdown");
+    EXPECT_NE(markdown.find("**" + heading + "**"), std::string::npos) << markdown;
+    const std::string fodt = LibreOfficeConverted(rtf, "fodt");
+    const std::string head = StylesAt(fodt, heading);
+    EXPECT_NE(head.find("fo:text-align=\"center\""), std::string::npos) << head;
+    EXPECT_NE(head.find("style:font-weight-complex=\"bold\""), std::string::npos) << head;
+    const std::string verse = StylesAt(fodt, "א ותאמר לה נעמי");
+    EXPECT_NE(verse.find("style:writing-mode=\"rl-tb\""), std::string::npos) << verse;
+    EXPECT_EQ(verse.find("fo:text-align=\"center\""), std::string::npos) << verse;
+    EXPECT_EQ(verse.find("bold"), std::string::npos) << verse;
+    PlatClipboardReset();
+}
+
 TEST_F(DesktopClipboard, RichTextReachesOtherPrograms) {
     AppState.font.FontAsciiBase = 0x5D0;
     const std::string rtf = CopiedRichText(2);
