@@ -143,3 +143,52 @@ TEST(Keysyms, ShortcutsFindTheirKeysUnderEveryLayout) {
 }
 
 }  // namespace
+
+// SDL's key places as the hardware codes a screen reader matches its
+// commands by: the codes an X server on evdev (Xvfb's own keymap) gives
+// the same keys.
+TEST(Keysyms, SdlPlacesHaveTheKeyCodesOfAnEvdevServer) {
+    const struct {
+        SDL_Scancode place;
+        int keycode;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, 9},
+        {SDL_SCANCODE_1, 10},
+        {SDL_SCANCODE_0, 19},
+        {SDL_SCANCODE_Q, 24},
+        {SDL_SCANCODE_A, 38},
+        {SDL_SCANCODE_Z, 52},
+        {SDL_SCANCODE_M, 58},
+        {SDL_SCANCODE_MINUS, 20},
+        {SDL_SCANCODE_SLASH, 61},
+        {SDL_SCANCODE_BACKSPACE, 22},
+        {SDL_SCANCODE_TAB, 23},
+        {SDL_SCANCODE_RETURN, 36},
+        {SDL_SCANCODE_SPACE, 65},
+        {SDL_SCANCODE_LSHIFT, 50},
+        {SDL_SCANCODE_LALT, 64},
+        {SDL_SCANCODE_RCTRL, 105},
+        {SDL_SCANCODE_CAPSLOCK, 66},
+        {SDL_SCANCODE_F1, 67},
+        {SDL_SCANCODE_F10, 76},
+        {SDL_SCANCODE_F11, 95},
+        {SDL_SCANCODE_F12, 96},
+        {SDL_SCANCODE_KP_PLUS, 86},
+        {SDL_SCANCODE_KP_0, 90},
+        {SDL_SCANCODE_KP_ENTER, 104},
+        {SDL_SCANCODE_KP_DIVIDE, 106},
+        {SDL_SCANCODE_INSERT, 118},
+        {SDL_SCANCODE_DELETE, 119},
+        {SDL_SCANCODE_PAGEUP, 112},
+        {SDL_SCANCODE_PAGEDOWN, 117},
+        {SDL_SCANCODE_RIGHT, 114},
+        {SDL_SCANCODE_DOWN, 116},
+        {SDL_SCANCODE_LGUI, 133},
+        {SDL_SCANCODE_APPLICATION, 135},
+        {SDL_SCANCODE_NONUSBACKSLASH, 94},
+        // No key of a PC keyboard: no code.
+        {SDL_SCANCODE_UNKNOWN, 0},
+        {SDL_SCANCODE_AC_BACK, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SdlX11Keycode(c.place), c.keycode) << c.place;
+}

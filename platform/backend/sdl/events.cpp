@@ -160,13 +160,14 @@ bool OnButton(Sdl* s, const SDL_MouseButtonEvent& e, BackendEvent* ev) {
 }
 
 // The key as the desktop would report it, for those who see every key
-// before the program. SDL gives no hardware code of the desktop's, so the
-// key is known by its symbol.
+// before the program. SDL gives no hardware code of the desktop's: the
+// code is the one an evdev X server gives the key's place.
 BackendEvent RawKeyOf(const SDL_KeyboardEvent& e) {
     BackendEvent ev;
     ev.type = BackendEventType::RawKey;
     ev.key.pressed = e.type == SDL_KEYDOWN;
     ev.key.keysym = static_cast<unsigned>(SdlKeysym(e.keysym.sym));
+    ev.key.keycode = SdlX11Keycode(e.keysym.scancode);
     // The X modifier mask: Shift 1, Lock 2, Control 4, Alt (Mod1) 8.
     const Uint16 mod = e.keysym.mod;
     ev.key.state = ((mod & KMOD_SHIFT) ? 1u : 0u) | ((mod & KMOD_CAPS) ? 2u : 0u) |

@@ -182,3 +182,7 @@ unsigned long SdlKeysym(SDL_Keycode key);
 // The keysym a US keyboard has at an SDL scan code (a key's place), for
 // letters, digits and the punctuation keys among them; 0 elsewhere.
 unsigned long SdlUsKeysym(SDL_Scancode place);
+// The X key code of a key's place as an X server on evdev (and Wayland's
+// keymaps) numbers it, the code a screen reader matches its commands by;
+// 0 for a place that is no key of a PC keyboard.
+int SdlX11Keycode(SDL_Scancode place);
