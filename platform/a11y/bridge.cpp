@@ -170,26 +170,15 @@ void WatchPages() {
 void Announce();
 void CheckMarkedRow();
 
-// The AT-SPI bridge drops the events sent before it has the registry's
-// answers (the application registered, the list of events clients listen
-// to). Those answers come in the first rounds after it starts; the window
-// and the focus are announced in the first quiet round after a busy one,
-// or after kAnnounceRounds rounds at the latest.
-constexpr int kAnnounceRounds = 100;
-int g_announceIn = 0;  // rounds left; 0: nothing to announce
-bool g_busySinceStart = false;
-
+// The AT-SPI bridge sends no event until it knows of a client (it asks
+// the registry once it is registered, and hears of clients that come
+// later): it adds its key listener then, with the listeners that send its
+// events. The window and the focus are announced in that round, so a
+// screen reader hears them at start and when it starts after the program.
 void Pump(void*) {
     int handled = 0;
     while (handled < 256 && glib.main_context_iteration(nullptr, FALSE)) ++handled;
-    if (g_announceIn > 0) {
-        const bool quietAfterBusy = g_busySinceStart && handled == 0;
-        g_busySinceStart = g_busySinceStart || handled > 0;
-        if (quietAfterBusy || --g_announceIn == 0) {
-            g_announceIn = 0;
-            Announce();
-        }
-    }
+    if (KeyListenersCame()) Announce();
     WatchPages();
     CheckLists();
     CheckPages();
@@ -341,11 +330,14 @@ void StateChanged(HWND h) {
     }
 }
 
-// A screen reader hears of the window in front and of the focus.
+// A screen reader hears of the window in front and of the focus, also
+// when the focus was reported before anyone listened.
 void Announce() {
+    g_focus = Key{};
+    g_focusRow.clear();
     for (wm::Window* w : wm::ZOrder())
         if (w == wm::ActiveWindow()) Activated(nullptr, w->handle);
-    Focused(nullptr, nullptr);
+    FocusMoved();
 }
 
 const PlatWindowObserver kObserver{Created, Destroyed,   Shown,       Activated,
@@ -375,8 +367,6 @@ void StartBridge() {
     PlatAddIdleSource(Pump, nullptr);
     PlatSetIdleWait(kBusWaitMs);
     g_running = true;
-    g_announceIn = kAnnounceRounds;
-    g_busySinceStart = false;
 }
 
 bool AppWindowShown() {
@@ -439,7 +429,6 @@ void PlatStopAccessibility() {
     g_changedLists.clear();
     g_editText.clear();
     g_focus = Key{};
-    g_announceIn = 0;
     atk.bridge_cleanup();
     ForgetKeyListeners();
     ForgetAllObjects();

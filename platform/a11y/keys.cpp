@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/a11y/atkapi.h"
 
@@ -17,9 +18,11 @@ struct Listener {
 
 std::map<guint, Listener> g_listeners;
 guint g_lastId = 0;
+bool g_came = false;
 
 guint AddListener(AtkKeySnoopFunc call, gpointer data) {
     if (!call) return 0;
+    g_came = g_came || g_listeners.empty();
     g_listeners[++g_lastId] = Listener{call, data};
     return g_lastId;
 }
@@ -51,6 +54,11 @@ bool KeyToListeners(const BackendRawKey& key) {
     return false;
 }
 
-void ForgetKeyListeners() { g_listeners.clear(); }
+bool KeyListenersCame() { return std::exchange(g_came, false); }
+
+void ForgetKeyListeners() {
+    g_listeners.clear();
+    g_came = false;
+}
 
 }  // namespace a11y

@@ -6,7 +6,7 @@
 // menu's item, types into it, opens an article from the index's rows,
 // follows a link, and follows the focus through Tab, the bar (F6) and
 // the Go menu. A second client runs the Orca screen reader and checks
-// what it says. Skipped when the tools or the client libraries are not
+// what it says, with each desktop backend. Skipped when the tools or the client libraries are not
 // installed.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -63,9 +63,9 @@ struct ClientRun {
 };
 
 // Runs `client` (a Python script of tests/e2e/) with the program under a
-// fresh X server and session bus; the client gets the program and a
-// private folder (with the runtime folder inside) as its arguments.
-ClientRun RunClient(const char* client) {
+// fresh X server and session bus; the client gets the program, a private
+// folder (with the runtime folder inside) and `extra` as its arguments.
+ClientRun RunClient(const char* client, const std::string& extra) {
     ClientRun run;
     char pattern[] = "/tmp/velmora-a11y-XXXXXX";
     if (!mkdtemp(pattern)) return run;
@@ -94,7 +94,7 @@ ClientRun RunClient(const char* client) {
         dir + "/registry.reg XDG_RUNTIME_DIR=" + dir + "/runtime XDG_CONFIG_HOME=" + dir +
         " DISPLAY=" + display +
         " dbus-run-session -- /usr/bin/python3 " VELMORA_SOURCE_DIR "/tests/e2e/" + client +
-        " " VELMORA_BINARY_DIR "/velmora " + dir + "/client 2>&1";
+        " " VELMORA_BINARY_DIR "/velmora " + dir + "/client " + extra + " 2>&1";
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[512];
         for (size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) run.output.append(buffer, n);
@@ -118,9 +118,9 @@ std::string MissingTool() {
 }
 
 // Runs a client; it skips (77) when `skipped` is not installed.
-void ExpectClientPasses(const char* client, const char* skipped) {
+void ExpectClientPasses(const char* client, const char* skipped, const std::string& extra = "") {
     if (const std::string missing = MissingTool(); !missing.empty()) GTEST_SKIP() << missing;
-    const ClientRun run = RunClient(client);
+    const ClientRun run = RunClient(client, extra);
     ASSERT_TRUE(run.exited) << run.output;
     if (run.code == 77) GTEST_SKIP() << skipped << " is not installed";
     EXPECT_EQ(run.code, 0) << run.output;
@@ -134,6 +134,15 @@ TEST(AccessibilityOnXvfb, AScreenReaderReadsThePageAndDrivesTheControls) {
 // the window, reads the whole article, and speaks pages and dialogs.
 TEST(AccessibilityOnXvfb, OrcaSpeaksTheArticleAndTheDialogs) {
     ExpectClientPasses("orca_client.py", "Orca or speech-dispatcher");
+}
+
+// The SDL backend's window, under a window manager as on a desktop (the
+// window's focus comes from the manager while the program starts): Orca
+// announces it at start and reads the whole article by its command, which
+// it knows by the key's hardware code.
+TEST(AccessibilityOnXvfb, OrcaAnnouncesAndReadsTheSdlWindowUnderAWindowManager) {
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed";
+    ExpectClientPasses("orca_client.py", "Orca or speech-dispatcher", "sdl openbox");
 }
 
 }  // namespace

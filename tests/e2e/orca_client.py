@@ -5,10 +5,13 @@ written to a file (speech-dispatcher's generic module), starts velmora on
 the X display, presses keys with xdotool and checks what Orca said. Run
 inside a session bus under an X server:
 
-    orca_client.py VELMORA WORKDIR
+    orca_client.py VELMORA WORKDIR [BACKEND [MANAGER]]
 
 WORKDIR is an empty private folder for the settings of Orca, the speech
-server and the program. Prints one line per failed check (with the speech
+server and the program. BACKEND is the program's desktop backend: x11 (the
+default) takes every step, sdl the start and reading the whole article.
+MANAGER is a window manager started first (openbox), as on a desktop: the
+window's focus then comes from it, while the program starts. Prints one line per failed check (with the speech
 heard) and exits 1 if any failed, 0 when all passed, 77 when Orca or
 speech-dispatcher is not installed (a skip).
 """
@@ -28,6 +31,8 @@ if not ORCA or not os.path.exists(GENERIC):
     sys.exit(77)
 
 VELMORA, WORK = sys.argv[1], sys.argv[2]
+BACKEND = sys.argv[3] if len(sys.argv) > 3 else "x11"
+MANAGER = sys.argv[4] if len(sys.argv) > 4 else None
 SPEECH = os.path.join(WORK, "speech.txt")
 # A short article of two pages, so that reading it all turns a page.
 ARTICLE = 54
@@ -155,18 +160,26 @@ def main():
                              "--debug-file=" + os.path.join(WORK, "orca.log")],
                             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                             start_new_session=True)
-    program = None
+    program = manager = None
     try:
         if not check(wait_for_speech(lambda s: "Screen reader on" in s, 20), "Orca did not speak"):
             return 1
-        program = subprocess.Popen([VELMORA, "--backend", "x11"], env=env)
-        run()
+        if MANAGER:
+            manager = subprocess.Popen([MANAGER, "--sm-disable"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(1)  # it takes the screen before the window comes
+        program = subprocess.Popen([VELMORA, "--backend", BACKEND], env=env)
+        if start_and_read_all() and BACKEND == "x11":
+            pages_menus_and_dialogs()
     except TimeoutError as e:
         check(False, str(e))
     finally:
         signal.alarm(0)
         if program is not None:
             end_program(program)
+        if manager is not None:
+            manager.kill()
+            manager.wait()
         for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
                 os.killpg(orca.pid, sig)
@@ -192,7 +205,9 @@ def stop_speech_server(env):
         pass
 
 
-def run():
+def start_and_read_all():
+    """The window announced at start, and the whole article read by Orca's
+    command; false when the start was not heard."""
     text = printed(ARTICLE)
     all_verses = verses(text)
     global mark
@@ -200,8 +215,10 @@ def run():
     # The window, then its page by its first line (the heading), without a
     # key.
     heading = words(text.splitlines()[0])
-    check(wait_for_speech(lambda s: "Velmora frame" in s and heading + " document text" in s, 15),
-          "the window was not announced at start; heard: %r" % words(heard()[mark:])[:400])
+    if not check(wait_for_speech(lambda s: "Velmora frame" in s and
+                                 heading + " document text" in s, 15),
+                 "the window was not announced at start; heard: %r" % words(heard()[mark:])[:400]):
+        return False
 
     # Orca hears the keys: its own command to read everything (KP_Add)
     # reads the article through its last verse, which is on the second page.
@@ -214,7 +231,11 @@ def run():
     places = [said.find(v) for v in all_verses]
     check(all(p >= 0 for p in places) and places == sorted(places),
           "the verses were not read whole and in order: %r" % places)
+    return True
 
+
+def pages_menus_and_dialogs():
+    all_verses = verses(printed(ARTICLE))
     # Say All left the caret at the end: a page up goes back to the top,
     # and a page down speaks the verse it brings to the top.
     step(["Prior"], lambda s: len(s) > len("page up"), "Page Up was silent")
