@@ -51,6 +51,14 @@ std::map<HWND, int> g_listItems;            // the item count last reported for 
 std::set<HWND> g_changedLists;              // lists whose items changed since the last round
 std::map<HWND, std::u16string> g_editText;  // the last text reported for an edit box
 
+// The focus as last reported: the window manager says that it moved, and
+// the node that has it now is asked for (a window, or a bar's button).
+Key g_focus;
+
+// A dialog's drawn row is also known by its text: the same row of the
+// screen shows another entry after the list scrolled.
+std::u16string g_focusRow;
+
 bool Set(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
@@ -82,15 +90,26 @@ void HookUtil() {
 
 // ---- the pages: text changes found after painting ----
 
-// A page's links (or a dialog's rows) are new with its text: the old ones
-// go, the new come.
+// A page's links are new with its text: the old ones go, the new come. A
+// dialog's rows are places on its screen: a row still drawn keeps its
+// object and is told of its new text, so that a screen reader that follows
+// the mark down a scrolling list hears the row alone, not the dialog and
+// the list again around a row it has never met. The focused row hears of
+// its text when the focus is looked at (FocusMoved).
 void ChildrenRenewed(const Key& page, PageSeen& seen) {
-    for (size_t i = seen.children.size(); i-- > 0;) {
+    const std::vector<Key> now = ChildrenOf(page);
+    size_t kept = 0;
+    while (kept < seen.children.size() && kept < now.size() && now[kept].kind == Kind::Line &&
+           now[kept] == seen.children[kept])
+        ++kept;
+    for (size_t i = seen.children.size(); i-- > kept;) {
         EmitChildRemoved(page, seen.children[i], static_cast<int>(i));
         ForgetObject(seen.children[i]);
     }
-    seen.children = ChildrenOf(page);
-    for (const Key& child : seen.children) EmitChildAdded(page, child);
+    for (size_t i = 0; i < kept; ++i)
+        if (!(now[i] == g_focus)) EmitNameChanged(now[i]);
+    for (size_t i = kept; i < now.size(); ++i) EmitChildAdded(page, now[i]);
+    seen.children = now;
 }
 
 // A list's items are new: the old ones go, the new come. A list filled
@@ -187,20 +206,13 @@ void Pump(void*) {
 
 // ---- window events ----
 
-// The focus as last reported: the window manager says that it moved, and
-// the node that has it now is asked for (a window, or a bar's button).
-Key g_focus;
-
-// A dialog's drawn row is also known by its text: the same row of the
-// screen shows another entry after the list scrolled.
-std::u16string g_focusRow;
-
 void FocusMoved() {
     const Key now = FocusedNode();
     const std::u16string row = now.kind == Kind::Line ? NameOf(now) : std::u16string();
     if (now == g_focus && row == g_focusRow) return;
-    if (g_focus.kind != Kind::App) EmitFocus(g_focus, false);
-    if (g_focus.kind == Kind::Line) EmitState(g_focus, kSelected, false);
+    const Key before = g_focus;
+    if (before.kind != Kind::App) EmitFocus(before, false);
+    if (before.kind == Kind::Line) EmitState(before, kSelected, false);
     g_focus = now;
     g_focusRow = row;
     if (now.kind != Kind::App) EmitFocus(now, true);
@@ -208,6 +220,8 @@ void FocusMoved() {
         EmitNameChanged(now);
         EmitState(now, kSelected, true);
     }
+    // The row left may show another entry since its list scrolled.
+    if (before.kind == Kind::Line && !(before == now)) EmitNameChanged(before);
 }
 
 // The keys move a dialog's marked row without moving the focus between

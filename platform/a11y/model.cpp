@@ -138,6 +138,9 @@ std::u16string NameOf(const Key& key) {
             text = TextOf(key).text;
             return text.substr(0, text.find(u'\n'));
         }
+        // A dialog's own list goes without a name: the dialog around it
+        // says it.
+        if (w && HasRows(w)) return {};
         return w ? w->text : std::u16string();
     }
     case Kind::BarItem: {

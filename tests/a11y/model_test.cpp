@@ -338,6 +338,7 @@ TEST_F(ModelTest, ADialogsOwnListHasRowsThatATapByTheirActionReaches) {
     Call([&] {
         const Key list{Kind::Document, GetForegroundWindow()};
         EXPECT_EQ(RoleOf(list), Role::List);
+        EXPECT_EQ(NameOf(list), u"");  // the dialog around it says its name
         const std::vector<Key> rows = ChildrenOf(list);
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(RoleOf(rows[1]), Role::ListItem);

@@ -247,11 +247,18 @@ def pages_menus_and_dialogs():
     step(["Down"], lambda s: "menu" in s or len(s) > len("down"), "Down in the Go menu was silent")
     step(["Escape"], lambda s: len(s) > len("escape"), "closing the Go menu was silent")
 
-    # The index announces itself.
-    step(["ctrl+d"], lambda s: "Choose Article dialog" in s, "the index was not announced")
-    # Down moves the mark to the next row, spoken by its entry's name.
-    step(["Down"], lambda s: re.search("[\u05d0-\u05ea]{2}", s) is not None,
-         "Down in the index did not speak a row")
+    # The index announces itself once, the dialog and then its list.
+    step(["ctrl+d"], lambda s: "Choose Article dialog" in s and "List with" in s,
+         "the index was not announced")
+    opened = words(heard()[mark:])
+    check(opened.count("Choose Article") == 1, "the index was announced twice: %r" % opened)
+    # Down moves the mark to the next row, spoken by its entry's name
+    # alone.
+    if step(["Down"], lambda s: re.search("[\u05d0-\u05ea]{2}", s) is not None,
+            "Down in the index did not speak a row"):
+        moved = words(heard()[mark:])
+        check("dialog" not in moved and "List with" not in moved,
+              "Down in the index spoke the dialog again: %r" % moved)
     step(["Escape"], lambda s: "Velmora frame" in s, "the return to the page was not announced")
 
     # The search dialog: Tab leaves the entry and is spoken, and the Tab
