@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The reader's history of places: every jump (a link, Go To, the index, a
-// bookmark, This Week) notes the place left behind; Back returns to it and
-// Forward goes again where Back came from. At most kHistoryPlaces places
-// each way are kept, the oldest dropped first, and they are kept between
-// runs in the "History" setting. Previous and Next Article are steps
-// through the volume, not jumps, and note nothing.
+// bookmark, This Week, a search hit in another article) notes the place
+// left behind; Back returns to it and Forward goes again where Back came
+// from. At most kHistoryPlaces places each way are kept, the oldest
+// dropped first, and they are kept between runs in the "History" setting. Previous and Next Article
+// are steps through the volume, not jumps, and note nothing.
 #pragma once
 #include <cstdint>
 #include <string>

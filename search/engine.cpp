@@ -16,6 +16,7 @@
 #include "content/book.h"
 #include "content/records.h"
 #include "content/textcache.h"
+#include "index/history.h"
 #include "index/navigation.h"
 #include "search/fold.h"
 #include "search/hitlist.h"
@@ -177,14 +178,17 @@ int ShowHit(TextView* view, uint16_t r, int32_t m) {
 
 // Hands a copy of the kept text of article n to the view and makes n the
 // current article, as a hit in another article does; false when the view
-// cannot take it.
+// cannot take it. It is a jump: the history notes the page left.
 bool OpenHitArticle(TextView* view, uint16_t n, const uint8_t* kept, uint32_t length) {
     auto* text = static_cast<ArticleText*>(malloc(size_t{length} + kTextPadding));
     if (!text) return false;
     memcpy(text, kept, length);
     memset(text + length, 0, kTextPadding);
+    const HistoryPlace left{AppState.Lesson, view->topLine};
+    const bool shown = view->text != nullptr;
     if (SetViewText(view, text, 1) != kViewOk) return false;
     MakeArticleCurrent(n, true);
+    if (shown) NoteJumpFrom(left);
     return true;
 }
 

@@ -170,6 +170,26 @@ TEST_F(GoToApp, AltArrowsWalkTheJumpsBothWaysAndTheyOutliveARestart) {
     Run();
 }
 
+// A search hit in another article is a jump too: Back returns to the page
+// the search started from, Forward to the hit's article.
+TEST_F(GoToApp, ASearchHitInAnotherArticleIsNotedInTheHistory) {
+    StartAt(2);
+    static uint16_t hit = 0;
+    Step([] { Press("command 116\ntype משה\ncommand 1\n"); });
+    Step([] {
+        hit = AppState.Lesson;
+        ASSERT_NE(hit, 2) << "the word is not on the title page";
+        EXPECT_EQ(History.backCount, 1);
+        Press("key ALT+LEFT\n");
+    });
+    Step([] {
+        EXPECT_EQ(AppState.Lesson, 2);
+        Press("key ALT+RIGHT\n");
+    });
+    Step([] { EXPECT_EQ(AppState.Lesson, hit); });
+    Run();
+}
+
 // Links from the keyboard: Tab and Shift+Tab move the focus frame over the
 // page's links, Enter follows the focused one.
 TEST_F(GoToApp, TabFocusesTheLinksAndEnterFollowsTheFocusedOne) {
