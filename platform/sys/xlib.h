@@ -17,13 +17,16 @@
 // libX11: CALL(table, member, the library's name).
 #define VELMORA_XLIB_CALLS(CALL, table)                              \
     CALL(table, AllocSizeHints, XAllocSizeHints)                     \
+    CALL(table, AllocWMHints, XAllocWMHints)                         \
     CALL(table, ChangeProperty, XChangeProperty)                     \
     CALL(table, CloseDisplay, XCloseDisplay)                         \
     CALL(table, CloseIM, XCloseIM)                                   \
     CALL(table, ConvertSelection, XConvertSelection)                 \
+    CALL(table, CreateBitmapFromData, XCreateBitmapFromData)         \
     CALL(table, CreateGC, XCreateGC)                                 \
     CALL(table, CreateIC, XCreateIC)                                 \
     CALL(table, CreateImage, XCreateImage)                           \
+    CALL(table, CreatePixmap, XCreatePixmap)                         \
     CALL(table, CreateSimpleWindow, XCreateSimpleWindow)             \
     CALL(table, CreateWindow, XCreateWindow)                         \
     CALL(table, DestroyIC, XDestroyIC)                               \
@@ -33,6 +36,7 @@
     CALL(table, Flush, XFlush)                                       \
     CALL(table, Free, XFree)                                         \
     CALL(table, FreeGC, XFreeGC)                                     \
+    CALL(table, FreePixmap, XFreePixmap)                             \
     CALL(table, GetAtomName, XGetAtomName)                           \
     CALL(table, GetErrorText, XGetErrorText)                         \
     CALL(table, GetICValues, XGetICValues)                           \
@@ -66,6 +70,7 @@
     CALL(table, SetInputFocus, XSetInputFocus)                       \
     CALL(table, SetLocaleModifiers, XSetLocaleModifiers)             \
     CALL(table, SetSelectionOwner, XSetSelectionOwner)               \
+    CALL(table, SetWMHints, XSetWMHints)                             \
     CALL(table, SetWMNormalHints, XSetWMNormalHints)                 \
     CALL(table, SetWMProtocols, XSetWMProtocols)                     \
     CALL(table, Sync, XSync)                                         \

@@ -205,6 +205,30 @@ TEST_P(ReaderOnXvfb, TheTitleNamesTheArticleAfterEachMove) {
     Close(pid);
 }
 
+// The X11 window's icon reaches a pager that reads only WM_HINTS: its
+// pixmap and mask are _NET_WM_ICON's 32 px picture, pixel for pixel.
+TEST_P(ReaderOnXvfb, TheWindowHintsCarryTheIcon) {
+    if (backend_ != "x11") GTEST_SKIP() << "SDL writes the window's hints itself";
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    // The icon follows the first frame.
+    std::string shown;
+    for (int i = 0; i < 50 && shown.rfind("32 32 ", 0) != 0; ++i) {
+        std::this_thread::sleep_for(100ms);
+        shown = Capture(std::string(X_SENDER_PATH) + " hints-icon " + window);
+    }
+    Close(pid);
+    std::istringstream fields(shown);
+    int width = 0, height = 0, masked = 0, differ = -1;
+    fields >> width >> height >> masked >> differ;
+    EXPECT_EQ(width, 32) << shown;
+    EXPECT_EQ(height, 32) << shown;
+    EXPECT_GT(masked, 200) << "the picture is in the mask: " << shown;
+    EXPECT_LT(masked, 32 * 32) << "the corners are not: " << shown;
+    EXPECT_EQ(differ, 0) << shown;
+}
+
 // Under a window manager (openbox) the window opens where it was moved
 // to, and a maximised window comes back maximised; taken back to its
 // normal size it is where and as large as before.

@@ -94,15 +94,61 @@ std::vector<long> CardinalProperty(X11* x, Window w, Atom property, long count) 
     return values;
 }
 
+// The icon as WM_HINTS' pixmap and mask, for the window managers, pagers
+// and docks that read only the older hints: the colours in the window's
+// depth, and a mask of the pixels at least half opaque.
+void SetHintsIcon(X11* x, const ProgramIcon& icon) {
+    const int w = icon.width, h = icon.height;
+    const size_t count = static_cast<size_t>(w) * h;
+    if (w <= 0 || h <= 0 || icon.argb.size() != count) return;
+    // The image's pixels come from malloc: XDestroyImage frees them.
+    auto* pixels = static_cast<uint32_t*>(std::malloc(count * 4));
+    if (!pixels) return;
+    const int rowBytes = (w + 7) / 8;
+    std::vector<char> mask(static_cast<size_t>(rowBytes) * h, 0);
+    const uint32_t opaque = x->depth == 32 ? 0xFF000000u : 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = icon.argb[i];
+        pixels[i] = (p & 0xFFFFFF) | opaque;
+        if ((p >> 24) >= 128) mask[(i / w) * rowBytes + (i % w) / 8] |= char(1 << (i % w % 8));
+    }
+    XImage* image = xlib.CreateImage(x->display, x->visual, static_cast<unsigned>(x->depth),
+                                     ZPixmap, 0, reinterpret_cast<char*>(pixels),
+                                     static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+    if (!image) {
+        std::free(pixels);
+        return;
+    }
+    x->iconPixmap = xlib.CreatePixmap(x->display, x->window, static_cast<unsigned>(w),
+                                      static_cast<unsigned>(h), static_cast<unsigned>(x->depth));
+    xlib.PutImage(x->display, x->iconPixmap, x->gc, image, 0, 0, 0, 0, static_cast<unsigned>(w),
+                  static_cast<unsigned>(h));
+    XDestroyImage(image);
+    x->iconMask = xlib.CreateBitmapFromData(x->display, x->window, mask.data(),
+                                            static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (XWMHints* hints = xlib.AllocWMHints()) {
+        // Input as well: the hints are written whole, and the window takes
+        // the keyboard when it is clicked.
+        hints->flags = InputHint | IconPixmapHint | IconMaskHint;
+        hints->input = True;
+        hints->icon_pixmap = x->iconPixmap;
+        hints->icon_mask = x->iconMask;
+        xlib.SetWMHints(x->display, x->window, hints);
+        xlib.Free(hints);
+    }
+}
+
 }  // namespace
 
 // The program's icon as _NET_WM_ICON: at every size its width, height,
-// then ARGB pixels, each in a long.
+// then ARGB pixels, each in a long; and at 32 px in WM_HINTS.
 void X11SetIcon(X11* x) {
     std::vector<long> icon;
-    for (const ProgramIcon& pixels : PlatProgramIcons()) {
+    const std::vector<ProgramIcon> icons = PlatProgramIcons();
+    for (const ProgramIcon& pixels : icons) {
         icon.insert(icon.end(), {pixels.width, pixels.height});
         icon.insert(icon.end(), pixels.argb.begin(), pixels.argb.end());
+        if (pixels.width == 32 && !x->iconPixmap) SetHintsIcon(x, pixels);
     }
     if (icon.empty()) return;
     xlib.ChangeProperty(x->display, x->window, x->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
@@ -418,6 +464,8 @@ void Destroy(Backend* b) {
     X11FreeImage(x);
     if (x->gc) xlib.FreeGC(x->display, x->gc);
     if (!Gone()) {
+        if (x->iconPixmap) xlib.FreePixmap(x->display, x->iconPixmap);
+        if (x->iconMask) xlib.FreePixmap(x->display, x->iconMask);
         // A window another client destroyed is not destroyed again.
         if (!x->windowGone) xlib.DestroyWindow(x->display, x->window);
         // The errors of these last requests are still ours.

@@ -59,6 +59,8 @@ struct X11 {
     Visual* visual = nullptr;
     int depth = 0;
     GC gc = nullptr;
+    // WM_HINTS' icon and its mask, kept while the window lives.
+    Pixmap iconPixmap = 0, iconMask = 0;
     X11Atoms atoms{};
     bool shmAvailable = false;
     X11Image image;
@@ -121,5 +123,6 @@ bool X11PointerOverOwnWindow(X11* x);
 
 // The window (window.cpp).
 bool X11WindowTitled(X11* x);
-// Sets the window's icon (_NET_WM_ICON at every size).
+// Sets the window's icon (_NET_WM_ICON at every size, and WM_HINTS' icon
+// pixmap and mask at 32 px).
 void X11SetIcon(X11* x);
