@@ -35,15 +35,14 @@ void LoadIndexBitmaps() {
             LoadBitmapW(AppState.instance, MAKEINTRESOURCEW(IDB_INDEX_FOLDED + i));
 }
 
-}  // namespace
-
-void LoadSettings() {
+// The program's path is stored for other programs. Every settings write is
+// a synced rewrite of the whole file, so a start from the same place (the
+// usual case) leaves it alone.
+void StoreProgramPath() {
     WCHAR path[260] = {};
     DWORD length = GetModuleFileNameW(AppState.instance, path, 260);
     if (length > 0 && path[0] != 0) {
         path[259] = 0;
-        // Every settings write is a synced rewrite of the whole file, so a
-        // start from the same place (the usual case) leaves it alone.
         WCHAR* stored = ReadSettingText(u"Program Path");
         bool same = stored != nullptr;
         for (int i = 0; same && i < 260; ++i) {
@@ -53,7 +52,10 @@ void LoadSettings() {
         free(stored);
         if (!same) WriteSettingText(u"Program Path", path);
     }
+}
 
+// The face name and the search string, each cut to its field.
+void LoadTexts() {
     if (WCHAR* name = ReadSettingText(u"FontName")) {
         if (name[0] != 0) {
             int i = 0;
@@ -72,22 +74,10 @@ void LoadSettings() {
         }
         free(bytes);
     }
+}
 
-    AppState.font.FontSize = ReadSettingNumber(u"FontSize", 0);
-    AppState.font.FontAsciiBase = ReadSettingNumber(u"FontAsciiBase", kLetterBaseHebrew);
-    AppState.LastPosition = static_cast<uint16_t>(ReadSettingNumber(u"LastPosition", 0));
-    AppState.Flags =
-        static_cast<uint32_t>(ReadSettingNumber(u"Flags", static_cast<int32_t>(kFlagsDefault)));
-    AppState.PreviousLesson = static_cast<uint16_t>(ReadSettingNumber(u"PreviousLesson", 0));
-    AppState.PreviousPosition = static_cast<uint16_t>(ReadSettingNumber(u"PreviousPosition", 0));
-    AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
-    LoadComfortSettings();
-    LoadMarksSettings();
-    SetAccessibleTextMarks(Marks.read == ReadMarks::kAsShown);
-    LoadSearchOptions();
-
-    LoadIndexBitmaps();
-
+// The history and the verse bookmarks, from their text forms.
+void LoadPlaceLists() {
     if (WCHAR* history = ReadSettingText(u"History")) {
         // A damaged value loses only the places that cannot be read.
         if (HistoryFromText(history) > 0)
@@ -109,6 +99,29 @@ void LoadSettings() {
     } else {
         VerseBookmarksFromText(u"");
     }
+}
+
+}  // namespace
+
+void LoadSettings() {
+    StoreProgramPath();
+    LoadTexts();
+    AppState.font.FontSize = ReadSettingNumber(u"FontSize", 0);
+    AppState.font.FontAsciiBase = ReadSettingNumber(u"FontAsciiBase", kLetterBaseHebrew);
+    AppState.LastPosition = static_cast<uint16_t>(ReadSettingNumber(u"LastPosition", 0));
+    AppState.Flags =
+        static_cast<uint32_t>(ReadSettingNumber(u"Flags", static_cast<int32_t>(kFlagsDefault)));
+    AppState.PreviousLesson = static_cast<uint16_t>(ReadSettingNumber(u"PreviousLesson", 0));
+    AppState.PreviousPosition = static_cast<uint16_t>(ReadSettingNumber(u"PreviousPosition", 0));
+    AppState.Lesson = static_cast<uint16_t>(ReadSettingNumber(u"Lesson", 0));
+    LoadComfortSettings();
+    LoadMarksSettings();
+    SetAccessibleTextMarks(Marks.read == ReadMarks::kAsShown);
+    LoadSearchOptions();
+
+    LoadIndexBitmaps();
+
+    LoadPlaceLists();
 
     DWORD bookmarkSize = 0;
     void* block = ReadSettingBlob(u"Bookmarks", nullptr, &bookmarkSize);
