@@ -237,11 +237,9 @@ def start_and_read_all():
 def pages_menus_and_dialogs():
     all_verses = verses(printed(ARTICLE))
     # Say All left the caret at the end: a page up goes back to the top,
-    # and a page down speaks the line it brings to the top: a verse, or a
-    # section's break (a line of ten dashes, which Orca names so).
+    # and a page down speaks the verse it brings to the top.
     step(["Prior"], lambda s: len(s) > len("page up"), "Page Up was silent")
-    step(["Next"], lambda s: any(v in s for v in all_verses) or "10 dash characters" in s,
-         "Page Down did not speak the line at the top")
+    step(["Next"], lambda s: any(v in s for v in all_verses), "Page Down did not speak a verse")
 
     # The Go menu by its key: each row is spoken as Down reaches it, with
     # its shortcut, from the first opening on.
