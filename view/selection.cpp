@@ -221,7 +221,8 @@ bool SelectWordAtPoint(TextView* view, int32_t x, int32_t y) {
     const uint32_t begin = e->offset;
     const uint32_t end = begin + std::min<uint32_t>(e->length, view->textLength - begin);
     const uint32_t at = OffsetAtX(view, *e, x);
-    auto inWord = [text](uint32_t i) { return text[i] != ' ' && text[i] != 0; };
+    // A maqaf (stored as '-') joins two words; each is a word of its own.
+    auto inWord = [text](uint32_t i) { return text[i] != ' ' && text[i] != '-' && text[i] != 0; };
     if (at >= end || !inWord(at)) return false;
     uint32_t from = at, to = at + 1;
     while (from > begin && inWord(from - 1)) --from;

@@ -42,8 +42,8 @@ bool SelectVersesAtPoints(TextView* view, int32_t fromY, int32_t toY);
 // line, or on a link.
 bool SelectDraggedText(TextView* view, int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 
-// Selects the word drawn at page x, y (the bytes between spaces on its
-// line), inside its verse; false when no verse's word is there.
+// Selects the word drawn at page x, y (the bytes between spaces or maqafs
+// on its line), inside its verse; false when no verse's word is there.
 bool SelectWordAtPoint(TextView* view, int32_t x, int32_t y);
 
 // The display line on which the bytes at `offset` are shown first.

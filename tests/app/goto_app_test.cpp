@@ -339,6 +339,35 @@ TEST_F(GoToApp, ADragWithinAVerseSelectsTheCharactersBetweenItsPoints) {
     Run();
 }
 
+// A maqaf joins two words and bounds each: a double click selects one of
+// them, and Search for This Word looks for that one (Ruth 3:2's
+// את-נערותיו and הנה-הוא on its first line).
+TEST_F(GoToApp, AMaqafBoundsTheWordADoubleClickSelects) {
+    const struct {
+        int x;
+        const char* word;
+    } cases[] = {{170, "נערותיו"}, {125, "הנה"}, {105, "הוא"}, {25, "גרן"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        StartAt(kRuth3);
+        Step([&c] {
+            const std::string at = std::to_string(c.x) + " 160\n";
+            Press("tap " + at + "tap " + at + "key CTRL+C\n");
+        });
+        Step([&c] { EXPECT_EQ(DesktopText(), std::string(c.word) + "\n\n(רות ג, ב)\n"); });
+        Run();
+    }
+    // Search for This Word on the second word of הנה-הוא.
+    StartAt(kRuth3);
+    Step([] { Press("tap 105 160\ntap 105 160\n"); });
+    Step([this] { Command(IDM_SEARCH_WORD); });
+    Step([] {
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(AppState.SearchString)), "afe")
+            << "the letter codes of הוא, stored last letter first";
+    });
+    Run();
+}
+
 // The mouse's side buttons walk the history as Alt+Left and Alt+Right do.
 TEST_F(GoToApp, TheSideButtonsGoBackAndForward) {
     StartAt(2);
