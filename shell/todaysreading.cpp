@@ -47,8 +47,9 @@ int DistinctRanges(const DayReadings& readings, VerseRange* out) {
     return n;
 }
 
-// The chooser: a drop-down of the ranges in the middle of the page.
-// Returns the index chosen, or -1 when it is dismissed.
+// The chooser: a drop-down of the ranges about the middle of the page (its
+// top left corner a third of the way in). Returns the index chosen, or -1
+// when it is dismissed; without a menu, the first range.
 int ChooseRange(HWND window, const VerseRange* ranges, int count) {
     HMENU menu = CreatePopupMenu();
     if (!menu) return 0;
@@ -56,10 +57,10 @@ int ChooseRange(HWND window, const VerseRange* ranges, int count) {
         AppendMenuW(menu, MF_STRING, UINT_PTR(i + 1), RangeLabel(ranges[i]).c_str());
     RECT client{};
     GetClientRect(window, &client);
-    POINT centre{(client.left + client.right) / 3, (client.top + client.bottom) / 3};
-    ClientToScreen(window, &centre);
+    POINT corner{(client.left + client.right) / 3, (client.top + client.bottom) / 3};
+    ClientToScreen(window, &corner);
     const BOOL chosen =
-        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, centre.x, centre.y, window, nullptr);
+        TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN, corner.x, corner.y, window, nullptr);
     DestroyMenu(menu);
     return chosen > 0 ? int(chosen) - 1 : -1;
 }
