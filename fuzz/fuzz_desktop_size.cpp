@@ -32,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size > numbers ? std::string(reinterpret_cast<const char*>(data) + numbers, size - numbers)
                        : std::string();
     const double dpi = XftDpiFromResources(text.c_str());
-    const int fromDpi = ScaleForDpi(dpi);
-    const int fromText = ScaleFromText(text.c_str());
-    if (fromDpi < 1 || fromDpi > 8 || fromText < 0 || fromText > 8) std::abort();
+    const double fromDpi = ScaleForDpi(dpi);
+    const double fromText = ScaleFromText(text.c_str());
+    if (!(fromDpi >= 1 && fromDpi <= 8) || !(fromText == 0 || (fromText >= 1 && fromText <= 8)))
+        std::abort();
 
     BackendOptions options;
     options.scale = scale;

@@ -136,7 +136,8 @@ std::string Usage() {
            "\n"
            "      --scale N          " +
            Line(Text(IDS_HELP_SCALE,
-                     u"show the window at N times its size (1 to 8; default: from the "
+                     u"show the window at N times its size (1 to 8, fractions such as 1.5 "
+                     u"too; default: from the "
                      u"desktop's DPI or Xft.dpi; VELMORA_SCALE=N does the same)")) +
            "\n"
            "      --lang he|en       " +
@@ -247,15 +248,14 @@ std::string NotValue(const char* value) {
 void FitDesktopWindow(const char* backend, bool scaleGiven, BackendOptions* options) {
     if (!scaleGiven) {
         const char* env = getenv("VELMORA_SCALE");
-        if (const int scale = ScaleFromText(env)) {
+        if (const double scale = ScaleFromText(env)) {
             options->scale = scale;
             scaleGiven = true;
         } else if (env && *env) {
-            fprintf(
-                stderr, "velmora: %s\n",
-                Line(Text(IDS_SCALE_IGNORED,
-                          u"VELMORA_SCALE=%1 is not a whole number from 1 to 8; ignored", {env}))
-                    .c_str());
+            fprintf(stderr, "velmora: %s\n",
+                    Line(Text(IDS_SCALE_IGNORED,
+                              u"VELMORA_SCALE=%1 is not a number from 1 to 8; ignored", {env}))
+                        .c_str());
         }
     }
     std::string asked;
@@ -380,11 +380,11 @@ ExitCode ReadArguments(int argc, char** argv, CommandLine* line) {
         } else if (!strcmp(arg, "--scale")) {
             // The same rule as VELMORA_SCALE's.
             const char* n = value(arg);
-            const int scale = ScaleFromText(n);
+            const double scale = ScaleFromText(n);
             if (!scale)
-                return Fail(kProgram, Text(IDS_ERR_SCALE,
-                                           u"option '--scale' needs a whole number from 1 to 8") +
-                                          NotValue(n));
+                return Fail(kProgram,
+                            Text(IDS_ERR_SCALE, u"option '--scale' needs a number from 1 to 8") +
+                                NotValue(n));
             line->options.scale = scale;
             line->scaleGiven = true;
         } else if (!strcmp(arg, "--print")) {

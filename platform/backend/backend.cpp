@@ -164,6 +164,7 @@ uint32_t* NoScreenMemory(Backend*, int, int, bool*) { return nullptr; }
 bool NoPopupArea(Backend*, BackendRect*) { return false; }
 void NoPopupShow(Backend*, const BackendPopup&, const PlatSurface&, const BackendRect*, int) {}
 void NoPopupHide(Backend*, uintptr_t) {}
+double UnscaledFrames(Backend*) { return 1.0; }
 
 }  // namespace
 
@@ -200,4 +201,5 @@ void PlatFillBackendDefaults(Backend* b) {
     if (!b->popup_area) b->popup_area = NoPopupArea;
     if (!b->popup_show) b->popup_show = NoPopupShow;
     if (!b->popup_hide) b->popup_hide = NoPopupHide;
+    if (!b->frame_scale) b->frame_scale = UnscaledFrames;
 }

@@ -164,21 +164,27 @@ struct Backend {
     // Pointer events over a popup come in the same frame pixels as those
     // over the frame (outside it, they lie outside the frame).
     bool (*popup_area)(Backend* self, BackendRect* area);
-    // Shows popup `popup.id` at its place with `pixels` (its size; made the
-    // first time, moved or resized as the place says), `rects` of which
-    // changed since the last show (count 0: all of it). A menu takes the
+    // Shows popup `popup.id` at its place with `pixels` (its device pixels
+    // at frame_scale; made the first time, moved or resized as the place
+    // says), `rects` of them changed since the last show (count 0: all). A menu takes the
     // desktop's pointer and keyboard while it is up, so that a click
     // anywhere else reaches the program (and closes it).
     void (*popup_show)(Backend* self, const BackendPopup& popup, const PlatSurface& pixels,
                        const BackendRect* rects, int count);
     // Takes popup `id` off the desktop for good.
     void (*popup_hide)(Backend* self, uintptr_t id);
+    // Device pixels one screen pixel takes (the default: 1). The frames it
+    // is given are drawn at that scale: screen_size's width x height times
+    // the scale, rounded.
+    double (*frame_scale)(Backend* self);
 };
 
 struct BackendOptions {
     int width = 480;
     int height = 640;
-    int scale = 1;  // integer HiDPI scale of the presented frame
+    // Device pixels a screen pixel takes, 1 to 8 (fractions too: 1.25,
+    // 1.5, ...); the program draws at that many device pixels a unit.
+    double scale = 1;
     // A desktop window: the scale from the display's DPI (Xft.dpi first)
     // instead of `scale`, and instead of width x height a size fitted into
     // the work area: the last window's (lastWidth x lastHeight) when both

@@ -32,20 +32,44 @@ double XftDpiFromResources(const char* resources) {
     return 0;
 }
 
-int ScaleForDpi(double dpi) {
+double ScaleForDpi(double dpi) {
     if (!(dpi > 0)) return 1;
-    const long scale = std::lround(dpi / 96.0);
-    return static_cast<int>(std::clamp<long>(scale, 1, kMaxScale));
+    const double quarters = std::round(std::min(dpi, 96.0 * kMaxScale) / 24.0);
+    return std::clamp(quarters / 4, 1.0, static_cast<double>(kMaxScale));
 }
 
-int ScaleFromText(const char* text) {
-    if (!text || *text < '1' || *text > '9' || text[1] != 0) return 0;
-    const int scale = *text - '0';
-    return scale <= kMaxScale ? scale : 0;
+double ScaleFromText(const char* text) {
+    if (!text || *text < '0' || *text > '9') return 0;
+    // Digits, then at most two decimals after a point; nothing else.
+    int whole = 0, hundredths = 0, decimals = 0;
+    const char* p = text;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        whole = whole * 10 + (*p - '0');
+        if (whole > kMaxScale) return 0;
+    }
+    if (*p == '.') {
+        for (++p; *p >= '0' && *p <= '9'; ++p) {
+            if (++decimals > 2) return 0;
+            hundredths = hundredths * 10 + (*p - '0');
+        }
+        if (decimals == 0) return 0;
+        if (decimals == 1) hundredths *= 10;
+    }
+    if (*p) return 0;
+    const int total = whole * 100 + hundredths;
+    return total >= 100 && total <= kMaxScale * 100 ? total / 100.0 : 0;
 }
 
-FrameSize FirstWindowSize(int workWidth, int workHeight, int scale, int readingWidth) {
-    scale = std::clamp(scale, 1, kMaxScale);
+int DeviceSide(int screenPixels, double scale) {
+    return static_cast<int>(std::lround(screenPixels * scale));
+}
+
+int FrameSide(int devicePixels, double scale) {
+    return scale == 1 ? devicePixels : static_cast<int>(std::floor(devicePixels / scale));
+}
+
+FrameSize FirstWindowSize(int workWidth, int workHeight, double scale, int readingWidth) {
+    scale = std::clamp(scale, 1.0, static_cast<double>(kMaxScale));
     // The work area comes from other programs: in 64 bits and within X's
     // limits, whatever it says.
     const int64_t areaWidth = std::clamp<int64_t>(workWidth, 0, kMaxSide);
@@ -53,27 +77,28 @@ FrameSize FirstWindowSize(int workWidth, int workHeight, int scale, int readingW
     int64_t height = areaHeight * 2 / 3;
     if (readingWidth > 0) {
         // A line of the reading face, as wide as the work area at most.
-        const int64_t width = std::min<int64_t>(int64_t{readingWidth} * scale, areaWidth);
-        return {std::max(kMinimum, static_cast<int>(width / scale)),
-                std::max(kMinimum, static_cast<int>(height / scale))};
+        const int64_t width =
+            std::min<int64_t>(static_cast<int64_t>(std::llround(readingWidth * scale)), areaWidth);
+        return {std::max(kMinimum, FrameSide(static_cast<int>(width), scale)),
+                std::max(kMinimum, FrameSide(static_cast<int>(height), scale))};
     }
     int64_t width = height * 3 / 4;
     if (width > areaWidth) {
         width = areaWidth;
         height = width * 4 / 3;
     }
-    return {std::max(kMinimum, static_cast<int>(width / scale)),
-            std::max(kMinimum, static_cast<int>(height / scale))};
+    return {std::max(kMinimum, FrameSide(static_cast<int>(width), scale)),
+            std::max(kMinimum, FrameSide(static_cast<int>(height), scale))};
 }
 
-FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale) {
-    scale = std::clamp(scale, 1, kMaxScale);
+FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, double scale) {
+    scale = std::clamp(scale, 1.0, static_cast<double>(kMaxScale));
     if (width <= 0 || height <= 0) return FirstWindowSize(workWidth, workHeight, scale);
-    const int side = static_cast<int>(kMaxSide) / scale;
+    const int side = FrameSide(static_cast<int>(kMaxSide), scale);
     width = std::min(width, side);
     height = std::min(height, side);
-    if (workWidth > 0) width = std::min(width, workWidth / scale);
-    if (workHeight > 0) height = std::min(height, workHeight / scale);
+    if (workWidth > 0) width = std::min(width, FrameSide(workWidth, scale));
+    if (workHeight > 0) height = std::min(height, FrameSide(workHeight, scale));
     return {std::max(kMinimum, width), std::max(kMinimum, height)};
 }
 
@@ -88,13 +113,14 @@ ScreenPoint PlaceOnScreen(const BackendPlacement& last, int width, int height, i
 }
 
 DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueries& ask) {
-    DesktopScreen screen{std::clamp(options.scale, 1, kMaxScale), {options.width, options.height}};
+    DesktopScreen screen{std::clamp(options.scale, 1.0, static_cast<double>(kMaxScale)),
+                         {options.width, options.height}};
     if (options.desktopScale) screen.scale = ScaleForDpi(ask.dpi());
     if (!options.desktopSize) return screen;
     int workWidth = 0, workHeight = 0;
     if (!ask.workArea(&workWidth, &workHeight) || workWidth <= 0 || workHeight <= 0) {
-        workWidth = 480 * screen.scale;
-        workHeight = 640 * screen.scale * 3 / 2;
+        workWidth = DeviceSide(480, screen.scale);
+        workHeight = DeviceSide(960, screen.scale);
     } else if ((options.lastWidth <= 0 || options.lastHeight <= 0) && options.readingWidth) {
         screen.size = FirstWindowSize(workWidth, workHeight, screen.scale, options.readingWidth());
         return screen;
@@ -104,18 +130,12 @@ DesktopScreen PlatFitToDesktop(const BackendOptions& options, const DesktopQueri
     return screen;
 }
 
-namespace {
-
-int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-
-}  // namespace
-
-BackendRect WorkAreaInFrame(const BackendRect& work, int frameLeft, int frameTop, int scale) {
-    const int s = std::max(scale, 1);
+BackendRect WorkAreaInFrame(const BackendRect& work, int frameLeft, int frameTop, double scale) {
+    const double s = scale >= 1 ? scale : 1;
     BackendRect area;
-    area.x = -FloorDiv(frameLeft - work.x, s);
-    area.y = -FloorDiv(frameTop - work.y, s);
-    area.width = FloorDiv(work.x + work.width - frameLeft, s) - area.x;
-    area.height = FloorDiv(work.y + work.height - frameTop, s) - area.y;
+    area.x = -FrameSide(frameLeft - work.x, s);
+    area.y = -FrameSide(frameTop - work.y, s);
+    area.width = FrameSide(work.x + work.width - frameLeft, s) - area.x;
+    area.height = FrameSide(work.y + work.height - frameTop, s) - area.y;
     return area;
 }

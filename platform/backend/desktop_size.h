@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Internal to the platform layer: how a desktop window chooses its integer
-// scale and its first size. The rules are plain arithmetic so that they
+// Internal to the platform layer: how a desktop window chooses its scale
+// and its first size. The rules are plain arithmetic so that they
 // are tested without a display; the desktop backends feed them the X
 // resource Xft.dpi, the display's own DPI and the work area.
 #pragma once
@@ -12,12 +12,20 @@
 // "name:\tvalue"): the value of Xft.dpi, or 0 when it is missing or bad.
 double XftDpiFromResources(const char* resources);
 
-// The scale of a screen of `dpi` dots per inch: dpi / 96 rounded, at least
-// 1 and at most 8. A DPI of 0 or less (unknown) gives 1.
-int ScaleForDpi(double dpi);
+// The scale of a screen of `dpi` dots per inch: dpi / 96 rounded to a
+// quarter (120 gives 1.25, 144 1.5), at least 1 and at most 8. A DPI of 0
+// or less (unknown) gives 1.
+double ScaleForDpi(double dpi);
 
-// The scale VELMORA_SCALE asks for: a whole number 1 to 8, else 0.
-int ScaleFromText(const char* text);
+// The scale --scale and VELMORA_SCALE ask for: a number from 1 to 8 with
+// at most two decimals ("2", "1.5", "1.25"), else 0.
+double ScaleFromText(const char* text);
+
+// A side of screen pixels in device pixels at `scale` (rounded), and a side
+// of device pixels as the whole screen pixels it holds (rounded toward
+// minus infinity, for a point left of or above the frame).
+int DeviceSide(int screenPixels, double scale);
+int FrameSide(int devicePixels, double scale);
 
 // A size in screen (unscaled) pixels.
 struct FrameSize {
@@ -29,11 +37,11 @@ struct FrameSize {
 // the reading face) or, without one (0), in the handheld's 3 : 4
 // proportions; never larger than the work area; in screen pixels (device
 // pixels / scale).
-FrameSize FirstWindowSize(int workWidth, int workHeight, int scale, int readingWidth = 0);
+FrameSize FirstWindowSize(int workWidth, int workHeight, double scale, int readingWidth = 0);
 
 // A stored size (screen pixels) fitted into the work area at `scale`;
 // none stored (0) gives the first window's size.
-FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, int scale);
+FrameSize FitStoredSize(int width, int height, int workWidth, int workHeight, double scale);
 
 // The top-left corner (device pixels) of a window of width x height on a
 // screen of screenWidth x screenHeight: the stored place moved just far
@@ -56,7 +64,7 @@ struct DesktopQueries {
 
 // The scale and screen size a desktop window starts with.
 struct DesktopScreen {
-    int scale;
+    double scale;
     FrameSize size;
 };
 
@@ -73,4 +81,4 @@ double DesktopXftDpi();
 // The desktop's work area (device pixels on the desktop) in frame pixels
 // from the frame's corner, which lies at frameLeft, frameTop: the whole
 // frame pixels inside it, where popups may lie (Backend::popup_area).
-BackendRect WorkAreaInFrame(const BackendRect& work, int frameLeft, int frameTop, int scale);
+BackendRect WorkAreaInFrame(const BackendRect& work, int frameLeft, int frameTop, double scale);

@@ -33,6 +33,7 @@ Backend* TryStart(const BackendEntry& entry, const BackendOptions& options, std:
 void Started(Backend* b, const BackendEntry& entry, const BackendOptions& options) {
     int width = options.width, height = options.height;
     if (b->screen_size) b->screen_size(b, &width, &height);
+    wm::SetScreenScale(b->frame_scale ? b->frame_scale(b) : 1.0);
     wm::SetScreenSize(width, height);
     wm::SetBackend(b);
     g_started = b;
@@ -76,7 +77,7 @@ bool PlatStartBackend(const char* name, const BackendOptions& options, std::stri
                  PlatBackendNameWithRoles(kBackendOffscreen) + " backend";
         return false;
     }
-    if (options.width < 16 || options.height < 16 || options.scale < 1 || options.scale > 8) {
+    if (options.width < 16 || options.height < 16 || !(options.scale >= 1) || options.scale > 8) {
         *error = "bad screen size or scale";
         return false;
     }

@@ -3,6 +3,7 @@
 #include "platform/backend/visible_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -22,9 +23,13 @@ int64_t PlaceOnAxis(int64_t start, int64_t length, int64_t size, int64_t areaSta
     return std::max(areaStart, std::min(centred, areaStart + areaLength - size));
 }
 
-// Division rounding towards minus and plus infinity (the divisor positive).
-int64_t DivideDown(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int64_t DivideUp(int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); }
+// a / scale rounded towards minus and plus infinity (the scale positive).
+int64_t DivideDown(int64_t a, double scale) {
+    return static_cast<int64_t>(std::floor(static_cast<double>(a) / scale));
+}
+int64_t DivideUp(int64_t a, double scale) {
+    return static_cast<int64_t>(std::ceil(static_cast<double>(a) / scale));
+}
 
 }  // namespace
 
@@ -51,11 +56,11 @@ ScreenPoint PlaceOnVisibleArea(const BackendRect& owner, int width, int height,
                               bounds.height))};
 }
 
-BackendRect FrameVisibleArea(const BackendRect& window, const BackendRect& workArea, int scale,
+BackendRect FrameVisibleArea(const BackendRect& window, const BackendRect& workArea, double scale,
                              int frameWidth, int frameHeight) {
     const BackendRect frame{0, 0, std::max(frameWidth, 0), std::max(frameHeight, 0)};
     if (workArea.width <= 0 || workArea.height <= 0) return frame;
-    const int64_t s = std::max(scale, 1);
+    const double s = scale >= 1 ? scale : 1;
     const BackendRect seen = VisiblePart(window, workArea);
     if (seen.width == 0 || seen.height == 0) return {0, 0, 0, 0};
     // Only frame pixels wholly on the work area count.

@@ -30,5 +30,5 @@ ScreenPoint PlaceOnVisibleArea(const BackendRect& owner, int width, int height,
 // result starts at the frame's top-left corner and counts only whole frame
 // pixels. The whole frame (frameWidth x frameHeight) when the work area is
 // empty (unknown); width 0 when the window lies wholly off it.
-BackendRect FrameVisibleArea(const BackendRect& window, const BackendRect& workArea, int scale,
+BackendRect FrameVisibleArea(const BackendRect& window, const BackendRect& workArea, double scale,
                              int frameWidth, int frameHeight);

@@ -230,6 +230,41 @@ BOOL StretchCopy(HDC destHandle, int x, int y, int width, int height, HDC srcHan
     const uint32_t bg = PlatPixelFromColorref(dst->bkColour);
     const uint32_t srcBg = PlatPixelFromColorref(src->bkColour);
     const int64_t dox = dst->OffsetX(), doy = dst->OffsetY();
+    if (ScaleOf(*dst) != ScaleOf(*src)) {
+        // A picture at another scale than the surface: each device pixel
+        // reads the source where its centre falls, smoothly for a plain copy.
+        const double ds = ScaleOf(*dst), ss = ScaleOf(*src);
+        const Box limit = Intersect(Box{0, 0, from->width, from->height},
+                                    ToDevice(ss, sl + sox, st + soy, sl + sox + sw, st + soy + sh));
+        if (limit.Empty()) return TRUE;
+        const bool smooth = rop == SRCCOPY && !monoToColour && !colourToMono;
+        for (int64_t py = box.y0; py < box.y1; ++py) {
+            double v = ((static_cast<double>(py) + 0.5) / ds - static_cast<double>(doy + dt)) *
+                       static_cast<double>(sh) / static_cast<double>(dh);
+            if (mirrorY) v = static_cast<double>(sh) - v;
+            const double fy = (static_cast<double>(st + soy) + v) * ss;
+            for (int64_t px = box.x0; px < box.x1; ++px) {
+                double u = ((static_cast<double>(px) + 0.5) / ds - static_cast<double>(dox + dl)) *
+                           static_cast<double>(sw) / static_cast<double>(dw);
+                if (mirrorX) u = static_cast<double>(sw) - u;
+                const double fx = (static_cast<double>(sl + sox) + u) * ss;
+                uint32_t& d = PixelAt(*dst->surface, px, py);
+                if (smooth) {
+                    d = SampleSmooth(*from, nullptr, limit, fx, fy).pixel;
+                    continue;
+                }
+                const int64_t sx = std::clamp(static_cast<int64_t>(fx), limit.x0, limit.x1 - 1);
+                const int64_t sy = std::clamp(static_cast<int64_t>(fy), limit.y0, limit.y1 - 1);
+                uint32_t s = from->pixels[static_cast<size_t>(sy) * from->width + sx];
+                if (monoToColour)
+                    s = s == 0 ? fg : bg;
+                else if (colourToMono)
+                    s = s == srcBg ? 0xFFFFFF : 0;
+                d = Combine(d, s, rop) & 0xFFFFFF;
+            }
+        }
+        return TRUE;
+    }
     for (int64_t py = box.y0; py < box.y1; ++py) {
         int64_t j = (py - doy - dt) * sh / dh;
         if (mirrorY) j = sh - 1 - j;
@@ -314,6 +349,25 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int heigh
         Intersect(WritableBox(*dc), ToSurface(*dc, x, y, int64_t{x} + w, int64_t{y} + h));
     const int64_t ox = dc->OffsetX() + x, oy = dc->OffsetY() + y;
     dc->surface->MarkDrawn(box.x0, box.y0, box.x1, box.y1);
+    if (const double scale = ScaleOf(*dc); scale != 1.0) {
+        // Sampled smoothly at the surface's device pixels, its transparent
+        // edge blended.
+        const PlatSurface& from = icon->colour;
+        const Box limit{0, 0, from.width, from.height};
+        const double kx = static_cast<double>(from.width) / static_cast<double>(w);
+        const double ky = static_cast<double>(from.height) / static_cast<double>(h);
+        for (int64_t py = box.y0; py < box.y1; ++py) {
+            const double fy =
+                ((static_cast<double>(py) + 0.5) / scale - static_cast<double>(oy)) * ky;
+            for (int64_t px = box.x0; px < box.x1; ++px) {
+                const double fx =
+                    ((static_cast<double>(px) + 0.5) / scale - static_cast<double>(ox)) * kx;
+                const Sample s = SampleSmooth(from, icon->opaque.data(), limit, fx, fy);
+                Blend(PixelAt(*dc->surface, px, py), s.pixel, s.coverage);
+            }
+        }
+        return TRUE;
+    }
     for (int64_t py = box.y0; py < box.y1; ++py) {
         const int64_t sy = (py - oy) * icon->colour.height / h;
         for (int64_t px = box.x0; px < box.x1; ++px) {

@@ -276,6 +276,11 @@ struct FontFace {
     }
     std::vector<uint8_t> coverage;
 
+    // This face's glyphs at its size times twinScale, for surfaces of that
+    // scale (see DeviceFace); made on first use.
+    std::shared_ptr<FontFace> twin;
+    double twinScale = 0;
+
     // The last long run measured (see FromRunCache).
     struct RunCache {
         uintptr_t origin = 0;
@@ -330,6 +335,12 @@ struct FontFace {
         return total;
     }
 };
+
+// The face that rasterises `face`'s glyphs for a surface of `scale` device
+// pixels a unit: `face` itself at scale 1, else the same file at its pixel
+// size times the scale (glyph indices are the same; the advances and
+// metrics that lay text out stay those of `face`).
+FontFace& DeviceFace(FontFace& face, double scale);
 
 // Glyph coverage kept per face, up to this many bytes, and for glyph
 // indices below kMaxCachedGlyph; beyond, glyphs are rendered each time.

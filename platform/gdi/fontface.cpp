@@ -4,6 +4,7 @@
 // glyphcache.h). Glyph images come from FreeType's cache subsystem (FTC).
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -247,8 +248,15 @@ FaceMap& Faces() {
 
 void WriteRenderedGlyphs() {
     std::map<std::string, GlyphStrike> used;
+    std::vector<const FontFace*> faces;
     for (const auto& entry : Faces()) {
-        const FontFace& face = *entry.second;
+        faces.push_back(entry.second.get());
+        if (entry.second->twin) faces.push_back(entry.second->twin.get());
+        for (const auto& f : entry.second->fallbacks)
+            if (f->twin) faces.push_back(f->twin.get());
+    }
+    for (const FontFace* each : faces) {
+        const FontFace& face = *each;
         if (face.strike.empty() || used.count(face.strike)) continue;
         GlyphStrike s;
         for (size_t k = 0; k < face.glyphSlots.size(); ++k) {
@@ -345,6 +353,28 @@ FontFace* FallbackFaceFor(FontFace& face, char32_t ch) {
     const bool bold = face.metrics.weight >= FW_BOLD;
     if (FontFace* f = AdoptFallback(face, MatchFallback(ch, bold, false), ch)) return f;
     return AdoptFallback(face, MatchFallbackFor(ch, bold, false), ch);
+}
+
+FontFace& DeviceFace(FontFace& face, double scale) {
+    if (scale == 1.0 || !face.file) return face;
+    if (face.twin && face.twinScale == scale) return *face.twin;
+    auto twin = std::make_shared<FontFace>();
+    twin->file = face.file;
+    twin->unicodeMap = face.unicodeMap;
+    twin->isFallback = true;
+    twin->metrics = face.metrics;
+    const long ppem = std::clamp(std::lround(face.scaler.height * scale), 1L, 2048L);
+    twin->scaler = face.scaler;
+    twin->scaler.width = twin->scaler.height = static_cast<FT_UInt>(ppem);
+    if (face.syntheticBold) {
+        twin->syntheticBold = true;
+        twin->boldStrength = std::max<FT_Pos>(32, ppem * 64 / 24);
+        twin->boldExtra = std::max(1, static_cast<int>((ppem + 12) / 24));
+    }
+    AdoptCachedGlyphs(*twin);
+    face.twin = std::move(twin);
+    face.twinScale = scale;
+    return *face.twin;
 }
 
 const FaceMetrics& MetricsOf(FontFace& face) { return face.metrics; }

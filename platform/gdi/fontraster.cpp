@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Drawing runs of text: glyph coverage, kept per face while a budget
 // lasts, blended onto a surface.
+#include <cmath>
+
 #include "platform/gdi/fontengine.h"
 #include "platform/gdi/shaping.h"
 
@@ -147,9 +149,12 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
              const WCHAR* text, int count, uint32_t pixel, bool underline, bool strikeOut,
              const int* dx) {
     Engine& e = TheEngine();
+    const double scale = s.scale;
     const int64_t startX = x;
+    const int64_t deviceBaseline = PlatToDevice(baseline, scale);
     if (face.file && e.ok && !box.Empty()) {
         thread_local std::vector<uint8_t> scratch;
+        const Box reachable = ToLogical(scale, box);
         for (int i = 0; i < count;) {
             int units;
             const char32_t c = CodePointAt(text, count, i, &units);
@@ -161,10 +166,12 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
             FontFace& source = lender == 0 ? face : *face.fallbacks[lender - 1];
             // Only glyphs that reach into the box are rendered.
             const int64_t reach = std::max<int64_t>(advance, face.metrics.height) * 2;
-            if (x + reach >= box.x0 && x - reach < box.x1 && c != U' ' && !IsFormatControl(c)) {
+            if (x + reach >= reachable.x0 && x - reach < reachable.x1 && c != U' ' &&
+                !IsFormatControl(c)) {
                 GlyphImage img;
-                if (GlyphCoverage(source, g, scratch, &img))
-                    BlitCoverage(s, box, x + img.left, baseline - img.top, img, pixel);
+                if (GlyphCoverage(DeviceFace(source, scale), g, scratch, &img))
+                    BlitCoverage(s, box, PlatToDevice(x, scale) + img.left,
+                                 deviceBaseline - img.top, img, pixel);
             }
             x += dx ? dx[i] : advance;
             i += units;
@@ -172,30 +179,42 @@ void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t 
     } else {
         for (int i = 0; i < count; ++i) x += dx ? dx[i] : 0;
     }
-    if (underline && x > startX) {
-        const int64_t top =
-            baseline + face.metrics.underlinePosition - face.metrics.underlineThickness / 2;
-        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
+    // Lines across the run, the face's thickness at the scale.
+    auto rule = [&](int64_t top) {
+        const int64_t t = PlatToDevice(top, scale);
+        FillBox(s,
+                Intersect(box, Box{PlatToDevice(startX, scale), t, PlatToDevice(x, scale),
+                                   t + PlatDeviceLength(face.metrics.underlineThickness, scale)}),
                 pixel);
-    }
-    if (strikeOut && x > startX) {
-        const int64_t top = baseline - face.metrics.ascent / 3;
-        FillBox(s, Intersect(box, Box{startX, top, x, top + face.metrics.underlineThickness}),
-                pixel);
-    }
+    };
+    if (underline && x > startX)
+        rule(baseline + face.metrics.underlinePosition - face.metrics.underlineThickness / 2);
+    if (strikeOut && x > startX) rule(baseline - face.metrics.ascent / 3);
 }
 
 int64_t DrawShapedRun(PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
                       const ShapedGlyph* glyphs, size_t count, uint32_t pixel) {
     Engine& e = TheEngine();
+    const double scale = s.scale;
     int64_t pen = 0;  // 1/64 pixel from x
     thread_local std::vector<uint8_t> scratch;
+    // A logical position in 1/64 pixel as a device pixel.
+    auto device = [scale](int64_t at64) {
+        return static_cast<int64_t>(std::floor(static_cast<double>(at64) * scale / 64 + 0.5));
+    };
     for (size_t i = 0; i < count; ++i) {
         const ShapedGlyph& g = glyphs[i];
         GlyphImage img;
-        if (e.ok && !box.Empty() && g.face && GlyphCoverage(*g.face, g.glyph, scratch, &img)) {
-            const int64_t gx = x + (pen + g.xOffset + 32) / 64;
-            const int64_t gy = baseline - (g.yOffset + 32) / 64;
+        if (e.ok && !box.Empty() && g.face &&
+            GlyphCoverage(DeviceFace(*g.face, scale), g.glyph, scratch, &img)) {
+            int64_t gx, gy;
+            if (scale == 1.0) {
+                gx = x + (pen + g.xOffset + 32) / 64;
+                gy = baseline - (g.yOffset + 32) / 64;
+            } else {
+                gx = device(x * 64 + pen + g.xOffset);
+                gy = device(baseline * 64 - g.yOffset);
+            }
             BlitCoverage(s, box, gx + img.left, gy - img.top, img, pixel);
         }
         pen += g.advance;

@@ -114,12 +114,30 @@ inline Box Intersect(const Box& a, const Box& b) {
           a.y1 < b.y1 ? a.y1 : b.y1};
     return r;
 }
-// The area a context may write to: its clip box within its surface.
-// Empty when it has no surface.
+// The area a context may write to: its clip box within its surface, in
+// device pixels. Empty when it has no surface.
 Box WritableBox(const Dc& dc);
-// A logical rectangle in surface coordinates (not clipped).
+// Device pixels a logical unit on the context's surface.
+inline double ScaleOf(const Dc& dc) { return dc.surface ? dc.surface->scale : 1.0; }
+// A rectangle in logical units from the surface's corner, in device pixels
+// at `scale` (not clipped).
+inline Box ToDevice(double scale, int64_t l, int64_t t, int64_t r, int64_t b) {
+    return Box{PlatToDevice(l, scale), PlatToDevice(t, scale), PlatToDevice(r, scale),
+               PlatToDevice(b, scale)};
+}
+// A logical rectangle of the context in device pixels of its surface (not
+// clipped).
 inline Box ToSurface(const Dc& dc, int64_t l, int64_t t, int64_t r, int64_t b) {
-    return Box{l + dc.OffsetX(), t + dc.OffsetY(), r + dc.OffsetX(), b + dc.OffsetY()};
+    return ToDevice(ScaleOf(dc), l + dc.OffsetX(), t + dc.OffsetY(), r + dc.OffsetX(),
+                    b + dc.OffsetY());
+}
+// A box of device pixels as the logical units from the surface's corner it
+// touches (what the draw observer hears).
+inline Box ToLogical(double scale, const Box& b) {
+    Box r{};
+    PlatToLogical(b.x0, b.x1, scale, &r.x0, &r.x1);
+    PlatToLogical(b.y0, b.y1, scale, &r.y0, &r.y1);
+    return r;
 }
 
 // Pixel helpers on a surface; callers clip first.
@@ -141,6 +159,20 @@ inline void Blend(uint32_t& dst, uint32_t pixel, unsigned coverage) {
     uint32_t b = ((pixel & 0xFF) * coverage + (d & 0xFF) * inv + 127) / 255;
     dst = (r << 16) | (g << 8) | b;
 }
+
+// resample.cpp ----------------------------------------------------------------
+
+// A colour read between pixels and how much of it covers (0..255).
+struct Sample {
+    uint32_t pixel;
+    unsigned coverage;
+};
+// The bilinear sample of `from` at the point (fx, fy) of its pixels (a
+// pixel's centre is at +0.5), reading only pixels inside `limit`; with
+// `opaque` (a byte a pixel, 0: transparent) transparent pixels add no
+// colour and lower the coverage.
+Sample SampleSmooth(const PlatSurface& from, const uint8_t* opaque, const Box& limit, double fx,
+                    double fy);
 
 // fontface.cpp, fontmeasure.cpp, fontraster.cpp -----------------------------
 
@@ -164,15 +196,19 @@ int AdvanceOf(FontFace& face, char32_t ch);
 int64_t MeasureRun(FontFace& face, const WCHAR* text, int count, int* running);
 // Number of leading units whose total width <= maxExtent.
 int FitRun(FontFace& face, const WCHAR* text, int count, int maxExtent, int64_t* total);
-// Draws a run with the left end of its baseline at surface point (x, baseline),
-// in `pixel`, clipped to `box`; underline when asked.
+// Draws a run with the left end of its baseline at surface point (x, baseline)
+// (logical units from the surface's corner), in `pixel`, clipped to `box`
+// (device pixels); underline when asked. On a surface of a scale other
+// than 1 the glyphs are rasterised at the face's size times the scale and
+// placed where their logical positions fall.
 void DrawRun(FontFace& face, PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
              const WCHAR* text, int count, uint32_t pixel, bool underline, bool strikeOut,
              const int* dx);
 
 struct ShapedGlyph;
 // Draws shaped glyphs left to right from x (1/64 pixel offsets and
-// advances rounded as they add up); returns the run's width in pixels.
+// advances rounded as they add up; positions logical as in DrawRun);
+// returns the run's width in logical pixels.
 int64_t DrawShapedRun(PlatSurface& s, const Box& box, int64_t x, int64_t baseline,
                       const ShapedGlyph* glyphs, size_t count, uint32_t pixel);
 

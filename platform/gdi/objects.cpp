@@ -94,9 +94,11 @@ Box WritableBox(const Dc& dc) {
 void FillBox(PlatSurface& s, const Box& b, uint32_t pixel) {
     if (b.Empty()) return;
     s.MarkDrawn(b.x0, b.y0, b.x1, b.y1);
-    if (g_drawObserver)
-        g_drawObserver->filled(&s, static_cast<int>(b.x0), static_cast<int>(b.y0),
-                               static_cast<int>(b.x1), static_cast<int>(b.y1));
+    if (g_drawObserver) {
+        const Box l = ToLogical(s.scale, b);
+        g_drawObserver->filled(&s, static_cast<int>(l.x0), static_cast<int>(l.y0),
+                               static_cast<int>(l.x1), static_cast<int>(l.y1));
+    }
     const size_t w = static_cast<size_t>(b.x1 - b.x0);
     // Whole rows lie end to end: one run over all of them.
     if (w == static_cast<size_t>(s.width)) {
@@ -128,6 +130,15 @@ std::shared_ptr<Bitmap> DefaultMemoryBitmap() {
     return bitmap;
 }
 
+// A window's clip (logical units from the surface's corner) in device
+// pixels of the surface.
+RECT DeviceClip(const PlatSurface* surface, const RECT& clip) {
+    const double scale = surface ? surface->scale : 1.0;
+    const Box b = ToDevice(scale, clip.left, clip.top, clip.right, clip.bottom);
+    return RECT{static_cast<LONG>(b.x0), static_cast<LONG>(b.y0), static_cast<LONG>(b.x1),
+                static_cast<LONG>(b.y1)};
+}
+
 }  // namespace
 
 }  // namespace gdi
@@ -142,7 +153,7 @@ HDC PlatCreateSurfaceDC(PlatSurface* surface, int originX, int originY, const RE
     dc->surface = surface;
     dc->originX = originX;
     dc->originY = originY;
-    dc->clip = clip;
+    dc->clip = DeviceClip(surface, clip);
     return static_cast<HDC>(Register(dc));
 }
 
@@ -153,7 +164,7 @@ void PlatUpdateSurfaceDC(HDC handle, PlatSurface* surface, int originX, int orig
     dc->surface = surface;
     dc->originX = originX;
     dc->originY = originY;
-    dc->clip = clip;
+    dc->clip = DeviceClip(surface, clip);
 }
 
 void PlatDeleteSurfaceDC(HDC handle) {
@@ -192,9 +203,9 @@ int GetDeviceCaps(HDC handle, int index) {
     case LOGPIXELSY:
         return 96;
     case HORZRES:
-        return dc && dc->surface ? dc->surface->width : 0;
+        return dc && dc->surface ? static_cast<int>(dc->surface->width / dc->surface->scale) : 0;
     case VERTRES:
-        return dc && dc->surface ? dc->surface->height : 0;
+        return dc && dc->surface ? static_cast<int>(dc->surface->height / dc->surface->scale) : 0;
     case BITSPIXEL:
         return dc && dc->memory && dc->bitmap && dc->bitmap->monochrome ? 1 : 32;
     case PLANES:
@@ -214,6 +225,7 @@ int GetClipBox(HDC handle, RECT* rect) {
         *rect = RECT{0, 0, 0, 0};
         return NULLREGION;
     }
+    b = ToLogical(ScaleOf(*dc), b);
     *rect = RECT{static_cast<LONG>(b.x0 - dc->OffsetX()), static_cast<LONG>(b.y0 - dc->OffsetY()),
                  static_cast<LONG>(b.x1 - dc->OffsetX()), static_cast<LONG>(b.y1 - dc->OffsetY())};
     return SIMPLEREGION;

@@ -81,11 +81,51 @@ bool RowSpan(const Rounded& shape, int64_t y, int64_t* a, int64_t* b) {
     return true;
 }
 
+// A shape on a surface of a scale other than 1, drawn in device pixels:
+// the outline is the pen's width there, the pixels of the shape outside
+// the same shape inset by that width.
+void DrawRoundedScaled(Dc& dc, const Rounded& logical) {
+    const double scale = ScaleOf(dc);
+    const Box o = ToSurface(dc, logical.n.l, logical.n.t, logical.n.r, logical.n.b);
+    const Box box = Intersect(WritableBox(dc), o);
+    if (box.Empty()) return;
+    const bool pen = PenDraws(dc), fill = BrushFills(dc);
+    if (!pen && !fill) return;
+    const uint32_t penPixel = pen ? PlatPixelFromColorref(dc.pen->colour) : 0;
+    const uint32_t fillPixel = fill ? PlatPixelFromColorref(dc.brush->colour) : 0;
+    const Rounded outer{Norm{o.x0, o.y0, o.x1, o.y1}, logical.rx * scale, logical.ry * scale};
+    const int64_t w = pen ? PlatDeviceLength(std::max(1, dc.pen->width), scale) : 0;
+    const auto wd = static_cast<double>(w);
+    const Rounded inner{Norm{o.x0 + w, o.y0 + w, o.x1 - w, o.y1 - w},
+                        outer.rx > 0 ? std::max(outer.rx - wd, 0.0) : 0.0,
+                        outer.ry > 0 ? std::max(outer.ry - wd, 0.0) : 0.0};
+    auto run = [&](int64_t y, int64_t x0, int64_t x1, uint32_t pixel) {
+        FillBox(*dc.surface, Intersect(box, Box{x0, y, x1 + 1, y + 1}), pixel);
+    };
+    for (int64_t y = box.y0; y < box.y1; ++y) {
+        int64_t a, b, c, d;
+        if (!RowSpan(outer, y, &a, &b)) continue;
+        if (!pen) {
+            run(y, a, b, fillPixel);
+        } else if (!RowSpan(inner, y, &c, &d)) {
+            run(y, a, b, penPixel);
+        } else {
+            run(y, a, c - 1, penPixel);
+            run(y, d + 1, b, penPixel);
+            if (fill) run(y, c, d, fillPixel);
+        }
+    }
+}
+
 // A pixel inside the shape is on its outline when one of its four
 // neighbours is not: it ends its row's run, or lies outside the run of the
 // row above or below. Rows are drawn as runs from those spans.
 void DrawRounded(Dc& dc, const Rounded& shape) {
     if (!dc.surface) return;
+    if (ScaleOf(dc) != 1.0) {
+        DrawRoundedScaled(dc, shape);
+        return;
+    }
     const Box box =
         Intersect(WritableBox(dc), ToSurface(dc, shape.n.l, shape.n.t, shape.n.r, shape.n.b));
     if (box.Empty()) return;
@@ -146,19 +186,32 @@ void DrawLine(Dc& dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     const uint32_t pixel = PlatPixelFromColorref(dc.pen->colour);
     const int w = std::max(1, dc.pen->width);
     const int64_t ox = dc.OffsetX(), oy = dc.OffsetY();
-    auto plot = [&](int64_t x, int64_t y) {
-        const int64_t sx = x + ox - (w - 1) / 2, sy = y + oy - (w - 1) / 2;
-        FillBox(*dc.surface, Intersect(box, Box{sx, sy, sx + w, sy + w}), pixel);
-    };
     const int64_t dx = x1 - x0, dy = y1 - y0;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    // Each logical pixel of the line is a square of the pen's width in
+    // device pixels from where the logical one begins, stretched along the
+    // line to where the next one begins (so a line has no gaps at scales
+    // between whole numbers) and as thick everywhere.
+    const double scale = ScaleOf(dc);
+    const int64_t dw = PlatDeviceLength(w, scale);
+    auto plot = [&](int64_t x, int64_t y) {
+        const int64_t lx = x + ox - (w - 1) / 2, ly = y + oy - (w - 1) / 2;
+        const int64_t sx = PlatToDevice(lx, scale), sy = PlatToDevice(ly, scale);
+        int64_t ex = sx + dw, ey = sy + dw;
+        if (xMajor)
+            ex = std::max(ex, PlatToDevice(lx + 1, scale));
+        else
+            ey = std::max(ey, PlatToDevice(ly + 1, scale));
+        FillBox(*dc.surface, Intersect(box, Box{sx, sy, ex, ey}), pixel);
+    };
+    const Box lbox = ToLogical(scale, box);
     const int64_t steps = xMajor ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
     if (steps == 0) return;
     // Only the steps whose major coordinate can touch the box are walked.
     const int64_t major0 = xMajor ? x0 : y0;
     const int64_t dir = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    const int64_t lo = (xMajor ? box.x0 - ox : box.y0 - oy) - w;
-    const int64_t hi = (xMajor ? box.x1 - ox : box.y1 - oy) + w;
+    const int64_t lo = (xMajor ? lbox.x0 - ox : lbox.y0 - oy) - w;
+    const int64_t hi = (xMajor ? lbox.x1 - ox : lbox.y1 - oy) + w;
     int64_t kFrom = 0, kTo = steps;  // k in [kFrom, kTo)
     if (dir > 0) {
         kFrom = std::max<int64_t>(kFrom, lo - major0);
@@ -204,10 +257,11 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
     const Box clip = WritableBox(*dc);
     const Box r = ToSurface(*dc, rect->left, rect->top, rect->right, rect->bottom);
     const uint32_t p = PlatPixelFromColorref(b->colour);
-    FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y0, r.x1, r.y0 + 1}), p);
-    FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y1 - 1, r.x1, r.y1}), p);
-    FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y0, r.x0 + 1, r.y1}), p);
-    FillBox(*dc->surface, Intersect(clip, Box{r.x1 - 1, r.y0, r.x1, r.y1}), p);
+    const int64_t w = PlatDeviceLength(1, ScaleOf(*dc));  // one unit wide
+    FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y0, r.x1, r.y0 + w}), p);
+    FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y1 - w, r.x1, r.y1}), p);
+    FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y0, r.x0 + w, r.y1}), p);
+    FillBox(*dc->surface, Intersect(clip, Box{r.x1 - w, r.y0, r.x1, r.y1}), p);
     return 1;
 }
 
@@ -233,7 +287,7 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
     if (r.Empty()) return TRUE;
     int64_t inset = 0;
     if (PenDraws(*dc)) {
-        const int64_t w = std::max(1, dc->pen->width);
+        const int64_t w = PlatDeviceLength(std::max(1, dc->pen->width), ScaleOf(*dc));
         inset = w;
         const uint32_t p = PlatPixelFromColorref(dc->pen->colour);
         FillBox(*dc->surface, Intersect(clip, Box{r.x0, r.y0, r.x1, std::min(r.y0 + w, r.y1)}), p);
@@ -260,8 +314,9 @@ BOOL RoundRect(HDC handle, int left, int top, int right, int bottom, int width, 
     shape.ry = h / 2;
     DrawRounded(*dc, shape);
     if (g_drawObserver && dc->surface && !dc->memory) {
-        const Box b =
+        Box b =
             Intersect(WritableBox(*dc), ToSurface(*dc, shape.n.l, shape.n.t, shape.n.r, shape.n.b));
+        if (!b.Empty()) b = ToLogical(ScaleOf(*dc), b);
         if (!b.Empty())
             g_drawObserver->framed(dc->surface, static_cast<int>(b.x0), static_cast<int>(b.y0),
                                    static_cast<int>(b.x1), static_cast<int>(b.y1));
@@ -309,7 +364,10 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF colour) {
     const Box b = Intersect(WritableBox(*dc), ToSurface(*dc, x, y, int64_t{x} + 1, int64_t{y} + 1));
     if (b.Empty()) return CLR_INVALID;
     dc->surface->MarkDrawn(b.x0, b.y0, b.x1, b.y1);
-    PixelAt(*dc->surface, b.x0, b.y0) = PlatPixelFromColorref(colour);
+    // The logical pixel's device pixels, all of them.
+    for (int64_t py = b.y0; py < b.y1; ++py)
+        for (int64_t px = b.x0; px < b.x1; ++px)
+            PixelAt(*dc->surface, px, py) = PlatPixelFromColorref(colour);
     return colour & 0xFFFFFF;
 }
 

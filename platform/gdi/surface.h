@@ -4,6 +4,7 @@
 // compositor (user/) and the backends (backend/). Not part of the API the
 // program includes.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,10 +54,39 @@ struct PlatUninitialisedAllocator : std::allocator<T> {
 };
 using PlatPixels = std::vector<uint32_t, PlatUninitialisedAllocator<uint32_t>>;
 
+// The device pixel where logical coordinate v falls at `scale` device
+// pixels a logical unit: v * scale rounded (halves up), so that shapes
+// that meet in logical units meet in device pixels too.
+inline int64_t PlatToDevice(int64_t v, double scale) {
+    return scale == 1.0 ? v
+                        : static_cast<int64_t>(std::floor(static_cast<double>(v) * scale + 0.5));
+}
+// A length (a line's width) at `scale`: rounded, at least one device pixel
+// for a length of at least one unit.
+inline int64_t PlatDeviceLength(int64_t v, double scale) {
+    if (scale == 1.0 || v <= 0) return v;
+    const int64_t d = static_cast<int64_t>(std::floor(static_cast<double>(v) * scale + 0.5));
+    return d < 1 ? 1 : d;
+}
+// The logical coordinates a device span [d0, d1) touches: [*l0, *l1).
+inline void PlatToLogical(int64_t d0, int64_t d1, double scale, int64_t* l0, int64_t* l1) {
+    if (scale == 1.0) {
+        *l0 = d0;
+        *l1 = d1;
+        return;
+    }
+    *l0 = static_cast<int64_t>(std::floor(static_cast<double>(d0) / scale));
+    *l1 = static_cast<int64_t>(std::ceil(static_cast<double>(d1) / scale));
+}
+
 // Pixels are 0x00RRGGBB (XRGB8888), rows top to bottom, stride = width.
+// A window's surface holds device pixels: `scale` of them a logical unit
+// each way (the screen's scale; 1 for bitmaps), and its width and height
+// count device pixels.
 struct PlatSurface {
     int width = 0;
     int height = 0;
+    double scale = 1.0;
     PlatPixels pixels;
     // The bounding box of the pixels written since the compositor last
     // took it (TakeDrawn); empty when none were. GDI marks what it draws, so

@@ -25,26 +25,29 @@ void DrawCell(Dc& dc, const Box& box, int64_t left, int64_t top, const WCHAR* te
     FontFace& face = FaceOf(dc);
     const FaceMetrics& m = MetricsOf(face);
     PlatSurface& s = *dc.surface;
+    const Box cellBox = ToDevice(s.scale, left, top, left + width, top + m.height);
     if (dc.bkMode == OPAQUE)
-        FillBox(s, Intersect(box, Box{left, top, left + width, top + m.height}),
-                PlatPixelFromColorref(dc.bkColour));
+        FillBox(s, Intersect(box, cellBox), PlatPixelFromColorref(dc.bkColour));
     const LOGFONTW& d = dc.font->description;
     const uint32_t ink = PlatPixelFromColorref(dc.textColour);
     DrawRun(face, s, box, left, top + m.ascent, text, count, ink, d.lfUnderline != 0,
             d.lfStrikeOut != 0, dx);
     if (g_drawObserver && !dc.memory && count > 0) {
-        const Box cell = Intersect(box, Box{left, top, left + width, top + m.height});
-        if (!cell.Empty())
+        Box cell = Intersect(box, cellBox);
+        if (!cell.Empty()) {
+            cell = ToLogical(s.scale, cell);
             g_drawObserver->text(&s, static_cast<int>(cell.x0), static_cast<int>(cell.y0),
                                  static_cast<int>(cell.x1), static_cast<int>(cell.y1), text, count);
+        }
     }
     if (underlineIndex >= 0 && underlineIndex < count) {
         const int64_t x = left + MeasureRun(face, text, underlineIndex, nullptr);
         int units;
         const char32_t c = CodePointAt(text, count, underlineIndex, &units);
         const int64_t y = top + m.ascent + m.underlinePosition - m.underlineThickness / 2;
-        FillBox(s, Intersect(box, Box{x, y, x + AdvanceOf(face, c), y + m.underlineThickness}),
-                ink);
+        Box mark = ToDevice(s.scale, x, y, x + AdvanceOf(face, c), y);
+        mark.y1 = mark.y0 + PlatDeviceLength(m.underlineThickness, s.scale);
+        FillBox(s, Intersect(box, mark), ink);
     }
 }
 
@@ -156,13 +159,15 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
         const int64_t width = (pen + 32) / 64;
         const int64_t left = x + dc->OffsetX(), top = y + dc->OffsetY();
         const Box box = ClipBoxOf(*dc, (options & ETO_CLIPPED) ? rect : nullptr);
+        const double scale = ScaleOf(*dc);
+        const Box cellBox = ToDevice(scale, left, top, left + width, top + m.height);
         if (dc->bkMode == OPAQUE)
-            FillBox(*dc->surface, Intersect(box, Box{left, top, left + width, top + m.height}),
-                    PlatPixelFromColorref(dc->bkColour));
+            FillBox(*dc->surface, Intersect(box, cellBox), PlatPixelFromColorref(dc->bkColour));
         DrawShapedRun(*dc->surface, box, left, top + m.ascent, glyphs.data(), glyphs.size(),
                       PlatPixelFromColorref(dc->textColour));
         if (g_drawObserver && !dc->memory) {
-            const Box cell = Intersect(box, Box{left, top, left + width, top + m.height});
+            Box cell = Intersect(box, cellBox);
+            if (!cell.Empty()) cell = ToLogical(scale, cell);
             const std::u16string heard = AccessibleText(text, n);
             if (!cell.Empty())
                 g_drawObserver->text(

@@ -11,29 +11,50 @@
 namespace wm {
 namespace {
 
-PlatSurface g_screen;  // composed where windows changed, for every present
+PlatSurface g_screen;  // composed where windows changed, for every present (device pixels)
 // Where the screen is composed: g_screen's pixels, or the backend's own
 // memory when it gives some (then g_screen holds none).
 uint32_t* g_pixels = nullptr;
+SIZE g_size{0, 0};                            // the screen in logical units
+double g_scale = 1.0;                         // device pixels a logical unit
 int g_startWidth = 480, g_startHeight = 640;  // the screen size the run began with
+
+// The screen's surface for a logical size at the scale.
+void SizeScreenSurface() {
+    g_screen.scale = g_scale;
+    g_screen.SetSize(static_cast<int>(PlatToDevice(g_size.cx, g_scale)),
+                     static_cast<int>(PlatToDevice(g_size.cy, g_scale)));
+}
 
 }  // namespace
 
 const PlatSurface& Screen() { return g_screen; }
+SIZE ScreenSize() { return g_size; }
+double ScreenScale() { return g_scale; }
+
+void SetScreenScale(double scale) {
+    if (!(scale > 0) || scale == g_scale) return;
+    g_scale = scale;
+    SizeScreenSurface();
+}
 
 bool ResizeScreen(int width, int height) {
-    if (width <= 0 || height <= 0 || (width == g_screen.width && height == g_screen.height))
-        return false;
-    g_screen.SetSize(width, height);
+    if (width <= 0 || height <= 0 || (width == g_size.cx && height == g_size.cy)) return false;
+    g_size = SIZE{width, height};
+    SizeScreenSurface();
     return true;
 }
 
-void RestoreStartScreenSize() { g_screen.SetSize(g_startWidth, g_startHeight); }
+void RestoreStartScreenSize() {
+    g_size = SIZE{g_startWidth, g_startHeight};
+    SizeScreenSurface();
+}
 
 // Sets the screen size the backend starts with (before the first window).
 void SetScreenSize(int width, int height) {
     if (width > 0 && height > 0) {
-        g_screen.SetSize(width, height);
+        g_size = SIZE{width, height};
+        SizeScreenSurface();
         g_startWidth = width;
         g_startHeight = height;
     }
@@ -44,8 +65,17 @@ namespace {
 // A visible top-level window as the last frame showed it.
 struct Shown {
     const Window* window;
-    RECT rect;
+    RECT rect;  // device pixels of the screen
 };
+
+// Where a top-level window's surface lies on the screen, in device pixels.
+RECT DeviceRect(const Window* w) {
+    const int64_t left = PlatToDevice(w->rect.left, g_scale),
+                  top = PlatToDevice(w->rect.top, g_scale);
+    return RECT{static_cast<LONG>(left), static_cast<LONG>(top),
+                static_cast<LONG>(left + PlatToDevice(w->rect.right - w->rect.left, g_scale)),
+                static_cast<LONG>(top + PlatToDevice(w->rect.bottom - w->rect.top, g_scale))};
+}
 std::vector<Shown> g_shown;       // back to front
 std::vector<RECT> g_damage;       // screen rectangles to compose again
 constexpr size_t kMaxDamage = 8;  // beyond this, their bounding box
@@ -73,8 +103,9 @@ void CollectDamage() {
         if (!w->surface || w->apart != ApartKind::None) continue;
         RECT drawn = w->surface->TakeDrawn();
         if (!(w->style & WS_VISIBLE)) continue;
-        now.push_back(Shown{w, w->rect});
-        OffsetRect(&drawn, w->rect.left, w->rect.top);
+        const RECT at = DeviceRect(w);
+        now.push_back(Shown{w, at});
+        OffsetRect(&drawn, at.left, at.top);
         AddDamage(drawn);
     }
     for (size_t i = 0; i < std::max(now.size(), g_shown.size()); ++i) {
@@ -117,12 +148,19 @@ void ComposeRect(const RECT& r) {
     }
 }
 
-// The night page's colour map over what a window put into `part` (screen
-// pixels; the window's surface lies at `at`): the whole of a dialog or
-// menu, the scroll bar of the others.
+// The night page's colour map over what a window put into `part` (device
+// pixels of the screen; the window's surface lies at `at`): the whole of a
+// dialog or menu, the scroll bar of the others.
 void MapNightPart(const Window* w, const RECT& part, const RECT& at) {
-    RECT mapped = NightMapped(w) ? at : NightMappedPart(w);
-    if (!NightMapped(w)) OffsetRect(&mapped, at.left, at.top);
+    RECT mapped = at;
+    if (!NightMapped(w)) {
+        const RECT p = NightMappedPart(w);  // logical units of the window
+        mapped = RECT{static_cast<LONG>(PlatToDevice(p.left, g_scale)),
+                      static_cast<LONG>(PlatToDevice(p.top, g_scale)),
+                      static_cast<LONG>(PlatToDevice(p.right, g_scale)),
+                      static_cast<LONG>(PlatToDevice(p.bottom, g_scale))};
+        OffsetRect(&mapped, at.left, at.top);
+    }
     RECT r;
     if (IsRectEmpty(&mapped) || !IntersectRect(&r, &mapped, &part)) return;
     for (LONG y = r.top; y < r.bottom; ++y) MapNightRow(ScreenAt(r.left, y), r.right - r.left);

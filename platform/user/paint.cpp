@@ -126,8 +126,12 @@ LRESULT CopyTextOut(const std::u16string& text, WPARAM size, LPARAM buffer) {
 
 void EnsureSurface(Window* top) {
     if (!top->surface) top->surface = std::make_unique<PlatSurface>();
-    int width = top->rect.right - top->rect.left, height = top->rect.bottom - top->rect.top;
-    if (top->surface->width != width || top->surface->height != height) {
+    const double scale = ScreenScale();
+    const int width = static_cast<int>(PlatToDevice(top->rect.right - top->rect.left, scale));
+    const int height = static_cast<int>(PlatToDevice(top->rect.bottom - top->rect.top, scale));
+    if (top->surface->width != width || top->surface->height != height ||
+        top->surface->scale != scale) {
+        top->surface->scale = scale;
         top->surface->Resize(width, height);
         UpdateWindowDCs(top);
     }

@@ -48,7 +48,8 @@ void Show(Backend* backend, Window* w, bool whole) {
     BackendPopup popup;
     popup.id = reinterpret_cast<uintptr_t>(w->handle);
     popup.kind = KindOf(w->apart);
-    popup.place = BackendRect{w->rect.left, w->rect.top, surface.width, surface.height};
+    popup.place = BackendRect{w->rect.left, w->rect.top, w->rect.right - w->rect.left,
+                              w->rect.bottom - w->rect.top};
     BackendRect changed{drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top};
     const int count = whole ? 0 : 1;
     if (!NightMapped(w)) {

@@ -212,8 +212,8 @@ void EnsureStarted() {
         std::atexit(CleanUpAtExit);
     }
     RegisterBuiltinClasses();
-    if (Screen().width == 0) ResizeScreen(480, 640);
-    CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, Screen().width,
+    if (ScreenSize().cx == 0) ResizeScreen(480, 640);
+    CreateWindowExW(WS_EX_TOPMOST, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, 0, ScreenSize().cx,
                     kTaskbarHeight, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -239,6 +239,7 @@ void DetachBackend(Backend* backend) {
     SHSetNightDialogs(FALSE);
     g_backend = nullptr;
     g_started = false;
+    SetScreenScale(1.0);
 }
 
 // Forgets the queue, the timers and the quit state (tests start afresh).

@@ -127,11 +127,11 @@ bool IsShellWindow(const Window* w) {
 
 int ScreenWidth() {
     EnsureStarted();
-    return Screen().width;
+    return ScreenSize().cx;
 }
 int ScreenHeight() {
     EnsureStarted();
-    return Screen().height;
+    return ScreenSize().cy;
 }
 
 int TaskbarHeight() {

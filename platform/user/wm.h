@@ -165,11 +165,18 @@ INT_PTR RunModal(HWND dialog, HWND ownerHandle);
 DWORD Now();
 bool Quitting();
 void SetScreenSize(int width, int height);
+// Device pixels a logical unit on the screen (the backend's scale): every
+// top-level surface and the composed screen hold device pixels; window
+// rectangles, messages and metrics stay in logical units.
+void SetScreenScale(double scale);
+double ScreenScale();
+// The screen's size in logical units.
+SIZE ScreenSize();
 // Destroys every window and lets go of the backend (it is not destroyed).
 void DetachBackend(Backend* backend);
 void ResetQueue();
 void KillWindowTimers(HWND window);
-// The composed screen (last frame built for the backend).
+// The composed screen (last frame built for the backend), in device pixels.
 const PlatSurface& Screen();
 void ComposeAndPresent();
 

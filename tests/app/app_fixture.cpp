@@ -116,6 +116,7 @@ void AppTest::RunStep(const std::function<void()>& step) {
 
 int AppTest::Run(const char16_t* commandLine) {
     BackendOptions options;
+    options.scale = scale;
     std::string error;
     if (!PlatStartBackend("headless", options, &error)) {
         ADD_FAILURE() << "headless backend: " << error;

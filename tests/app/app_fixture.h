@@ -69,6 +69,7 @@ protected:
 
     std::vector<ShownMessage> messages;  // every MessageBoxW of the run
     int messageAnswer = IDOK;            // what the "user" answers
+    double scale = 1;                    // device pixels a unit of the next run's screen
 
     std::string registryPath;
 

@@ -93,7 +93,8 @@ TEST(CommandLine, MistakesEndWithCodeTwoAndPointToTheHelp) {
         {"--scale ' 2'", "from 1 to 8, not ' 2'"},  // as VELMORA_SCALE=' 2' is refused
         {"--scale +2", "from 1 to 8, not '+2'"},
         {"--print ' 3'", "' 3'"},
-        {"--scale", "'--scale' needs a whole number"},
+        {"--scale 1.333", "from 1 to 8, not '1.333'"},
+        {"--scale", "'--scale' needs a number"},
         {"--calendar 2026 --israel --diaspora", "give one"},
         {"--marks", "'--marks' needs none, points or all"},
         {"--print 45 --marks most", "needs none, points or all, not 'most'"},

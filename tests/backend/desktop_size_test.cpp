@@ -8,23 +8,31 @@
 
 namespace {
 
-TEST(DesktopSize, ScaleFromDpiRoundsAndStaysInRange) {
+TEST(DesktopSize, ScaleFromDpiRoundsToAQuarterAndStaysInRange) {
     const struct {
         double dpi;
-        int scale;
+        double scale;
     } cases[] = {
-        {0, 1},   {-5, 1},  {72, 1},  {96, 1},  {143, 1},  {144, 2},
-        {192, 2}, {239, 2}, {240, 3}, {288, 3}, {2000, 8},
+        {0, 1},      {-5, 1},     {72, 1},    {96, 1},     {107, 1},
+        {108, 1.25}, {120, 1.25}, {144, 1.5}, {168, 1.75}, {192, 2},
+        {239, 2.5},  {240, 2.5},  {288, 3},   {2000, 8},   {1e300, 8},
     };
     for (const auto& c : cases) EXPECT_EQ(ScaleForDpi(c.dpi), c.scale) << c.dpi;
 }
 
-TEST(DesktopSize, TheOverrideTakesOneToEightOnly) {
-    EXPECT_EQ(ScaleFromText("2"), 2);
-    EXPECT_EQ(ScaleFromText("8"), 8);
-    for (const char* bad :
-         {static_cast<const char*>(nullptr), "", "0", "9", "12", "2x", " 2", "-1"})
-        EXPECT_EQ(ScaleFromText(bad), 0) << (bad ? bad : "(none)");
+TEST(DesktopSize, TheOverrideTakesOneToEightWithUpToTwoDecimals) {
+    const struct {
+        const char* text;
+        double scale;
+    } cases[] = {
+        {"2", 2},     {"8", 8},      {"1.5", 1.5}, {"1.25", 1.25}, {"2.50", 2.5},
+        {"8.00", 8},  {"01.5", 1.5}, {"1.0", 1},   {nullptr, 0},   {"", 0},
+        {"0", 0},     {"0.99", 0},   {"9", 0},     {"8.01", 0},    {"12", 0},
+        {"2x", 0},    {" 2", 0},     {"-1", 0},    {"1.", 0},      {".5", 0},
+        {"1.255", 0}, {"1,5", 0},    {"1.5 ", 0},  {"1e0", 0},     {"99999999999", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScaleFromText(c.text), c.scale) << (c.text ? c.text : "(none)");
 }
 
 TEST(DesktopSize, XftDpiIsReadFromTheResourceString) {
@@ -42,11 +50,15 @@ TEST(DesktopSize, XftDpiIsReadFromTheResourceString) {
 // the scale; a narrow work area bounds the width.
 TEST(DesktopSize, TheFirstWindowFitsTheWorkArea) {
     const struct {
-        int workWidth, workHeight, scale, readingWidth;
+        int workWidth, workHeight;
+        double scale;
+        int readingWidth;
         FrameSize size;
     } cases[] = {
         {1280, 900, 1, 0, {450, 600}},
         {1920, 1050, 2, 0, {262, 350}},
+        {1920, 1050, 1.5, 0, {350, 466}},  // whole screen pixels within the device ones
+        {1920, 1050, 1.5, 540, {540, 466}},
         {3840, 2100, 2, 0, {525, 700}},
         {300, 1200, 1, 0, {300, 400}},  // narrow: the width decides
         {20, 20, 4, 0, {16, 16}},       // never below the smallest screen
@@ -108,12 +120,14 @@ TEST(DesktopSize, TheFitAsksTheDisplayOnlyForWhatTheOptionsWant) {
         int workWidth, workHeight;
         int lastWidth, lastHeight;
         int readingWidth;  // -1: the options offer none
-        int scale, width, height;
+        double scale;
+        int width, height;
         int dpiAsked, workAsked, readingAsked;
     } cases[] = {
         {false, false, 192, true, 1920, 1050, 0, 0, -1, 3, 300, 400, 0, 0, 0},  // the options' own
         {true, false, 192, true, 1920, 1050, 0, 0, -1, 2, 300, 400, 1, 0, 0},
         {true, true, 192, true, 1920, 1050, 0, 0, -1, 2, 262, 350, 1, 1, 0},
+        {true, true, 144, true, 1920, 1050, 0, 0, -1, 1.5, 350, 466, 1, 1, 0},   // Xft.dpi 144
         {false, true, 0, true, 1920, 1050, 700, 500, -1, 3, 640, 350, 0, 1, 0},  // fitted at 3
         {true, true, 0, false, 0, 0, 0, 0, -1, 1, 480, 640, 1, 1, 0},    // nothing known: scale 1
         {true, true, 96, true, 0, 900, 0, 0, -1, 1, 480, 640, 1, 1, 0},  // an empty work area

@@ -32,6 +32,10 @@ Headless* g_current = nullptr;
 
 Headless* Self(Backend* b) { return static_cast<Headless*>(b->impl); }
 
+// The screen is drawn at the options' scale (1 unless asked): a screenshot
+// holds its device pixels.
+double FrameScale(Backend* b) { return Self(b)->options.scale; }
+
 void Fail(Headless* h, int line, const std::string& what) {
     if (line > 0)
         std::fprintf(stderr, "velmora: script line %d: %s\n", line, what.c_str());
@@ -221,6 +225,7 @@ Backend* PlatCreateHeadlessBackend(const BackendOptions& options) {
     b->wait_event = WaitEvent;
     b->raise = Raise;
     b->destroy = Destroy;
+    b->frame_scale = FrameScale;
     g_current = h;
     return b;
 }

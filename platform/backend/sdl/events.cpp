@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/api/windows.h"
+#include "platform/backend/desktop_size.h"
 #include "platform/backend/keys.h"
 #include "platform/backend/sdl/sdl.h"
 #include "platform/sys/utf.h"
@@ -34,16 +35,14 @@ void WatchWakes(Sdl* s, int wakeFd) {
     }
 }
 
-int ToFrame(int v, int scale) {
-    if (scale <= 1) return v;
-    return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
-}
+// Device pixels to frame pixels, rounding toward minus infinity.
+int ToFrame(int v, double scale) { return FrameSide(v, scale); }
 
 // Where the pixels of window `windowId` begin, in device pixels from the
 // frame's corner: 0, 0 for the frame's own window, a popup's place else.
 SDL_Point Offset(Sdl* s, Uint32 windowId) {
     if (const SdlPopup* p = SdlPopupOf(s, windowId))
-        return SDL_Point{p->place.x * s->scale, p->place.y * s->scale};
+        return SDL_Point{DeviceSide(p->place.x, s->scale), DeviceSide(p->place.y, s->scale)};
     return SDL_Point{0, 0};
 }
 
@@ -56,7 +55,7 @@ bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
     if (e.windowID != s->windowId) {
         // A popup's: only its pixels to put back.
         if (SdlPopup* p = SdlPopupOf(s, e.windowID); p && e.event == SDL_WINDOWEVENT_EXPOSED)
-            SdlRedrawPopup(*p, s->scale);
+            SdlRedrawPopup(*p);
         return false;
     }
     s->titleBar.lookAgain = true;
@@ -65,7 +64,7 @@ bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
         ev->type = BackendEventType::Close;
         return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        const int w = e.data1 / s->scale, h = e.data2 / s->scale;
+        const int w = FrameSide(e.data1, s->scale), h = FrameSide(e.data2, s->scale);
         if (w < 16 || h < 16 || (w == s->frameW && h == s->frameH)) return false;
         s->frameW = w;
         s->frameH = h;

@@ -18,8 +18,9 @@ SdlPopup* Find(Sdl* s, uintptr_t id) {
     return nullptr;
 }
 
-// Copies `rect` of the popup's pixels to its window surface, scaled.
-void Draw(SdlPopup& p, int scale, const BackendRect& rect) {
+// Copies `rect` of the popup's pixels (its device pixels) to its window
+// surface.
+void Draw(SdlPopup& p, const BackendRect& rect) {
     SDL_Surface* target = sdl.GetWindowSurface(p.window);
     if (!target || p.pixels.width <= 0 || p.pixels.height <= 0) return;
     PlatSurface& f = p.pixels;
@@ -27,11 +28,8 @@ void Draw(SdlPopup& p, int scale, const BackendRect& rect) {
                                                              f.width * 4, SDL_PIXELFORMAT_RGB888);
     if (!source) return;
     SDL_Rect from{rect.x, rect.y, rect.width, rect.height};
-    SDL_Rect to{from.x * scale, from.y * scale, from.w * scale, from.h * scale};
-    if (scale == 1)
-        sdl.UpperBlit(source, &from, target, &to);
-    else
-        sdl.UpperBlitScaled(source, &from, target, &to);
+    SDL_Rect to = from;
+    sdl.UpperBlit(source, &from, target, &to);
     sdl.FreeSurface(source);
     sdl.UpdateWindowSurfaceRects(p.window, &to, 1);
 }
@@ -54,11 +52,11 @@ void SdlPopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
                   const BackendRect* rects, int count) {
     Sdl* s = SdlSelf(b);
     if (SdlGone() || pixels.width <= 0 || pixels.height <= 0) return;
-    const int scale = std::max(s->scale, 1);
     int left = 0, top = 0;
     sdl.GetWindowPosition(s->window, &left, &top);
-    const int x = left + popup.place.x * scale, y = top + popup.place.y * scale;
-    const int width = pixels.width * scale, height = pixels.height * scale;
+    const int x = left + DeviceSide(popup.place.x, s->scale);
+    const int y = top + DeviceSide(popup.place.y, s->scale);
+    const int width = pixels.width, height = pixels.height;
     SdlPopup* p = Find(s, popup.id);
     bool whole = count == 0;
     if (!p) {
@@ -89,10 +87,10 @@ void SdlPopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
     p->pixels.height = pixels.height;
     p->pixels.pixels = pixels.pixels;
     if (whole) {
-        Draw(*p, scale, BackendRect{0, 0, pixels.width, pixels.height});
+        Draw(*p, BackendRect{0, 0, pixels.width, pixels.height});
         return;
     }
-    for (int i = 0; i < count; ++i) Draw(*p, scale, rects[i]);
+    for (int i = 0; i < count; ++i) Draw(*p, rects[i]);
 }
 
 void SdlPopupHide(Backend* b, uintptr_t id) {
@@ -119,8 +117,8 @@ SdlPopup* SdlPopupOf(Sdl* s, Uint32 windowId) {
     return nullptr;
 }
 
-void SdlRedrawPopup(SdlPopup& popup, int scale) {
-    Draw(popup, std::max(scale, 1), BackendRect{0, 0, popup.pixels.width, popup.pixels.height});
+void SdlRedrawPopup(SdlPopup& popup) {
+    Draw(popup, BackendRect{0, 0, popup.pixels.width, popup.pixels.height});
 }
 
 bool SdlPointerOverPopup(Sdl* s) {
@@ -128,10 +126,11 @@ bool SdlPointerOverPopup(Sdl* s) {
     int x = 0, y = 0, left = 0, top = 0;
     sdl.GetGlobalMouseState(&x, &y);
     sdl.GetWindowPosition(s->window, &left, &top);
-    const int scale = std::max(s->scale, 1);
     for (const SdlPopup& p : s->popups) {
-        const int px = left + p.place.x * scale, py = top + p.place.y * scale;
-        if (x >= px && y >= py && x < px + p.place.width * scale && y < py + p.place.height * scale)
+        const int px = left + DeviceSide(p.place.x, s->scale);
+        const int py = top + DeviceSide(p.place.y, s->scale);
+        if (x >= px && y >= py && x < px + DeviceSide(p.place.width, s->scale) &&
+            y < py + DeviceSide(p.place.height, s->scale))
             return true;
     }
     return false;

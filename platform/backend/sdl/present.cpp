@@ -38,11 +38,9 @@ void DrawToSurface(Sdl* s, const PlatSurface& f, const BackendRect* rects, int c
     shown.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         SDL_Rect from{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
-        SDL_Rect to{from.x * s->scale, from.y * s->scale, from.w * s->scale, from.h * s->scale};
-        if (s->scale == 1)
-            sdl.UpperBlit(source, &from, target, &to);
-        else
-            sdl.UpperBlitScaled(source, &from, target, &to);
+        // The frame holds device pixels already: copied as they are.
+        SDL_Rect to = from;
+        sdl.UpperBlit(source, &from, target, &to);
         shown.push_back(to);
     }
     sdl.FreeSurface(source);
@@ -77,7 +75,7 @@ void DrawWithRenderer(Sdl* s, const PlatSurface& f, const BackendRect* rects, in
     }
     sdl.SetRenderDrawColor(s->renderer, 255, 255, 255, 255);
     sdl.RenderClear(s->renderer);
-    SDL_Rect dst{0, 0, f.width * s->scale, f.height * s->scale};
+    SDL_Rect dst{0, 0, f.width, f.height};
     sdl.RenderCopy(s->renderer, s->texture, nullptr, &dst);
     sdl.RenderPresent(s->renderer);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Internal to the SDL backend: its SDL calls, its state and what its files
 // share. The backend shows a resizable desktop window of the composed
-// screen at an integer scale, through SDL2, loaded when the backend starts:
+// screen at its scale, through SDL2, loaded when the backend starts:
 // its library pulls in dozens of desktop libraries whose loading would
 // otherwise be paid by every start, also by the headless backend, --print
 // and --calendar.
@@ -73,7 +73,6 @@
     CALL(UpdateTexture)                  \
     CALL(UpdateWindowSurfaceRects)       \
     CALL(UpperBlit)                      \
-    CALL(UpperBlitScaled)                \
     CALL(VideoInit)                      \
     CALL(VideoQuit)                      \
     CALL(WaitEvent)                      \
@@ -112,7 +111,7 @@ struct Sdl {
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
     int frameW = 480, frameH = 640;
-    int scale = 1;
+    double scale = 1;  // device pixels a screen pixel
     bool iconSet = false;
     LastFrame last;
     // The window surface lost its pixels (resize, expose): the next present
@@ -161,7 +160,7 @@ void SdlPopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
 void SdlPopupHide(Backend* b, uintptr_t id);
 void SdlDestroyPopups(Sdl* s);
 SdlPopup* SdlPopupOf(Sdl* s, Uint32 windowId);
-void SdlRedrawPopup(SdlPopup& popup, int scale);
+void SdlRedrawPopup(SdlPopup& popup);
 // Whether the pointer is over one of the popups (it left the frame for it).
 bool SdlPointerOverPopup(Sdl* s);
 

@@ -76,8 +76,10 @@ void Raise(Backend* b) {
 
 void DesktopPlace(Backend* b, int* x, int* y, int* scale) {
     sdl.GetWindowPosition(SdlSelf(b)->window, x, y);
-    *scale = SdlSelf(b)->scale;
+    *scale = static_cast<int>(std::lround(SdlSelf(b)->scale));
 }
+
+double FrameScale(Backend* b) { return SdlSelf(b)->scale; }
 
 void Destroy(Backend* b) {
     Sdl* s = SdlSelf(b);
@@ -156,7 +158,7 @@ void VisibleArea(Backend* b, BackendRect* area) {
     const int display = std::max(0, sdl.GetWindowDisplayIndex(s->window));
     SDL_Rect work{0, 0, 0, 0};
     if (sdl.GetDisplayUsableBounds(display, &work) != 0) return;
-    BackendRect window{0, 0, s->frameW * s->scale, s->frameH * s->scale};
+    BackendRect window{0, 0, DeviceSide(s->frameW, s->scale), DeviceSide(s->frameH, s->scale)};
     sdl.GetWindowPosition(s->window, &window.x, &window.y);
     *area = VisiblePart(*area, FrameVisibleArea(window, {work.x, work.y, work.w, work.h}, s->scale,
                                                 s->frameW, s->frameH));
@@ -212,7 +214,7 @@ Sdl* OpenWindow(const BackendOptions& options, std::string* why) {
     PlatScopeGuard quitVideo([] { sdl.QuitSubSystem(SDL_INIT_VIDEO); });
     auto s = std::make_unique<Sdl>();
     FitToDesktop(s.get(), options);
-    const int width = s->frameW * s->scale, height = s->frameH * s->scale;
+    const int width = DeviceSide(s->frameW, s->scale), height = DeviceSide(s->frameH, s->scale);
     int left = SDL_WINDOWPOS_CENTERED, top = SDL_WINDOWPOS_CENTERED;
     SDL_Rect screen;
     if (options.lastPlace.known && sdl.GetDisplayUsableBounds(0, &screen) == 0) {
@@ -231,8 +233,9 @@ Sdl* OpenWindow(const BackendOptions& options, std::string* why) {
         *why = sdl.GetError();
         return nullptr;
     }
-    sdl.SetWindowMinimumSize(s->window, std::min(width, std::max(16, options.minWidth) * s->scale),
-                             std::min(height, std::max(16, options.minHeight) * s->scale));
+    sdl.SetWindowMinimumSize(
+        s->window, std::min(width, DeviceSide(std::max(16, options.minWidth), s->scale)),
+        std::min(height, DeviceSide(std::max(16, options.minHeight), s->scale)));
     PlatScopeGuard destroyWindow([&s] { sdl.DestroyWindow(s->window); });
     if (!SdlStartPresenting(s.get())) {
         const char* driver = sdl.GetCurrentVideoDriver();
@@ -298,5 +301,6 @@ Backend* PlatCreateSdlBackend(const BackendOptions& options) {
     b->popup_area = SdlPopupArea;
     b->popup_show = SdlPopupShow;
     b->popup_hide = SdlPopupHide;
+    b->frame_scale = FrameScale;
     return b;
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <clocale>
 
+#include "platform/backend/desktop_size.h"
 #include "platform/backend/keys.h"
 #include "platform/backend/title_bar.h"
 #include "platform/backend/x11/x11.h"
@@ -35,10 +36,7 @@ int Modifiers(unsigned state) {
 
 // Device pixels to frame pixels, rounding toward minus infinity (a point
 // left of the frame, over a popup or under a menu's grab).
-int ToFrame(int v, int scale) {
-    if (scale <= 1) return v;
-    return v >= 0 ? v / scale : -((-v + scale - 1) / scale);
-}
+int ToFrame(int v, double scale) { return FrameSide(v, scale); }
 
 // The input method for typed text, opened the first time an edit box wants
 // text: dead keys and compose sequences work as in other programs. Without
@@ -203,7 +201,7 @@ void Configure(X11* x, const XConfigureEvent& c) {
     x->windowW = width;
     x->windowH = height;
     x->wholeDue = true;
-    const int w = width / x->scale, h = height / x->scale;
+    const int w = FrameSide(width, x->scale), h = FrameSide(height, x->scale);
     if (w < 16 || h < 16 || (w == x->frameW && h == x->frameH)) return;
     x->frameW = w;
     x->frameH = h;

@@ -167,15 +167,16 @@ void X11PopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
         x->popups.push_back(made);
         p = &x->popups.back();
     }
-    const int s = std::max(x->scale, 1);
-    const int width = pixels.width * s, height = pixels.height * s;
+    // The pixels are the popup's device pixels already.
+    const double s = x->scale;
+    const int width = pixels.width, height = pixels.height;
     const bool moved = fresh || p->place.x != popup.place.x || p->place.y != popup.place.y ||
                        p->place.width != popup.place.width || p->place.height != popup.place.height;
     if (moved) {
         int left = 0, top = 0;
         FrameOrigin(x, &left, &top);
-        xlib.MoveResizeWindow(x->display, p->window, left + popup.place.x * s,
-                              top + popup.place.y * s, static_cast<unsigned>(width),
+        xlib.MoveResizeWindow(x->display, p->window, left + DeviceSide(popup.place.x, s),
+                              top + DeviceSide(popup.place.y, s), static_cast<unsigned>(width),
                               static_cast<unsigned>(height));
         p->place = popup.place;
     }
@@ -188,7 +189,7 @@ void X11PopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
     }
     for (int i = 0; i < count; ++i) {
         const BackendRect put =
-            X11CopyScaled(pixels.pixels.data(), pixels.width, pixels.height, rects[i], s, block);
+            X11CopyScaled(pixels.pixels.data(), pixels.width, pixels.height, rects[i], 1, block);
         if (!fresh) Put(x, *p, put);
     }
     if (fresh) {
@@ -235,11 +236,11 @@ bool X11PointerOverOwnWindow(X11* x) {
     if (winX >= 0 && winY >= 0 && winX < x->windowW && winY < x->windowH) return true;
     int left = 0, top = 0;
     if (!FrameOrigin(x, &left, &top)) return false;
-    const int s = std::max(x->scale, 1);
     for (const X11Popup& p : x->popups) {
-        const int px = left + p.place.x * s, py = top + p.place.y * s;
-        if (rootX >= px && rootY >= py && rootX < px + p.place.width * s &&
-            rootY < py + p.place.height * s)
+        const int px = left + DeviceSide(p.place.x, x->scale);
+        const int py = top + DeviceSide(p.place.y, x->scale);
+        if (rootX >= px && rootY >= py && rootX < px + DeviceSide(p.place.width, x->scale) &&
+            rootY < py + DeviceSide(p.place.height, x->scale))
             return true;
     }
     return false;

@@ -133,17 +133,18 @@ void Draw(X11* x, const BackendRect* rects, int count) {
     const PixelBlock block = Block(x->image);
     const BackendRect whole{0, 0, f.width, f.height};
     if (x->wholeDue) {
-        X11FillOutside(block, f.width * x->scale, f.height * x->scale, kOutside);
+        X11FillOutside(block, f.width, f.height, kOutside);
         rects = &whole;
         count = 1;
     }
+    // The frame holds device pixels already: each is copied as it is.
     for (int i = 0; i < count; ++i)
-        X11CopyScaled(f.pixels.data(), f.width, f.height, rects[i], x->scale, block);
+        X11CopyScaled(f.pixels.data(), f.width, f.height, rects[i], 1, block);
     if (x->wholeDue) {
         Put(x, BackendRect{0, 0, x->image.width, x->image.height});
     } else {
         for (int i = 0; i < count; ++i)
-            Put(x, X11ScaledRect(rects[i], x->scale, x->image.width, x->image.height));
+            Put(x, X11ScaledRect(rects[i], 1, x->image.width, x->image.height));
     }
     x->wholeDue = false;
     Finish(x);
@@ -160,10 +161,10 @@ bool X11StartImages(X11* x) {
 uint32_t* X11ScreenMemory(Backend* b, int width, int height, bool* fresh) {
     X11* x = X11Self(b);
     x->image.isScreen = false;
-    // Only a frame of the window's own pixels (not enlarged, rows without
-    // padding) can be composed in the image.
-    if (PlatXServerLost() || x->scale != 1 || width != x->windowW || height != x->windowH ||
-        !EnsureImage(x) || x->image.image->bytes_per_line != width * 4)
+    // Only a frame of the window's own size (rows without padding) can be
+    // composed in the image.
+    if (PlatXServerLost() || width != x->windowW || height != x->windowH || !EnsureImage(x) ||
+        x->image.image->bytes_per_line != width * 4)
         return nullptr;
     *fresh = !x->image.handedOut;
     x->image.handedOut = x->image.isScreen = true;

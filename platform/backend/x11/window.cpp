@@ -193,8 +193,10 @@ void DescribeWindow(X11* x, int left, int top, const BackendOptions& options) {
         hints->y = top;
         hints->width = x->windowW;
         hints->height = x->windowH;
-        hints->min_width = std::min(x->windowW, std::max(16, options.minWidth) * x->scale);
-        hints->min_height = std::min(x->windowH, std::max(16, options.minHeight) * x->scale);
+        hints->min_width =
+            std::min(x->windowW, DeviceSide(std::max(16, options.minWidth), x->scale));
+        hints->min_height =
+            std::min(x->windowH, DeviceSide(std::max(16, options.minHeight), x->scale));
         hints->win_gravity = NorthWestGravity;  // x, y are the frame's corner
         xlib.SetWMNormalHints(x->display, x->window, hints);
         xlib.Free(hints);
@@ -278,8 +280,8 @@ bool VisualTakesFrames(X11* x) {
 }
 
 bool CreateTheWindow(X11* x, const BackendOptions& options) {
-    x->windowW = x->frameW * x->scale;
-    x->windowH = x->frameH * x->scale;
+    x->windowW = DeviceSide(x->frameW, x->scale);
+    x->windowH = DeviceSide(x->frameH, x->scale);
     const ScreenPoint place =
         PlaceOnScreen(options.lastPlace, x->windowW, x->windowH,
                       DisplayWidth(x->display, x->screen), DisplayHeight(x->display, x->screen));
@@ -428,9 +430,11 @@ void Raise(Backend* b) {
     xlib.Flush(x->display);
 }
 
+double FrameScale(Backend* b) { return X11Self(b)->scale; }
+
 void DesktopPlace(Backend* b, int* left, int* top, int* scale) {
     X11* x = X11Self(b);
-    *scale = x->scale;
+    *scale = static_cast<int>(std::lround(x->scale));
     *left = *top = 0;
     if (Gone()) return;
     Window child;
@@ -445,7 +449,8 @@ void VisibleArea(Backend* b, BackendRect* area) {
     int left = 0, top = 0;
     Window child;
     xlib.TranslateCoordinates(x->display, x->window, x->root, 0, 0, &left, &top, &child);
-    const BackendRect window{left, top, x->frameW * x->scale, x->frameH * x->scale};
+    const BackendRect window{left, top, DeviceSide(x->frameW, x->scale),
+                             DeviceSide(x->frameH, x->scale)};
     *area =
         VisiblePart(*area, FrameVisibleArea(window, WorkArea(x), x->scale, x->frameW, x->frameH));
 }
@@ -546,5 +551,6 @@ Backend* PlatCreateX11Backend(const BackendOptions& options) {
     b->popup_area = X11PopupArea;
     b->popup_show = X11PopupShow;
     b->popup_hide = X11PopupHide;
+    b->frame_scale = FrameScale;
     return b;
 }

@@ -67,7 +67,7 @@ struct X11 {
 
     int frameW = 480, frameH = 640;  // the screen in frame pixels
     int windowW = 0, windowH = 0;    // the window in device pixels
-    int scale = 1;
+    double scale = 1;                // device pixels a screen pixel
     LastFrame last;
     bool wholeDue = true;             // the image lost its pixels: the next present puts it all
     bool shown = false;               // mapped with the first frame
