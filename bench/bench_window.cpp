@@ -18,8 +18,11 @@
 // the reader's cold start (no face or glyph cache) against a warm one, and
 // 100 closes after a page turn (Ctrl+Q and the close button) with the worst.
 //
-// Run: build/bench/bench_window [ROUNDS] [--closes N] [--self-check]
+// Run: build/bench/bench_window [ROUNDS] [--closes N] [--scale S] [--self-check]
 // (needs Xvfb, xterm, less; 11 rounds by default, about two minutes).
+// --scale S starts the reader at that scale (its window 480x640 screen
+// pixels, S times as many device pixels) and sizes the peers' windows and
+// the Xvfb to match.
 // --self-check measures the bare peer alone and fails when the harness
 // drops or misreads a sample: the benchmark's own test.
 #include <X11/keysym.h>
@@ -34,6 +37,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,8 +55,16 @@ namespace {
 using bench::Clock;
 using bench::Pixels;
 
-constexpr int kScreenWidth = 640, kScreenHeight = 720;
-constexpr int kWindowWidth = 480, kWindowHeight = 640;
+constexpr int kWindowWidth = 480, kWindowHeight = 640;  // the reader's, in screen pixels
+
+// The scale the reader is shown at (--scale), its window in device pixels
+// (the peers' size) and the Xvfb around it.
+struct Geometry {
+    std::string scale = "1";
+    int windowWidth = kWindowWidth, windowHeight = kWindowHeight;
+    int screenWidth = 640, screenHeight = 720;
+};
+Geometry g_geometry;
 constexpr int kTurns = 5;
 constexpr int kArticle = 31;
 constexpr auto kFirstPageLimit = std::chrono::seconds(5);
@@ -193,8 +205,8 @@ std::vector<std::string> XtermOfSize(bench::Screen& screen, const std::string& t
         if (XQueryTree(d, DefaultRootWindow(d), &rootOut, &parent, &children, &count) && count) {
             XWindowAttributes a;
             if (XGetWindowAttributes(d, children[count - 1], &a) && a.width > 0 && a.height > 0) {
-                columns = std::max(20, kWindowWidth * 80 / a.width);
-                rows = std::max(10, kWindowHeight * 24 / a.height);
+                columns = std::max(20, g_geometry.windowWidth * 80 / a.width);
+                rows = std::max(10, g_geometry.windowHeight * 24 / a.height);
             }
         }
         if (children) XFree(children);
@@ -376,8 +388,9 @@ void Closes(bench::Screen& screen, const Home& home, const Program& reader, int 
 }
 
 void PrintTable(const std::vector<Program>& programs, int rounds) {
-    std::printf("%d rounds, alternating, a %dx%d window on a %dx%d Xvfb, article %d\n", rounds,
-                kWindowWidth, kWindowHeight, kScreenWidth, kScreenHeight, kArticle);
+    std::printf("%d rounds, alternating, a %dx%d window (scale %s) on a %dx%d Xvfb, article %d\n",
+                rounds, g_geometry.windowWidth, g_geometry.windowHeight, g_geometry.scale.c_str(),
+                g_geometry.screenWidth, g_geometry.screenHeight, kArticle);
     std::printf("  %-16s %10s %10s %10s %10s %8s\n", "program", "first ms", "turn ms", "peak MB",
                 "exit ms", "dropped");
     for (const Program& p : programs)
@@ -421,18 +434,27 @@ int main(int argc, char** argv) {
             selfCheck = true;
         else if (std::strcmp(argv[i], "--closes") == 0 && i + 1 < argc)
             closes = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc)
+            g_geometry.scale = argv[++i];
         else if (argv[i][0] != '-')
             rounds = std::max(1, std::atoi(argv[i]));
     }
     const std::string reader = VELMORA_BINARY_DIR "/velmora";
     Home home;
     home.Make(reader);
-    bench::Screen screen(kScreenWidth, kScreenHeight);
+    const double scale = std::clamp(std::atof(g_geometry.scale.c_str()), 1.0, 8.0);
+    const bool scaled = scale != 1;
+    g_geometry.windowWidth = static_cast<int>(std::lround(kWindowWidth * scale));
+    g_geometry.windowHeight = static_cast<int>(std::lround(kWindowHeight * scale));
+    g_geometry.screenWidth = g_geometry.windowWidth + 160;
+    g_geometry.screenHeight = g_geometry.windowHeight + 80;
+    bench::Screen screen(g_geometry.screenWidth, g_geometry.screenHeight);
     if (!screen.Start()) {
         std::fprintf(stderr, "bench_window: %s\n", screen.error().c_str());
         return 1;
     }
-    const std::string size[] = {std::to_string(kWindowWidth), std::to_string(kWindowHeight)};
+    const std::string size[] = {std::to_string(g_geometry.windowWidth),
+                                std::to_string(g_geometry.windowHeight)};
     Program bare{"peer_xlib", {VELMORA_BINARY_DIR "/bench/peer_xlib", size[0], size[1]},
                  XK_space,    {},
                  {},          {}};
@@ -446,8 +468,18 @@ int main(int argc, char** argv) {
     const std::string text = home.dir + "/article.txt";
     std::system((reader + " --print " + std::to_string(kArticle) + " > " + text).c_str());
     std::vector<Program> programs = {
-        {"velmora x11", {reader, "--backend", "x11"}, XK_Next, {}, {}, {}},
-        {"velmora sdl", {reader, "--backend", "sdl"}, XK_Next, {}, {}, {}},
+        {"velmora x11",
+         {reader, "--backend", "x11", "--scale", g_geometry.scale},
+         XK_Next,
+         {},
+         {},
+         {}},
+        {"velmora sdl",
+         {reader, "--backend", "sdl", "--scale", g_geometry.scale},
+         XK_Next,
+         {},
+         {},
+         {}},
         bare,
         {"xterm -e less", XtermOfSize(screen, text), XK_space, {}, {}, {}},
     };
@@ -464,8 +496,11 @@ int main(int argc, char** argv) {
     PrintTable(programs, rounds);
     const Program &ours = programs[0], &sdl = programs[1], &peer = programs[2], &less = programs[3];
     std::printf("\nratios (per round: median, min, max):\n");
+    // Scaled, the goals are those of drawing at device pixels: the page
+    // within 1.2x of a bare window putting a frame of the same size, a turn
+    // within 1.5x of its full redraw.
     PrintRatios("first page: velmora x11 / peer_xlib",
-                RoundRatios(ours.samples.first, peer.samples.first), 1.5);
+                RoundRatios(ours.samples.first, peer.samples.first), scaled ? 1.2 : 1.5);
     PrintRatios("first page: velmora sdl / peer_xlib",
                 RoundRatios(sdl.samples.first, peer.samples.first), 0);
     PrintRatios("first page: velmora x11 / xterm -e less",
@@ -475,7 +510,7 @@ int main(int argc, char** argv) {
     PrintRatio("peak memory: velmora sdl / peer_xlib", Median(sdl.samples.peak),
                Median(peer.samples.peak), 0);
     PrintRatios("page turn: velmora x11 / peer_xlib",
-                RoundRatios(ours.samples.turn, peer.samples.turn), 2);
+                RoundRatios(ours.samples.turn, peer.samples.turn), scaled ? 1.5 : 2);
     PrintRatios("page turn: velmora sdl / peer_xlib",
                 RoundRatios(sdl.samples.turn, peer.samples.turn), 0);
     ColdAndWarm(screen, home, ours, std::max(3, rounds / 2));
