@@ -81,15 +81,26 @@ if command -v Xvfb >/dev/null && command -v import >/dev/null; then
         DISPLAY=$display VELMORA_REGISTRY="$work/scale2.reg" VELMORA_TODAY=2025-01-15 \
             "$velmora" --backend x11 --scale 2 /today &
         reader=$!
-        sleep 3
-        window=$(DISPLAY=$display xdotool search --name '^Velmora$' | head -1)
-        DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
-        sleep 2
-        DISPLAY=$display import -window root "$root/docs/reader-scale2.png"
+        # The title names the article: the window is found by its class,
+        # and a reader that never showed one leaves the old picture alone
+        # (an empty window id would have xdotool wait for ever).
+        window=
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            window=$(DISPLAY=$display xdotool search --class '^velmora$' 2>/dev/null | head -1)
+            [ -n "$window" ] && break
+            sleep 0.5
+        done
+        if [ -n "$window" ]; then
+            DISPLAY=$display xdotool windowmove "$window" 0 0 windowsize "$window" 1920 1080
+            sleep 2
+            DISPLAY=$display import -window root "$root/docs/reader-scale2.png"
+            echo "docs/reader-scale2.png"
+        else
+            echo "docs/reader-scale2.png: the reader showed no window; left as it was" >&2
+        fi
         kill "$reader" 2>/dev/null || true
         wait "$reader" 2>/dev/null || true
         xvfb_stop
-        echo "docs/reader-scale2.png"
     fi
 fi
 
