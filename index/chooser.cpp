@@ -105,19 +105,31 @@ int32_t MarkedVerseBookmark() {
     return VerseMarkOfLine(s.view->lines[s.mark]);
 }
 
-// Lays the index out again after its bookmarks changed, the mark on the
-// same row (or the first).
+// Lays the index out again after its bookmarks changed, as a new size
+// does: at the dialog's size, with the groups shown and unfolded as they
+// were, the mark on the same row (or the first) and the list scrolled as
+// it was, so the row acted on stays in sight.
 void LayOutAgain() {
     ChooseSectionState& s = ChooseSectionRecord;
+    if (!s.view) return;
     const uint16_t mark = s.mark;
+    const uint16_t top = s.view->topRow;
+    IndexStateEntry* state = SaveIndexState(s.view);
     DestroyIndexView(s.view, 1);
     s.view = nullptr;
     BuildIndexForDialog();
     if (s.view) {
+        RECT client;
+        GetClientRect(s.dialog, &client);
+        ResizeIndexView(s.view, client.right - client.left, client.bottom - client.top);
+        RestoreIndexState(s.view, state);
         s.mark = mark < s.view->lineCount ? mark : 0;
+        s.view->topRow = top < s.view->largestTopRow ? top : s.view->largestTopRow;
         PaintIndex(s.view, 1);
         DrawIndexMark(s.view, s.mark);
+        UpdateIndexScrollBar();
     }
+    free(state);
 }
 
 // Delete on a verse bookmark's row removes that bookmark, the mark on the

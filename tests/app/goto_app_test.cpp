@@ -579,6 +579,34 @@ TEST_F(GoToApp, F2InTheIndexSetsTheMarkedVerseBookmarksNote) {
     }
 }
 
+// After a change to a verse bookmark the index is laid out again as it
+// was: its rows where they were (not narrower, beside what the old rows
+// left) and the list not scrolled away to the current article.
+TEST_F(GoToApp, TheIndexKeepsItsPlaceAndWidthWhenAVerseBookmarkChanges) {
+    StartAt(kRuth3);
+    StoreText(u"VerseBookmarks", u"3.3.3\n1.20.2");
+    static int32_t rowX = 0;
+    Step([] { Press("command 119\nkey HOME\nkey DOWN\n"); });
+    Step([] {
+        const IndexView* view = ChooseSectionRecord.view;
+        for (uint16_t i = 0; i < view->lineCount; ++i)
+            if (VerseMarkOfLine(view->lines[i]) == 1) rowX = view->lines[i].x;
+        Press("key DELETE\n");
+    });
+    Step([] {
+        const IndexView* view = ChooseSectionRecord.view;
+        RECT frame{};
+        ASSERT_TRUE(VerseRowFrame(0, &frame)) << "the bookmarks are still in sight";
+        for (uint16_t i = 0; i < view->lineCount; ++i) {
+            if (VerseMarkOfLine(view->lines[i]) == 0) {
+                EXPECT_EQ(view->lines[i].x, rowX);
+            }
+        }
+        Press("key ESC\n");
+    });
+    Run();
+}
+
 // A verse bookmark's row has a menu (the right button marks the row and
 // opens it): Edit Note opens the note dialog, Remove Bookmark removes it.
 TEST_F(GoToApp, AVerseBookmarksRowMenuEditsItsNoteAndRemovesIt) {
