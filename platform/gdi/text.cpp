@@ -303,6 +303,100 @@ void Ellipsize(Line& line, FontFace& face, int64_t maxWidth) {
     if (line.underline >= static_cast<int>(n)) line.underline = -1;
 }
 
+// A line in screen order, cut where a Hebrew run that carries points or
+// accents starts and ends: those runs are shaped as ExtTextOutW shapes a
+// reading-order run, so a list entry or a label puts its marks where the
+// page does; everything else is drawn and measured as before.
+struct Segment {
+    size_t from, to;
+    bool shaped;
+};
+
+bool IsHebrewBlock(char16_t c) { return c >= 0x0591 && c <= 0x05F4; }
+
+std::vector<Segment> SegmentsOf(const std::u16string& s) {
+    std::vector<Segment> out;
+    for (size_t i = 0; i < s.size();) {
+        const bool hebrew = IsHebrewBlock(s[i]);
+        size_t j = i;
+        while (j < s.size() && IsHebrewBlock(s[j]) == hebrew) ++j;
+        const bool shaped = hebrew && HasCombiningMarks(s.data() + i, static_cast<int>(j - i));
+        if (!shaped && !out.empty() && !out.back().shaped)
+            out.back().to = j;
+        else
+            out.push_back({i, j, shaped});
+        i = j;
+    }
+    return out;
+}
+
+// The glyphs of a shaped segment: the screen-order letters (each with its
+// marks after it) back in reading order, shaped; false when shaping fails.
+bool ShapeSegment(FontFace& face, const std::u16string& s, const Segment& g,
+                  std::vector<ShapedGlyph>* glyphs, std::u16string* reading) {
+    *reading = ScreenOrderByClusters(s.data() + g.from, static_cast<int>(g.to - g.from));
+    return ShapeRightToLeft(face, reading->data(), static_cast<int>(reading->size()), glyphs);
+}
+
+int64_t ShapedWidth(const std::vector<ShapedGlyph>& glyphs) {
+    int64_t pen = 0;
+    for (const ShapedGlyph& g : glyphs) pen += g.advance;
+    return (pen + 32) / 64;
+}
+
+int64_t LineWidth(FontFace& face, const std::u16string& s) {
+    int64_t width = 0;
+    thread_local std::vector<ShapedGlyph> glyphs;
+    std::u16string reading;
+    for (const Segment& g : SegmentsOf(s))
+        width += g.shaped && ShapeSegment(face, s, g, &glyphs, &reading)
+                     ? ShapedWidth(glyphs)
+                     : Width(face, s, g.from, g.to);
+    return width;
+}
+
+void DrawLine(Dc& dc, const Box& box, int64_t left, int64_t top, const Line& line) {
+    FontFace& face = FaceOf(dc);
+    const std::u16string& s = line.text;
+    const std::vector<Segment> segments = SegmentsOf(s);
+    const bool anyShaped =
+        std::any_of(segments.begin(), segments.end(), [](const Segment& g) { return g.shaped; });
+    // A mnemonic's underline is placed by the unshaped advances.
+    if (line.underline >= 0 || !anyShaped) {
+        DrawCell(dc, box, left, top, s.data(), static_cast<int>(s.size()), line.width, nullptr,
+                 line.underline);
+        return;
+    }
+    const FaceMetrics& m = MetricsOf(face);
+    thread_local std::vector<ShapedGlyph> glyphs;
+    std::u16string reading;
+    int64_t x = left;
+    for (const Segment& g : segments) {
+        const WCHAR* text = s.data() + g.from;
+        const int count = static_cast<int>(g.to - g.from);
+        if (!g.shaped || !ShapeSegment(face, s, g, &glyphs, &reading)) {
+            const int64_t width = Width(face, s, g.from, g.to);
+            DrawCell(dc, box, x, top, text, count, width, nullptr, -1);
+            x += width;
+            continue;
+        }
+        const int64_t width = ShapedWidth(glyphs);
+        const Box cell = Intersect(box, Box{x, top, x + width, top + m.height});
+        if (dc.bkMode == OPAQUE) FillBox(*dc.surface, cell, PlatPixelFromColorref(dc.bkColour));
+        DrawShapedRun(*dc.surface, box, x, top + m.ascent, glyphs.data(), glyphs.size(),
+                      PlatPixelFromColorref(dc.textColour));
+        if (g_drawObserver && !dc.memory && !cell.Empty()) {
+            const std::u16string heard =
+                AccessibleText(reading.data(), static_cast<int>(reading.size()));
+            g_drawObserver->text(dc.surface, static_cast<int>(cell.x0), static_cast<int>(cell.y0),
+                                 static_cast<int>(cell.x1), static_cast<int>(cell.y1),
+                                 reinterpret_cast<const WCHAR*>(heard.data()),
+                                 static_cast<int>(heard.size()));
+        }
+        x += width;
+    }
+}
+
 }  // namespace
 
 int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
@@ -347,7 +441,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
     int64_t widest = 0;
     for (Line& line : lines) {
         if (format & DT_END_ELLIPSIS) Ellipsize(line, face, std::max<int64_t>(rectWidth, 0));
-        line.width = Width(face, line.text, 0, line.text.size());
+        line.width = LineWidth(face, line.text);
         widest = std::max(widest, line.width);
     }
     const int64_t textHeight = int64_t{m.height} * static_cast<int64_t>(lines.size());
@@ -374,8 +468,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format) {
             x = rect->left + (rectWidth - line.width) / 2;
         else if (format & DT_RIGHT)
             x = int64_t{rect->right} - line.width;
-        DrawCell(*dc, box, x + dc->OffsetX(), y + dc->OffsetY(), line.text.data(),
-                 static_cast<int>(line.text.size()), line.width, nullptr, line.underline);
+        DrawLine(*dc, box, x + dc->OffsetX(), y + dc->OffsetY(), line);
         y += m.height;
     }
     return static_cast<int>(std::clamp<int64_t>(y - rect->top, 0, 0x7FFFFFFF));

@@ -154,6 +154,66 @@ TEST_F(Shaping, ReadingOrderAdvancesAddUpAndMarksTakeNoWidth) {
     DeleteObject(font);
 }
 
+// A label or list entry (DrawTextW, screen order) draws a pointed Hebrew
+// run exactly as the page draws it in reading order, and the Latin text
+// beside it as before; its width is the shaped one. Cases: the font
+// dialog's mark after a family name, the mark alone, and a pointed word in
+// a right-to-left line.
+TEST_F(Shaping, LabelsDrawPointedRunsAsThePageDoes) {
+    HFONT font = MakeFont(kSerifFace, -kPixels);
+    const struct {
+        std::u16string latin;    // left of the run, drawn unshaped
+        std::u16string reading;  // the run in reading order
+        UINT format;
+    } cases[] = {
+        {u"Frank Ruehl CLM  (", u"\u05D0\u05B8\u0591", DT_SINGLELINE | DT_NOPREFIX},
+        {u"", u"\u05D0\u05B8\u0591", DT_SINGLELINE | DT_NOPREFIX},
+        {u"", u"בְּרֵאשִׁית", DT_SINGLELINE | DT_NOPREFIX | DT_RTLREADING},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.latin.begin(), k.latin.end()) + " / case " +
+                     std::to_string(&k - cases));
+        // The label: the Latin text, then the run as the label's text has it
+        // (reading order; DT_RTLREADING puts it in screen order itself, and
+        // a left-to-right label shows a one-letter run alike).
+        const std::u16string label = k.latin + k.reading;
+        Canvas drawn(400, 60, 0xFFFFFF);
+        SelectObject(drawn.dc, font);
+        SetBkMode(drawn.dc, TRANSPARENT);
+        // Unclipped: an accent may reach left of the run's start.
+        RECT r{10, 10, 400, 60};
+        DrawTextW(drawn.dc, reinterpret_cast<LPCWSTR>(label.data()), static_cast<int>(label.size()),
+                  &r, k.format | DT_NOCLIP);
+        // The same by hand: the Latin text as TextOutW draws it, then the
+        // run shaped in reading order right after it.
+        Canvas expected(400, 60, 0xFFFFFF);
+        SelectObject(expected.dc, font);
+        SetBkMode(expected.dc, TRANSPARENT);
+        SIZE latin{};
+        GetTextExtentPoint32W(expected.dc, reinterpret_cast<LPCWSTR>(k.latin.data()),
+                              static_cast<int>(k.latin.size()), &latin);
+        TextOutW(expected.dc, 10, 10, reinterpret_cast<LPCWSTR>(k.latin.data()),
+                 static_cast<int>(k.latin.size()));
+        ExtTextOutW(expected.dc, 10 + latin.cx, 10, ETO_RTLREADING, nullptr,
+                    reinterpret_cast<LPCWSTR>(k.reading.data()),
+                    static_cast<UINT>(k.reading.size()), nullptr);
+        int differ = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 400; ++x) differ += drawn.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(expected.Ink(0, 0, 400, 60, 0xFFFFFF), 0);
+        // Measured as drawn.
+        const DWORD placed =
+            GetCharacterPlacementW(expected.dc, reinterpret_cast<LPCWSTR>(k.reading.data()),
+                                   static_cast<int>(k.reading.size()), 0, nullptr, GCP_REORDER);
+        RECT calc{0, 0, 400, 60};
+        DrawTextW(drawn.dc, reinterpret_cast<LPCWSTR>(label.data()), static_cast<int>(label.size()),
+                  &calc, k.format | DT_CALCRECT);
+        EXPECT_EQ(calc.right, latin.cx + static_cast<LONG>(LOWORD(placed)));
+    }
+    DeleteObject(font);
+}
+
 std::u16string g_heard;
 void Heard(const PlatSurface*, int, int, int, int, const WCHAR* text, int count) {
     g_heard.assign(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(count));
