@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -375,8 +376,16 @@ LONG SavePending() {
     });
 }
 
-// Changes that still wait when the program ends are saved then.
-void SavePendingAtExit() { SavePending(); }
+// Changes that still wait when the program ends are saved then. Nobody
+// catches at exit: without the memory to write them (the exit after a
+// failed allocation), they are lost with a word on stderr, not in an abort.
+void SavePendingAtExit() {
+    try {
+        SavePending();
+    } catch (const std::bad_alloc&) {
+        fputs("velmora: not enough memory to save the last changes of the settings\n", stderr);
+    }
+}
 
 void AddPending(std::function<void(RegTree&)> change) {
     static bool hooked = false;
