@@ -19,7 +19,13 @@
 namespace wm {
 namespace {
 
-std::deque<MSG> g_queue;
+// Made on first use: a deque takes memory as soon as it exists, and a
+// failure before main() could only end in an abort (a start under a tight
+// address-space limit); it is never taken down, as handlers at exit use it.
+std::deque<MSG>& Queue() {
+    static std::deque<MSG>& queue = *new std::deque<MSG>;
+    return queue;
+}
 bool g_quitPending = false;
 int g_quitCode = 0;
 bool g_quitting = false;  // the backend went away: close everything, then WM_QUIT
@@ -65,10 +71,11 @@ bool MatchesFilter(const MSG& m, HWND h, UINT lo, UINT hi) {
 }
 
 bool TakePosted(MSG* msg, HWND h, UINT lo, UINT hi, bool remove) {
-    for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    std::deque<MSG>& queue = Queue();
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!MatchesFilter(*it, h, lo, hi)) continue;
         *msg = *it;
-        if (remove) g_queue.erase(it);
+        if (remove) queue.erase(it);
         return true;
     }
     return false;
@@ -131,9 +138,9 @@ int NextMessageUnguarded(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool w
         if (TakeTimer(msg)) return 1;
         if (ScrollRepeatDue()) continue;
         PollIdle();
-        if (!g_queue.empty() || g_quitPending) continue;
+        if (!Queue().empty() || g_quitPending) continue;
         ComposeAndPresent();
-        if (g_quitting && g_queue.empty()) {
+        if (g_quitting && Queue().empty()) {
             // Nothing will come any more: end every loop.
             *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), LastInputPoint()};
             return 0;
@@ -175,7 +182,7 @@ bool Quitting() { return g_quitting; }
 void StopTakingInput() { g_quitting = true; }
 
 void PostInput(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    g_queue.push_back(MSG{h, msg, wp, lp, Now(), LastInputPoint()});
+    Queue().push_back(MSG{h, msg, wp, lp, Now(), LastInputPoint()});
 }
 
 Backend* BackendIfAny() { return g_backend; }
@@ -244,7 +251,7 @@ void DetachBackend(Backend* backend) {
 
 // Forgets the queue, the timers and the quit state (tests start afresh).
 void ResetQueue() {
-    g_queue.clear();
+    Queue().clear();
     g_timers.clear();
     g_quitPending = false;
     g_quitting = false;
@@ -337,7 +344,7 @@ BOOL PostMessageW(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     if (h && !FromHandle(h)) return FALSE;
-    g_queue.push_back(MSG{h, message, wParam, lParam, Now(), LastInputPoint()});
+    Queue().push_back(MSG{h, message, wParam, lParam, Now(), LastInputPoint()});
     return TRUE;
 }
 
@@ -383,9 +390,10 @@ void KillWindowTimers(HWND h) {
     g_timers.erase(std::remove_if(g_timers.begin(), g_timers.end(),
                                   [&](const Timer& t) { return t.window == h; }),
                    g_timers.end());
-    g_queue.erase(
-        std::remove_if(g_queue.begin(), g_queue.end(), [&](const MSG& m) { return m.hwnd == h; }),
-        g_queue.end());
+    std::deque<MSG>& queue = Queue();
+    queue.erase(
+        std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == h; }),
+        queue.end());
     ForgetInputWindow(h);
 }
 }  // namespace wm
