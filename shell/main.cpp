@@ -554,6 +554,7 @@ static int RunProgram(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+    PlatWatchForLackOfMemory();
     try {
         return RunProgram(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -2,8 +2,11 @@
 // The out-of-memory stop of the platform (see memory.h).
 #include "platform/sys/memory.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 namespace {
@@ -28,7 +31,34 @@ void OnNewFailure() {
     throw std::bad_alloc();
 }
 
+std::terminate_handler g_runtimeTerminate = nullptr;
+
+// Without memory even the exception for the failure may not be made (the
+// runtime's emergency pool is itself taken from the heap at start-up, and a
+// tight limit leaves it empty): the runtime then ends the run through
+// std::terminate. After a noted failure that end is the same as any other
+// lack of memory, the message and status 1, not an abort; any other
+// terminate is the runtime's own.
+[[noreturn]] void OnTerminate() {
+    if (g_noted.load()) {
+        static const char kText[] = "velmora: There is not enough memory, aborting\n";
+        if (write(STDERR_FILENO, kText, sizeof kText - 1) < 0) {
+        }
+        _exit(1);
+    }
+    g_runtimeTerminate();
+    std::abort();
+}
+
 }  // namespace
+
+void PlatWatchForLackOfMemory() {
+    static bool watching = false;
+    if (watching) return;
+    watching = true;
+    std::set_new_handler(OnNewFailure);
+    g_runtimeTerminate = std::set_terminate(OnTerminate);
+}
 
 void PlatSetOutOfMemoryHandler(void (*handler)()) { g_handler = handler; }
 

@@ -14,6 +14,12 @@
 // Set by the program's main before its first window.
 void PlatSetOutOfMemoryHandler(void (*handler)());
 
+// From the start of main(): every failed allocation is noted, and a run
+// that the runtime must end after one (no memory left even to throw the
+// exception) ends with the out-of-memory message and status 1, not an
+// abort. Once per process.
+void PlatWatchForLackOfMemory();
+
 // Sets aside a small reserve and installs a new-handler that gives it up
 // at the first failed allocation, so the stop path itself has memory to
 // show its message and save. Once per process.
