@@ -146,16 +146,33 @@ protected:
 
 class StoreSink final : public SessionSink {
 public:
-    void Number(LPCWSTR name, DWORD value) override { WriteSettingNumber(name, value); }
-    void Text(LPCWSTR name, LPCWSTR text) override { WriteSettingText(name, text); }
+    bool failed = false;  // a value was not taken (no memory for it, say)
+    void Number(LPCWSTR name, DWORD value) override {
+        Take([&] { return WriteSettingNumber(name, value); });
+    }
+    void Text(LPCWSTR name, LPCWSTR text) override {
+        Take([&] { return WriteSettingText(name, text); });
+    }
     void Bytes(LPCWSTR name, const void* bytes, DWORD size) override {
-        WriteSettingBlob(name, bytes, size);
+        Take([&] { return WriteSettingBlob(name, bytes, size); });
     }
     void Comfort() override {
         SaveComfortSettings();
         SaveMarksSettings();
     }
     void Search() override { SaveSearchOptions(); }
+
+private:
+    // One value that finds no memory does not keep the others from the
+    // store.
+    template <typename Write>
+    void Take(Write write) {
+        try {
+            if (!write()) failed = true;
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+    }
 };
 
 class SnapshotSink final : public SessionSink {
@@ -228,11 +245,21 @@ std::string SessionSnapshot() {
 
 // The values in one durable rewrite of the settings file (none when the
 // store already holds them all).
-void StoreSession() {
+// False when a value or the file's rewrite failed.
+bool StoreSession() {
     StoreSink store;
-    BeginSettingsBatch();
-    PutSession(store);
-    EndSettingsBatch();
+    try {
+        BeginSettingsBatch();
+        PutSession(store);
+    } catch (const std::bad_alloc&) {  // the key, the texts of the history or the bookmarks
+        store.failed = true;
+    }
+    bool written = false;
+    try {
+        written = EndSettingsBatch() != 0;  // the file's rewrite
+    } catch (const std::bad_alloc&) {
+    }
+    return written && !store.failed;
 }
 
 struct SaveState {
@@ -286,8 +313,11 @@ void SaveSettingsAndQuit() {
         bitmap = nullptr;
     }
     // What changed since the last look goes out in one durable rewrite;
-    // nothing when the store holds it all already.
-    StoreSession();
+    // nothing when the store holds it all already. A run whose settings
+    // could not all be kept ends with a failing status and says so (after a
+    // lack of memory a value may find no room even in the store).
+    const bool saved = StoreSession();
+    if (!saved) fputs("velmora: the settings could not all be saved\n", stderr);
 
     if (AppState.view) {
         DestroyTextView(AppState.view, true);
@@ -295,5 +325,5 @@ void SaveSettingsAndQuit() {
     }
     FreeBookmarks();
 
-    PostQuitMessage(0);
+    PostQuitMessage(saved ? 0 : 1);
 }
