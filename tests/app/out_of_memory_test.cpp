@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/stop.h"
 #include "platform/backend/headless/headless.h"
@@ -76,9 +77,11 @@ TEST_F(OutOfMemoryTest, AResizeBeyondTheAddressSpaceShowsTheMessageAndSaves) {
     EXPECT_NE(StoredNumber(u"Lesson"), 0u);
 }
 
-// The real program under `ulimit -v` at a few sizes, from too small to
-// start up to enough for everything but the resize: it always ends by
-// itself, with the settings saved once it had read them, and says why.
+// The real program under `ulimit -v` from too small to start up to enough
+// for everything but the resize, in steps of 128 KiB (each limit runs out
+// at another place: before main(), in the exit's handlers, with no memory
+// even for the runtime's exception), then at two large ones: it always ends
+// by itself, with the settings saved once it had read them, and says why.
 TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
     if (kSanitized) GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
     char pattern[] = "/tmp/velmora-oom-XXXXXX";
@@ -106,15 +109,19 @@ TEST(OutOfMemoryProgram, EndsCleanlyUnderAnyAddressSpaceLimit) {
                              "mv '" +
                              dir + "/fc-cache' '" + dir + "/fc-cache.warm'";
     ASSERT_EQ(system(warm.c_str()), 0);
-    for (int megabytes : {9, 12, 16, 64, 512}) {
-        SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+    std::vector<int> limits;  // KiB
+    for (int kibibytes = 8 << 10; kibibytes <= 20 << 10; kibibytes += 128)
+        limits.push_back(kibibytes);
+    limits.insert(limits.end(), {64 << 10, 512 << 10});
+    for (int kibibytes : limits) {
+        SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
         const std::string fresh = "rm -rf '" + dir + "/fc-cache' && cp -a '" + dir +
                                   "/fc-cache.warm' '" + dir + "/fc-cache'";
         ASSERT_EQ(system(fresh.c_str()), 0);
         std::ofstream(registry) << "Windows Registry Editor Version 5.00\n\n"
                                    "[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]\n"
                                    "\"FontName\"=\"DejaVu Sans\"\n";
-        const std::string command = "ulimit -v " + std::to_string(megabytes * 1024) +
+        const std::string command = "ulimit -v " + std::to_string(kibibytes) +
                                     "; FONTCONFIG_FILE='" + fonts_conf + "' XDG_CACHE_HOME='" +
                                     dir + "/cache' VELMORA_REGISTRY='" + registry +
                                     "' XDG_RUNTIME_DIR='" + dir + "' '" + program +
