@@ -30,8 +30,10 @@
 #define IDS_TIP_CHOOSE_FONT 313
 #define IDS_TIP_SEARCH 314
 #define IDS_TIP_SEARCH_AGAIN 315
-// The on-screen keyboard's space bar, as a screen reader names it.
+// The on-screen keyboard's space bar and delete key, as a screen reader
+// names them.
 #define IDS_KEY_SPACE 620
+#define IDS_KEY_DELETE 760
 #define IDS_TIP_CHOOSE_ARTICLE 316
 // Strings: message boxes.
 #define IDS_PROGRAM_NAME 320      // the caption of the program's own boxes

@@ -315,25 +315,6 @@ BOOL OnCommand(HWND dialog, WORD command, WORD code) {
     }
 }
 
-// The keyboard's keys for assistive technologies: each key's cell and the
-// character it types (the space bar by its name).
-BOOL NameKeyOfPicture(HWND dialog, int n, PICTUREKEY* key) {
-    const KeyboardPicture& picture = CurrentKeyboard();
-    int position = -1;
-    if (!key || key->picture != GetDlgItem(dialog, picture.pictureId) ||
-        !NthKeyOf(picture, n, &key->cell, &position))
-        return FALSE;
-    const int room = static_cast<int>(std::size(key->name));
-    if (position == 0 && LoadStringW(nullptr, IDS_KEY_SPACE, key->name, room) > 0) return TRUE;
-    key->name[0] = position == 0                      ? u' '
-                   : position == kQuestionKeyPosition ? u'?'
-                   : position == kStarKeyPosition
-                       ? u'*'
-                       : LetterChar(uint8_t(KeyLetterCodes[position - 1]));
-    key->name[1] = 0;
-    return TRUE;
-}
-
 }  // namespace
 
 BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -345,8 +326,12 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
     case WM_GETPICTUREKEY: {
-        const BOOL named = NameKeyOfPicture(dialog, static_cast<int>(wParam),
-                                            reinterpret_cast<PICTUREKEY*>(lParam));
+        // The keyboard's keys for assistive technologies.
+        const KeyboardPicture& picture = CurrentKeyboard();
+        auto* key = reinterpret_cast<PICTUREKEY*>(lParam);
+        const BOOL named =
+            key && key->picture == GetDlgItem(dialog, picture.pictureId) &&
+            NameNthKey(picture, static_cast<int>(wParam), WildcardKeys::kOffered, key);
         SetWindowLongPtrW(dialog, DWL_MSGRESULT, named);
         return named;
     }
@@ -388,6 +373,7 @@ int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y) {
 
 void InsertKeyLetter(HWND dialog, int position) {
     HWND edit = GetDlgItem(dialog, kSearchEditId);
+    if (position == kDeleteKeyPosition) PressBackspace(edit);
     if (!edit || position < 0 || position > kStarKeyPosition) return;
     const WCHAR c = position == 0                      ? u' '
                     : position == kQuestionKeyPosition ? u'?'

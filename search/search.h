@@ -26,8 +26,8 @@ constexpr int kSearchEditId = IDC_SEARCH_EDIT;
 
 // The keyboard pictures: four rows of square keys of kKeyCell pixels (at
 // least 28, so that a finger hits them), each row given by its cells from
-// left to right: a letter code, '?' or '*' for the wildcard keys, '_' for a
-// cell of the space bar, ' ' for no key. The letters in the order of the
+// left to right: a letter code, '?' or '*' for the wildcard keys, '<' for
+// the delete key, '_' for a cell of the space bar, ' ' for no key. The letters in the order of the
 // alphabet run from right to left as Hebrew is read, each final after its
 // letter; the Israeli layout is the desktop keyboard's.
 constexpr int kKeyCell = 28;
@@ -46,9 +46,19 @@ const KeyboardPicture& CurrentKeyboard();
 // cells make one key): its cell in the picture's pixels and its position
 // (as KeyPositionIn gives); false past the last key.
 bool NthKeyOf(const KeyboardPicture& picture, int n, RECT* cell, int* position);
-// The wildcard keys' positions (after the 27 letters).
+// Which keys a dialog's picture offers to assistive technologies.
+enum class WildcardKeys { kOffered, kLeftOut };
+// Key number n of a picture for assistive technologies (WM_GETPICTUREKEY),
+// counted as NthKeyOf counts them without the wildcard keys when they are
+// left out: its cell, and its name, the letter it types (in Unicode), "?"
+// and "*", or the space bar's and the delete key's names. False past the
+// last key.
+bool NameNthKey(const KeyboardPicture& picture, int n, WildcardKeys wildcards, PICTUREKEY* key);
+// The wildcard keys' positions (after the 27 letters), and the delete
+// key's.
 constexpr int kQuestionKeyPosition = 28;
 constexpr int kStarKeyPosition = 29;
+constexpr int kDeleteKeyPosition = 30;
 // The picture's top-left corner in dialog units.
 constexpr int kKeyboardLeftDlu = 7;
 constexpr int kKeyboardTopDlu = 75;
@@ -123,7 +133,7 @@ BOOL SearchDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // on a key, 1 otherwise.
 int KeyboardHitTest(HWND dialog, uint16_t x, uint16_t y);
 
-// The key position (0 to 29) under the point (dx, dy) of the keyboard
+// The key position (0 to 30) under the point (dx, dy) of the keyboard
 // picture in use, or -1 when the point is on no key.
 int KeyPositionAt(int dx, int dy);
 // The same on a given picture.
@@ -132,4 +142,10 @@ int KeyPositionIn(const KeyboardPicture& picture, int dx, int dy);
 // Puts the letter of key `position` (0 = space, 1 to 27, or one of the
 // wildcard keys 28 and 29) into the edit box
 // before the caret, replacing the selection, and leaves the caret before it.
+// The delete key (30) does what Backspace does there.
 void InsertKeyLetter(HWND dialog, int position);
+
+// The delete key's press in an edit box: Backspace as the desktop's
+// keyboard sends it (the key, then its character), so that the box and
+// its dialog treat it as they treat Backspace.
+void PressBackspace(HWND edit);

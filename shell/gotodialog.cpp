@@ -7,6 +7,7 @@
 #include "app/uistring.h"
 #include "content/reference.h"
 #include "index/gotoverse.h"
+#include "search/options.h"
 #include "search/search.h"
 #include "shell/language.h"
 #include "shell/mainwnd.h"
@@ -21,9 +22,11 @@ int BaseX = 0;
 int BaseY = 0;
 
 // A key of the picture: its letter (or a space) at the caret, in typing
-// order. The wildcard keys mean nothing in a reference.
+// order; the delete key as Backspace. The wildcard keys mean nothing in a
+// reference.
 void TypeKey(HWND dialog, int position) {
-    if (position < 0 || position == kQuestionKeyPosition || position == kStarKeyPosition) return;
+    if (position == kDeleteKeyPosition) PressBackspace(GetDlgItem(dialog, IDC_GO_TO_EDIT));
+    if (position < 0 || position == kQuestionKeyPosition || position >= kStarKeyPosition) return;
     WCHAR text[2] = {u' ', 0};
     if (position > 0) {
         const uint8_t code = static_cast<uint8_t>(KeyLetterCodes[position - 1]);
@@ -84,6 +87,16 @@ BOOL GoToDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         TypeKey(dialog, KeyPositionIn(kKeyboardPictures[0], int(LOWORD(lParam)) - corner.x,
                                       int(HIWORD(lParam)) - corner.y));
         return TRUE;
+    }
+    case WM_GETPICTUREKEY: {
+        // The keys for assistive technologies, those that mean something
+        // in a reference.
+        auto* key = reinterpret_cast<PICTUREKEY*>(lParam);
+        const BOOL named = key && key->picture == GetDlgItem(dialog, IDC_GO_TO_PICTURE) &&
+                           NameNthKey(kKeyboardPictures[kKeyboardAlphabetical],
+                                      static_cast<int>(wParam), WildcardKeys::kLeftOut, key);
+        SetWindowLongPtrW(dialog, DWL_MSGRESULT, named);
+        return named;
     }
     case WM_COMMAND:
         return AnswerOkCancel(dialog, wParam, OnOk);

@@ -7,8 +7,8 @@ the alphabet, and the standard Israeli layout of a desktop keyboard.
 One bit per pixel, four rows of square keys of CELL pixels from the
 top-left corner. Each row below lists its cells from left to right, as the
 program's own table of the layouts does (search/keyboard.cpp): a letter
-code (0x61 is alef, 0x7B is tav), "?" or "*" for the wildcard keys, "_" for
-a cell of the space bar, " " for no key.
+code (0x61 is alef, 0x7B is tav), "?" or "*" for the wildcard keys, "<" for
+the delete key, "_" for a cell of the space bar, " " for no key.
 
 The letters are rendered once with ImageMagick from the culmus face Miriam
 Mono CLM Bold; the resulting pictures are committed, so the build needs
@@ -19,8 +19,8 @@ import subprocess
 
 CELL = 28
 LAYOUTS = {
-    "keyboard.pbm": ["ihgfedcba", "rpqnomklj", "{zyxvwtus", " ?_____* "],
-    "keyboard-israeli.pbm": ["  xyaifpnu", "zdclsjhmkt", "grbeqow{v ", " ?______* "],
+    "keyboard.pbm": ["ihgfedcba", "rpqnomklj", "{zyxvwtus", " ?_____*<"],
+    "keyboard-israeli.pbm": ["  xyaifpnu", "zdclsjhmkt", "grbeqow{v ", " ?______*<"],
 }
 FONT_QUERY = "Miriam Mono CLM:bold"
 POINT_SIZE = 20
@@ -60,6 +60,27 @@ def draw(rows, font):
                 if bit:
                     image[top + y][left + x] = 1
 
+    def line(x0, y0, x1, y1):
+        # Two pixels thick, from (x0, y0) to (x1, y1) inclusive.
+        steps = max(abs(x1 - x0), abs(y1 - y0))
+        for i in range(steps + 1):
+            x = x0 + round(i * (x1 - x0) / steps)
+            y = y0 + round(i * (y1 - y0) / steps)
+            image[y][x] = image[y + 1][x] = 1
+
+    def delete_sign(left, top):
+        # The erase-to-the-left sign: a tag pointing left, a cross in it.
+        mid = top + CELL // 2 - 1
+        tip, shoulder, right = left + 4, left + 10, left + 23
+        line(tip, mid, shoulder, mid - 7)
+        line(tip, mid, shoulder, mid + 7)
+        line(shoulder, mid - 7, right, mid - 7)
+        line(shoulder, mid + 7, right, mid + 7)
+        for x in (right - 1, right):
+            line(x, mid - 7, x, mid + 7)
+        line(left + 12, mid - 4, left + 19, mid + 3)
+        line(left + 12, mid + 3, left + 19, mid - 4)
+
     for r, row in enumerate(rows):
         top = r * CELL
         for c, cell in enumerate(row):
@@ -67,6 +88,9 @@ def draw(rows, font):
             if cell == " " or cell == "_":
                 continue
             frame(left, top, left + CELL - 1, top + CELL - 1)
+            if cell == "<":
+                delete_sign(left, top)
+                continue
             sign = cell if cell in "?*" else chr(0x5D0 + ord(cell) - 0x61)
             put(render(sign, CELL - 2, CELL - 2, font), left + 1, top + 1)
         if "_" in row:

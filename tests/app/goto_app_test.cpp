@@ -22,6 +22,8 @@
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/script.h"
 #include "platform/sys/uithread.h"
+#include "search/options.h"
+#include "search/search.h"
 #include "shell/mainwnd.h"
 #include "view/textview.h"
 
@@ -126,6 +128,37 @@ TEST_F(GoToApp, AReferenceThatPointsNowhereIsToldAndThePlaceStays) {
         EXPECT_EQ(messages.size(), 2u) << "the dialog stayed open for another try";
         EXPECT_EQ(AppState.Lesson, 5);
         EXPECT_FALSE(AppState.view->viewFlags & kViewSelection);
+    });
+    Run();
+}
+
+// The keyboard picture's delete key takes back the character before the
+// caret, as Backspace does, and the reference typed then opens.
+TEST_F(GoToApp, ThePicturesDeleteKeyErasesTheCharacterBeforeTheCaret) {
+    StartAt(5);
+    Step([] { Press("key CTRL+G\ntype Ruth 3:11\n"); });
+    Step([] {
+        HWND dialog = GetActiveWindow();
+        RECT picture{};
+        ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, IDC_GO_TO_PICTURE), &picture));
+        const KeyboardPicture& keys = kKeyboardPictures[kKeyboardAlphabetical];
+        for (int row = 0; row < kKeyRows; ++row)
+            for (int column = 0; column < keys.columns; ++column) {
+                const int x = column * kKeyCell + kKeyCell / 2, y = row * kKeyCell + kKeyCell / 2;
+                if (KeyPositionIn(keys, x, y) == kDeleteKeyPosition)
+                    Press("tap " + std::to_string(picture.left + x) + " " +
+                          std::to_string(picture.top + y) + "\n");
+            }
+    });
+    Step([] {
+        WCHAR typed[32] = {};
+        GetDlgItemTextW(GetActiveWindow(), IDC_GO_TO_EDIT, typed, 32);
+        EXPECT_EQ(std::u16string(typed), u"Ruth 3:1");
+        Press("key ENTER\n");
+    });
+    Step([this] {
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(AppState.Lesson, kRuth3);
     });
     Run();
 }

@@ -15,6 +15,7 @@
 #include "content/book.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/user/wm.h"
+#include "search/options.h"
 #include "search/search.h"
 #include "shell/language.h"
 #include "shell/mainwnd.h"
@@ -229,9 +230,10 @@ TEST_F(SearchApp, KeyboardEdgesAndTheLengthLimit) {
         // The stored string is shown in the display font's letters.
         EXPECT_EQ(EditText(d), (std::u16string{0x5D0, 0x5D1}));
         SetDlgItemTextW(d, kSearchEditId, u"");
-        // The fourth row's outer cells, the space bar, the last key of row 0.
+        // The fourth row's first cell (no key), the space bar, the last key
+        // of row 0.
         const int bottom = 3 * kKeyCell + kKeyCell / 2;
-        TapPicture(d, {{5, bottom}, KeyCentre(0), KeyCentre(9), {8 * kKeyCell + 5, bottom}});
+        TapPicture(d, {{5, bottom}, KeyCentre(0), KeyCentre(9)});
     });
     Step([&] {
         // One space, and the key 9 (tet).
@@ -388,6 +390,43 @@ TEST_F(SearchApp, DesktopTypingPersistsAndSearchAgainWorksAfterARestart) {
     EXPECT_EQ(Run(), 0);
     EXPECT_NE(afterEnter, 0u);
     EXPECT_NE(afterAgain, afterEnter);
+}
+
+// The delete key does what Backspace does, in either layout: it takes back
+// the letter typed last (after the caret, where the box shows the pattern
+// in reading order), or else the character before the caret.
+TEST_F(SearchApp, TheDeleteKeyTakesBackWhatBackspaceWould) {
+    const struct {
+        int layout;
+        const char* typed;     // on the desktop keyboard, or null: the box set
+        std::u16string after;  // the box after the delete key
+    } cases[] = {
+        {kKeyboardAlphabetical, "\xD7\x9E\xD7\xA9\xD7\x94", {0x5E9, 0x5DE}},
+        {kKeyboardIsraeli, "\xD7\x9E\xD7\xA9\xD7\x94", {0x5E9, 0x5DE}},
+        {kKeyboardAlphabetical, nullptr, {0x5D0}},
+        {kKeyboardIsraeli, nullptr, {0x5D0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.layout) + (c.typed ? " typed" : " set"));
+        StartAt(1);
+        StoreNumber(u"KeyboardLayout", c.layout);
+        HWND dialog = nullptr;
+        OpenSearch(&dialog, [this, c](HWND d) {
+            SetDlgItemTextW(d, kSearchEditId, c.typed ? u"" : u"\u05D0\u05D1");
+            if (c.typed) {
+                TypeOnDesktop(c.typed);
+                return;
+            }
+            SendDlgItemMessageW(d, kSearchEditId, EM_SETSEL, 2, 2);
+            TapKeys(d, {kDeleteKeyPosition});
+        });
+        if (c.typed) Step([&] { TapKeys(dialog, {kDeleteKeyPosition}); });
+        Step([&] {
+            EXPECT_EQ(EditText(dialog), c.after);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(Run(), 0);
+    }
 }
 
 TEST_F(SearchApp, InReverseModeTheBoxShowsTheStringAsStoredSoOkKeepsIt) {

@@ -242,7 +242,7 @@ def run(program):
     keyboard = find(dialog, pyatspi.ROLE_PANEL)
     keys = [keyboard.getChildAtIndex(i) for i in range(keyboard.childCount)] if keyboard else []
     names = [k.name for k in keys if k.getRole() == pyatspi.ROLE_PUSH_BUTTON]
-    check(all(n in names for n in ("\u05d0", "\u05ea", "?", "*", "space")),
+    check(all(n in names for n in ("\u05d0", "\u05ea", "?", "*", "space", "delete")),
           "the keyboard's keys: %r" % names)
     alef = next((k for k in keys if k.name == "\u05d0"), None)
     if entry is not None and alef is not None:
@@ -250,9 +250,38 @@ def run(program):
         do_action(alef)
         check(wait_for(lambda: "\u05d0" in entry.queryText().getText(0, -1)),
               "the alef key typed nothing: %r (had %d)" % (entry.queryText().getText(0, -1), before))
+        # The delete key takes it back, as Backspace would.
+        delete = next((k for k in keys if k.name == "delete"), None)
+        if check(delete is not None, "no delete key"):
+            do_action(delete)
+            check(wait_for(lambda: "\u05d0" not in entry.queryText().getText(0, -1)),
+                  "the delete key left %r" % entry.queryText().getText(0, -1))
     # Cancelled by Escape (the keyboard), back to the page.
     subprocess.run(["xdotool", "key", "Escape"], check=False)
     check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the dialog stays open")
+
+    # Go To Verse (Ctrl+G): its keyboard's keys are push buttons too, all
+    # but the wildcards, which mean nothing in a reference.
+    subprocess.run(["xdotool", "key", "ctrl+g"], check=False)
+    dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG))
+    if check(dialog is not None, "no Go To dialog after Ctrl+G"):
+        entry = find(dialog, pyatspi.ROLE_ENTRY)
+        keyboard = find(dialog, pyatspi.ROLE_PANEL)
+        keys = [keyboard.getChildAtIndex(i) for i in range(keyboard.childCount)] if keyboard else []
+        names = [k.name for k in keys]
+        check("delete" in names and "space" in names and "?" not in names and "*" not in names,
+              "the Go To keyboard's keys: %r" % names)
+        alef = next((k for k in keys if k.name == "\u05d0"), None)
+        delete = next((k for k in keys if k.name == "delete"), None)
+        if entry is not None and alef is not None and delete is not None:
+            do_action(alef)
+            check(wait_for(lambda: entry.queryText().getText(0, -1).endswith("\u05d0")),
+                  "Go To's alef typed nothing: %r" % entry.queryText().getText(0, -1))
+            do_action(delete)
+            check(wait_for(lambda: "\u05d0" not in entry.queryText().getText(0, -1)),
+                  "Go To's delete key left %r" % entry.queryText().getText(0, -1))
+        subprocess.run(["xdotool", "key", "Escape"], check=False)
+        check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "Go To stays open")
 
     # The index: a list the dialog draws itself; a row's action opens its article.
     index = go and find(go, pyatspi.ROLE_MENU_ITEM, "Index")

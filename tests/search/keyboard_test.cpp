@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/api/windows.h"
 #include "platform/res/restable.h"
@@ -13,7 +15,7 @@
 namespace {
 
 // Key positions: 1 to 27 the letters of KeyLetterCodes, 0 the space bar,
-// 28 "?" and 29 "*".
+// 28 "?", 29 "*" and 30 delete.
 TEST(KeyPositionIn, TheAlphabetRunsFromRightToLeft) {
     const KeyboardPicture& alphabet = kKeyboardPictures[kKeyboardAlphabetical];
     const int c = kKeyCell;
@@ -28,14 +30,15 @@ TEST(KeyPositionIn, TheAlphabetRunsFromRightToLeft) {
         {9 * c - 1, 2 * c - 1, 10},  // row 1
         {0, 2 * c, 27},
         {9 * c - 1, 3 * c - 1, 19},  // row 2
-        // The fourth row: "?", the space bar and "*"; its outer cells type
-        // nothing.
+        // The fourth row: "?", the space bar, "*" and delete; its first
+        // cell types nothing.
         {c - 1, 3 * c, -1},
         {c, 3 * c, kQuestionKeyPosition},
         {2 * c, 4 * c - 1, 0},
         {7 * c - 1, 3 * c, 0},
         {7 * c, 3 * c, kStarKeyPosition},
-        {8 * c, 3 * c, -1},
+        {8 * c, 3 * c, kDeleteKeyPosition},
+        {9 * c - 1, 4 * c - 1, kDeleteKeyPosition},
         // Outside the picture.
         {-1, 0, -1},
         {0, -1, -1},
@@ -65,6 +68,7 @@ TEST(KeyPositionIn, TheIsraeliLayoutIsTheDesktopKeyboards) {
     EXPECT_EQ(letter(3, 1), kQuestionKeyPosition);
     EXPECT_EQ(letter(3, 5), 0);
     EXPECT_EQ(letter(3, 8), kStarKeyPosition);
+    EXPECT_EQ(letter(3, 9), kDeleteKeyPosition);  // below where the alphabet has it too
     // Every letter is on exactly one key.
     int seen[28] = {};
     for (int row = 0; row < kKeyRows; ++row)
@@ -73,6 +77,34 @@ TEST(KeyPositionIn, TheIsraeliLayoutIsTheDesktopKeyboards) {
             if (p >= 1 && p <= 27) ++seen[p];
         }
     for (int p = 1; p <= 27; ++p) EXPECT_EQ(seen[p], 1) << p;
+}
+
+// The keys a screen reader is offered, in order: every key of the picture
+// named by what it types, the space bar and delete by name; a dialog where
+// the wildcards mean nothing leaves them out.
+TEST(NameNthKey, NamesEveryKeyAndLeavesOutTheWildcardsWhenAsked) {
+    VelmoraRegisterBuiltinResources();
+    const KeyboardPicture& alphabet = kKeyboardPictures[kKeyboardAlphabetical];
+    auto names = [&](WildcardKeys wildcards) {
+        std::vector<std::u16string> out;
+        PICTUREKEY key{};
+        for (int n = 0; NameNthKey(alphabet, n, wildcards, &key); ++n) out.push_back(key.name);
+        return out;
+    };
+    const std::vector<std::u16string> all = names(WildcardKeys::kOffered);
+    ASSERT_EQ(all.size(), 31u);     // 27 letters, ?, the space bar, * and delete
+    EXPECT_EQ(all[0], u"\u05D8");   // tet, the top row's left end
+    EXPECT_EQ(all[8], u"\u05D0");   // alef at its right end
+    EXPECT_EQ(all[26], u"\u05E2");  // ayin, the third row's right end
+    const std::vector<std::u16string> bottom(all.begin() + 27, all.end());
+    EXPECT_EQ(bottom, (std::vector<std::u16string>{u"?", u"space", u"*", u"delete"}));
+    const std::vector<std::u16string> reference = names(WildcardKeys::kLeftOut);
+    EXPECT_EQ(reference.size(), 29u);
+    EXPECT_EQ(reference.back(), u"delete");
+    EXPECT_EQ(reference[27], u"space");
+    // Past the last key, nothing.
+    PICTUREKEY key{};
+    EXPECT_FALSE(NameNthKey(alphabet, 31, WildcardKeys::kOffered, &key));
 }
 
 TEST(KeyLetterCodes, FinalFormsFollowTheirLetters) {
