@@ -41,6 +41,9 @@ struct AppStateRecord {
     // entry's This Week): a running copy is told so, and the start recomputes
     // it over an explicit choice.
     bool thisWeekAsked;
+    // The face the reader kept when a face with the vowel points was
+    // offered: not offered again for it in this run.
+    WCHAR marksFaceKept[32];
 };
 
 // Zeroed by AppMain at start.

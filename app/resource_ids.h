@@ -106,6 +106,10 @@
 #define IDS_SCALE_IGNORED 517
 #define IDS_BACK_LINK 518         // the link back to the contents on every article
 #define IDS_BOOKMARK_BUTTONS 519  // the bookmark question's buttons, one a line
+#define IDS_MARKS_FACE_QUESTION \
+    860                             // the reading face lacks the marks: %1 it, %2 one that has them
+#define IDS_MARKS_FACE_BUTTONS 861  // that question's buttons, one a line
+#define IDS_MARKS_FACE_CAPTION 862
 
 // Commands of the Go menu and the tool buttons.
 #define IDM_CHOOSE_ARTICLE 107

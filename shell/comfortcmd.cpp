@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Go menu's reading-comfort commands and their check marks.
 #include "shell/comfortcmd.h"
+#include "shell/marksface.h"
 
 #include <algorithm>
 
@@ -46,6 +47,8 @@ void ChooseSchedule(HWND window, int32_t schedule) {
 // the top line's first byte).
 void ShowMarks(HWND window, MarksMode mode) {
     if (Marks.display == mode) return;
+    // Before the page is laid out with the marks: in the face taken, if any.
+    if (mode != MarksMode::kNone) OfferFaceWithMarks(window);
     ChooseMarks(mode);
     TextView* view = AppState.view;
     if (!view || !view->text || !view->lines) return;

@@ -2,12 +2,15 @@
 // The page's marks in the whole program: the Go menu's three choices and
 // their keys, the verse at the top kept across a switch, the shaped page
 // inside its width, and the choice stored while --marks is not.
-#include "app/marks.h"
+#include <unistd.h>
+
 #include "app/appstate.h"
+#include "app/marks.h"
 #include "app/palette.h"
 #include "app/resource_ids.h"
 #include "content/records.h"
 #include "content/verses.h"
+#include "platform/sys/sys.h"
 #include "shell/mainwnd.h"
 #include "tests/app/app_fixture.h"
 #include "tests/clipboard/clipboard_reading.h"
@@ -173,6 +176,56 @@ TEST_F(MarksTest, CopyTakesTheMarksOfThePageOrLeavesThemOut) {
         });
     }
     EXPECT_EQ(Run(), 0);
+}
+
+// Turning the marks on with a face that lacks them asks once whether to
+// read in one that has them (the first of culmus's installed here); "use
+// it" takes that face as the font dialog's OK would, keeping leaves the
+// face and is not asked again in the run; a face with the marks, or
+// turning them off, asks nothing.
+TEST_F(MarksTest, AFaceWithoutTheMarksIsOfferedOneThatHasThem) {
+    const struct {
+        const char16_t* face;
+        UINT command;
+        int answer;
+        bool asked;
+        const char16_t* after;
+    } cases[] = {
+        {u"DejaVu Sans", IDM_MARKS_ALL, IDYES, true, u"Frank Ruehl CLM"},
+        {u"DejaVu Sans", IDM_MARKS_POINTS, IDYES, true, u"Frank Ruehl CLM"},
+        {u"DejaVu Sans", IDM_MARKS_ALL, IDCANCEL, true, u"DejaVu Sans"},
+        {u"David CLM", IDM_MARKS_ALL, IDCANCEL, true, u"David CLM"},
+        {u"Keter YG", IDM_MARKS_ALL, IDYES, false, u"Keter YG"},
+        {u"DejaVu Sans", IDM_MARKS_NONE, IDYES, false, u"DejaVu Sans"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        unlink(registryPath.c_str());
+        PlatRegistryReset();
+        StoreText(u"FontName", c.face);
+        StoreNumber(u"Lesson", 45);
+        StoreNumber(u"Flags", kFlagsDefault | kFlagExplicitArticle);
+        messages.clear();
+        messageAnswer = c.answer;
+        Step([&] { Command(c.command); });
+        Step([&] {
+            ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
+            if (c.asked) {
+                EXPECT_NE(messages[0].text.find(c.face), std::u16string::npos);
+                EXPECT_NE(messages[0].text.find(u"Frank Ruehl CLM"), std::u16string::npos);
+            }
+            EXPECT_EQ(std::u16string(AppState.font.FontName), c.after);
+            ASSERT_NE(AppState.view, nullptr);
+            EXPECT_EQ(std::u16string(AppState.view->font.FontName), c.after);
+            // Off and on again: the question came once.
+            if (c.command == IDM_MARKS_NONE) return;
+            Command(IDM_MARKS_NONE);
+            Command(c.command);
+        });
+        Step([&] { EXPECT_EQ(messages.size(), c.asked ? 1u : 0u); });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(StoredText(u"FontName"), c.after);
+    }
 }
 
 }  // namespace
