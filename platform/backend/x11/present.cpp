@@ -6,6 +6,7 @@
 // it (a local display), so a put copies nothing through the connection;
 // otherwise it is sent with the request.
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -43,6 +44,12 @@ bool CreateShared(X11* x, int width, int height) {
     void* at = shmat(im.shm.shmid, nullptr, 0);
     if (at == reinterpret_cast<void*>(-1)) return false;
     PlatScopeGuard detach([at] { shmdt(at); });
+#ifdef MADV_POPULATE_WRITE
+    // The whole image is written by the first frame: its pages are made in
+    // one call instead of one fault each (a kernel without the call says
+    // no, and they come by faults).
+    madvise(at, bytes, MADV_POPULATE_WRITE);
+#endif
     im.shm.shmaddr = im.image->data = static_cast<char*>(at);
     im.shm.readOnly = True;
     // A server on another machine cannot attach it: it answers BadAccess.
