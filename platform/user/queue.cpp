@@ -137,9 +137,12 @@ int NextMessageUnguarded(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool w
         }
         if (TakeTimer(msg)) return 1;
         if (ScrollRepeatDue()) continue;
+        // What was painted reaches the screen before the idle sources run:
+        // the first frame does not wait for the single-copy socket to be
+        // made, and a poll that posts messages is followed by another frame.
+        ComposeAndPresent();
         PollIdle();
         if (!Queue().empty() || g_quitPending) continue;
-        ComposeAndPresent();
         if (g_quitting && Queue().empty()) {
             // Nothing will come any more: end every loop.
             *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), LastInputPoint()};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/uithread.h"
 #include "platform/user/wm.h"
 #include "tests/user/user_fixture.h"
 
@@ -223,6 +224,22 @@ TEST_F(DamageTest, AFrameComposedInTheBackendsMemory) {
         Flush();
     }
     g_memoryGiven = true;
+}
+
+// The idle sources (the single-copy socket among them) run once what was
+// painted is on the screen: the frame does not wait for them.
+int g_presentsSeenWhenIdle = -1;
+
+TEST_F(DamageTest, IdleSourcesRunAfterTheFrameIsPresented) {
+    g_childColour = RGB(0, 0, 0);
+    InvalidateRect(child_, nullptr, FALSE);
+    auto poll = [](void*) {
+        if (g_presentsSeenWhenIdle < 0) g_presentsSeenWhenIdle = g_presents;
+    };
+    PlatAddIdleSource(poll, nullptr);
+    Pump();
+    PlatRemoveIdleSource(poll, nullptr);
+    EXPECT_EQ(g_presentsSeenWhenIdle, 1);
 }
 
 }  // namespace
