@@ -9,6 +9,8 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/visible_area.h"
 #include "platform/sys/remote.h"
+#include "platform/sys/sys.h"
+#include "platform/sys/uithread.h"
 #include "platform/user/hooks.h"
 #include "platform/user/layout.h"
 #include "platform/user/observer.h"
@@ -343,6 +345,18 @@ void DestroyAll() {
 
 std::vector<Window*>& CreatedTopLevels() { return g_created; }
 
+namespace {
+
+// Offers a new top-level window to a second start once the loop is idle:
+// after the first frame, which so does not wait for the socket to be made.
+void PublishWhenIdle(void* context) {
+    HWND h = static_cast<HWND>(context);
+    PlatRemoveIdleSource(PublishWhenIdle, context);
+    if (Window* w = FromHandle(h))
+        PlatPublishTopLevelWindow(h, w->cls->name.c_str(), w->text.c_str());
+}
+
+}  // namespace
 }  // namespace wm
 
 using namespace wm;
@@ -459,8 +473,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if (!w->parent) {
         if (w->cls->name != u"HHTaskBar" && w->cls->name != u"#32768" &&
-            w->cls->name != u"tooltips_class32")
-            PlatPublishTopLevelWindow(h, w->cls->name.c_str(), w->text.c_str());
+            w->cls->name != u"tooltips_class32") {
+            // SIGTERM saves and ends the program from its first window on.
+            PlatInstallExitSignals();
+            PlatAddIdleSource(PublishWhenIdle, h);
+        }
         if ((style & WS_VISIBLE) && !w->isDialog && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
     }
     InvalidateWindow(w, nullptr, true, true);
@@ -501,7 +518,10 @@ BOOL DestroyWindow(HWND h) {
     if (g_focus == w) g_focus = nullptr;
     if (g_capture == w) g_capture = nullptr;
     KillWindowTimers(h);
-    if (!w->parent) PlatUnpublishTopLevelWindow(h);
+    if (!w->parent) {
+        PlatRemoveIdleSource(PublishWhenIdle, h);
+        PlatUnpublishTopLevelWindow(h);
+    }
     ReleaseWindowDCs(w);
     if (w->ownedFont) DeleteObject(w->ownedFont);
     g_windows.erase(reinterpret_cast<uintptr_t>(h));
