@@ -7,6 +7,7 @@
 #include "platform/a11y/objects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -188,13 +189,19 @@ void ObjectClassInit(gpointer klass, gpointer) {
 
 // Where the program's screen lies on the desktop (the backend's window).
 struct DesktopPlace {
-    int x = 0, y = 0, scale = 1;
+    int x = 0, y = 0;
+    double scale = 1;  // device pixels a screen pixel (fractions too)
+    int Device(LONG v) const { return static_cast<int>(std::lround(v * scale)); }
 };
 
 DesktopPlace Desktop() {
     DesktopPlace d;
-    if (Backend* b = wm::BackendIfAny()) b->desktop_place(b, &d.x, &d.y, &d.scale);
-    if (d.scale < 1) d.scale = 1;
+    if (Backend* b = wm::BackendIfAny()) {
+        int whole = 1;
+        b->desktop_place(b, &d.x, &d.y, &whole);
+        d.scale = b->frame_scale ? b->frame_scale(b) : whole;
+    }
+    if (!(d.scale >= 1)) d.scale = 1;
     return d;
 }
 
@@ -204,7 +211,7 @@ POINT OriginOf(const Key& key, AtkCoordType coords, const DesktopPlace& d) {
     if (coords == ATK_XY_WINDOW) return POINT{d.x, d.y};
     RECT p;
     if (coords == ATK_XY_PARENT && ExtentsOf(ParentOf(key), &p))
-        return POINT{d.x + p.left * d.scale, d.y + p.top * d.scale};
+        return POINT{d.x + d.Device(p.left), d.y + d.Device(p.top)};
     return POINT{0, 0};
 }
 
@@ -213,10 +220,10 @@ void Place(const Key& key, const RECT& r, AtkCoordType coords, gint* x, gint* y,
            gint* height) {
     const DesktopPlace d = Desktop();
     const POINT o = OriginOf(key, coords, d);
-    if (x) *x = d.x + r.left * d.scale - o.x;
-    if (y) *y = d.y + r.top * d.scale - o.y;
-    if (width) *width = (r.right - r.left) * d.scale;
-    if (height) *height = (r.bottom - r.top) * d.scale;
+    if (x) *x = d.x + d.Device(r.left) - o.x;
+    if (y) *y = d.y + d.Device(r.top) - o.y;
+    if (width) *width = d.Device(r.right) - d.Device(r.left);
+    if (height) *height = d.Device(r.bottom) - d.Device(r.top);
 }
 
 void GetExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
@@ -237,10 +244,11 @@ POINT ToScreen(const Key& key, gint x, gint y, AtkCoordType coords) {
     const POINT o = OriginOf(key, coords, d);
     // A client may ask about any point: the sum is taken in 64 bits and the
     // result kept within the coordinates' range.
-    const int64_t scale = d.scale > 0 ? d.scale : 1;
+    const double scale = d.scale;
     const auto screen = [scale](gint v, LONG origin, int desktop) {
-        const int64_t p = (static_cast<int64_t>(v) + origin - desktop) / scale;
-        return static_cast<LONG>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+        const double p =
+            std::floor(static_cast<double>(static_cast<int64_t>(v) + origin - desktop) / scale);
+        return static_cast<LONG>(std::clamp<double>(p, INT32_MIN, INT32_MAX));
     };
     return POINT{screen(x, o.x, d.x), screen(y, o.y, d.y)};
 }

@@ -133,8 +133,9 @@ struct Backend {
     // desktop's answer comes as FocusIn.
     void (*raise)(Backend* self);
     // Where the screen's top left corner lies on the desktop, and how many
-    // desktop pixels one screen pixel takes (for assistive technologies,
-    // which place what they show in desktop pixels).
+    // desktop pixels one screen pixel takes, rounded (for assistive
+    // technologies, which place what they show in desktop pixels;
+    // frame_scale gives the exact scale).
     void (*desktop_place)(Backend* self, int* x, int* y, int* scale);
     void (*destroy)(Backend* self);
     // The screen size the backend settled on (unscaled pixels), when it
