@@ -250,6 +250,7 @@ int AppMain(HINSTANCE instance, HINSTANCE, LPCWSTR commandLine, int showState) {
 
     if (!InitInstance(showState)) return 0;
 
+    LabelArrowKeys(GetGoMenu());
     HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(kAcceleratorTable));
     // The resources hold no table: the keys come from the Go menu's labels.
     const bool ownTable = !accelerators;

@@ -130,13 +130,16 @@ LRESULT HandleKey(HWND window, WPARAM key) {
             ScrollView(window, -KeyPageStep());
         return 0;
     case VK_LEFT:
-        LeftArrowGoesNext() ? NextArticle(window) : PreviousArticle(window);
+    case VK_RIGHT:
+        // As the Go menu's item that names the key.
+        SendMessageW(
+            window, WM_COMMAND,
+            MAKEWPARAM(
+                (key == VK_LEFT) == LeftArrowGoesNext() ? kCmdNextArticle : kCmdPreviousArticle, 1),
+            0);
         return 0;
     case VK_UP:
         ScrollView(window, -1);
-        return 0;
-    case VK_RIGHT:
-        LeftArrowGoesNext() ? PreviousArticle(window) : NextArticle(window);
         return 0;
     case VK_DOWN:
         ScrollView(window, 1);
@@ -213,6 +216,35 @@ BOOL AnswerOkCancel(HWND dialog, WPARAM wParam, void (*onOk)(HWND dialog)) {
         return TRUE;
     }
     return FALSE;
+}
+
+void LabelArrowKeys(HMENU menu) {
+    const bool leftNext = LeftArrowGoesNext();
+    const struct {
+        UINT command;
+        const WCHAR* key;
+    } items[] = {
+        {IDM_PREVIOUS_ARTICLE, leftNext ? u"Right" : u"Left"},
+        {IDM_NEXT_ARTICLE, leftNext ? u"Left" : u"Right"},
+    };
+    for (const auto& item : items) {
+        WCHAR text[128] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_TYPE;
+        info.dwTypeData = text;
+        info.cch = 128;
+        if (!menu || !GetMenuItemInfoW(menu, item.command, FALSE, &info)) continue;
+        // The name, without a key text it may carry, then the key.
+        size_t n = 0;
+        while (text[n] && text[n] != u'\b' && text[n] != u'\t') ++n;
+        text[n++] = u'\b';
+        for (const WCHAR* k = item.key; *k && n < 127; ++k) text[n++] = *k;
+        text[n] = 0;
+        info.fMask = MIIM_TYPE;
+        info.dwTypeData = text;
+        SetMenuItemInfoW(menu, item.command, FALSE, &info);
+    }
 }
 
 HMENU GetGoMenu() {
@@ -427,7 +459,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     case WM_HELP:
-        DispatchCommand(window, kCmdAbout);
+        // F1, as the Go menu's About that names it.
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(kCmdAbout, 1), 0);
         return 0;
     case WM_KEYDOWN:
         if (ExitSequenceDone()) return 0;

@@ -56,6 +56,12 @@ int DispatchCommand(HWND window, WPARAM wParam);
 // or the command bar's menu.
 HMENU GetGoMenu();
 
+// Names the arrow keys of Previous Article and Next Article in their
+// labels, by the way the arrows go (the interface's language or
+// "ArrowKeys"): the keys are the page's own, so the accelerator table
+// leaves them out (CreateReaderAccelerators).
+void LabelArrowKeys(HMENU menu);
+
 // Sets (mode kCheckSet, to `wanted`) or flips (kCheckToggle) the check mark
 // of `item`; returns its new state, 1 checked / 0 not.
 int SetMenuCheck(HMENU menu, int mode, UINT item, int wanted);

@@ -35,15 +35,27 @@ constexpr int kZoomKeyCount = sizeof kZoomKeys / sizeof kZoomKeys[0];
 int WheelRest = 0;
 int ZoomRest = 0;
 
+// Keys the labels name that the windows take themselves: the page its
+// arrows (the index's and the hit list's lists theirs) and F1 (WM_HELP, in
+// the dialogs too). As accelerators they would reach no list or dialog.
+bool OwnKeyOfTheWindows(const ACCEL& a) {
+    return !(a.fVirt & (FSHIFT | FCONTROL | FALT)) &&
+           (a.key == VK_LEFT || a.key == VK_RIGHT || a.key == VK_F1);
+}
+
 }  // namespace
 
 HACCEL CreateReaderAccelerators(HMENU goMenu) {
     HACCEL fromMenu = CreateMenuAcceleratorTableW(goMenu);
-    const int labelled = CopyAcceleratorTableW(fromMenu, nullptr, 0);
+    int labelled = CopyAcceleratorTableW(fromMenu, nullptr, 0);
     ACCEL* entries =
         static_cast<ACCEL*>(calloc(static_cast<size_t>(labelled + kZoomKeyCount), sizeof(ACCEL)));
     if (!entries) return fromMenu;
     CopyAcceleratorTableW(fromMenu, entries, labelled);
+    int kept = 0;
+    for (int i = 0; i < labelled; ++i)
+        if (!OwnKeyOfTheWindows(entries[i])) entries[kept++] = entries[i];
+    labelled = kept;
     for (int i = 0; i < kZoomKeyCount; ++i) entries[labelled + i] = kZoomKeys[i];
     HACCEL table = CreateAcceleratorTableW(entries, labelled + kZoomKeyCount);
     free(entries);

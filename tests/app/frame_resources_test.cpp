@@ -45,7 +45,7 @@ TEST(FrameResources, TheGoMenuListsEveryCommandWithItsShortcutText) {
         std::u16string text;
     };
     const std::vector<Item> expected = {
-        {40004, u"&About"},
+        {40004, u"&About\bF1"},
         {129, u"Check For &Updates"},
         {0, u""},
         {40006, u"F&ont\bCtrl+F"},

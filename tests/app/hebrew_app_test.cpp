@@ -5,6 +5,7 @@
 // both languages.
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/sys/sys.h"
 #include "shell/language.h"
 #include "shell/mainwnd.h"
+#include "shell/shortcuts.h"
 
 namespace {
 
@@ -188,6 +190,52 @@ TEST_F(HebrewAppTest, ArrowKeysTurnPagesByLanguageOrSetting) {
             EXPECT_EQ(AppState.Lesson, c.to)
                 << (c.language == kHebrew ? "he" : "en") << " ArrowKeys "
                 << (c.arrowKeys ? static_cast<int>(*c.arrowKeys) : -1) << " key " << c.key;
+        });
+        EXPECT_EQ(Run(), 0);
+    }
+}
+
+// The Go menu's labels name every key of their command, the arrows the
+// way they go in the interface's language or by "ArrowKeys"; the arrows
+// and F1 stay the windows' own keys (an accelerator would take them from
+// the index's list), while the other labelled keys are accelerators.
+TEST_F(HebrewAppTest, MenuLabelsNameTheArrowsAndF1WithoutTakingThem) {
+    const struct {
+        LANGID language;
+        std::optional<uint32_t> arrowKeys;
+        const char16_t *previous, *next;
+    } cases[] = {
+        {kEnglish, std::nullopt, u"Left", u"Right"},
+        {kHebrew, std::nullopt, u"Right", u"Left"},
+        {kHebrew, 1, u"Left", u"Right"},
+        {kEnglish, 2, u"Right", u"Left"},
+    };
+    auto keyOf = [](UINT command) {
+        const std::u16string label = MenuText(command);
+        const size_t at = label.find(u'\b');
+        return at == std::u16string::npos ? std::u16string(u"(none)") : label.substr(at + 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        Start(c.language);
+        if (c.arrowKeys) StoreNumber(u"ArrowKeys", *c.arrowKeys);
+        Step([&] {
+            EXPECT_EQ(keyOf(kCmdPreviousArticle), c.previous);
+            EXPECT_EQ(keyOf(kCmdNextArticle), c.next);
+            EXPECT_EQ(keyOf(IDM_ABOUT), u"F1");
+            HACCEL table = CreateReaderAccelerators(GetGoMenu());
+            std::vector<ACCEL> keys(static_cast<size_t>(CopyAcceleratorTableW(table, nullptr, 0)));
+            CopyAcceleratorTableW(table, keys.data(), static_cast<int>(keys.size()));
+            DestroyAcceleratorTable(table);
+            auto has = [&](BYTE modifiers, WORD key) {
+                return std::any_of(keys.begin(), keys.end(), [&](const ACCEL& a) {
+                    return a.key == key && (a.fVirt & (FSHIFT | FCONTROL | FALT)) == modifiers;
+                });
+            };
+            for (WORD own : {WORD{VK_LEFT}, WORD{VK_RIGHT}, WORD{VK_F1}}) EXPECT_FALSE(has(0, own));
+            EXPECT_TRUE(has(FALT, VK_LEFT));  // Back
+            EXPECT_TRUE(has(FCONTROL, 'F'));
+            EXPECT_TRUE(has(0, VK_F3));
         });
         EXPECT_EQ(Run(), 0);
     }
