@@ -51,11 +51,17 @@ int Look(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD, LPARAM data) {
     return 1;
 }
 
-// "%1" and "%2" of a resource text given their values.
+// "%1" and "%2" of a resource text given their values: face names, kept
+// on one line (their spaces no-break ones), so a wrapped question never
+// parts a name.
 std::u16string Filled(const WCHAR* text, const WCHAR* first, const WCHAR* second) {
     std::u16string out = text;
-    for (const auto& [key, value] : {std::pair{u"%1", first}, std::pair{u"%2", second}})
-        for (size_t at; (at = out.find(key)) != std::u16string::npos;) out.replace(at, 2, value);
+    for (const auto& [key, value] : {std::pair{u"%1", first}, std::pair{u"%2", second}}) {
+        std::u16string name = value;
+        for (char16_t& c : name)
+            if (c == u' ') c = u'\u00A0';
+        for (size_t at; (at = out.find(key)) != std::u16string::npos;) out.replace(at, 2, name);
+    }
     return out;
 }
 

@@ -211,8 +211,13 @@ TEST_F(MarksTest, AFaceWithoutTheMarksIsOfferedOneThatHasThem) {
         Step([&] {
             ASSERT_EQ(messages.size(), c.asked ? 1u : 0u);
             if (c.asked) {
-                EXPECT_NE(messages[0].text.find(c.face), std::u16string::npos);
-                EXPECT_NE(messages[0].text.find(u"Frank Ruehl CLM"), std::u16string::npos);
+                // The names whole, each on one line.
+                std::u16string face = c.face;
+                for (char16_t& ch : face)
+                    if (ch == u' ') ch = u'\u00A0';
+                EXPECT_NE(messages[0].text.find(face), std::u16string::npos);
+                EXPECT_NE(messages[0].text.find(u"Frank\u00A0Ruehl\u00A0CLM"),
+                          std::u16string::npos);
             }
             EXPECT_EQ(std::u16string(AppState.font.FontName), c.after);
             ASSERT_NE(AppState.view, nullptr);
