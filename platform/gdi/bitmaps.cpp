@@ -250,12 +250,14 @@ BOOL StretchCopy(HDC destHandle, int x, int y, int width, int height, HDC srcHan
                 const double fx = (static_cast<double>(sl + sox) + u) * ss;
                 uint32_t& d = PixelAt(*dst->surface, px, py);
                 if (smooth) {
-                    d = SampleSmooth(*from, nullptr, limit, fx, fy).pixel;
+                    const Sample s = SampleSmooth(*from, nullptr, key, limit, fx, fy);
+                    Blend(d, s.pixel, s.coverage);
                     continue;
                 }
                 const int64_t sx = std::clamp(static_cast<int64_t>(fx), limit.x0, limit.x1 - 1);
                 const int64_t sy = std::clamp(static_cast<int64_t>(fy), limit.y0, limit.y1 - 1);
                 uint32_t s = from->pixels[static_cast<size_t>(sy) * from->width + sx];
+                if (key && (s & 0xFFFFFF) == *key) continue;
                 if (monoToColour)
                     s = s == 0 ? fg : bg;
                 else if (colourToMono)
@@ -362,7 +364,7 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int heigh
             for (int64_t px = box.x0; px < box.x1; ++px) {
                 const double fx =
                     ((static_cast<double>(px) + 0.5) / scale - static_cast<double>(ox)) * kx;
-                const Sample s = SampleSmooth(from, icon->opaque.data(), limit, fx, fy);
+                const Sample s = SampleSmooth(from, icon->opaque.data(), nullptr, limit, fx, fy);
                 Blend(PixelAt(*dc->surface, px, py), s.pixel, s.coverage);
             }
         }

@@ -168,11 +168,11 @@ struct Sample {
     unsigned coverage;
 };
 // The bilinear sample of `from` at the point (fx, fy) of its pixels (a
-// pixel's centre is at +0.5), reading only pixels inside `limit`; with
-// `opaque` (a byte a pixel, 0: transparent) transparent pixels add no
-// colour and lower the coverage.
-Sample SampleSmooth(const PlatSurface& from, const uint8_t* opaque, const Box& limit, double fx,
-                    double fy);
+// pixel's centre is at +0.5), reading only pixels inside `limit`;
+// transparent pixels (a 0 in `opaque`, a byte a pixel, or the colour
+// `key`) add no colour and lower the coverage.
+Sample SampleSmooth(const PlatSurface& from, const uint8_t* opaque, const uint32_t* key,
+                    const Box& limit, double fx, double fy);
 
 // fontface.cpp, fontmeasure.cpp, fontraster.cpp -----------------------------
 

@@ -10,8 +10,8 @@
 
 namespace gdi {
 
-Sample SampleSmooth(const PlatSurface& from, const uint8_t* opaque, const Box& limit, double fx,
-                    double fy) {
+Sample SampleSmooth(const PlatSurface& from, const uint8_t* opaque, const uint32_t* key,
+                    const Box& limit, double fx, double fy) {
     // Pixel centres lie at half a pixel.
     fx -= 0.5;
     fy -= 0.5;
@@ -27,8 +27,9 @@ Sample SampleSmooth(const PlatSurface& from, const uint8_t* opaque, const Box& l
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 2; ++i) {
             const size_t k = static_cast<size_t>(ys[j]) * from.width + static_cast<size_t>(xs[i]);
-            const double w = wx[i] * wy[j] * (opaque && !opaque[k] ? 0 : 1);
             const uint32_t p = from.pixels[k];
+            const bool clear = (opaque && !opaque[k]) || (key && (p & 0xFFFFFF) == *key);
+            const double w = clear ? 0 : wx[i] * wy[j];
             r += w * ((p >> 16) & 0xFF);
             g += w * ((p >> 8) & 0xFF);
             b += w * (p & 0xFF);

@@ -227,4 +227,31 @@ TEST(DevicePixels, BitmapsAreSampledSmoothly) {
     DeleteDC(memory);
 }
 
+// The key colour of a transparent image never reaches the surface, at any
+// scale, not even blended into its edges: the background shows there.
+TEST(DevicePixels, ATransparentImageLeavesItsKeyOutWhenScaled) {
+    constexpr uint32_t kKey = 0xFF00FF, kDark = 0x204080;
+    const uint32_t bits[16] = {kKey, kKey,  kKey,  kKey, kKey, kDark, kDark, kKey,
+                               kKey, kDark, kDark, kKey, kKey, kKey,  kKey,  kKey};
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 32, bits);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (const double scale : kScales) {
+        SCOPED_TRACE(scale);
+        ScaledCanvas c(8, 8, scale);
+        TransparentImage(c.dc, 2, 2, 4, 4, memory, 0, 0, 4, 4, RGB(255, 0, 255));
+        int dark = 0;
+        for (uint32_t p : c.surface.pixels) {
+            // White, the image's colour or a blend of the two (red no more
+            // than green); magenta anywhere would have more red.
+            ASSERT_LE((p >> 16) & 0xFF, (p >> 8) & 0xFF) << std::hex << p;
+            dark += p == kDark;
+        }
+        EXPECT_GT(dark, 0);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
 }  // namespace
