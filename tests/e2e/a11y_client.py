@@ -352,8 +352,8 @@ def run(program):
         check(box.width > 0 and box.height > 0, "the menu item About has no place while shown")
         check(("About", True) in focused_when_told and ("About", False) not in focused_when_told,
               "the menu item About was not focused when its focus was told: %s" % focused_when_told)
-        # Its keys as a screen reader reads them: the mnemonic, no shortcut.
-        check(about[-1].queryAction().getKeyBinding(0) == "a;;",
+        # Its keys as a screen reader reads them: the mnemonic and F1.
+        check(about[-1].queryAction().getKeyBinding(0) == "a;;F1",
               "About's key binding %r" % about[-1].queryAction().getKeyBinding(0))
     del events[:]
     press("Escape")
