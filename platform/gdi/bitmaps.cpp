@@ -237,7 +237,9 @@ BOOL StretchCopy(HDC destHandle, int x, int y, int width, int height, HDC srcHan
         const Box limit = Intersect(Box{0, 0, from->width, from->height},
                                     ToDevice(ss, sl + sox, st + soy, sl + sox + sw, st + soy + sh));
         if (limit.Empty()) return TRUE;
-        const bool smooth = rop == SRCCOPY && !monoToColour && !colourToMono;
+        // A black and white picture is read smoothly too, as its share of
+        // black between the text and the background colours.
+        const bool smooth = rop == SRCCOPY && !colourToMono;
         for (int64_t py = box.y0; py < box.y1; ++py) {
             double v = ((static_cast<double>(py) + 0.5) / ds - static_cast<double>(doy + dt)) *
                        static_cast<double>(sh) / static_cast<double>(dh);
@@ -251,7 +253,13 @@ BOOL StretchCopy(HDC destHandle, int x, int y, int width, int height, HDC srcHan
                 uint32_t& d = PixelAt(*dst->surface, px, py);
                 if (smooth) {
                     const Sample s = SampleSmooth(*from, nullptr, key, limit, fx, fy);
-                    Blend(d, s.pixel, s.coverage);
+                    if (monoToColour) {
+                        uint32_t mixed = bg;
+                        Blend(mixed, fg, 255 - (s.pixel & 0xFF));
+                        Blend(d, mixed, s.coverage);
+                    } else {
+                        Blend(d, s.pixel, s.coverage);
+                    }
                     continue;
                 }
                 const int64_t sx = std::clamp(static_cast<int64_t>(fx), limit.x0, limit.x1 - 1);

@@ -218,6 +218,25 @@ TEST(DevicePixels, BitmapsAreSampledSmoothly) {
         EXPECT_GT(grey(2, 6), 0xD0);
         EXPECT_LT(grey(6, 6), 0x30);
     }
+    // A black and white picture too, between the text and background colours.
+    const unsigned char monoBits[4] = {0x40, 0, 0x80, 0};  // rows of 2 pixels, word-aligned
+    HBITMAP mono = CreateBitmap(2, 2, 1, 1, monoBits);
+    HDC monoDc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldMono = SelectObject(monoDc, mono);
+    ScaledCanvas m(8, 8, 2);
+    SetTextColor(m.dc, RGB(0, 0, 255));
+    SetBkColor(m.dc, RGB(255, 255, 0));
+    StretchBlt(m.dc, 0, 0, 8, 8, monoDc, 0, 0, 2, 2, SRCCOPY);
+    int between = 0;
+    for (uint32_t p : m.surface.pixels) {
+        const uint32_t red = (p >> 16) & 0xFF, blue = p & 0xFF;
+        EXPECT_NEAR(red + blue, 255.0, 1) << std::hex << p;  // between blue and yellow
+        between += red != 0 && red != 255;
+    }
+    EXPECT_GT(between, m.surface.width);
+    SelectObject(monoDc, oldMono);
+    DeleteObject(mono);
+    DeleteDC(monoDc);
     // At scale 1 a copy stays the nearest pixel's, as it always was.
     ScaledCanvas one(8, 8, 1);
     StretchBlt(one.dc, 0, 0, 8, 8, memory, 0, 0, 2, 2, SRCCOPY);
