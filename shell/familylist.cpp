@@ -81,7 +81,7 @@ void FillFamilyList(HWND dialog) {
 
 void SelectDefaultHebrewFamily(HWND dialog) {
     WCHAR name[LF_FACESIZE] = {};
-    DefaultReadingFace(name, LF_FACESIZE);
+    DefaultReadingFace(name);
 
     LRESULT at = -1;
     for (const FontFamilyEntry* e = FontFamilyList.head; e && name[0]; e = e->next) {

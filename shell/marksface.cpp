@@ -7,7 +7,7 @@
 #include "app/appstate.h"
 #include "app/letters.h"
 #include "app/uistring.h"
-#include "view/stylefont.h"
+#include "shell/readingface.h"
 #include "view/textview.h"
 
 const WCHAR* const kFacesWithMarks[] = {
@@ -68,17 +68,10 @@ std::u16string Filled(const WCHAR* text, const WCHAR* first, const WCHAR* second
 }  // namespace
 
 void FindFaceWithMarks(WCHAR* current, WCHAR* offer) {
-    current[0] = offer[0] = 0;
+    offer[0] = 0;
+    PageFaceName(AppState.font, current);
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return;
-    LOGFONTW description = {};
-    StyleLogFont(AppState.font, 0, &description);
-    if (HFONT font = CreateFontIndirectW(&description)) {
-        HGDIOBJ old = SelectObject(dc, font);
-        GetTextFaceW(dc, LF_FACESIZE, current);
-        SelectObject(dc, old);
-        DeleteObject(font);
-    }
     Search s;
     s.current = current;
     EnumFontFamiliesW(dc, nullptr, Look, reinterpret_cast<LPARAM>(&s));

@@ -11,31 +11,24 @@
 #include "app/settings.h"
 #include "view/stylefont.h"
 
-namespace {
-
-// The reading face unnamed: the roman family for the Hebrew letters.
-void AskForReadingFace(LOGFONTW* description) {
-    description->lfFaceName[0] = 0;
-    description->lfCharSet = HEBREW_CHARSET;
-    description->lfPitchAndFamily = FF_ROMAN;
-}
-
-}  // namespace
-
-bool DefaultReadingFace(WCHAR* name, size_t limit) {
-    if (limit == 0) return false;
+void PageFaceName(const FontSettings& font, WCHAR* name) {
     name[0] = 0;
     HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return false;
+    if (!dc) return;
     LOGFONTW description = {};
-    AskForReadingFace(&description);
-    if (HFONT font = CreateFontIndirectW(&description)) {
-        HGDIOBJ old = SelectObject(dc, font);
-        GetTextFaceW(dc, static_cast<int>(std::min<size_t>(limit, LF_FACESIZE)), name);
+    StyleLogFont(font, 0, &description);
+    if (HFONT made = CreateFontIndirectW(&description)) {
+        HGDIOBJ old = SelectObject(dc, made);
+        GetTextFaceW(dc, LF_FACESIZE, name);
         SelectObject(dc, old);
-        DeleteObject(font);
+        DeleteObject(made);
     }
     DeleteDC(dc);
+}
+
+bool DefaultReadingFace(WCHAR* name) {
+    // A record without a face: the page's font asks for the serif one.
+    PageFaceName(FontSettings{}, name);
     return name[0] != 0;
 }
 

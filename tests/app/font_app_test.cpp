@@ -22,8 +22,8 @@
 #include "shell/familylist.h"
 #include "shell/fontdialog.h"
 #include "shell/mainwnd.h"
+#include "shell/readingface.h"
 #include "velmora_version.h"
-#include "view/stylefont.h"
 #include "view/textview.h"
 
 namespace {
@@ -445,16 +445,8 @@ class FirstStartCancel : public FontApp, public ::testing::WithParamInterface<bo
 // The face of the body font the reading view makes from its record.
 std::u16string PageFace() {
     if (!AppState.view) return u"(no view)";
-    LOGFONTW description = {};
-    StyleLogFont(AppState.view->font, 0, &description);
-    HFONT font = CreateFontIndirectW(&description);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    WCHAR name[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, name);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(font);
+    WCHAR name[LF_FACESIZE];
+    PageFaceName(AppState.view->font, name);
     return name;
 }
 
