@@ -45,6 +45,9 @@ enum class BackendEventType {
     PointerLeft,  // the pointer left the window (it may come back as MouseMove)
 };
 
+// The Command a dialog's close button sends (IDCANCEL).
+constexpr int kBackendCommandCancel = 2;
+
 // The buttons of BackendEventType::ButtonDown and ButtonUp.
 enum class BackendButton { Unset, Right, Back, Forward };
 
@@ -91,10 +94,12 @@ struct BackendPlacement {
 };
 
 // A top-level window of the program that the desktop shows as a window of
-// its own beside the frame (a menu, a tool tip), instead of inside it.
+// its own beside the frame (a menu, a tool tip, a dialog), instead of
+// inside it.
 // A menu opened in place (a context menu), one dropped from a bar's button,
-// a tool tip.
-enum class BackendPopupKind { Menu, DropDownMenu, Tooltip };
+// a tool tip, a dialog or message box (a modal window over the frame, with
+// a title of its own; its close button comes as the Command IDCANCEL).
+enum class BackendPopupKind { Menu, DropDownMenu, Tooltip, Dialog };
 
 struct BackendPopup {
     uintptr_t id = 0;  // the program's name for it, the same from show to hide
@@ -102,6 +107,7 @@ struct BackendPopup {
     // Where it lies in frame pixels from the frame's top-left corner; it
     // may lie outside the frame (a menu taller than the window).
     BackendRect place;
+    std::string title;  // a dialog's, UTF-8
 };
 
 struct Backend {

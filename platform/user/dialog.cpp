@@ -535,7 +535,7 @@ BOOL SHInitDialog(SHINITDLGINFO* info) {
     if (f & SHIDIF_SIZEDLGFULLSCREEN) {
         w->placement = Placement::FullScreen;
         ApplyPlacement(w);
-    } else if (f & SHIDIF_SIZEDLG) {
+    } else if ((f & SHIDIF_SIZEDLG) && w->apart != ApartKind::Dialog) {
         // Below the taskbar and above the menu bar's place.
         w->placement = Placement::Free;
         RECT r{0, TaskbarHeight(), ScreenWidth(), ScreenHeight() - kMenuBarHeight};

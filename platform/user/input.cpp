@@ -10,6 +10,9 @@
 #include "platform/user/queue.h"
 #include "platform/user/wm.h"
 
+// A dialog's own close button cancels it.
+static_assert(kBackendCommandCancel == IDCANCEL);
+
 namespace wm {
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/backend/backend.h"
+#include "platform/sys/utf.h"
 #include "platform/user/wm.h"
 
 namespace wm {
@@ -28,6 +29,8 @@ BackendPopupKind KindOf(ApartKind kind) {
         return BackendPopupKind::Tooltip;
     case ApartKind::DropDownMenu:
         return BackendPopupKind::DropDownMenu;
+    case ApartKind::Dialog:
+        return BackendPopupKind::Dialog;
     default:
         return BackendPopupKind::Menu;
     }
@@ -50,6 +53,8 @@ void Show(Backend* backend, Window* w, bool whole) {
     popup.kind = KindOf(w->apart);
     popup.place = BackendRect{w->rect.left, w->rect.top, w->rect.right - w->rect.left,
                               w->rect.bottom - w->rect.top};
+    if (w->apart == ApartKind::Dialog)
+        popup.title = PlatWideToUtf8(w->text.c_str(), w->text.size());
     BackendRect changed{drawn.left, drawn.top, drawn.right - drawn.left, drawn.bottom - drawn.top};
     const int count = whole ? 0 : 1;
     if (!NightMapped(w)) {
@@ -77,6 +82,16 @@ RECT PopupArea(bool* apart) {
 }
 
 void ShowApartAgain() { g_wholeAgain = true; }
+
+RECT PlaceDialogApart(SIZE size, const RECT& over) {
+    bool apart = false;
+    const RECT room = PopupArea(&apart);
+    const LONG width = size.cx, height = size.cy;
+    LONG x = (over.left + over.right - width) / 2, y = (over.top + over.bottom - height) / 2;
+    x = std::clamp<LONG>(x, room.left, std::max<LONG>(room.left, room.right - width));
+    y = std::clamp<LONG>(y, room.top, std::max<LONG>(room.top, room.bottom - height));
+    return RECT{x, y, x + width, y + height};
+}
 
 void PresentApart() {
     Backend* backend = BackendIfAny();

@@ -163,6 +163,12 @@ BackendRect VisibleWorkArea() {
     return seen.width > 0 && seen.height > 0 ? seen : work;
 }
 
+// The same as a rectangle of the screen.
+RECT SeenWorkArea() {
+    const BackendRect seen = VisibleWorkArea();
+    return RECT{seen.x, seen.y, seen.x + seen.width, seen.y + seen.height};
+}
+
 }  // namespace
 
 void ApplyPlacement(Window* w) {
@@ -176,8 +182,20 @@ void ApplyPlacement(Window* w) {
         break;
     case Placement::FullScreen:
         r = RECT{0, TaskbarHeight(), ScreenWidth(), ScreenHeight()};
+        if (w->apart == ApartKind::Dialog) {
+            // A dialog of its own covers the reader as in the frame, but
+            // never less than its content (a small reader would cut it).
+            if (w->content.cx <= 0) w->content = SIZE{width, height};
+            r = PlaceDialogApart(SIZE{std::max<LONG>(w->content.cx, r.right - r.left),
+                                      std::max<LONG>(w->content.cy, r.bottom - r.top)},
+                                 SeenWorkArea());
+        }
         break;
     case Placement::Centered: {
+        if (w->apart == ApartKind::Dialog) {
+            r = PlaceDialogApart(SIZE{width, height}, SeenWorkArea());
+            break;
+        }
         const ScreenPoint p =
             PlaceOnVisibleArea(ToBackendRect(WorkArea()), width, height, VisibleWorkArea());
         r = RECT{p.x, p.y, p.x + width, p.y + height};
@@ -417,6 +435,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         w->isDialog = true;
         w->dlgProc = g_dialogInit->proc;
         g_dialogInit = nullptr;
+        // A dialog or message box of its own on the desktop, where the
+        // backend shows such windows.
+        bool apart = false;
+        PopupArea(&apart);
+        if (apart && !(style & WS_CHILD)) w->apart = ApartKind::Dialog;
     }
     w->extra.assign(static_cast<size_t>((cls->wndExtra + 7) / 8), 0);
     if (windowName && !IS_INTRESOURCE(windowName)) w->text = windowName;

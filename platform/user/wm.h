@@ -42,7 +42,7 @@ enum class Placement {
 
 // Top-level windows the desktop may show as windows of their own, beside
 // the frame (popups.cpp).
-enum class ApartKind { None, Menu, DropDownMenu, Tooltip };
+enum class ApartKind { None, Menu, DropDownMenu, Tooltip, Dialog };
 
 struct Window {
     HWND handle = nullptr;
@@ -98,6 +98,7 @@ struct Window {
     // Shown by the backend as a desktop window of its own, not composed
     // into the frame.
     ApartKind apart = ApartKind::None;
+    SIZE content{};  // a dialog apart: its own size, before it covered the reader
 };
 
 // ---- windows (window.cpp) ----
@@ -190,6 +191,9 @@ RECT PopupArea(bool* apart);
 void PresentApart();
 // The next PresentApart shows every popup whole (the colour map changed).
 void ShowApartAgain();
+// Where a dialog shown apart of `size` goes: centred on `over` (the part of the
+// frame that shows on the desktop), kept in the desktop's work area.
+RECT PlaceDialogApart(SIZE size, const RECT& over);
 
 // ---- the modal lock (modal.cpp) ----
 // A modal dialog's loop begins and ends; loops nest.

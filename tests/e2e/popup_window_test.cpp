@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Menus and tool tips of the real program under Xvfb and openbox, through
-// each desktop backend: they are desktop windows of their own, typed for
-// the desktop, reaching past a small reader window and kept on the screen.
+// Menus, tool tips and dialogs of the real program under Xvfb and openbox,
+// through each desktop backend: they are desktop windows of their own,
+// typed for the desktop, reaching past a small reader window and kept on
+// the screen; a dialog is a modal transient of the reader's window.
 #include "tests/e2e/reader_fixture.h"
 
 namespace {
@@ -21,6 +22,8 @@ protected:
     void SetUp() override {
         ReaderOnXvfb::SetUp();
         if (IsSkipped()) return;
+        if (!OnPath("openbox") || !OnPath("xprop") || !OnPath("xwininfo"))
+            GTEST_SKIP() << "openbox, xprop or xwininfo is missing";
         // The smallest window the issue names: the Go menu (34 items) is
         // twice as tall as it.
         std::ofstream(dir_ + "/registry.reg")
@@ -83,6 +86,16 @@ protected:
         return values;
     }
 
+    // Starts the reader and gives its window and *reader its geometry once
+    // the window manager has taken it in; "" when no window came.
+    std::string StartReader(pid_t* pid, std::vector<int>* reader) {
+        const std::string window = Start(pid);
+        if (window.empty()) return window;
+        std::this_thread::sleep_for(800ms);
+        *reader = Geometry(window);
+        return window;
+    }
+
     pid_t manager_ = -1;
 };
 
@@ -93,13 +106,11 @@ INSTANTIATE_TEST_SUITE_P(Backends, PopupWindows, ::testing::Values("x11", "sdl")
 // Opened by a key with About marked, Up marks Exit, which the menu shows
 // (its navy row is in the window), and Enter ends the program.
 TEST_P(PopupWindows, TheGoMenuOfASmallWindowShowsAllItsItemsOutsideIt) {
-    if (!OnPath("openbox") || !OnPath("xprop") || !OnPath("xwininfo") || !OnPath("convert"))
-        GTEST_SKIP() << "openbox, xprop, xwininfo or convert is missing";
+    if (!OnPath("convert")) GTEST_SKIP() << "convert is missing";
     pid_t pid = 0;
-    const std::string window = Start(&pid);
+    std::vector<int> reader;
+    const std::string window = StartReader(&pid, &reader);
     ASSERT_FALSE(window.empty());
-    std::this_thread::sleep_for(800ms);
-    const std::vector<int> reader = Geometry(window);
     ASSERT_EQ(reader[2], 420);
     ASSERT_EQ(reader[3], 320);
     ASSERT_TRUE(Popups().empty());
@@ -144,13 +155,10 @@ TEST_P(PopupWindows, TheGoMenuOfASmallWindowShowsAllItsItemsOutsideIt) {
 // A tool button's tip is a tool-tip window of its own, and it goes when
 // the pointer leaves the reader's window.
 TEST_P(PopupWindows, AToolTipIsAWindowThatGoesWhenThePointerLeaves) {
-    if (!OnPath("openbox") || !OnPath("xprop") || !OnPath("xwininfo"))
-        GTEST_SKIP() << "openbox, xprop or xwininfo is missing";
     pid_t pid = 0;
-    const std::string window = Start(&pid);
+    std::vector<int> reader;
+    const std::string window = StartReader(&pid, &reader);
     ASSERT_FALSE(window.empty());
-    std::this_thread::sleep_for(800ms);
-    const std::vector<int> reader = Geometry(window);
     // The first tool after the Go button.
     Capture("xdotool mousemove --window " + window + " 64 " + std::to_string(reader[3] - 12) +
             " sleep 0.2 mousemove_relative 1 0");
@@ -159,6 +167,67 @@ TEST_P(PopupWindows, AToolTipIsAWindowThatGoesWhenThePointerLeaves) {
     EXPECT_NE(Property(tips[0].id, "_NET_WM_WINDOW_TYPE").find("TOOLTIP"), std::string::npos);
     Capture("xdotool mousemove 590 790");
     EXPECT_TRUE(WaitForPopups(0).empty()) << "the tip stayed after the pointer left";
+    Close(pid);
+}
+
+// Go To is a modal dialog window of its own over the reader, taller than
+// the reader and centred on it; it takes the keys (a verse typed and Enter
+// open it), and the window manager's close key (Alt+F4) cancels it
+// without closing the reader.
+TEST_P(PopupWindows, ADialogIsAModalWindowOfItsOwnOverTheReader) {
+    pid_t pid = 0;
+    std::vector<int> reader;
+    const std::string window = StartReader(&pid, &reader);
+    ASSERT_FALSE(window.empty());
+    auto dialog = [&] {
+        std::string id;
+        for (int i = 0; i < 50 && id.empty(); ++i) {
+            std::this_thread::sleep_for(100ms);
+            id = Capture("xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1");
+        }
+        return id;
+    };
+    auto gone = [&](const std::string& id) {
+        for (int i = 0; i < 50; ++i) {
+            if (Capture("xwininfo -id " + id + " 2>&1").find("IsViewable") == std::string::npos)
+                return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    };
+    const std::string title = Property(window, "_NET_WM_NAME");
+
+    Capture("xdotool windowfocus --sync " + window + " key ctrl+g");
+    std::string id = dialog();
+    ASSERT_FALSE(id.empty()) << "Ctrl+G opened no window of its own";
+    EXPECT_NE(Property(id, "WM_TRANSIENT_FOR").find(Capture("printf '0x%x' " + window)),
+              std::string::npos)
+        << Property(id, "WM_TRANSIENT_FOR");
+    EXPECT_NE(Property(id, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+              std::string::npos);
+    EXPECT_NE(Property(id, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL"), std::string::npos);
+    const std::vector<int> box = Geometry(id);
+    EXPECT_GT(box[3], reader[3]) << "the dialog is no taller than the reader";
+    EXPECT_NEAR(box[0] + box[2] / 2, reader[0] + reader[2] / 2, 2) << "not centred on the reader";
+    EXPECT_NEAR(box[1] + box[3] / 2, reader[1] + reader[3] / 2, 2) << "not centred on the reader";
+    Capture("xdotool type --delay 20 'Exodus 20:2'");
+    Capture("xdotool key Return");
+    EXPECT_TRUE(gone(id)) << "Enter left the dialog open";
+    std::string moved = title;
+    for (int i = 0; i < 50 && moved == title; ++i) {
+        std::this_thread::sleep_for(100ms);
+        moved = Property(window, "_NET_WM_NAME");
+    }
+    EXPECT_NE(moved, title) << "the verse typed into the dialog was not opened";
+
+    Capture("xdotool windowfocus --sync " + window + " key ctrl+g");
+    id = dialog();
+    ASSERT_FALSE(id.empty());
+    Capture("xdotool key alt+F4");
+    EXPECT_TRUE(gone(id)) << "the close key left the dialog open";
+    std::this_thread::sleep_for(300ms);
+    int status = 0;
+    EXPECT_NE(waitpid(pid, &status, WNOHANG), pid) << "closing the dialog ended the reader";
     Close(pid);
 }
 

@@ -52,13 +52,31 @@ int Modifiers(Uint16 mod) {
 }
 
 bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
+    if (e.windowID == s->windowId) s->titleBar.lookAgain = true;
+    // The focus of any window of ours (the frame's, a dialog's) is the
+    // program's: moving from one to another is no loss.
+    if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        const bool gained = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (!gained && SdlFocusIsOurs(s)) return false;
+        ev->type = gained ? BackendEventType::FocusIn : BackendEventType::FocusOut;
+        return true;
+    }
     if (e.windowID != s->windowId) {
-        // A popup's: only its pixels to put back.
-        if (SdlPopup* p = SdlPopupOf(s, e.windowID); p && e.event == SDL_WINDOWEVENT_EXPOSED)
+        // A popup's: its pixels to put back; a dialog's close button,
+        // which cancels it.
+        SdlPopup* p = SdlPopupOf(s, e.windowID);
+        if (!p) return false;
+        switch (e.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
             SdlRedrawPopup(*p);
+            return false;
+        case SDL_WINDOWEVENT_CLOSE:
+            ev->type = BackendEventType::Command;
+            ev->command = kBackendCommandCancel;
+            return true;
+        }
         return false;
     }
-    s->titleBar.lookAgain = true;
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
         ev->type = BackendEventType::Close;
@@ -78,12 +96,6 @@ bool OnWindowEvent(Sdl* s, const SDL_WindowEvent& e, BackendEvent* ev) {
         s->wholeDue = true;
         SdlDraw(s, nullptr, 0);
         return false;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        ev->type = BackendEventType::FocusIn;
-        return true;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        ev->type = BackendEventType::FocusOut;
-        return true;
     case SDL_WINDOWEVENT_LEAVE:
         // Into a menu of ours is no leave.
         if (SdlPointerOverPopup(s)) return false;

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Menus and tool tips as SDL windows of their own: SDL's popup-menu and
-// tool-tip windows (override redirect on X11, typed for the desktop),
-// placed by us from the frame's corner on the desktop. A menu captures the
-// pointer while it is up. Pointer events over
-// a popup are handed on in the frame's pixels (events.cpp), as if the
-// frame reached that far.
+// Menus, tool tips and dialogs as SDL windows of their own: SDL's
+// popup-menu and tool-tip windows (override redirect on X11, typed for the
+// desktop), and for a dialog a window modal for the frame's, placed by us
+// from the frame's corner on the desktop. A menu captures the pointer
+// while it is up. Pointer events over a popup are handed on in the frame's
+// pixels (events.cpp), as if the frame reached that far.
 #include <algorithm>
 
 #include "platform/backend/desktop_size.h"
 #include "platform/backend/sdl/sdl.h"
+#include "platform/backend/sdl/sdl_x11.h"
 
 namespace {
 
@@ -34,6 +35,27 @@ void Draw(SdlPopup& p, const BackendRect& rect) {
     sdl.UpdateWindowSurfaceRects(p.window, &to, 1);
 }
 
+// A new SDL window for the popup: a dialog modal for the frame's window and
+// typed so for the window manager, which frames and focuses it; a menu or
+// a tip SDL's own kind of borderless popup.
+SDL_Window* CreatePopupWindow(Sdl* s, const BackendPopup& popup, int x, int y, int width,
+                              int height) {
+    if (popup.kind != BackendPopupKind::Dialog) {
+        const Uint32 kind =
+            popup.kind == BackendPopupKind::Tooltip ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU;
+        return sdl.CreateWindow("", x, y, width, height,
+                                kind | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+    }
+    SDL_Window* window = sdl.CreateWindow(popup.title.c_str(), x, y, width, height,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR);
+    if (!window) return nullptr;
+    sdl.SetWindowModalFor(window, s->window);
+    SdlX11MarkDialog(window, sdl.GetWindowWMInfo, x, y, width, height);
+    SdlX11SetTitle(window, sdl.GetWindowWMInfo, popup.title.c_str());
+    sdl.ShowWindow(window);
+    return window;
+}
+
 }  // namespace
 
 bool SdlPopupArea(Backend* b, BackendRect* area) {
@@ -57,27 +79,34 @@ void SdlPopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
     const int x = left + DeviceSide(popup.place.x, s->scale);
     const int y = top + DeviceSide(popup.place.y, s->scale);
     const int width = pixels.width, height = pixels.height;
+    const bool dialog = popup.kind == BackendPopupKind::Dialog;
     SdlPopup* p = Find(s, popup.id);
     bool whole = count == 0;
     if (!p) {
-        const Uint32 kind =
-            popup.kind == BackendPopupKind::Tooltip ? SDL_WINDOW_TOOLTIP : SDL_WINDOW_POPUP_MENU;
-        SDL_Window* window = sdl.CreateWindow(
-            "", x, y, width, height, kind | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR);
+        SDL_Window* window = CreatePopupWindow(s, popup, x, y, width, height);
         if (!window) return;
         SdlPopup made;
         made.id = popup.id;
         made.window = window;
         made.windowId = sdl.GetWindowID(window);
         made.place = popup.place;
+        made.dialog = dialog;
+        made.title = popup.title;
         // A menu has the pointer wherever it goes, so that a click anywhere
         // else comes to us (and closes it); the keys stay with the frame.
-        made.captured = popup.kind != BackendPopupKind::Tooltip && sdl.CaptureMouse(SDL_TRUE) == 0;
+        made.captured = (popup.kind == BackendPopupKind::Menu ||
+                         popup.kind == BackendPopupKind::DropDownMenu) &&
+                        sdl.CaptureMouse(SDL_TRUE) == 0;
         s->popups.push_back(std::move(made));
         p = &s->popups.back();
         whole = true;
-    } else if (p->place.x != popup.place.x || p->place.y != popup.place.y ||
-               p->place.width != popup.place.width || p->place.height != popup.place.height) {
+    } else if (dialog && p->title != popup.title) {
+        p->title = popup.title;
+        sdl.SetWindowTitle(p->window, popup.title.c_str());
+        SdlX11SetTitle(p->window, sdl.GetWindowWMInfo, popup.title.c_str());
+    }
+    if (p->place.x != popup.place.x || p->place.y != popup.place.y ||
+        p->place.width != popup.place.width || p->place.height != popup.place.height) {
         sdl.SetWindowPosition(p->window, x, y);
         sdl.SetWindowSize(p->window, width, height);
         p->place = popup.place;
@@ -133,5 +162,14 @@ bool SdlPointerOverPopup(Sdl* s) {
             y < py + DeviceSide(p.place.height, s->scale))
             return true;
     }
+    return false;
+}
+
+bool SdlFocusIsOurs(Sdl* s) {
+    SDL_Window* focus = sdl.GetKeyboardFocus();
+    if (!focus) return false;
+    if (focus == s->window) return true;
+    for (const SdlPopup& p : s->popups)
+        if (p.window == focus) return true;
     return false;
 }

@@ -34,6 +34,7 @@
     CALL(GetCurrentVideoDriver)          \
     CALL(GetError)                       \
     CALL(GetGlobalMouseState)            \
+    CALL(GetKeyboardFocus)               \
     CALL(GetModState)                    \
     CALL(GetMouseState)                  \
     CALL(GetNumVideoDrivers)             \
@@ -64,6 +65,7 @@
     CALL(SetWindowIcon)                  \
     CALL(SetWindowInputFocus)            \
     CALL(SetWindowMinimumSize)           \
+    CALL(SetWindowModalFor)              \
     CALL(SetWindowPosition)              \
     CALL(SetWindowSize)                  \
     CALL(ShowWindow)                     \
@@ -92,8 +94,8 @@ extern SdlApi sdl;
 bool SdlLoad();
 
 // A popup of the program as an SDL window of its own (popup.cpp): a popup
-// menu or a tool tip (override redirect on X11), placed by us; its last
-// pixels are kept for exposures.
+// menu or a tool tip (override redirect on X11), or a dialog, modal for the
+// frame's window; placed by us, its last pixels kept for exposures.
 struct SdlPopup {
     uintptr_t id = 0;
     SDL_Window* window = nullptr;
@@ -101,6 +103,8 @@ struct SdlPopup {
     BackendRect place;      // frame pixels from the frame's corner
     PlatSurface pixels;     // the last pixels shown
     bool captured = false;  // a menu: the pointer is ours wherever it goes
+    bool dialog = false;
+    std::string title;  // a dialog's
 };
 
 struct Sdl {
@@ -163,6 +167,8 @@ SdlPopup* SdlPopupOf(Sdl* s, Uint32 windowId);
 void SdlRedrawPopup(SdlPopup& popup);
 // Whether the pointer is over one of the popups (it left the frame for it).
 bool SdlPointerOverPopup(Sdl* s);
+// Whether the keyboard focus is on a window of ours (the frame's, a dialog's).
+bool SdlFocusIsOurs(Sdl* s);
 
 // Events (events.cpp).
 void SdlStartWaker(Sdl* s);

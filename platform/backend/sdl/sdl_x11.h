@@ -14,3 +14,9 @@ void* SdlX11Display(SDL_Window* window, void* get_info);
 // in the C locale it writes anything past ASCII as raw bytes into WM_NAME
 // and leaves _NET_WM_NAME as it was.
 void SdlX11SetTitle(SDL_Window* window, void* get_info, const char* utf8);
+
+// Types the window as a modal dialog (_NET_WM_WINDOW_TYPE_DIALOG,
+// _NET_WM_STATE_MODAL) when it is on X11, before it is shown: SDL types its
+// windows as normal ones.
+// x, y, width, height: its place on the desktop and its one size.
+void SdlX11MarkDialog(SDL_Window* window, void* get_info, int x, int y, int width, int height);

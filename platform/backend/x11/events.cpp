@@ -216,8 +216,13 @@ void OnClientMessage(X11* x, XClientMessageEvent& m) {
     if (m.message_type != x->atoms.wmProtocols || m.format != 32) return;
     const auto what = static_cast<Atom>(m.data.l[0]);
     if (what == x->atoms.wmDelete) {
+        // A dialog's close button cancels the dialog, as its Escape does.
         BackendEvent ev;
         ev.type = BackendEventType::Close;
+        if (m.window != x->window && X11PopupOf(x, m.window)) {
+            ev.type = BackendEventType::Command;
+            ev.command = kBackendCommandCancel;
+        }
         x->pending.push_back(ev);
     } else if (what == x->atoms.netWmPing) {
         // The window manager asks whether we still answer.
@@ -298,10 +303,14 @@ void Dispatch(X11* x, XEvent& e) {
             e.xfocus.detail == NotifyInferior)
             break;
         const bool in = e.type == kXFocusIn;
-        if (x->ic) (in ? xlib.SetICFocus : xlib.UnsetICFocus)(x->ic);
-        BackendEvent ev;
-        ev.type = in ? BackendEventType::FocusIn : BackendEventType::FocusOut;
-        x->pending.push_back(ev);
+        if (x->ic && e.xfocus.window == x->window)
+            (in ? xlib.SetICFocus : xlib.UnsetICFocus)(x->ic);
+        // The focus moving from the frame to a dialog of ours and back is
+        // not the desktop's: told once the events that have come are read.
+        if (in && X11OwnWindow(x, e.xfocus.window))
+            x->focusOn = e.xfocus.window;
+        else if (!in && x->focusOn == e.xfocus.window)
+            x->focusOn = 0;
         break;
     }
     case LeaveNotify:
@@ -378,6 +387,11 @@ bool X11WaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
         if (x->redrawDue && !x->windowGone) {
             x->redrawDue = false;
             X11Redraw(x);
+        }
+        if (const bool focused = x->focusOn != 0; focused != x->focusReported) {
+            x->focusReported = focused;
+            ev->type = focused ? BackendEventType::FocusIn : BackendEventType::FocusOut;
+            return true;
         }
         if (TitleBarChange(x, ev)) return true;
         int left_ms = -1;

@@ -54,23 +54,65 @@ Atom TypeOf(X11* x, BackendPopupKind kind) {
         return x->atoms.netWmWindowTypeTooltip;
     case BackendPopupKind::DropDownMenu:
         return x->atoms.netWmWindowTypeDropdownMenu;
+    case BackendPopupKind::Dialog:
+        return x->atoms.netWmWindowTypeDialog;
     default:
         return x->atoms.netWmWindowTypePopupMenu;
     }
 }
 
-bool IsMenu(BackendPopupKind kind) { return kind != BackendPopupKind::Tooltip; }
+bool IsMenu(BackendPopupKind kind) {
+    return kind == BackendPopupKind::Menu || kind == BackendPopupKind::DropDownMenu;
+}
+bool IsDialog(BackendPopupKind kind) { return kind == BackendPopupKind::Dialog; }
+
+void SetUtf8(X11* x, Window w, Atom property, const std::string& text) {
+    xlib.ChangeProperty(x->display, w, property, x->atoms.utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+}
+
+// A dialog's title, its close button and its modal state, for the window
+// manager that frames it.
+void DescribeDialog(X11* x, X11Popup& p, const std::string& title) {
+    p.title = title;
+    SetUtf8(x, p.window, XA_WM_NAME, title);
+    SetUtf8(x, p.window, x->atoms.netWmName, title);
+    Atom protocols[] = {x->atoms.wmDelete};
+    xlib.SetWMProtocols(x->display, p.window, protocols, 1);
+    long modal = static_cast<long>(x->atoms.netWmStateModal);
+    xlib.ChangeProperty(x->display, p.window, x->atoms.netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&modal), 1);
+}
+
+// Where we put a dialog and its one size, for the window manager: the
+// place is the dialog's own (static gravity), its frame goes round it.
+void HintPlace(X11* x, Window w, int left, int top, int width, int height) {
+    XSizeHints* hints = xlib.AllocSizeHints();
+    if (!hints) return;
+    hints->flags = PPosition | PSize | PMinSize | PMaxSize | PWinGravity;
+    hints->win_gravity = StaticGravity;
+    hints->x = left;
+    hints->y = top;
+    hints->width = hints->min_width = hints->max_width = width;
+    hints->height = hints->min_height = hints->max_height = height;
+    xlib.SetWMNormalHints(x->display, w, hints);
+    xlib.Free(hints);
+}
 
 Window CreatePopupWindow(X11* x, const BackendPopup& popup) {
     XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
+    // Menus and tips are placed by us alone; a dialog is the window
+    // manager's to frame, move and focus.
+    const bool dialog = IsDialog(popup.kind);
+    attributes.override_redirect = dialog ? False : True;
     attributes.save_under = True;
     attributes.background_pixmap = None;
-    attributes.event_mask =
-        ExposureMask | StructureNotifyMask | LeaveWindowMask |
-        (IsMenu(popup.kind) ? ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                                  KeyPressMask | KeyReleaseMask
-                            : 0);
+    const long input =
+        ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask;
+    attributes.event_mask = ExposureMask | StructureNotifyMask | LeaveWindowMask |
+                            (IsMenu(popup.kind) || dialog ? input : 0) |
+                            (dialog ? FocusChangeMask : 0);
     Window w = xlib.CreateWindow(
         x->display, x->root, 0, 0, 1, 1, 0, x->depth, InputOutput, x->visual,
         CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWEventMask, &attributes);
@@ -132,6 +174,9 @@ void Release(X11* x, X11Popup& p) {
             xlib.UngrabPointer(x->display, CurrentTime);
         }
         if (p.window) xlib.DestroyWindow(x->display, p.window);
+        // Without a window manager nobody gives the frame the keys back.
+        if (IsDialog(p.kind) && x->focusOn == p.window && !X11HasWindowManager(x))
+            xlib.SetInputFocus(x->display, x->window, RevertToParent, CurrentTime);
     }
     FreeImage(p);
 }
@@ -166,6 +211,9 @@ void X11PopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
         if (!made.window) return;
         x->popups.push_back(made);
         p = &x->popups.back();
+        if (IsDialog(popup.kind)) DescribeDialog(x, *p, popup.title);
+    } else if (IsDialog(p->kind) && p->title != popup.title) {
+        DescribeDialog(x, *p, popup.title);
     }
     // The pixels are the popup's device pixels already.
     const double s = x->scale;
@@ -175,9 +223,11 @@ void X11PopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
     if (moved) {
         int left = 0, top = 0;
         FrameOrigin(x, &left, &top);
-        xlib.MoveResizeWindow(x->display, p->window, left + DeviceSide(popup.place.x, s),
-                              top + DeviceSide(popup.place.y, s), static_cast<unsigned>(width),
+        const int atX = left + DeviceSide(popup.place.x, s),
+                  atY = top + DeviceSide(popup.place.y, s);
+        xlib.MoveResizeWindow(x->display, p->window, atX, atY, static_cast<unsigned>(width),
                               static_cast<unsigned>(height));
+        if (IsDialog(p->kind)) HintPlace(x, p->window, atX, atY, width, height);
         p->place = popup.place;
     }
     if (!EnsureImage(x, *p, width, height)) return;
@@ -196,6 +246,10 @@ void X11PopupShow(Backend* b, const BackendPopup& popup, const PlatSurface& pixe
         // Drawn whole at its first exposure.
         xlib.MapWindow(x->display, p->window);
         xlib.RaiseWindow(x->display, p->window);
+        // A window manager focuses a new dialog of the focused window
+        // itself; without one it is mapped at once and takes the keys.
+        if (IsDialog(p->kind) && !X11HasWindowManager(x))
+            xlib.SetInputFocus(x->display, p->window, RevertToParent, CurrentTime);
     }
     Grab(x, *p);
     xlib.Flush(x->display);
@@ -244,4 +298,8 @@ bool X11PointerOverOwnWindow(X11* x) {
             return true;
     }
     return false;
+}
+
+bool X11OwnWindow(X11* x, Window window) {
+    return window == x->window || X11PopupOf(x, window) != nullptr;
 }

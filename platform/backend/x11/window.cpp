@@ -47,7 +47,9 @@ void InternAtoms(X11* x) {
                            "_NET_WM_STATE_MAXIMIZED_HORZ",
                            "_NET_WM_WINDOW_TYPE_POPUP_MENU",
                            "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
-                           "_NET_WM_WINDOW_TYPE_TOOLTIP"};
+                           "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                           "_NET_WM_WINDOW_TYPE_DIALOG",
+                           "_NET_WM_STATE_MODAL"};
     constexpr int kCount = sizeof names / sizeof names[0];
     Atom atoms[kCount] = {};
     xlib.InternAtoms(x->display, const_cast<char**>(names), kCount, False, atoms);
@@ -72,7 +74,9 @@ void InternAtoms(X11* x) {
                            &a.netWmStateMaximizedHorz,
                            &a.netWmWindowTypePopupMenu,
                            &a.netWmWindowTypeDropdownMenu,
-                           &a.netWmWindowTypeTooltip};
+                           &a.netWmWindowTypeTooltip,
+                           &a.netWmWindowTypeDialog,
+                           &a.netWmStateModal};
     for (int i = 0; i < kCount; ++i) *slots[i] = atoms[i];
     a.cardinal = XA_CARDINAL;
 }
@@ -361,11 +365,6 @@ void SetTitle(Backend* b, const char* title) {
     xlib.Flush(x->display);
 }
 
-// Whether a window manager that follows the desktop conventions runs.
-bool HasWindowManager(X11* x) {
-    return !CardinalProperty(x, x->root, x->atoms.netSupportingWmCheck, 1).empty();
-}
-
 // Asks the window manager to add or remove a state of the window.
 void SendWmState(X11* x, Atom property, bool on) {
     XEvent e{};
@@ -384,7 +383,7 @@ void SetFullscreen(Backend* b, bool on) {
     X11* x = X11Self(b);
     if (Gone() || on == x->fullscreen) return;
     x->fullscreen = on;
-    if (HasWindowManager(x)) {
+    if (X11HasWindowManager(x)) {
         SendWmState(x, x->atoms.netWmStateFullscreen, on);
     } else if (on) {
         // Nobody manages the window: it covers the screen itself.
@@ -411,7 +410,7 @@ void SetFullscreen(Backend* b, bool on) {
 void Raise(Backend* b) {
     X11* x = X11Self(b);
     if (Gone()) return;
-    if (HasWindowManager(x)) {
+    if (X11HasWindowManager(x)) {
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = x->window;
@@ -486,6 +485,10 @@ void Destroy(Backend* b) {
 }  // namespace
 
 X11* X11Self(Backend* b) { return static_cast<X11*>(b->impl); }
+
+bool X11HasWindowManager(X11* x) {
+    return !CardinalProperty(x, x->root, x->atoms.netSupportingWmCheck, 1).empty();
+}
 
 bool X11WindowTitled(X11* x) {
     if (x->fullscreen) return false;

@@ -24,16 +24,19 @@ struct X11Atoms {
         netWmState, netWmStateFullscreen, netWmStateMaximizedVert, netWmStateMaximizedHorz,
         netActiveWindow, netFrameExtents, netWorkarea, netWmWindowType, netWmWindowTypeNormal,
         netSupportingWmCheck, utf8String, cardinal, netWmWindowTypePopupMenu,
-        netWmWindowTypeDropdownMenu, netWmWindowTypeTooltip;
+        netWmWindowTypeDropdownMenu, netWmWindowTypeTooltip, netWmWindowTypeDialog, netWmStateModal;
 };
 
-// A popup of the program as a window of its own (popup.cpp): override
-// redirect, placed by us, its pixels kept in a plain image for exposures.
+// A popup of the program as a window of its own (popup.cpp): a menu or a
+// tool tip override redirect, a dialog a modal transient of the frame's
+// window that the window manager frames; placed by us, its pixels kept in a
+// plain image for exposures.
 struct X11Popup {
     uintptr_t id = 0;
     BackendPopupKind kind = BackendPopupKind::Menu;
     Window window = 0;
     BackendRect place;  // frame pixels from the frame's corner
+    std::string title;  // a dialog's
     XImage* image = nullptr;
     bool grabbed = false;  // holds the pointer and the keyboard (a menu)
 };
@@ -92,6 +95,11 @@ struct X11 {
     bool redrawDue = false;   // exposed: redrawn once the events that have come are read
     bool windowGone = false;  // destroyed by another client: the program saves and ends
     std::vector<X11Popup> popups;
+    // The window of ours that has the keyboard focus (the frame's or a
+    // dialog's), 0 for none; the program hears of a change only when the
+    // focus comes to all of them or leaves all of them.
+    Window focusOn = 0;
+    bool focusReported = false;
 };
 
 X11* X11Self(Backend* b);
@@ -117,6 +125,10 @@ void X11DestroyPopups(X11* x);
 // The popup that `window` is, or null.
 X11Popup* X11PopupOf(X11* x, Window window);
 void X11RedrawPopup(X11* x, X11Popup& popup);
+// The desktop's own Xlib window of the program: the frame's or a popup's.
+bool X11OwnWindow(X11* x, Window window);
+// Whether a window manager that follows the desktop conventions runs.
+bool X11HasWindowManager(X11* x);
 // Whether the pointer, which left one of the program's windows, is now over
 // another of them (a menu over the frame, the frame beside a menu).
 bool X11PointerOverOwnWindow(X11* x);
