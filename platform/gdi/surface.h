@@ -51,6 +51,14 @@ struct PlatUninitialisedAllocator : std::allocator<T> {
     void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+    // A screen's worth of pixels (megabytes at a high scale) is mapped in
+    // one call instead of a page fault every 4 KiB while it is first
+    // filled, which cost more than the fill.
+    T* allocate(size_t n) {
+        T* p = std::allocator<T>::allocate(n);
+        if (n * sizeof(T) >= (size_t{1} << 20)) PlatPrefault(p, n * sizeof(T));
+        return p;
+    }
 };
 using PlatPixels = std::vector<uint32_t, PlatUninitialisedAllocator<uint32_t>>;
 

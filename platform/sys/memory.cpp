@@ -2,6 +2,9 @@
 // The out-of-memory stop of the platform (see memory.h).
 #include "platform/sys/memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -85,4 +88,17 @@ void PlatHandleOutOfMemory() {
 void PlatResetOutOfMemory() {
     g_noted.store(false);
     g_handled = false;
+}
+
+void PlatPrefault(void* p, size_t bytes) {
+    static const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(p) + page - 1) / page * page;
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) / page * page;
+#ifdef MADV_POPULATE_WRITE
+    // An older kernel refuses the advice; the pages then come as they are touched.
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }

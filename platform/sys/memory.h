@@ -36,6 +36,10 @@ bool PlatOutOfMemoryNoted();
 // message queue calls it between messages.
 void PlatHandleOutOfMemory();
 
+// Maps the whole pages of [p, p + bytes) now, writable (where the system
+// can), so that writing them first costs no page faults.
+void PlatPrefault(void* p, size_t bytes);
+
 // Grows (or shrinks) a buffer to `count` elements; false, with the failure
 // noted and the buffer as it was, when memory is lacking.
 template <typename Vector>
