@@ -4,7 +4,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/gdi/gdi_fixture.h"
@@ -299,6 +304,50 @@ TEST(Fonts, TheRomanFamilyUnnamedIsTheDesktopsSerifHebrewFace) {
     std::u16string(kLatinFace).copy(named.lfFaceName, LF_FACESIZE - 1);
     ScopedFont f(c.dc, CreateFontIndirectW(&named));
     EXPECT_EQ(FaceOf(c.dc), kLatinFace);
+}
+
+// A desktop whose serif face for Hebrew has no Hebrew letters (here one
+// that makes every serif DejaVu Serif): the roman family unnamed takes the
+// sans rule's Hebrew face instead. The font configuration is read once a
+// process, so the case runs in a child of this test program with its own
+// configuration and face cache.
+TEST(Fonts, ASerifFaceWithoutHebrewLeavesTheRomanFamilyTheSansFace) {
+    if (const char* child = std::getenv("VELMORA_SERIF_WITHOUT_HEBREW")) {
+        Canvas c(8, 8);
+        LOGFONTW lf{};
+        lf.lfHeight = 18;
+        lf.lfPitchAndFamily = FF_ROMAN;
+        ScopedFont f(c.dc, CreateFontIndirectW(&lf));
+        EXPECT_EQ(FaceOf(c.dc), kPropFace) << child;
+        TEXTMETRICW tm{};
+        GetTextMetricsW(c.dc, &tm);
+        EXPECT_EQ(tm.tmCharSet, HEBREW_CHARSET);
+        return;
+    }
+    char pattern[] = "/tmp/velmora-serif-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    std::ofstream(dir + "/fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+           "  <match target=\"pattern\">\n"
+           "    <test name=\"family\"><string>serif</string></test>\n"
+           "    <edit name=\"family\" mode=\"assign_replace\" binding=\"strong\">"
+           "<string>DejaVu Serif</string></edit>\n"
+           "  </match>\n</fontconfig>\n";
+    const std::string command = "VELMORA_SERIF_WITHOUT_HEBREW=1 FONTCONFIG_FILE='" + dir +
+                                "/fonts.conf' XDG_CACHE_HOME='" + dir + "/cache' '" +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                "' "
+                                "--gtest_filter=Fonts.ASerifFaceWithoutHebrewLeavesTheRomanFamily"
+                                "TheSansFace >'" +
+                                dir + "/out' 2>&1";
+    const int status = std::system(command.c_str());
+    std::stringstream out;
+    out << std::ifstream(dir + "/out").rdbuf();
+    EXPECT_EQ(status, 0) << out.str();
+    EXPECT_NE(out.str().find("[  PASSED  ] 1 test"), std::string::npos) << out.str();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Fonts, BoldUsesTheBoldFaceOrEmboldens) {
