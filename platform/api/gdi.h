@@ -220,6 +220,19 @@ DWORD GetCharacterPlacementW(HDC dc, LPCWSTR text, int count, int maxExtent, GCP
 #define RTL_TO_SCREEN_ORDER 1
 #define RTL_TO_READING_ORDER 2
 BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order);
+// The places on the screen of one line in reading order whose paragraph
+// direction is BIDI_LTR or BIDI_RTL, or, with BIDI_AUTO_LTR/BIDI_AUTO_RTL,
+// that of its first letter with a direction (the given one when it has
+// none). order[k] gets the index of the character shown k-th from the left
+// and levels[i] the embedding level of character i (odd: right to left); a
+// surrogate pair keeps its two units side by side, high one first.
+// *direction is set to BIDI_LTR or BIDI_RTL. FALSE when the algorithm is
+// not available or an argument is wrong.
+#define BIDI_LTR 1
+#define BIDI_RTL 2
+#define BIDI_AUTO_LTR 3
+#define BIDI_AUTO_RTL 4
+BOOL GetBidiLineOrderW(LPCWSTR text, int count, UINT* direction, int* order, BYTE* levels);
 // What is left when the algorithm is not: the line reversed whole, with
 // its paired brackets turned round so they still open the right way.
 void ReverseRtlLineW(LPWSTR text, int count);

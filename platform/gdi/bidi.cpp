@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Bidirectional reordering of right-to-left lines (ReorderRtlLineW) with
-// GNU FriBidi, opened when a line is first reordered.
+// Bidirectional reordering of right-to-left lines (ReorderRtlLineW) and the
+// screen order of a line in reading order (GetBidiLineOrderW) with GNU
+// FriBidi, opened when a line is first reordered.
 //
 // Screen order is what the book stores: a line as it is shown from left to
 // right. FriBidi gives the screen order of a line in reading order. The way
@@ -152,6 +153,53 @@ BOOL ReorderRtlLineW(LPWSTR text, int count, UINT order) {
         return FALSE;
     }
     StoreUnits(result, text);
+    return TRUE;
+}
+
+BOOL GetBidiLineOrderW(LPCWSTR text, int count, UINT* direction, int* order, BYTE* levels) {
+    if (!text || count < 0 || !direction || (count > 0 && (!order || !levels))) return FALSE;
+    FriBidiParType base;
+    switch (*direction) {
+    case BIDI_LTR:
+        base = FRIBIDI_PAR_LTR;
+        break;
+    case BIDI_RTL:
+        base = FRIBIDI_PAR_RTL;
+        break;
+    case BIDI_AUTO_LTR:
+        base = FRIBIDI_PAR_WLTR;
+        break;
+    case BIDI_AUTO_RTL:
+        base = FRIBIDI_PAR_WRTL;
+        break;
+    default:
+        return FALSE;
+    }
+    if (count == 0) {
+        *direction = (base & FRIBIDI_MASK_RTL) ? BIDI_RTL : BIDI_LTR;
+        return TRUE;
+    }
+    if (!LoadFribidi()) return FALSE;
+    const std::vector<FriBidiChar> points = CodePoints(text, count);
+    const auto n = static_cast<FriBidiStrIndex>(points.size());
+    std::vector<FriBidiStrIndex> toLogical(points.size());
+    std::vector<FriBidiLevel> pointLevels(points.size());
+    if (!fribidi.log2vis(points.data(), n, &base, nullptr, nullptr, toLogical.data(),
+                         pointLevels.data()))
+        return FALSE;
+    // The unit each code point starts at, then the units in screen order.
+    std::vector<int> firstUnit(points.size() + 1, 0);
+    for (size_t k = 0; k < points.size(); ++k)
+        firstUnit[k + 1] = firstUnit[k] + (points[k] >= 0x10000 ? 2 : 1);
+    int at = 0;
+    for (const FriBidiStrIndex point : toLogical)
+        for (int u = firstUnit[static_cast<size_t>(point)];
+             u < firstUnit[static_cast<size_t>(point) + 1]; ++u)
+            order[at++] = u;
+    for (size_t k = 0; k < points.size(); ++k)
+        for (int u = firstUnit[k]; u < firstUnit[k + 1]; ++u)
+            levels[u] = static_cast<BYTE>(pointLevels[k]);
+    *direction = (base & FRIBIDI_MASK_RTL) ? BIDI_RTL : BIDI_LTR;
     return TRUE;
 }
 
