@@ -2,11 +2,15 @@
 // The edit control: single-line (with horizontal scrolling) and multi-line
 // (word-wrapped, vertical scrolling), left, centred or right aligned, with
 // caret, selection, typing from WM_CHAR, a length limit and the EM_*
-// messages the dialogs send. Text is drawn left to right as stored, with no
-// reordering, so a right-aligned box of Hebrew shows what the program put
-// in it.
+// messages the dialogs send. The text is kept, and every message speaks of
+// it, in reading order. A single line is shown in the bidirectional order
+// (editline.h) and right-aligned when it runs right to left; the arrow keys
+// move its caret on the screen. A multi-line box is drawn left to right as
+// stored, so a box of Hebrew the program fills shows what it put in it.
 #include <algorithm>
 
+#include "platform/user/editline.h"
+#include "platform/user/layout.h"
 #include "platform/user/observer.h"
 #include "platform/user/wm.h"
 
@@ -59,13 +63,6 @@ int LineHeight(HDC dc) {
     return std::max<int>(1, tm.tmHeight);
 }
 
-int Width(HDC dc, const char16_t* s, size_t n) {
-    if (n == 0) return 0;
-    SIZE sz{};
-    GetTextExtentPoint32W(dc, s, static_cast<int>(n), &sz);
-    return sz.cx;
-}
-
 // Lines of a multi-line box: broken at line breaks and, where a line is
 // wider than the box, after the last space that fits (or inside a word).
 std::vector<Line> Layout(Window* w, HDC dc, const std::u16string& t) {
@@ -111,20 +108,71 @@ size_t LineOf(const std::vector<Line>& lines, size_t pos) {
     return 0;
 }
 
-int LineX(Window* w, HDC dc, const EditState* st, const Line& line, int width) {
+// A line as it is drawn: its screen order, and the x of each of its slots
+// from the line's left end (slotX.back() is its width).
+struct DrawnLine {
+    ShownLine shown;
+    std::vector<int> slotX;
+    int Width() const { return slotX.back(); }
+};
+
+// A single line takes the direction of its first letter that has one; with
+// none, a box of a mirrored dialog runs right to left. WS_EX_RTLREADING
+// makes it right to left whatever it holds.
+ShownLine ShownOrder(const Window* w, const char16_t* s, size_t n) {
+    if (Multi(w)) return PlainLine(n);
+    if (w->exStyle & WS_EX_RTLREADING) return ShowLine(s, n, LineDirection::RightToLeft);
+    return ShowLine(s, n, Mirrored(w) ? LineDirection::AutoRightToLeft : LineDirection::Auto);
+}
+
+// Each character's advance: left-to-right runs measured as they are drawn,
+// right-to-left ones as ETO_RTLREADING draws them (marks on their letters).
+DrawnLine Measure(const Window* w, HDC dc, const char16_t* s, size_t n) {
+    DrawnLine d{ShownOrder(w, s, n), {}};
+    std::vector<int> advance(n, 0), partial;
+    for (const ShownRun& r : d.shown.runs) {
+        const int count = static_cast<int>(r.length);
+        if (r.rtl) {
+            GCP_RESULTSW gcp{};
+            gcp.lStructSize = sizeof gcp;
+            gcp.lpDx = advance.data() + r.start;
+            GetCharacterPlacementW(dc, s + r.start, count, 0, &gcp, GCP_REORDER);
+            continue;
+        }
+        partial.assign(r.length, 0);
+        SIZE sz{};
+        GetTextExtentExPointW(dc, s + r.start, count, 0, nullptr, partial.data(), &sz);
+        for (size_t k = 0; k < r.length; ++k)
+            advance[r.start + k] = partial[k] - (k ? partial[k - 1] : 0);
+    }
+    d.slotX.assign(n + 1, 0);
+    for (size_t k = 0; k < n; ++k) d.slotX[k + 1] = d.slotX[k] + advance[d.shown.atCell[k]];
+    return d;
+}
+
+DrawnLine MeasureLine(const Window* w, HDC dc, const EditState* st, const Line& line) {
+    return Measure(w, dc, st->text.c_str() + line.start, line.length);
+}
+
+// The x of a line's left end: aligned by the box's style (a single line
+// running right to left to the right), or scrolled when it is wider.
+int LineX(Window* w, const EditState* st, const DrawnLine& line) {
     RECT a = TextArea(w);
     int avail = a.right - a.left;
+    int width = line.Width();
     DWORD align = w->style & (ES_CENTER | ES_RIGHT);
+    if (!Multi(w) && line.shown.rtl && align != ES_CENTER) align = ES_RIGHT;
     int x = a.left;
     if (!Multi(w) && width > avail) return a.left - st->scrollX;  // scrolled
     if (align == ES_RIGHT)
         x = a.right - width;
     else if (align == ES_CENTER)
         x = a.left + (avail - width) / 2;
-    (void)dc;
-    (void)line;
     return x - (Multi(w) ? 0 : st->scrollX);
 }
+
+// The x of the caret at `pos` from its line's left end.
+int CaretX(const DrawnLine& line, size_t pos) { return line.slotX[CaretSlot(line.shown, pos)]; }
 
 // Keeps the caret inside the box by scrolling.
 void ScrollToCaret(Window* w) {
@@ -134,11 +182,12 @@ void ScrollToCaret(Window* w) {
     RECT a = TextArea(w);
     int avail = a.right - a.left;
     if (!Multi(w)) {
-        int total = Width(dc, st->text.c_str(), st->text.size());
+        const DrawnLine line = Measure(w, dc, st->text.c_str(), st->text.size());
+        int total = line.Width();
         if (total <= avail) {
             st->scrollX = 0;
         } else {
-            int cx = Width(dc, st->text.c_str(), st->caret);
+            int cx = CaretX(line, st->caret);
             if (cx - st->scrollX < 0) st->scrollX = cx;
             if (cx - st->scrollX > avail - 1) st->scrollX = cx - avail + 1;
             st->scrollX = std::clamp(st->scrollX, 0, total - avail + 1);
@@ -237,21 +286,49 @@ size_t PosFromPoint(Window* w, POINT p) {
     if (Multi(w) && p.y > a.top) li += static_cast<size_t>((p.y - a.top) / lh);
     li = std::min(li, lines.size() - 1);
     const Line& line = lines[li];
-    int width = Width(dc, st->text.c_str() + line.start, line.length);
-    int x = LineX(w, dc, st, line, width);
-    size_t best = line.start;
-    int bestDist = std::abs(static_cast<int>(p.x) - x);
-    int acc = x;
-    for (size_t k = 1; k <= line.length; ++k) {
-        acc = x + Width(dc, st->text.c_str() + line.start, k);
-        int d = std::abs(static_cast<int>(p.x) - acc);
-        if (d < bestDist) {
-            bestDist = d;
-            best = line.start + k;
-        }
-    }
+    const DrawnLine drawn = MeasureLine(w, dc, st, line);
+    const int x = LineX(w, st, drawn);
     SelectObject(dc, old);
-    return best;
+    return line.start + PositionNearest(drawn.shown, drawn.slotX, static_cast<int>(p.x) - x);
+}
+
+// Characters from .. to - 1 of a run (reading order, inside it) drawn at
+// their place: x is the line's left end.
+void DrawPart(HDC dc, const DrawnLine& line, const char16_t* s, const ShownRun& r, size_t from,
+              size_t to, int x, int y) {
+    size_t left = line.shown.cellOf[from];
+    for (size_t i = from; i < to; ++i) left = std::min(left, line.shown.cellOf[i]);
+    ExtTextOutW(dc, x + line.slotX[left], y, r.rtl ? ETO_RTLREADING : 0, nullptr, s + from,
+                static_cast<UINT>(to - from), nullptr);
+}
+
+// The part of a run that is selected, or from == to.
+void SelectedPart(const ShownRun& r, size_t s0, size_t s1, size_t* from, size_t* to) {
+    *from = std::clamp(s0, r.start, r.start + r.length);
+    *to = std::clamp(s1, *from, r.start + r.length);
+}
+
+// One line: its runs, then over each selected part (a selection across a
+// change of direction has several) the highlight and its text in white.
+void PaintLine(HDC dc, const DrawnLine& line, const char16_t* s, size_t s0, size_t s1, int x, int y,
+               int lh, bool disabled) {
+    SetTextColor(dc, disabled ? kGray : kBlack);
+    for (const ShownRun& r : line.shown.runs)
+        DrawPart(dc, line, s, r, r.start, r.start + r.length, x, y);
+    if (s0 >= s1) return;
+    for (const ShownRun& r : line.shown.runs) {
+        size_t from, to;
+        SelectedPart(r, s0, s1, &from, &to);
+        if (from == to) continue;
+        size_t left = line.shown.Size(), right = 0;
+        for (size_t i = from; i < to; ++i) {
+            left = std::min(left, line.shown.cellOf[i]);
+            right = std::max(right, line.shown.cellOf[i] + 1);
+        }
+        FillSolid(dc, RECT{x + line.slotX[left], y, x + line.slotX[right], y + lh}, kBlue);
+        SetTextColor(dc, kWhite);
+        DrawPart(dc, line, s, r, from, to, x, y);
+    }
 }
 
 void Paint(Window* w) {
@@ -273,23 +350,14 @@ void Paint(Window* w) {
          ++li, y += lh) {
         const Line& line = lines[li];
         const char16_t* base = st->text.c_str() + line.start;
-        int width = Width(dc, base, line.length);
-        int x = LineX(w, dc, st, line, width);
-        // Unselected part, then the selection over it in reverse colours.
-        SetTextColor(dc, disabled ? kGray : kBlack);
-        ExtTextOutW(dc, x, y, 0, nullptr, base, static_cast<UINT>(line.length), nullptr);
-        size_t from = std::max(s0, line.start), to = std::min(s1, line.start + line.length);
-        if (from < to && (focused || (w->style & ES_NOHIDESEL))) {
-            int x0 = x + Width(dc, base, from - line.start);
-            int x1 = x + Width(dc, base, to - line.start);
-            RECT sel{x0, y, x1, y + lh};
-            FillSolid(dc, sel, kBlue);
-            SetTextColor(dc, kWhite);
-            ExtTextOutW(dc, x0, y, 0, nullptr, st->text.c_str() + from,
-                        static_cast<UINT>(to - from), nullptr);
-        }
+        const DrawnLine drawn = MeasureLine(w, dc, st, line);
+        int x = LineX(w, st, drawn);
+        const bool showSelection = focused || (w->style & ES_NOHIDESEL);
+        const size_t from = std::clamp(s0, line.start, line.start + line.length) - line.start;
+        const size_t to = std::clamp(s1, line.start, line.start + line.length) - line.start;
+        PaintLine(dc, drawn, base, from, showSelection ? to : from, x, y, lh, disabled);
         if (focused && s0 == s1 && LineOf(lines, st->caret) == li) {
-            int cx = x + Width(dc, base, st->caret - line.start);
+            int cx = x + CaretX(drawn, st->caret - line.start);
             if (cx >= a.right) cx = a.right - 1;
             RECT caret{cx, y, cx + 1, y + lh};
             FillRect(dc, &caret, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -299,9 +367,11 @@ void Paint(Window* w) {
     EndPaint(w->handle, &ps);
 }
 
-void MoveCaret(Window* w, size_t pos) {
+// The caret to `pos`; `extend` keeps the selection's other end (Shift).
+void MoveCaret(Window* w, size_t pos, bool extend = false) {
     EditState* st = EditOf(w);
-    st->anchor = st->caret = std::min(pos, st->text.size());
+    st->caret = std::min(pos, st->text.size());
+    if (!extend) st->anchor = st->caret;
     ScrollToCaret(w);
     InvalidateWindow(w, nullptr, true, false);
 }
@@ -382,37 +452,74 @@ std::vector<Line> LaidOutLines(Window* w) {
 
 // Home, End, Up and Down: the caret to the start or end of its line, or to
 // the same column of the line above or below.
-void MoveByLine(Window* w, WPARAM key) {
+void MoveByLine(Window* w, WPARAM key, bool extend) {
     EditState* st = EditOf(w);
     std::vector<Line> lines = LaidOutLines(w);
     size_t li = LineOf(lines, st->caret);
     size_t col = st->caret - lines[li].start;
     if (key == VK_HOME)
-        MoveCaret(w, lines[li].start);
+        MoveCaret(w, lines[li].start, extend);
     else if (key == VK_END)
-        MoveCaret(w, lines[li].start + lines[li].length);
+        MoveCaret(w, lines[li].start + lines[li].length, extend);
     else if (key == VK_UP && li > 0)
-        MoveCaret(w, lines[li - 1].start + std::min(col, lines[li - 1].length));
+        MoveCaret(w, lines[li - 1].start + std::min(col, lines[li - 1].length), extend);
     else if (key == VK_DOWN && li + 1 < lines.size())
-        MoveCaret(w, lines[li + 1].start + std::min(col, lines[li + 1].length));
+        MoveCaret(w, lines[li + 1].start + std::min(col, lines[li + 1].length), extend);
+}
+
+// The single line as it is shown, for moving on the screen.
+ShownLine ShownText(Window* w) {
+    const EditState* st = EditOf(w);
+    return ShownOrder(w, st->text.c_str(), st->text.size());
+}
+
+// Left and Right. A single line's caret moves on the screen (Right goes
+// right, which in Hebrew is back in the text); a multi-line box's moves
+// through the text. Without Shift a selection is left at its end that way.
+void MoveSideways(Window* w, bool toRight, bool extend) {
+    EditState* st = EditOf(w);
+    size_t lo = std::min(st->anchor, st->caret), hi = std::max(st->anchor, st->caret);
+    if (Multi(w)) {
+        if (lo != hi && !extend)
+            MoveCaret(w, toRight ? hi : lo);
+        else
+            MoveCaret(w, toRight ? st->caret + 1 : (st->caret > 0 ? st->caret - 1 : 0), extend);
+        return;
+    }
+    const ShownLine line = ShownText(w);
+    if (lo != hi && !extend) {
+        const bool loRight = CaretSlot(line, lo) > CaretSlot(line, hi);
+        MoveCaret(w, loRight == toRight ? lo : hi);
+        return;
+    }
+    MoveCaret(w, StepOnScreen(line, st->caret, toRight), extend);
+}
+
+// A double click selects the word under it: the characters around it up to
+// the spaces.
+void SelectWord(Window* w, size_t pos) {
+    EditState* st = EditOf(w);
+    auto gap = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    size_t a = std::min(pos, st->text.size()), b = a;
+    while (a > 0 && !gap(st->text[a - 1])) --a;
+    while (b < st->text.size() && !gap(st->text[b])) ++b;
+    st->anchor = a;
+    MoveCaret(w, b, true);
 }
 
 // WM_KEYDOWN: caret movement and Delete.
 void KeyDown(Window* w, WPARAM key, bool readOnly) {
-    EditState* st = EditOf(w);
-    size_t lo = std::min(st->anchor, st->caret), hi = std::max(st->anchor, st->caret);
+    const bool extend = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     switch (key) {
     case VK_LEFT:
-        MoveCaret(w, lo != hi ? lo : (st->caret > 0 ? st->caret - 1 : 0));
-        break;
     case VK_RIGHT:
-        MoveCaret(w, lo != hi ? hi : st->caret + 1);
+        MoveSideways(w, key == VK_RIGHT, extend);
         break;
     case VK_HOME:
     case VK_END:
     case VK_UP:
     case VK_DOWN:
-        MoveByLine(w, key);
+        MoveByLine(w, key, extend);
         break;
     case VK_DELETE:
         if (!readOnly) DeleteForward(w);
@@ -495,6 +602,9 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         MoveCaret(w, PosFromPoint(w, PointFromLParam(lParam)));
         st->tracking = true;
         SetCapture(h);
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        SelectWord(w, PosFromPoint(w, PointFromLParam(lParam)));
         return 0;
     case WM_MOUSEMOVE:
         if (st->tracking) DragTo(w, PointFromLParam(lParam));

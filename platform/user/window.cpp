@@ -325,6 +325,7 @@ void RegisterBuiltinClasses() {
         c->name = b.name;
         c->proc = b.proc;
         c->background = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        if (c->name == u"EDIT") c->style = CS_DBLCLKS;  // a double click selects a word
         g_classes.push_back(c);
     }
 }
