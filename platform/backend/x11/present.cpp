@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Putting frames on the X11 window: the frame is composed straight into an
-// image of the window's size when the two sizes agree, else copied into it
-// (enlarged by the scale), and only the rectangles that changed are put on
-// the screen. The image lives in shared memory when the server can attach
+// Putting frames on the X11 window: the frame (device pixels) is composed
+// straight into an image of the window's size when the two sizes agree,
+// else copied into it, and only the rectangles that changed are put on the
+// screen. The image lives in shared memory when the server can attach
 // it (a local display), so a put copies nothing through the connection;
 // otherwise it is sent with the request.
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "platform/backend/x11/pixels.h"
 #include "platform/backend/x11/x11.h"
 #include "platform/gdi/surface.h"
+#include "platform/sys/memory.h"
 #include "platform/sys/scope_guard.h"
 #include "platform/sys/x11_errors.h"
 #include "platform/sys/x11_loss.h"
@@ -44,12 +44,7 @@ bool CreateShared(X11* x, int width, int height) {
     void* at = shmat(im.shm.shmid, nullptr, 0);
     if (at == reinterpret_cast<void*>(-1)) return false;
     PlatScopeGuard detach([at] { shmdt(at); });
-#ifdef MADV_POPULATE_WRITE
-    // The whole image is written by the first frame: its pages are made in
-    // one call instead of one fault each (a kernel without the call says
-    // no, and they come by faults).
-    madvise(at, bytes, MADV_POPULATE_WRITE);
-#endif
+    PlatPrefault(at, bytes);  // the first frame writes all of it
     im.shm.shmaddr = im.image->data = static_cast<char*>(at);
     im.shm.readOnly = True;
     // A server on another machine cannot attach it: it answers BadAccess.
