@@ -160,6 +160,8 @@ bool X11StartImages(X11* x) {
     return x->gc != nullptr;
 }
 
+bool X11PrepareImage(X11* x) { return EnsureImage(x); }
+
 uint32_t* X11ScreenMemory(Backend* b, int width, int height, bool* fresh) {
     X11* x = X11Self(b);
     x->image.isScreen = false;

@@ -347,6 +347,9 @@ X11* Open(const BackendOptions& options, std::string* why) {
                (error.empty() ? "" : ": " + error);
         return nullptr;
     }
+    // The image the first frame is composed in, made while the font code
+    // may still be loading on its own thread (a first start).
+    X11PrepareImage(x.get());
     xlib.Flush(x->display);
     closeDisplay.Keep();
     return x.release();

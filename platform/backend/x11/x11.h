@@ -108,6 +108,9 @@ X11* X11Self(Backend* b);
 bool X11StartImages(X11* x);
 void X11PresentRects(Backend* b, const PlatSurface& frame, const BackendRect* rects, int count);
 uint32_t* X11ScreenMemory(Backend* b, int width, int height, bool* fresh);
+// Makes the window's image for its present size (false when none could be
+// made; the first present tries again).
+bool X11PrepareImage(X11* x);
 void X11Redraw(X11* x);
 void X11FreeImage(X11* x);
 
