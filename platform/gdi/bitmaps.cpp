@@ -230,9 +230,10 @@ BOOL StretchCopy(HDC destHandle, int x, int y, int width, int height, HDC srcHan
     const uint32_t bg = PlatPixelFromColorref(dst->bkColour);
     const uint32_t srcBg = PlatPixelFromColorref(src->bkColour);
     const int64_t dox = dst->OffsetX(), doy = dst->OffsetY();
-    if (ScaleOf(*dst) != ScaleOf(*src)) {
-        // A picture at another scale than the surface: each device pixel
-        // reads the source where its centre falls, smoothly for a plain copy.
+    if (ScaleOf(*dst) != 1.0 || ScaleOf(*src) != 1.0) {
+        // Device pixels that are not logical ones: each reads the source
+        // where its centre falls, smoothly for a plain copy (between
+        // surfaces of one scale that is the pixel itself).
         const double ds = ScaleOf(*dst), ss = ScaleOf(*src);
         const Box limit = Intersect(Box{0, 0, from->width, from->height},
                                     ToDevice(ss, sl + sox, st + soy, sl + sox + sw, st + soy + sh));

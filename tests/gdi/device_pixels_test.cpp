@@ -246,6 +246,22 @@ TEST(DevicePixels, BitmapsAreSampledSmoothly) {
     DeleteDC(memory);
 }
 
+// A copy within a scaled surface moves its device pixels as they are.
+TEST(DevicePixels, ACopyBetweenSurfacesOfOneScaleKeepsEveryPixel) {
+    for (const double scale : {1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        ScaledCanvas c(80, 20, scale);
+        ScopedFont f(c.dc, MakeFont(kSerifFace, -14));
+        const std::u16string text = u"\u05D0\u05D1g";
+        ExtTextOutW(c.dc, 2, 2, 0, nullptr, text.data(), 3, nullptr);
+        const Ink before = InkOf(c);
+        BitBlt(c.dc, 40, 0, 40, 20, c.dc, 0, 0, SRCCOPY);
+        RECT left{0, 0, 40, 20};
+        FillRect(c.dc, &left, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(InkOf(c) == before);
+    }
+}
+
 // The key colour of a transparent image never reaches the surface, at any
 // scale, not even blended into its edges: the background shows there.
 TEST(DevicePixels, ATransparentImageLeavesItsKeyOutWhenScaled) {
