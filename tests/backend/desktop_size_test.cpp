@@ -210,7 +210,8 @@ namespace {
 TEST(WorkAreaInFrame, GivesTheWholeFramePixelsInsideTheWorkArea) {
     struct Case {
         BackendRect work;
-        int left, top, scale;
+        int left, top;
+        double scale;
         BackendRect expected;
     } cases[] = {
         {{0, 0, 1280, 800}, 431, 260, 1, {-431, -260, 1280, 800}},
@@ -218,6 +219,7 @@ TEST(WorkAreaInFrame, GivesTheWholeFramePixelsInsideTheWorkArea) {
         {{0, 0, 1280, 800}, 431, 261, 2, {-215, -130, 639, 399}},
         {{0, 30, 1280, 770}, 100, 20, 1, {-100, 10, 1280, 770}},
         {{0, 0, 1280, 800}, -50, -40, 2, {25, 20, 640, 400}},
+        {{0, 0, 1280, 800}, 431, 261, 1.5, {-287, -174, 853, 533}},  // whole frame pixels at 1.5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top) + " x" +
