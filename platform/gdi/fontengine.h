@@ -91,16 +91,12 @@ Match MatchFace(const std::u16string& family, bool bold, bool italic);
 // kept in the face cache like a named family, so a warm start never asks
 // fontconfig for it.
 Match MatchSerifDefault(bool bold, bool italic);
-
-// The default faces the prefetching thread resolves.
-enum class DefaultFace { kSans, kSerif };
 // Whether the face cache of this run belongs to the font configuration as
 // it is now (read once a run, for this and for every match).
 bool KnownFacesAreCurrent();
 
-// Resolves the default faces (sans regular and bold, the serif reading
-// face) with fontconfig for the first MatchFace or MatchSerifDefault to
-// take. Only on the thread that loads fontconfig early,
+// Resolves the default face (regular and bold) with fontconfig for the
+// first MatchFace to take. Only on the thread that loads fontconfig early,
 // before anything else uses it (see PrefetchFontconfig).
 void PrefetchDefaultFaces();
 

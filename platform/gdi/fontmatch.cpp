@@ -3,7 +3,6 @@
 // installed families.
 #include <map>
 #include <new>
-#include <optional>
 #include <tuple>
 
 #include "platform/gdi/facecache.h"
@@ -166,11 +165,13 @@ Resolved ResolveSerifDefault(bool bold, bool italic) {
     return m.file.empty() ? ResolveWithFontconfig({}, {}, bold, italic) : m;
 }
 
-// The default faces (no family named: sans regular and bold, and the serif
-// reading face), which a start may ask for: resolved by the prefetching
-// thread while the window opens, and taken from here by the first match
-// after it was joined.
-std::map<std::tuple<DefaultFace, bool>, Resolved> g_prefetchedDefaults;
+// The default faces (no family named), regular and bold, which every start
+// asks for: resolved by the prefetching thread while the window opens, and
+// taken from here by the first match after it was joined. The serif
+// reading face is not among them: only a start without a chosen face asks
+// for it, and a start whose face cache is stale but whose face is chosen
+// would wait for it in vain.
+std::map<bool, Resolved> g_prefetchedDefaults;
 
 void SaveKnownFaces();
 
@@ -206,11 +207,11 @@ bool KnownFacesAreCurrent() { return FaceCacheIsCurrent(KnownFaces()); }
 namespace {
 
 // A match through the face cache of earlier runs, else through fontconfig
-// (the prefetched default when there is one): `key` is what the cache
-// knows it by, `resolve` asks fontconfig.
+// (for the default face, `defaultFace`, the prefetched one when there is
+// one): `key` is what the cache knows it by, `resolve` asks fontconfig.
 template <typename Resolve>
-Match MatchThroughCache(const std::string& key, bool bold, bool italic,
-                        const std::optional<DefaultFace>& prefetched, Resolve resolve) {
+Match MatchThroughCache(const std::string& key, bool bold, bool italic, bool defaultFace,
+                        Resolve resolve) {
     Match m;
     FaceCache& known = KnownFaces();
     if (CachedFace c; FaceCacheLookup(known, key, bold, italic, &c)) {
@@ -234,8 +235,7 @@ Match MatchThroughCache(const std::string& key, bool bold, bool italic,
         FaceCacheDrop(known, key, bold, italic, FaceCacheWrite::kLater);
     }
     if (!UseFontconfig()) return m;  // as with no fonts installed
-    auto it = prefetched && !italic ? g_prefetchedDefaults.find({*prefetched, bold})
-                                    : g_prefetchedDefaults.end();
+    auto it = defaultFace && !italic ? g_prefetchedDefaults.find(bold) : g_prefetchedDefaults.end();
     if (it != g_prefetchedDefaults.end()) {
         m = ToMatch(it->second);
         g_prefetchedDefaults.erase(it);
@@ -266,9 +266,7 @@ Match MatchFace(const std::u16string& family16, bool bold, bool italic) {
     auto key = std::make_tuple(family16, bold, italic);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const std::string family = Utf8FromUtf16(family16.data(), family16.size());
-    std::optional<DefaultFace> prefetched;
-    if (family.empty()) prefetched = DefaultFace::kSans;
-    return cache[key] = MatchThroughCache(family, bold, italic, prefetched, [&] {
+    return cache[key] = MatchThroughCache(family, bold, italic, family.empty(), [&] {
                return ResolveWithFontconfig(family, family16, bold, italic);
            });
 }
@@ -277,7 +275,7 @@ Match MatchSerifDefault(bool bold, bool italic) {
     static std::map<std::tuple<bool, bool>, Match> cache;
     auto key = std::make_tuple(bold, italic);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
-    return cache[key] = MatchThroughCache(kSerifDefaultKey, bold, italic, DefaultFace::kSerif,
+    return cache[key] = MatchThroughCache(kSerifDefaultKey, bold, italic, false,
                                           [&] { return ResolveSerifDefault(bold, italic); });
 }
 
@@ -312,10 +310,7 @@ Match FirstSortedCovering(const std::u32string& wanted, bool hebrew, bool bold, 
 
 void PrefetchDefaultFaces() {
     for (bool bold : {false, true})
-        g_prefetchedDefaults[{DefaultFace::kSans, bold}] =
-            ResolveWithFontconfig({}, {}, bold, false);
-    // The first start's font dialog and first window ask for the reading face.
-    g_prefetchedDefaults[{DefaultFace::kSerif, false}] = ResolveSerifDefault(false, false);
+        g_prefetchedDefaults[bold] = ResolveWithFontconfig({}, {}, bold, false);
 }
 
 Match MatchFallback(char32_t ch, bool bold, bool italic) {
