@@ -266,6 +266,10 @@ struct PICTUREKEY {
 #define ES_NOHIDESEL 0x0100L
 #define ES_READONLY 0x0800L
 #define ES_WANTRETURN 0x1000L
+// A single line held as it shows, left to right (the search box keeps its
+// Hebrew in the book's screen order): drawn as stored, with no reordering,
+// its caret moving through the text as it lies.
+#define ES_SCREENORDER 0x4000L
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_SCROLLCARET 0x00B7

@@ -5,7 +5,8 @@
 // messages the dialogs send. The text is kept, and every message speaks of
 // it, in reading order. A single line is shown in the bidirectional order
 // (editline.h) and right-aligned when it runs right to left; the arrow keys
-// move its caret on the screen. A multi-line box is drawn left to right as
+// move its caret on the screen. A multi-line box, and a single line that
+// is held in screen order (ES_SCREENORDER), are drawn left to right as
 // stored, so a box of Hebrew the program fills shows what it put in it.
 #include <algorithm>
 
@@ -118,9 +119,10 @@ struct DrawnLine {
 
 // A single line takes the direction of its first letter that has one; with
 // none, a box of a mirrored dialog runs right to left. WS_EX_RTLREADING
-// makes it right to left whatever it holds.
+// makes it right to left whatever it holds; ES_SCREENORDER shows it as it
+// is stored.
 ShownLine ShownOrder(const Window* w, const char16_t* s, size_t n) {
-    if (Multi(w)) return PlainLine(n);
+    if (Multi(w) || (w->style & ES_SCREENORDER)) return PlainLine(n);
     if (w->exStyle & WS_EX_RTLREADING) return ShowLine(s, n, LineDirection::RightToLeft);
     return ShowLine(s, n, Mirrored(w) ? LineDirection::AutoRightToLeft : LineDirection::Auto);
 }

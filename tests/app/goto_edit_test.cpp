@@ -3,10 +3,12 @@
 // right to left, right-aligned, a number in it left to right, the caret at
 // the typed text's end; the arrow keys move on the screen while the box's
 // text and selection stay in reading order; a click and a double click
-// find the characters under them.
+// find the characters under them. The search box, which holds its Hebrew
+// in the book's screen order, shows it as it is stored.
 #include <string>
 #include <vector>
 
+#include "app/resource_ids.h"
 #include "app_fixture.h"
 #include "platform/backend/headless/headless.h"
 #include "platform/backend/headless/script.h"
@@ -184,6 +186,21 @@ TEST_F(GoToEdit, KeysAndTheMouseMoveOnTheScreenAndMessagesKeepReadingOrder) {
     });
     Step([] {
         EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{0}, DWORD{3})) << "the word רות";
+        Press("key ESC\n");
+    });
+    Run();
+}
+
+// Typed letters go in before the caret, so the box holds משה as ה ש מ:
+// drawn as stored, it reads משה from the right, the caret at its left.
+TEST_F(GoToEdit, TheSearchBoxShowsItsScreenOrderAsStored) {
+    StoreFaceName();
+    StoreNumber(u"FontAsciiBase", 0x5D0);
+    Step([] { Press("command " + std::to_string(IDM_SEARCH) + "\ntype משה\n"); });
+    Step([] {
+        HWND edit = GetFocus();
+        EXPECT_EQ(TextOf(edit), u"השמ");
+        EXPECT_EQ(ShownColumns(edit), ExpectedColumns(edit, {{u"השמ", false}}, 0));
         Press("key ESC\n");
     });
     Run();

@@ -129,6 +129,7 @@ const std::map<std::string, int64_t>& Builtins() {
         NAMED(ES_READONLY),
         NAMED(ES_WANTRETURN),
         NAMED(ES_NUMBER),
+        NAMED(ES_SCREENORDER),
         // List boxes.
         NAMED(LBS_NOTIFY),
         NAMED(LBS_SORT),
