@@ -145,6 +145,59 @@ TEST_F(GoToEdit, TypedHebrewShowsRightToLeftWithItsNumbersLeftToRight) {
     Run();
 }
 
+// The columns of the box painted in the selection's blue.
+std::vector<int> SelectedColumns(HWND edit) {
+    RECT client;
+    GetClientRect(edit, &client);
+    HDC dc = GetDC(edit);
+    std::vector<int> columns;
+    for (int x = client.left; x < client.right; ++x)
+        for (int y = client.top; y < client.bottom; ++y)
+            if ((GetPixel(dc, x, y) & 0xFFFFFF) == RGB(0, 0, 156)) {
+                columns.push_back(x);
+                break;
+            }
+    ReleaseDC(edit, dc);
+    return columns;
+}
+
+// שמות 20 shows as "20" then " תומש": selecting ת, the space and the 2
+// (3 to 6 in the text) highlights the 2 at the left end and, apart from
+// it, the space and the ת.
+TEST_F(GoToEdit, ASelectionAcrossAChangeOfDirectionIsHighlightedInPieces) {
+    StoreFaceName();
+    Step([] { Press("key CTRL+G\ntype שמות 20\n"); });
+    Step([] {
+        HWND edit = GetFocus();
+        SendMessageW(edit, EM_SETSEL, 6, 3);
+        UpdateWindow(edit);
+        RECT client;
+        GetClientRect(edit, &client);
+        HDC dc = GetDC(edit);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+        SIZE two{}, number{};
+        GetTextExtentPoint32W(dc, u"2", 1, &two);
+        GetTextExtentPoint32W(dc, u"20", 2, &number);
+        int dx[5] = {};
+        GCP_RESULTSW gcp{};
+        gcp.lStructSize = sizeof gcp;
+        gcp.lpDx = dx;
+        const int name = LOWORD(GetCharacterPlacementW(dc, u"שמות ", 5, 0, &gcp, GCP_REORDER));
+        SelectObject(dc, old);
+        ReleaseDC(edit, dc);
+        const int left = client.right - 2 - number.cx - name;
+        std::vector<int> expected;
+        for (int x = left; x < left + two.cx; ++x) expected.push_back(x);
+        for (int x = left + number.cx; x < left + number.cx + dx[4] + dx[3]; ++x)
+            expected.push_back(x);
+        EXPECT_EQ(SelectedColumns(edit), expected);
+        EXPECT_EQ(SelectionOf(edit), std::make_pair(DWORD{3}, DWORD{6}));
+        Press("key ESC\n");
+    });
+    Run();
+}
+
 // רות ג ג: Home puts the caret at the right end, before the first letter;
 // Left steps into the text, Shift+Left selects the next letter, a Right
 // without Shift leaves the selection at its right end. Every message keeps
