@@ -43,6 +43,31 @@ for script in "$here"/*.script; do
     done
 done
 
+# The page in its three marks modes, by day and by night (docs/settings.md):
+# Ruth 1 in a face that carries the points and accents.
+echo idle >"$work/idle.script"
+for mode in none:0 points:1 all:2; do
+    for palette in day:0 night:1; do
+        reg=$work/marks-${mode%:*}-${palette%:*}.reg
+        cat >"$reg" <<REG
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Software\\Quillane\\Velmora]
+"FontName"="Frank Ruehl CLM"
+"FontSize"=dword:00000010
+"FontAsciiBase"=dword:000005d0
+"Flags"=dword:d1140044
+"Lesson"=dword:0000002d
+"Marks"=dword:0000000${mode#*:}
+"NightPage"=dword:0000000${palette#*:}
+REG
+        out=docs/marks-${mode%:*}-${palette%:*}.png
+        VELMORA_REGISTRY="$reg" VELMORA_TODAY=2025-11-01 "$velmora" --lang en \
+            --backend headless --script "$work/idle.script" --screenshot "$root/$out"
+        echo "$out"
+    done
+done
+
 # The real window under a private X server (Xvfb picks a free display
 # itself): This Week (article 4 for this date) in the X11 window, the whole
 # screen saved by import; then the reader at scale 2 maximised on a
