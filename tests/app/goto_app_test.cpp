@@ -4,6 +4,7 @@
 // selected, and Copy takes it with its citation instead of the article; a
 // reference that points nowhere is told and changes nothing; Back and
 // Forward walk the jumps.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/sys/uithread.h"
 #include "search/options.h"
 #include "search/search.h"
+#include "shell/language.h"
 #include "shell/mainwnd.h"
 #include "view/textview.h"
 
@@ -609,6 +611,66 @@ TEST_F(GoToApp, F2InTheIndexSetsTheMarkedVerseBookmarksNote) {
         });
         Run();
         EXPECT_EQ(StoredText(u"VerseBookmarks"), c.kept.empty() ? u"3.3.3" : u"3.3.3 " + c.kept);
+    }
+}
+
+// The screen columns of the open index that verse bookmark row 0 inks,
+// inside the list (not its scroll bar), left to right.
+std::vector<bool> InkedColumnsOfVerseRow() {
+    const ChooseSectionState& s = ChooseSectionRecord;
+    RECT frame{};
+    std::vector<bool> inked;
+    if (!VerseRowFrame(0, &frame)) return inked;
+    POINT a{s.list.left, frame.top}, b{s.list.right, frame.bottom};
+    ClientToScreen(s.dialog, &a);
+    ClientToScreen(s.dialog, &b);
+    const PlatSurface& screen = PlatHeadlessScreen();
+    inked.assign(screen.width, false);
+    for (int y = std::min(a.y, b.y) + 2; y < std::max(a.y, b.y) - 2; ++y)
+        for (int x = std::min(a.x, b.x) + 2; x < std::max(a.x, b.x) - 2; ++x)
+            if ((screen.pixels[size_t(y) * screen.width + x] & 0xFFFFFF) != 0xFFFFFF)
+                inked[size_t(x)] = true;
+    return inked;
+}
+
+// A verse bookmark's row reads its citation first, then its note, in
+// either interface language: the rows read right to left, so the note's
+// ink lies wholly left of the citation's (and its icon's) on the screen,
+// also when the Hebrew interface mirrors the dialog.
+TEST_F(GoToApp, AVerseBookmarksNoteIsLeftOfItsCitationInBothLanguages) {
+    const LANGID languages[] = {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                MAKELANGID(LANG_HEBREW, SUBLANG_HEBREW_ISRAEL)};
+    for (const LANGID language : languages) {
+        for (const std::u16string note : {u"גורן", u"Sabbath"}) {
+            SCOPED_TRACE(std::to_string(language) + " " + std::string(note.begin(), note.end()));
+            std::vector<bool> shown[2];  // without the note, with it
+            for (int withNote = 0; withNote < 2; ++withNote) {
+                StartAt(2);
+                ApplyInterfaceLanguage(language);
+                StoreText(u"VerseBookmarks", withNote ? u"3.3.3 " + note : u"3.3.3");
+                Step([] { Press("command 119\nkey HOME\n"); });
+                Step([&shown, withNote] {
+                    shown[withNote] = InkedColumnsOfVerseRow();
+                    Press("key ESC\n");
+                });
+                Run();
+            }
+            ApplyInterfaceLanguage(languages[0]);
+            ASSERT_FALSE(shown[0].empty()) << "the row is in sight";
+            ASSERT_EQ(shown[0].size(), shown[1].size());
+            int citationLeft = -1, noteLeft = -1, noteRight = -1;
+            for (int x = 0; x < static_cast<int>(shown[0].size()); ++x) {
+                if (shown[0][x] && citationLeft < 0) citationLeft = x;
+                if (shown[1][x] && !shown[0][x]) {
+                    if (noteLeft < 0) noteLeft = x;
+                    noteRight = x;
+                }
+            }
+            ASSERT_GE(citationLeft, 0) << "the citation is drawn";
+            ASSERT_GE(noteLeft, 0) << "the note is drawn";
+            EXPECT_LT(noteRight, citationLeft)
+                << "note " << noteLeft << "-" << noteRight << ", citation from " << citationLeft;
+        }
     }
 }
 
