@@ -68,5 +68,8 @@ void PlatInstallExitSignals() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int number : {SIGTERM, SIGHUP, SIGINT}) sigaction(number, &action, nullptr);
-    PlatAddIdleSource(PostExit, nullptr);
+    // The handler writes the wake pipe, made here so that no signal is
+    // missed while the loop sleeps.
+    PlatLoopWakeFd();
+    PlatAddIdleSource(PostExit, nullptr, IdleRounds::kOnWake);
 }

@@ -46,6 +46,7 @@
 #include "platform/api/user.h"
 #include "platform/sys/sys.h"
 #include "platform/sys/uithread.h"
+#include "platform/sys/wake.h"
 
 namespace {
 
@@ -386,6 +387,7 @@ void StopListening(SingleCopy& s) {
     for (Pending& p : s.pending) ::close(p.fd);
     s.pending.clear();
     if (s.listen_fd < 0) return;
+    PlatUnwatchFd(s.listen_fd);
     ::close(s.listen_fd);
     s.listen_fd = -1;
     ::unlink(s.socket_path.c_str());
@@ -433,6 +435,9 @@ void PlatServeSingleCopy() {
             ++i;
         }
     }
+    // A request read in part has a deadline that no descriptor announces.
+    PlatSetIdleRounds(ServeIdle, nullptr,
+                      s.pending.empty() ? IdleRounds::kOnWake : IdleRounds::kPeriodic);
 }
 
 HWND PlatRemoteFindWindow(LPCWSTR className, LPCWSTR title) {
@@ -496,7 +501,10 @@ void PlatPublishTopLevelWindow(HWND window, LPCWSTR className, LPCWSTR title) {
     s.published = window;
     s.published_class = className;
     s.published_title = title ? title : u"";
-    PlatAddIdleSource(ServeIdle, nullptr);
+    // A second start's connection wakes the loop; the socket is not
+    // polled while the program sits idle.
+    PlatWatchFd(s.listen_fd);
+    PlatAddIdleSource(ServeIdle, nullptr, IdleRounds::kOnWake);
 }
 
 void PlatUnpublishTopLevelWindow(HWND window) {

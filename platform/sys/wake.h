@@ -12,3 +12,17 @@ int PlatLoopWakeFd();
 // Async-signal-safe: makes the wake descriptor readable. Does nothing
 // before the descriptor exists.
 void PlatWakeLoop();
+
+// Watched descriptors (the single-copy socket): a backend's wait ends when
+// one becomes readable as it does for the wake pipe, so an idle source
+// that serves it needs no periodic rounds. Adding or removing one wakes
+// the loop, so that a waiting thread takes up the new list.
+void PlatWatchFd(int fd);
+void PlatUnwatchFd(int fd);
+
+enum class WakeReason { kTimeout, kOwnFd, kWakePipe, kWatchedFd };
+// Waits up to `timeout_ms` (-1: no bound) for `ownFd` (-1: none; a
+// backend's display connection), the wake pipe or a watched descriptor.
+// The wake pipe is emptied; a watched descriptor is left for its idle
+// source to serve. kOwnFd wins over the others.
+WakeReason PlatWaitForWake(int ownFd, int timeout_ms);

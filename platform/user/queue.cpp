@@ -41,6 +41,7 @@ std::vector<Timer> g_timers;
 struct IdleSource {
     void (*poll)(void*);
     void* context;
+    IdleRounds rounds;
 };
 std::vector<IdleSource> g_idle;
 int g_idleWait = 50;  // ms between rounds of the idle sources while waiting
@@ -94,15 +95,20 @@ bool TakeTimer(MSG* msg) {
 }
 
 int WaitTimeout() {
-    int timeout = ScrollRepeatWait();
-    if (!g_idle.empty() && (timeout < 0 || timeout > g_idleWait)) timeout = g_idleWait;
+    const bool periodic = std::any_of(g_idle.begin(), g_idle.end(), [](const IdleSource& s) {
+        return s.rounds == IdleRounds::kPeriodic;
+    });
+    // The soonest timer is found in place: waiting must not need memory.
     DWORD now = Now();
+    bool anyTimer = false;
+    int32_t soonest = 0;
     for (const Timer& t : g_timers) {
-        int32_t left = static_cast<int32_t>(t.due - now);
-        if (left < 0) left = 0;
-        if (timeout < 0 || left < timeout) timeout = left;
+        const int32_t left = static_cast<int32_t>(t.due - now);
+        if (!anyTimer || left < soonest) soonest = left;
+        anyTimer = true;
     }
-    return timeout;
+    return LoopWaitTimeout(ScrollRepeatWait(), periodic ? g_idleWait : -1,
+                           anyTimer ? std::max<int32_t>(soonest, 0) : -1);
 }
 
 // By index, without copying the list: a round must not need memory, or a
@@ -173,6 +179,13 @@ int NextMessage(MSG* msg, HWND h, UINT lo, UINT hi, bool remove, bool wait) {
 }
 
 }  // namespace
+
+int LoopWaitTimeout(int scrollWaitMs, int idleWaitMs, int timerLeftMs) {
+    int timeout = -1;
+    for (int ms : {scrollWaitMs, idleWaitMs, timerLeftMs})
+        if (ms >= 0 && (timeout < 0 || ms < timeout)) timeout = ms;
+    return timeout;
+}
 
 DWORD Now() {
     using namespace std::chrono;
@@ -284,8 +297,13 @@ void PlatUserReset() {
 
 Backend* PlatCurrentBackend() { return CurrentBackend(); }
 
-void PlatAddIdleSource(void (*poll)(void*), void* context) {
-    if (poll) g_idle.push_back(IdleSource{poll, context});
+void PlatAddIdleSource(void (*poll)(void*), void* context, IdleRounds rounds) {
+    if (poll) g_idle.push_back(IdleSource{poll, context, rounds});
+}
+
+void PlatSetIdleRounds(void (*poll)(void*), void* context, IdleRounds rounds) {
+    for (IdleSource& s : g_idle)
+        if (s.poll == poll && s.context == context) s.rounds = rounds;
 }
 
 void PlatSetIdleWait(int ms) { g_idleWait = ms < 1 ? 50 : ms; }

@@ -500,7 +500,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             w->cls->name != u"tooltips_class32") {
             // SIGTERM saves and ends the program from its first window on.
             PlatInstallExitSignals();
-            PlatAddIdleSource(PublishWhenIdle, h);
+            PlatAddIdleSource(PublishWhenIdle, h, IdleRounds::kOnWake);  // the first round
         }
         if ((style & WS_VISIBLE) && !w->isDialog && !IsShellWindow(w)) Activate(w, WA_ACTIVE);
     }

@@ -170,6 +170,24 @@ TEST_P(ReaderOnXvfb, ASecondStartBringsABackgroundReaderForwardWithItsArticle) {
     EXPECT_EQ(ValueLine(settings, "Lesson"), "\"Lesson\"=dword:00000003") << settings;
 }
 
+// A reader left idle sleeps until something happens; a second start's
+// request at the socket still wakes it: the second start hands over and
+// ends, and the reader stays the only window.
+TEST_P(ReaderOnXvfb, ASecondStartReachesAReaderThatSatIdle) {
+    pid_t pid = 0;
+    const std::string window = Start(&pid);
+    ASSERT_FALSE(window.empty()) << "no window named Velmora";
+    std::this_thread::sleep_for(1500ms);  // no input, nothing posted
+
+    const pid_t second = Spawn({program_, "--backend", backend_});
+    int status = -1;
+    ASSERT_TRUE(WaitFor(second, &status, 15s)) << "the second start did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Capture("xdotool search --onlyvisible --name 'Velmora$' | wc -l"), "1");
+    EXPECT_EQ(kill(pid, 0), 0) << "the running reader ended";
+    Close(pid);
+}
+
 // The desktop's title names the article shown before the program's name,
 // from the start and after each move, in _NET_WM_NAME and WM_NAME alike
 // (UTF-8, the dash kept).

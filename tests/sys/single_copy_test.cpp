@@ -21,6 +21,7 @@
 #include "platform/api/windows.h"
 #include "platform/sys/remote.h"
 #include "platform/sys/sys.h"
+#include "platform/sys/wake.h"
 #include "tests/sys/scratch.h"
 
 namespace {
@@ -84,6 +85,19 @@ enum Outcome {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ::_exit(kRanAlone);
+}
+
+// In a child: finds no other copy, publishes its window and tells the
+// parent through `ready`.
+void BecomeTheRunningCopy(int ready) {
+    PlatSingleCopyActions actions;
+    actions.foreground = Foreground;
+    actions.post = Post;
+    actions.raise = Raise;
+    PlatSetSingleCopyActions(actions);
+    if (PlatRemoteFindWindow(u"Velmora", u"Velmora")) ::_exit(kFailed);
+    PlatPublishTopLevelWindow(kWindow, u"Velmora", u"Velmora");
+    (void)!::write(ready, "r", 1);
 }
 
 int ExitCode(pid_t child) {
@@ -183,14 +197,7 @@ TEST_F(SingleCopyTest, OnlyThisWeekCrossesToTheRunningCopy) {
     ASSERT_EQ(::pipe(to_parent), 0);
     pid_t running = ::fork();
     if (running == 0) {
-        PlatSingleCopyActions actions;
-        actions.foreground = Foreground;
-        actions.post = Post;
-        actions.raise = Raise;
-        PlatSetSingleCopyActions(actions);
-        if (PlatRemoteFindWindow(u"Velmora", u"Velmora")) ::_exit(kFailed);
-        PlatPublishTopLevelWindow(kWindow, u"Velmora", u"Velmora");
-        (void)!::write(to_parent[1], "r", 1);
+        BecomeTheRunningCopy(to_parent[1]);
         for (int i = 0; i < 3000; ++i) {
             PlatServeSingleCopy();
             if (g_message == WM_USER + 1) ::_exit(kFailed);
@@ -225,14 +232,7 @@ TEST_F(SingleCopyTest, ASlowClientNeverHoldsTheRunningCopy) {
     ASSERT_EQ(::pipe(to_parent), 0);
     pid_t running = ::fork();
     if (running == 0) {
-        PlatSingleCopyActions actions;
-        actions.foreground = Foreground;
-        actions.post = Post;
-        actions.raise = Raise;
-        PlatSetSingleCopyActions(actions);
-        if (PlatRemoteFindWindow(u"Velmora", u"Velmora")) ::_exit(kFailed);
-        PlatPublishTopLevelWindow(kWindow, u"Velmora", u"Velmora");
-        (void)!::write(to_parent[1], "r", 1);
+        BecomeTheRunningCopy(to_parent[1]);
         auto longest = std::chrono::steady_clock::duration::zero();
         // Serves on after the command, while the slow client goes on.
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
@@ -265,6 +265,38 @@ TEST_F(SingleCopyTest, ASlowClientNeverHoldsTheRunningCopy) {
     trickle.join();
     EXPECT_TRUE(dropped) << "the slow client was served to the end";
     ::close(slow);
+    EXPECT_EQ(ExitCode(running), kRanAndGotCommand);
+}
+
+// A running copy asleep in the loop's wait, with nothing due, is woken by
+// a second start at its socket (it does not poll the socket) and gets the
+// command handed over.
+TEST_F(SingleCopyTest, ASecondStartWakesACopyAsleepWithoutATimeout) {
+    int to_parent[2];
+    ASSERT_EQ(::pipe(to_parent), 0);
+    pid_t running = ::fork();
+    if (running == 0) {
+        BecomeTheRunningCopy(to_parent[1]);
+        // The wake pipe may hold a wake from the start; only the socket
+        // ends this. The bound keeps a broken wake from hanging the test.
+        WakeReason why;
+        do {
+            why = PlatWaitForWake(-1, 20000);
+        } while (why == WakeReason::kWakePipe);
+        if (why != WakeReason::kWatchedFd) ::_exit(kFailed);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+        while (std::chrono::steady_clock::now() < end) {
+            PlatServeSingleCopy();
+            if (g_command == 108 && g_message == WM_COMMAND) ::_exit(kRanAndGotCommand);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ::_exit(kRanAlone);
+    }
+    char ready;
+    ASSERT_EQ(::read(to_parent[0], &ready, 1), 1);
+    HWND other = PlatRemoteFindWindow(u"Velmora", u"Velmora");
+    EXPECT_NE(other, nullptr);
+    if (other) PlatRemoteSendMessage(other, WM_COMMAND, 108, 0);
     EXPECT_EQ(ExitCode(running), kRanAndGotCommand);
 }
 

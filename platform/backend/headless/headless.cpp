@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/api/windows.h"
+#include "platform/sys/wake.h"
 #include "platform/user/hooks.h"
 #include "platform/user/testing.h"
 
@@ -109,7 +110,9 @@ bool WaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
                     std::chrono::duration_cast<std::chrono::milliseconds>(h->waitUntil - now)
                         .count();
                 if (timeout_ms >= 0 && timeout_ms < left_ms) left_ms = timeout_ms;
-                std::this_thread::sleep_for(std::chrono::milliseconds(left_ms));
+                // A wake (a signal, a second start at the socket) ends the
+                // wait early; the script's wait goes on at the next call.
+                PlatWaitForWake(-1, static_cast<int>(left_ms));
                 if (std::chrono::steady_clock::now() < h->waitUntil) return false;
             }
             h->waiting = false;

@@ -8,9 +8,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
 #include "platform/api/windows.h"
 #include "platform/backend/desktop_size.h"
@@ -21,17 +23,19 @@
 
 namespace {
 
-void WatchWakes(Sdl* s, int wakeFd) {
+constexpr std::chrono::milliseconds kWatchedPause{20};
+
+void WatchWakes(Sdl* s) {
     for (;;) {
-        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {s->stopFds[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) continue;
-        if (fds[1].revents) return;
-        char buf[64];
-        while (::read(wakeFd, buf, sizeof buf) > 0) {
-        }
+        const WakeReason why = PlatWaitForWake(s->stopFds[0], -1);
+        if (why == WakeReason::kOwnFd) return;
+        if (why == WakeReason::kTimeout) continue;  // interrupted
         SDL_Event e{};
         e.type = s->wakeType;
         if (!SdlGone()) sdl.PushEvent(&e);
+        // A watched descriptor stays readable until the loop has served
+        // it: the thread lets the loop get there before it looks again.
+        if (why == WakeReason::kWatchedFd) std::this_thread::sleep_for(kWatchedPause);
     }
 }
 
@@ -264,7 +268,7 @@ void SdlStartWaker(Sdl* s) {
     if (s->wakeType == static_cast<Uint32>(-1)) return;
     if (::pipe2(s->stopFds, O_CLOEXEC) != 0) return;
     try {
-        s->waker = std::thread(WatchWakes, s, wakeFd);
+        s->waker = std::thread(WatchWakes, s);
     } catch (const std::system_error& e) {
         // No room for a thread (a tight ulimit): the wait is kept short
         // instead (SdlWaitEvent).
@@ -297,6 +301,11 @@ bool SdlWaitEvent(Backend* b, BackendEvent* ev, int timeout_ms) {
     constexpr int kWakeLessWaitMs = 100;
     if (!s->waker.joinable() && (timeout_ms < 0 || timeout_ms > kWakeLessWaitMs))
         timeout_ms = kWakeLessWaitMs;
+    // While the window manager may still be framing the new window its
+    // title bar is looked at regularly, not only when an event comes.
+    constexpr int kSettlingWaitMs = 50;
+    if (sdl.GetTicks() - s->created_ms < 3000 && (timeout_ms < 0 || timeout_ms > kSettlingWaitMs))
+        timeout_ms = kSettlingWaitMs;
     const Uint32 start_ms = sdl.GetTicks();
     if (s->holding) {
         s->holding = false;

@@ -345,20 +345,10 @@ bool TitleBarChange(X11* x, BackendEvent* ev) {
         &x->titleBar, false, [x] { return X11WindowTitled(x); }, ev);
 }
 
-// Waits for the connection or the wake descriptor; false when the loop was
-// woken or the time ran out.
+// Waits for the connection, the wake descriptor or a watched one; false
+// when the loop was woken or the time ran out.
 bool WaitReadable(X11* x, int timeout_ms) {
-    const int wakeFd = PlatLoopWakeFd();
-    pollfd fds[2] = {{ConnectionNumber(x->display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    const int n = ::poll(fds, wakeFd >= 0 ? 2 : 1, timeout_ms);
-    if (n <= 0) return false;
-    if (wakeFd >= 0 && fds[1].revents) {
-        char buffer[64];
-        while (::read(wakeFd, buffer, sizeof buffer) > 0) {
-        }
-        return false;
-    }
-    return true;
+    return PlatWaitForWake(ConnectionNumber(x->display), timeout_ms) == WakeReason::kOwnFd;
 }
 
 }  // namespace
