@@ -66,8 +66,11 @@ void OnSize(HWND dialog, LPARAM size) {
     free(state);
     s.mark = RemarkIndexRecord(s.view, marked);
     if (s.view->largestTopRow == 0) s.view->topRow = 0;
-    PaintIndex(s.view, 1);
-    DrawIndexMark(s.view, s.mark);
+    // The rows are drawn by the paint that follows, not here: the first
+    // size comes while the dialog is set up, before its surface has grown
+    // to it, and rows drawn then would be cut at the old height (a screen
+    // reader would count those, and more after the next move).
+    InvalidateRect(dialog, &s.list, TRUE);
     UpdateIndexScrollBar();
 }
 
