@@ -290,6 +290,16 @@ def run(program):
         dialog = wait_for(lambda: find(app, pyatspi.ROLE_DIALOG, "Choose Article"))
         row = dialog and wait_for(lambda: find(dialog, pyatspi.ROLE_LIST_ITEM, "איך לקרוא"))
         if check(row is not None, "no row for the article How to read in the index"):
+            # The rows are told once, at the list's final size: a move of
+            # the mark neither adds nor takes rows.
+            rows = row.parent
+            shown = rows.childCount
+            press("Down", focus_moves=False)
+            pump(0.5)
+            check(rows.childCount == shown, "the index had %d rows, %d after Down" % (shown, rows.childCount))
+            press("Up", focus_moves=False)
+            row = wait_for(lambda: find(dialog, pyatspi.ROLE_LIST_ITEM, "איך לקרוא"))
+        if check(row is not None, "the index lost the row How to read after Down and Up"):
             do_action(row)
             check(wait_for(lambda: find(app, pyatspi.ROLE_DIALOG) is None), "the index stays open")
             check(
