@@ -91,6 +91,16 @@ protected:
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display_ = ":" + number;
         setenv("DISPLAY", display_.c_str(), 1);
+        // The number comes when the server listens, but a client may still
+        // be turned away for a moment on a busy machine: wait until one is
+        // served, so the program's start meets a working display.
+        bool served = false;
+        for (int i = 0; i < 50 && !served; ++i) {
+            served =
+                Capture("xdotool getdisplaygeometry >/dev/null 2>&1 && echo served") == "served";
+            if (!served) std::this_thread::sleep_for(100ms);
+        }
+        ASSERT_TRUE(served) << "Xvfb on " << display_ << " serves no client";
         program_ = std::string(VELMORA_BINARY_DIR) + "/velmora";
     }
 
